@@ -1,0 +1,155 @@
+#include "app/MainWindow.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "resources/Ids.h"
+#include "resources/MainLayout.h"
+#include "resources/Menu.h"
+
+namespace app {
+
+namespace r = resources;
+using platform::Buttons;
+
+namespace {
+constexpr const char* kDefaultTagline = "Quorvale: the mail waits offline, and so do I.";
+}  // namespace
+
+MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services, bool firstInstance)
+    : m_host(host), m_services(services), m_firstInstance(firstInstance), m_cues(services.sound, services.files) {
+    // The child controls, in the order of the layout; hidden lists are models only.
+    std::vector<platform::Control*> children;
+    for (const r::MainControl& c : r::kMainLayout) {
+        if (c.id == r::ctl::kMessageArea) continue;
+        const std::uint32_t styles = (c.kind == r::ControlKind::DropList ? r::style::kSorted : 0u) |
+                                     (c.visible ? 0u : r::style::kHidden);
+        m_controls.push_back(std::make_unique<platform::Control>(c.id, c.kind, std::string(c.label), styles, 0));
+        children.push_back(m_controls.back().get());
+    }
+    m_headerLists.reset(new packet::HeaderLists{
+        listModel(r::ctl::kSourceList),    listModel(r::ctl::kConferenceList), listModel(r::ctl::kMessageList),
+        listModel(r::ctl::kConfDescList),  listModel(r::ctl::kConfNumList),    listModel(r::ctl::kFirstMessageList),
+        listModel(r::ctl::kOffsetList),    listModel(r::ctl::kNamesList),      listModel(r::ctl::kSubjectsList),
+        listModel(r::ctl::kPersonalList),  listModel(r::ctl::kDictionaryList),
+    });
+
+    m_host.create(*this, children, kBackground);
+    m_host.setTitle(kTitle);
+    const platform::Size screen = m_host.screenSize();
+    // Integer division truncates toward zero, so a small screen gives a negative place.
+    m_host.setGeometry((screen.width - r::kMainWindowWidth) / 2, (screen.height - r::kMainWindowHeight) / 2,
+                       r::kMainWindowWidth, r::kMainWindowHeight);
+    bindCommands();
+}
+
+MainWindow::~MainWindow() = default;
+
+platform::Control& MainWindow::control(int id) {
+    for (auto& c : m_controls) {
+        if (c->id() == id) return *c;
+    }
+    throw std::out_of_range("main window has no control " + std::to_string(id));
+}
+
+platform::ListModel& MainWindow::listModel(int id) { return *control(id).list(); }
+
+bool MainWindow::setUp() {
+    // 2: a second copy says so and ends, with nothing else done.
+    if (!m_firstInstance) {
+        m_services.ui.messageBox("Quorvale is already running!", "Quorvale", Buttons::Ok);
+        return false;
+    }
+    // 3-5: home directory, default paths, saved paths.
+    m_paths.setHome(m_services.files.currentDirectory());
+    m_cues.setHome(m_paths.home());
+    // 6: header fields, header record and packet information start empty.
+    m_state.current.clearFields();
+    m_state.current.header[0] = 0;
+    m_info.clearTexts();
+    // 7: the blank body.
+    m_state.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
+    m_state.current.body = m_state.blankBody;
+    // 8: the palette.
+    m_palette.create();
+    // 9: initial values.
+    m_colours.reset();
+    m_info.conferencesMinusOne = 0;
+    m_state.messageCount = 0;
+    m_state.personalCount = 0;
+    m_state.position = 1;
+    m_state.personalView = true;
+    m_state.colourView = true;
+    m_state.firstScan = true;
+    m_state.rememberedFolder = 0;
+    // 11: the random generator, seeded from the clock.
+    m_random.seed(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    // 12: the inbox is the source.
+    m_state.source = packet::SourceKind::Inbox;
+    m_state.currentFile = "messages.dat";
+    // 13: the current tagline.
+    m_tagline = kDefaultTagline;
+    // 14.
+    m_host.setTitle(kRunningTitle);
+    // 15: the start-up packet step; it begins by showing the window.
+    m_host.show();
+    return true;
+}
+
+void MainWindow::destroy() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    m_palette.destroy();
+    m_host.destroy();
+}
+
+void MainWindow::paint() {}
+
+void MainWindow::soundEnded(int device) { m_cues.ended(device); }
+
+void MainWindow::command(int id) {
+    if (m_destroyed) return;
+    if (auto it = m_commands.find(id); it != m_commands.end()) it->second();
+}
+
+void MainWindow::listSelectionChanged(int id) {
+    if (m_destroyed) return;
+    if (auto it = m_lists.find(id); it != m_lists.end()) it->second();
+}
+
+void MainWindow::mousePressed(platform::MouseButton button, platform::Point) {
+    if (m_destroyed) return;
+    if (button == platform::MouseButton::Left) {
+        viewEditBox();
+    } else {
+        viewColourText();
+    }
+}
+
+void MainWindow::viewColourText() {}
+void MainWindow::viewEditBox() {}
+
+void MainWindow::bindCommands() {
+    auto nothing = [] {};
+    // Every menu item has a handler; those of features still to come do nothing yet.
+    for (const r::MenuPopup& popup : r::kMenu1) {
+        for (const r::MenuItem& item : popup.items) {
+            if (item.id != 0) on(item.id, nothing);
+        }
+    }
+    for (const r::MainControl& c : r::kMainLayout) {
+        if (c.kind == r::ControlKind::BitmapButton) on(c.id, nothing);
+    }
+    on(r::cmd::kExit, [this] { destroy(); });
+    on(r::cmd::kUndo, [this] { messageArea().undo(); });
+    on(r::cmd::kSelectAll, [this] { messageArea().selectAll(); });
+    on(r::cmd::kColorText, [this] { viewColourText(); });
+    on(r::cmd::kEditBox, [this] { viewEditBox(); });
+
+    m_lists[r::ctl::kSourceList] = nothing;
+    m_lists[r::ctl::kConferenceList] = nothing;
+    m_lists[r::ctl::kMessageList] = nothing;
+}
+
+}  // namespace app

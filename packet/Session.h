@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/ListModel.h"
+
+namespace packet {
+
+// Ten settings of at most 67 bytes each, kept as the 68-byte entries the settings file stores.
+class Paths {
+public:
+    static constexpr int kCount = 10;
+    static constexpr int kEntrySize = 68;
+    static constexpr int kMaxText = kEntrySize - 1;
+    enum Index { kPackets = 0, kReplies, kWork, kBackups, kDatabase, kArchiver, kUnarchiver, kTerminal, kReserved, kLog };
+    using Entry = std::array<char, kEntrySize>;
+
+    // The text of an entry: its bytes up to the first zero.
+    std::string text(int index) const;
+    // Stores at most 67 bytes and zero-fills the rest of the entry.
+    void set(int index, std::string_view text);
+    const Entry& entry(int index) const { return m_entries[static_cast<std::size_t>(index)]; }
+    Entry& entry(int index) { return m_entries[static_cast<std::size_t>(index)]; }
+
+    const std::string& home() const { return m_home; }
+    void setHome(std::string home) { m_home = std::move(home); }
+
+private:
+    std::array<Entry, kCount> m_entries{};
+    std::string m_home;
+};
+
+// What the control file says about the packet, nine texts of at most 20 bytes.
+struct PacketInfo {
+    static constexpr int kCount = 9;
+    static constexpr int kTextMax = 20;
+    enum Index { kBoardName = 0, kLocation, kDataNumber, kSysop, kPacketId, kCreation, kUserName, kMessages, kConferences };
+
+    std::array<std::string, kCount> texts;
+    int conferencesMinusOne = 0;
+    // Named after the board identifier when a control file is read.
+    std::string boardId;
+    std::string outboxName;
+    std::string replyName;
+    std::string packetName;
+
+    const std::string& userName() const { return texts[kUserName]; }
+    void clearTexts() {
+        for (auto& t : texts) t.clear();
+    }
+};
+
+enum class SourceKind : std::uint8_t { Folder = 0, Inbox = 1, Outbox = 2 };
+
+// The message being shown: its header record as read, the fourteen field copies, and its body.
+struct CurrentMessage {
+    static constexpr int kHeaderSize = 128;
+    static constexpr int kSlotCount = 14;
+    static constexpr int kBodyBlocks = 150;
+    static constexpr int kBodySize = kBodyBlocks * 128;  // 19,200
+
+    enum Slot { kStatus = 0, kNumber, kDate, kTime, kTo, kFrom, kSubject, kPassword, kReference, kBlocks,
+                kActive, kConference, kLogical, kNetTag };
+
+    std::array<unsigned char, kHeaderSize> header{};
+    std::array<std::string, kSlotCount> fields;
+    int blockCount = 0;
+    int conference = 0;
+    std::string conferenceDescription;
+    // 19,200 bytes of body; the blank body is copied over it before every read.
+    std::string body;
+
+    void clearFields() {
+        for (auto& s : fields) s.clear();
+    }
+};
+
+// The reader's state: where messages come from and which one is current.
+struct ReaderState {
+    SourceKind source = SourceKind::Inbox;
+    std::string currentFile = "messages.dat";
+    // Wider than the 16 bits of old, so that packets of more than 32,767 messages work.
+    std::int64_t position = 1;
+    bool personalView = true;
+    std::int64_t messageCount = 0;
+    std::int64_t personalCount = 0;
+    bool colourView = true;
+    bool firstScan = true;
+    int lastConference = 0;
+    int rememberedFolder = 0;
+    CurrentMessage current;
+    std::string blankBody;
+};
+
+// The main window's lists that index the current message file.
+struct HeaderLists {
+    platform::ListModel& sources;         // 539
+    platform::ListModel& conferences;     // 532
+    platform::ListModel& messages;        // 534
+    platform::ListModel& confDescriptions;  // 530
+    platform::ListModel& confNumbers;     // 531
+    platform::ListModel& firstMessages;   // 533
+    platform::ListModel& offsets;         // 535
+    platform::ListModel& names;           // 536
+    platform::ListModel& subjects;        // 537
+    platform::ListModel& personal;        // 538
+    platform::ListModel& dictionary;      // 570
+};
+
+// The byte that ends every line of a message body.
+inline constexpr char kLineSeparator = static_cast<char>(0xE3);
+
+}  // namespace packet

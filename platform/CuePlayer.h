@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Sound.h"
+
+namespace platform {
+
+class Files;
+
+// Plays the wave files of the sound cues from the home directory, one at a time.
+// Every failure is silent.
+class CuePlayer {
+public:
+    CuePlayer(SoundService& sound, Files& files) : m_sound(sound), m_files(files) {}
+
+    void setHome(std::string home) { m_home = std::move(home); }
+    void play(std::string_view waveFile, SoundListener* listener);
+    // Stops and closes the open device, if any.
+    void closeDevice();
+    // The listener's end notification: closes that device if it is still the open one.
+    void ended(int device);
+    int openDevice() const { return m_device; }
+
+private:
+    SoundService& m_sound;
+    Files& m_files;
+    std::string m_home;
+    int m_device = 0;
+};
+
+}  // namespace platform

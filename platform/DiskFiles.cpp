@@ -1,0 +1,269 @@
+#include "platform/DiskFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+bool writeAllTo(int fd, std::string_view bytes, std::string& why) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = errnoText(errno);
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void syncDirectoryOf(const std::string& path) {
+    const std::string dir = fs::path(path).parent_path().string();
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string temporaryNameFor(const std::string& path) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    const fs::path p(path);
+    return (p.parent_path() / ("." + p.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp")).string();
+}
+
+class DiskInFile final : public InFile {
+public:
+    DiskInFile(int fd, std::int64_t size) : m_fd(fd), m_size(size) {}
+    ~DiskInFile() override { ::close(m_fd); }
+    std::int64_t size() const override { return m_size; }
+    bool seek(std::int64_t offset) override { return ::lseek(m_fd, offset, SEEK_SET) == offset; }
+    std::int64_t read(char* buffer, std::int64_t n) override {
+        std::int64_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(m_fd, buffer + got, static_cast<std::size_t>(n - got));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return -1;
+            }
+            if (r == 0) break;
+            got += r;
+        }
+        return got;
+    }
+
+private:
+    int m_fd;
+    std::int64_t m_size;
+};
+
+class DiskOutFile final : public OutFile {
+public:
+    DiskOutFile(DiskFiles& owner, std::string target, std::string temp, int fd)
+        : m_owner(owner), m_target(std::move(target)), m_temp(std::move(temp)), m_fd(fd) {}
+    ~DiskOutFile() override {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_temp.c_str());
+        }
+    }
+    bool write(std::string_view bytes) override {
+        if (m_fd < 0) return false;
+        return m_owner.writeBytes(m_fd, bytes, m_error);
+    }
+    bool commit() override {
+        if (m_fd < 0) return false;
+        bool ok = m_error.empty();
+        if (ok && ::fsync(m_fd) != 0) {
+            m_error = errnoText(errno);
+            ok = false;
+        }
+        if (::close(m_fd) != 0 && ok) {
+            m_error = errnoText(errno);
+            ok = false;
+        }
+        m_fd = -1;
+        if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+            m_error = errnoText(errno);
+            ok = false;
+        }
+        if (!ok) {
+            ::unlink(m_temp.c_str());
+            return false;
+        }
+        syncDirectoryOf(m_target);
+        return true;
+    }
+    const std::string& error() const override { return m_error; }
+
+private:
+    DiskFiles& m_owner;
+    std::string m_target;
+    std::string m_temp;
+    int m_fd;
+    std::string m_error;
+};
+
+}  // namespace
+
+std::string DiskFiles::currentDirectory() {
+    std::error_code ec;
+    return fs::current_path(ec).string();
+}
+
+std::optional<std::string> DiskFiles::lookup(const std::string& dir, std::string_view name) {
+    const std::string exact = joinPath(dir, name);
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    std::error_code ec;
+    std::optional<std::string> best;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (text::equalsIgnoringCase(n, name) && (!best || n < fileName(*best))) best = joinPath(dir, n);
+    }
+    return best;
+}
+
+bool DiskFiles::exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool DiskFiles::isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> DiskFiles::find(const std::string& dir, std::string_view pattern) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kindError;
+        if (it->is_directory(kindError)) continue;
+        const std::string n = it->path().filename().string();
+        if (matchesWildcard(pattern, n)) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int c = text::compareIgnoringCase(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+std::vector<std::string> DiskFiles::subdirectories(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kindError;
+        if (it->is_directory(kindError)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return text::compareIgnoringCase(a, b) < 0; });
+    return names;
+}
+
+bool DiskFiles::makeDirectory(const std::string& path, std::string& why) {
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        why = errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<InFile> DiskFiles::openRead(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errnoText(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a directory" : errnoText(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<DiskInFile>(fd, static_cast<std::int64_t>(st.st_size));
+}
+
+std::unique_ptr<OutFile> DiskFiles::create(const std::string& path, std::string& why) {
+    const std::string temp = temporaryNameFor(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = errnoText(errno);
+        return nullptr;
+    }
+    return std::make_unique<DiskOutFile>(*this, path, temp, fd);
+}
+
+bool DiskFiles::append(const std::string& path, std::string_view bytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = errnoText(errno);
+        return false;
+    }
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    bool ok = before >= 0;
+    if (!ok) why = errnoText(errno);
+    ok = ok && writeBytes(fd, bytes, why);
+    if (ok && ::fsync(fd) != 0) {
+        why = errnoText(errno);
+        ok = false;
+    }
+    if (!ok && before >= 0) {
+        // Whole or nothing: a partial append is cut back to where the file ended.
+        if (::ftruncate(fd, before) == 0) ::fsync(fd);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool DiskFiles::move(const std::string& from, const std::string& to, std::string& why) {
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        syncDirectoryOf(to);
+        return true;
+    }
+    if (errno != EXDEV) {
+        why = errnoText(errno);
+        return false;
+    }
+    // Another file system: copy, make it durable, and only then delete the original.
+    const auto bytes = readWhole(*this, from, why);
+    if (!bytes) return false;
+    if (!writeWhole(*this, to, *bytes, why)) return false;
+    if (::unlink(from.c_str()) != 0) {
+        why = errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+bool DiskFiles::writeBytes(int fd, std::string_view bytes, std::string& why) { return writeAllTo(fd, bytes, why); }
+
+bool DiskFiles::remove(const std::string& path, std::string& why) {
+    if (::unlink(path.c_str()) != 0) {
+        why = errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The multi-line message area. Positions count bytes; a line break is CR LF and counts
+// as two. The text never grows beyond kLimit bytes.
+class EditArea {
+public:
+    static constexpr int kLimit = 19199;
+
+    struct Selection {
+        int start = 0;
+        int end = 0;
+    };
+
+    virtual ~EditArea() = default;
+
+    virtual std::string text() const = 0;
+    virtual int length() const = 0;
+    virtual int lineCount() const = 0;
+    // Position of the first byte of a line; -1 for a line that does not exist.
+    virtual int lineIndex(int line) const = 0;
+    virtual int lineLength(int line) const = 0;
+    // The line without its line break, at most capacity - 1 bytes.
+    virtual std::string line(int line, int capacity = kLimit + 1) const = 0;
+    virtual std::string textBetween(int start, int end) const = 0;
+
+    virtual Selection selection() const = 0;
+    virtual void setSelection(int start, int end) = 0;
+    // Replaces the selection (or inserts at the caret); what would pass the limit is left out.
+    virtual void insert(const std::string& bytes) = 0;
+    virtual void clear() = 0;
+    virtual void cut() = 0;
+    virtual void copy() = 0;
+    virtual void paste() = 0;
+    virtual void undo() = 0;
+    virtual void selectAll() = 0;
+
+    virtual void setVisible(bool visible) = 0;
+    virtual bool visible() const = 0;
+};
+
+// Line arithmetic on a CR LF text, shared by every edit area.
+namespace lines {
+int count(const std::string& text);
+int start(const std::string& text, int line);
+int length(const std::string& text, int line);
+std::string at(const std::string& text, int line, int capacity);
+std::string between(const std::string& text, int start, int end);
+// The part of `bytes` that fits when `room` bytes are left; never ends between CR and LF.
+std::string fitting(const std::string& bytes, int room);
+}  // namespace lines
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/Files.h"
+
+#include "platform/Text.h"
+
+namespace platform {
+
+namespace {
+bool match(std::string_view p, std::string_view n) {
+    // Iterative matcher with one backtrack point for the last "*".
+    std::size_t pi = 0;
+    std::size_t ni = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t mark = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == '?' || text::foldAscii(static_cast<unsigned char>(p[pi])) ==
+                                                   text::foldAscii(static_cast<unsigned char>(n[ni])))) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = ni;
+        } else if (star != std::string_view::npos) {
+            pi = star + 1;
+            ni = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+}  // namespace
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*") return true;
+    return match(pattern, name);
+}
+
+std::string joinPath(const std::string& dir, std::string_view name) {
+    if (dir.empty()) return std::string(name);
+    if (dir.back() == '/') return dir + std::string(name);
+    return dir + "/" + std::string(name);
+}
+
+std::string fileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<std::string> readWhole(Files& files, const std::string& path, std::string& why) {
+    auto in = files.openRead(path, why);
+    if (!in) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(in->size()), '\0');
+    const std::int64_t got = in->read(bytes.data(), in->size());
+    if (got < 0) {
+        why = "read error";
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    return bytes;
+}
+
+bool writeWhole(Files& files, const std::string& path, std::string_view bytes, std::string& why) {
+    auto out = files.create(path, why);
+    if (!out) return false;
+    if (!out->write(bytes) || !out->commit()) {
+        why = out->error();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<std::string>> readLines(Files& files, const std::string& path, int capacity,
+                                                  std::string& why) {
+    const auto bytes = readWhole(files, path, why);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> out;
+    const std::string& b = *bytes;
+    const std::size_t keep = capacity > 1 ? static_cast<std::size_t>(capacity - 1) : 0;
+    std::size_t start = 0;
+    while (start < b.size()) {
+        std::size_t end = b.find('\n', start);
+        const std::size_t next = end == std::string::npos ? b.size() : end + 1;
+        if (end == std::string::npos) end = b.size();
+        std::size_t stop = end;
+        if (stop > start && b[stop - 1] == '\r') --stop;
+        out.push_back(b.substr(start, std::min(stop - start, keep)));
+        start = next;
+    }
+    return out;
+}
+
+}  // namespace platform

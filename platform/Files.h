@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A file open for reading bytes at any offset.
+class InFile {
+public:
+    virtual ~InFile() = default;
+    virtual std::int64_t size() const = 0;
+    virtual bool seek(std::int64_t offset) = 0;
+    // Up to n bytes; fewer only at the end of the file; -1 on a read error.
+    virtual std::int64_t read(char* buffer, std::int64_t n) = 0;
+};
+
+// A file being written whole. It replaces the named file only on commit; dropped
+// uncommitted, it leaves no trace and the old file as it was.
+class OutFile {
+public:
+    virtual ~OutFile() = default;
+    virtual bool write(std::string_view bytes) = 0;
+    virtual bool commit() = 0;
+    virtual const std::string& error() const = 0;
+};
+
+// File services. Paths use "/". Failures return false or nullptr and say why in `why`.
+class Files {
+public:
+    virtual ~Files() = default;
+
+    virtual std::string currentDirectory() = 0;
+    // The full path of the entry in `dir` whose name equals `name`, ignoring case.
+    virtual std::optional<std::string> lookup(const std::string& dir, std::string_view name) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    virtual bool isDirectory(const std::string& path) = 0;
+    // Names of the files in `dir` matching a pattern of "*" and "?" (case ignored), in name order.
+    virtual std::vector<std::string> find(const std::string& dir, std::string_view pattern) = 0;
+    virtual std::vector<std::string> subdirectories(const std::string& dir) = 0;
+    virtual bool makeDirectory(const std::string& path, std::string& why) = 0;
+
+    virtual std::unique_ptr<InFile> openRead(const std::string& path, std::string& why) = 0;
+    virtual std::unique_ptr<OutFile> create(const std::string& path, std::string& why) = 0;
+    // Adds the bytes at the end, all of them or none (a failed append is cut back).
+    virtual bool append(const std::string& path, std::string_view bytes, std::string& why) = 0;
+    // Moves a file, replacing the target; a failed move leaves the file where it was.
+    virtual bool move(const std::string& from, const std::string& to, std::string& why) = 0;
+    virtual bool remove(const std::string& path, std::string& why) = 0;
+};
+
+// "*" and "?" matching, ignoring ASCII case. "*.*" matches every name, as it always has.
+bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+// Joins a directory and a name with "/".
+std::string joinPath(const std::string& dir, std::string_view name);
+
+// The last part of a path.
+std::string fileName(std::string_view path);
+
+// Whole-file helpers on top of the services.
+std::optional<std::string> readWhole(Files& files, const std::string& path, std::string& why);
+bool writeWhole(Files& files, const std::string& path, std::string_view bytes, std::string& why);
+
+// The lines of a text file (LF or CR LF ends, a last line without one counts), each cut
+// to capacity - 1 bytes. nullopt on an error.
+std::optional<std::vector<std::string>> readLines(Files& files, const std::string& path, int capacity,
+                                                  std::string& why);
+
+}  // namespace platform

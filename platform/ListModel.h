@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The state behind a list box or drop-down list. A sorted list places added entries
+// in byte-wise order ignoring ASCII case (after entries that compare equal); inserting
+// at an index keeps the given place in either kind.
+class ListModel {
+public:
+    enum class Change { Reset, Inserted, Removed, Selection };
+    using Observer = std::function<void(Change, int index)>;
+
+    explicit ListModel(bool sorted = false) : m_sorted(sorted) {}
+
+    bool sorted() const { return m_sorted; }
+    int count() const { return static_cast<int>(m_items.size()); }
+    bool empty() const { return m_items.empty(); }
+
+    // Returns the index the entry went to.
+    int add(std::string text);
+    // -1 (or an index past the end) appends. Returns the index, -1 when index < -1.
+    int insert(int index, std::string text);
+    // Same result as add() for each entry in turn, in one pass.
+    void addMany(std::vector<std::string> texts);
+    bool remove(int index);
+    void clear();
+
+    // Empty text for an index out of range.
+    const std::string& textAt(int index) const;
+    const std::vector<std::string>& items() const { return m_items; }
+
+    int selectedIndex() const { return m_selected; }
+    std::string selectedText() const { return m_selected < 0 ? std::string() : m_items[index(m_selected)]; }
+    // -1 or an index out of range clears the selection.
+    void setSelection(int index);
+
+    // First entry at or after `from` (-1: from the top) that begins with `text`, ignoring case.
+    int indexOfPrefix(std::string_view text, int from = -1) const;
+    // First entry at or after `from` whose whole text equals `text`, ignoring case.
+    int indexOfExact(std::string_view text, int from = -1) const;
+    // As above, and select the entry found; a failed find leaves the selection alone.
+    int findPrefix(std::string_view text, int from = -1);
+    int findExact(std::string_view text, int from = -1);
+
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+    // Grows with every change; lets a view tell whether it is up to date.
+    std::uint64_t revision() const { return m_revision; }
+
+private:
+    static std::size_t index(int i) { return static_cast<std::size_t>(i); }
+    std::size_t sortedPlace(std::string_view text) const;
+    bool inOrderAt(std::size_t i) const;
+    void notify(Change change, int index);
+
+    std::vector<std::string> m_items;
+    bool m_sorted;
+    // A sorted list stays in order until something is inserted out of place; while it is,
+    // finds from the top can search by halves.
+    bool m_ordered = true;
+    int m_selected = -1;
+    std::uint64_t m_revision = 0;
+    Observer m_observer;
+};
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/CuePlayer.h"
+#include "platform/Files.h"
+#include "platform/Launcher.h"
+#include "platform/Sound.h"
+#include "platform/Ui.h"
+
+namespace platform {
+
+// The desktop services a window works with, handed down from the program entry.
+struct Services {
+    Ui& ui;
+    Files& files;
+    SoundService& sound;
+    Launcher& launcher;
+    Spooler& spooler;
+    HelpViewer& help;
+};
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/TextEditBuffer.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace lines {
+
+int count(const std::string& text) {
+    int n = 1;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\r' && text[i + 1] == '\n') {
+            ++n;
+            ++i;
+        }
+    }
+    return n;
+}
+
+int start(const std::string& text, int line) {
+    if (line < 0) return -1;
+    if (line == 0) return 0;
+    int n = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\r' && text[i + 1] == '\n') {
+            if (++n == line) return static_cast<int>(i + 2);
+            ++i;
+        }
+    }
+    return -1;
+}
+
+namespace {
+std::size_t endOfLine(const std::string& text, std::size_t from) {
+    for (std::size_t i = from; i + 1 < text.size(); ++i) {
+        if (text[i] == '\r' && text[i + 1] == '\n') return i;
+    }
+    return text.size();
+}
+}  // namespace
+
+int length(const std::string& text, int line) {
+    const int s = start(text, line);
+    if (s < 0) return 0;
+    return static_cast<int>(endOfLine(text, static_cast<std::size_t>(s)) - static_cast<std::size_t>(s));
+}
+
+std::string at(const std::string& text, int line, int capacity) {
+    const int s = start(text, line);
+    if (s < 0 || capacity <= 1) return {};
+    const std::size_t from = static_cast<std::size_t>(s);
+    const std::size_t len = std::min(endOfLine(text, from) - from, static_cast<std::size_t>(capacity - 1));
+    return text.substr(from, len);
+}
+
+std::string between(const std::string& text, int s, int e) {
+    const int size = static_cast<int>(text.size());
+    s = std::clamp(s, 0, size);
+    e = std::clamp(e, 0, size);
+    if (e <= s) return {};
+    return text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s));
+}
+
+std::string fitting(const std::string& bytes, int room) {
+    if (room <= 0) return {};
+    if (static_cast<int>(bytes.size()) <= room) return bytes;
+    std::string part = bytes.substr(0, static_cast<std::size_t>(room));
+    if (part.back() == '\r' && bytes[part.size()] == '\n') part.pop_back();
+    return part;
+}
+
+}  // namespace lines
+
+void TextEditBuffer::setSelection(int start, int end) {
+    const int size = length();
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, 0, size);
+    if (start > end) std::swap(start, end);
+    m_selection = {start, end};
+}
+
+void TextEditBuffer::remember() { m_undo = Snapshot{m_text, m_selection}; }
+
+void TextEditBuffer::insert(const std::string& bytes) {
+    const int selected = m_selection.end - m_selection.start;
+    const std::string part = lines::fitting(bytes, kLimit - (length() - selected));
+    if (part.empty() && selected == 0) return;
+    remember();
+    m_text.replace(static_cast<std::size_t>(m_selection.start), static_cast<std::size_t>(selected), part);
+    const int caret = m_selection.start + static_cast<int>(part.size());
+    m_selection = {caret, caret};
+}
+
+void TextEditBuffer::clear() {
+    m_text.clear();
+    m_selection = {};
+    m_undo.reset();
+}
+
+void TextEditBuffer::copy() {
+    if (m_clipboard && m_selection.end > m_selection.start) {
+        m_clipboard->setText(textBetween(m_selection.start, m_selection.end));
+    }
+}
+
+void TextEditBuffer::cut() {
+    if (m_selection.end <= m_selection.start) return;
+    copy();
+    insert({});
+}
+
+void TextEditBuffer::paste() {
+    if (m_clipboard) insert(m_clipboard->text());
+}
+
+void TextEditBuffer::undo() {
+    if (!m_undo) return;
+    Snapshot back = std::move(*m_undo);
+    m_undo = Snapshot{m_text, m_selection};
+    m_text = std::move(back.text);
+    m_selection = back.selection;
+}
+
+void TextEditBuffer::setText(std::string bytes) {
+    remember();
+    m_text = lines::fitting(bytes, kLimit);
+    m_selection = {length(), length()};
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/Clipboard.h"
+#include "platform/EditArea.h"
+
+namespace platform {
+
+// The edit area as a plain text buffer, for tests and for work without a display.
+class TextEditBuffer final : public EditArea {
+public:
+    explicit TextEditBuffer(Clipboard* clipboard = nullptr) : m_clipboard(clipboard) {}
+
+    std::string text() const override { return m_text; }
+    int length() const override { return static_cast<int>(m_text.size()); }
+    int lineCount() const override { return lines::count(m_text); }
+    int lineIndex(int line) const override { return lines::start(m_text, line); }
+    int lineLength(int line) const override { return lines::length(m_text, line); }
+    std::string line(int line, int capacity) const override { return lines::at(m_text, line, capacity); }
+    std::string textBetween(int start, int end) const override { return lines::between(m_text, start, end); }
+
+    Selection selection() const override { return m_selection; }
+    void setSelection(int start, int end) override;
+    void insert(const std::string& bytes) override;
+    void clear() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void undo() override;
+    void selectAll() override { setSelection(0, length()); }
+
+    void setVisible(bool visible) override { m_visible = visible; }
+    bool visible() const override { return m_visible; }
+
+    // Stands for the user's typing: replaces the whole text.
+    void setText(std::string bytes);
+
+private:
+    void remember();
+
+    std::string m_text;
+    Selection m_selection;
+    bool m_visible = true;
+    Clipboard* m_clipboard;
+    struct Snapshot {
+        std::string text;
+        Selection selection;
+    };
+    std::optional<Snapshot> m_undo;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/Control.h"
+#include "platform/EditArea.h"
+#include "platform/Geometry.h"
+
+namespace platform {
+
+// What the main window hears from the desktop.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    // Menu items and buttons.
+    virtual void command(int id) = 0;
+    virtual void listSelectionChanged(int id) = 0;
+    // Presses in the client area that are not over a child control.
+    virtual void mousePressed(MouseButton button, Point at) = 0;
+    virtual void paint() = 0;
+    virtual void closeRequested() = 0;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// The desktop's side of the main window: a top-level window with the menu "MENU_1",
+// the child controls of the main layout and a client area to draw on.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // Builds the window and one child per control of the layout, each bound to its model.
+    // The message area belongs to the host (editArea()).
+    virtual void create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) = 0;
+    virtual Size screenSize() const = 0;
+    // Outer frame, in screen pixels.
+    virtual void setGeometry(int x, int y, int width, int height) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void show() = 0;
+    // Draws on the client area at once, also outside a paint request.
+    virtual Canvas& canvas() = 0;
+    // Asks for a paint request (WindowEvents::paint) of the whole client area.
+    virtual void invalidate() = 0;
+    virtual EditArea& editArea() = 0;
+    // The window is gone; the message loop ends.
+    virtual void destroy() = 0;
+};
+
+}  // namespace platform

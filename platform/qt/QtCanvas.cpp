@@ -1,0 +1,67 @@
+#include "platform/qt/QtCanvas.h"
+
+#include <QPainter>
+
+#include "platform/qt/OemFont.h"
+
+namespace platform::qt {
+
+QtCanvas::QtCanvas(QWidget* surface, QSize size, QColor background)
+    : m_surface(surface), m_image(size, QImage::Format_RGB32), m_background(background) {
+    clear();
+}
+
+void QtCanvas::clear() { m_image.fill(m_background); }
+
+void QtCanvas::touched(const QRect& area) {
+    if (m_surface && !m_suspended) m_surface->update(area);
+}
+
+void QtCanvas::fillRect(const Rect& r, Rgb colour) {
+    const QRect area(r.left, r.top, r.width(), r.height());
+    QPainter p(&m_image);
+    p.fillRect(area, toQColor(colour));
+    touched(area);
+}
+
+void QtCanvas::rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) {
+    const QRect area(r.left, r.top, r.width(), r.height());
+    QPainter p(&m_image);
+    p.fillRect(area, toQColor(fill));
+    if (penWidth > 0) {
+        // The pen is centred on the outline, as the desktop's wide pens are.
+        QPen outline(toQColor(pen));
+        outline.setWidth(penWidth);
+        outline.setJoinStyle(Qt::MiterJoin);
+        p.setPen(outline);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
+    }
+    touched(area.adjusted(-penWidth, -penWidth, penWidth, penWidth));
+}
+
+void QtCanvas::line(Point from, Point to, Rgb pen, int penWidth) {
+    QPainter p(&m_image);
+    QPen stroke(toQColor(pen));
+    stroke.setWidth(penWidth);
+    p.setPen(stroke);
+    p.drawLine(from.x, from.y, to.x, to.y);
+    touched(QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized().adjusted(-penWidth, -penWidth, penWidth, penWidth));
+}
+
+void QtCanvas::text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background) {
+    QPainter p(&m_image);
+    std::optional<QColor> bg;
+    if (background) bg = toQColor(*background);
+    OemFont::draw(p, at.x, at.y, bytes, toQColor(colour), bg);
+    touched(QRect(at.x, at.y, static_cast<int>(bytes.size()) * OemFont::kCellWidth, OemFont::kCellHeight));
+}
+
+void QtCanvas::present() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPresent < std::chrono::milliseconds(33)) return;
+    m_lastPresent = now;
+    if (m_surface) m_surface->repaint();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <chrono>
+
+#include "platform/Canvas.h"
+
+namespace platform::qt {
+
+// Draws into a backing image that the surface widget shows. Drawing outside a paint
+// request is allowed: the widget is told to update.
+class QtCanvas final : public Canvas {
+public:
+    QtCanvas(QWidget* surface, QSize size, QColor background);
+
+    void fillRect(const Rect& r, Rgb colour) override;
+    void rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) override;
+    void line(Point from, Point to, Rgb pen, int penWidth) override;
+    void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background) override;
+
+    QImage& image() { return m_image; }
+    void clear();
+    // Repaints the surface now, at most about 30 times a second.
+    void present();
+    // While the surface paints itself, drawing must not ask for another paint.
+    void suspendUpdates(bool suspend) { m_suspended = suspend; }
+
+private:
+    void touched(const QRect& area);
+
+    QWidget* m_surface;
+    QImage m_image;
+    QColor m_background;
+    bool m_suspended = false;
+    std::chrono::steady_clock::time_point m_lastPresent{};
+};
+
+inline QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+}  // namespace platform::qt

@@ -1,0 +1,130 @@
+#include "platform/qt/QtEditArea.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/qt/Cp437.h"
+#include "platform/qt/OemFont.h"
+
+namespace platform::qt {
+
+QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard) : QPlainTextEdit(parent), m_clipboard(clipboard) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFont(OemFont::font());
+    setFrameShape(QFrame::Box);
+    setUndoRedoEnabled(true);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_applying) return;
+        m_dirty = true;
+        // Typing may not take the text past the limit.
+        if (length() > kLimit) QTimer::singleShot(0, this, [this] { QPlainTextEdit::undo(); });
+    });
+}
+
+const std::string& QtEditArea::bytes() const {
+    if (m_dirty) {
+        m_bytes = editQStringToBytes(toPlainText());
+        m_dirty = false;
+    }
+    return m_bytes;
+}
+
+int QtEditArea::toQt(int bytePos) const {
+    const std::string& b = bytes();
+    const int end = std::clamp(bytePos, 0, static_cast<int>(b.size()));
+    int q = 0;
+    for (int i = 0; i < end; ++i) {
+        if (b[static_cast<std::size_t>(i)] == '\r' && static_cast<std::size_t>(i + 1) < b.size() &&
+            b[static_cast<std::size_t>(i + 1)] == '\n') {
+            ++i;  // a line break is one character in Qt; a position inside it maps before it
+            if (i >= end) break;
+        }
+        ++q;
+    }
+    return q;
+}
+
+int QtEditArea::toBytes(int qtPos) const {
+    const std::string& b = bytes();
+    int q = 0;
+    std::size_t i = 0;
+    while (i < b.size() && q < qtPos) {
+        i += (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ? 2 : 1;
+        ++q;
+    }
+    return static_cast<int>(i);
+}
+
+EditArea::Selection QtEditArea::selection() const {
+    const QTextCursor c = textCursor();
+    return {toBytes(c.selectionStart()), toBytes(c.selectionEnd())};
+}
+
+void QtEditArea::setSelection(int start, int end) {
+    if (start > end) std::swap(start, end);
+    QTextCursor c = textCursor();
+    c.setPosition(toQt(start));
+    c.setPosition(toQt(end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void QtEditArea::render(const std::string& b) {
+    m_applying = true;
+    setPlainText(editBytesToQString(b));
+    m_applying = false;
+    m_bytes = b;
+    m_dirty = false;
+}
+
+void QtEditArea::insert(const std::string& in) {
+    const std::string& b = bytes();
+    const Selection sel = selection();
+    const std::string part = lines::fitting(in, kLimit - (static_cast<int>(b.size()) - (sel.end - sel.start)));
+    if (part.empty() && sel.start == sel.end) return;
+    std::string next = b;
+    next.replace(static_cast<std::size_t>(sel.start), static_cast<std::size_t>(sel.end - sel.start), part);
+    const int caret = sel.start + static_cast<int>(part.size());
+    // A CR before the insertion and an LF at its start (or the other way round at its end)
+    // make a line break that neither text had: show the whole text afresh then.
+    const bool joinsBefore = sel.start > 0 && next[static_cast<std::size_t>(sel.start - 1)] == '\r' &&
+                             !part.empty() && part.front() == '\n';
+    const bool joinsAfter = !part.empty() && part.back() == '\r' &&
+                            static_cast<std::size_t>(caret) < next.size() && next[static_cast<std::size_t>(caret)] == '\n';
+    if (joinsBefore || joinsAfter) {
+        render(next);
+    } else {
+        m_applying = true;
+        QTextCursor c = textCursor();
+        c.insertText(editBytesToQString(part));
+        setTextCursor(c);
+        m_applying = false;
+        m_bytes = std::move(next);
+        m_dirty = false;
+    }
+    setSelection(caret, caret);
+}
+
+void QtEditArea::clear() {
+    render({});
+}
+
+void QtEditArea::copy() {
+    const Selection sel = selection();
+    if (sel.end > sel.start) m_clipboard.setText(textBetween(sel.start, sel.end));
+}
+
+void QtEditArea::cut() {
+    const Selection sel = selection();
+    if (sel.end <= sel.start) return;
+    copy();
+    insert({});
+}
+
+void QtEditArea::paste() { insert(m_clipboard.text()); }
+
+}  // namespace platform::qt

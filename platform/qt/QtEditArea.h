@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+
+#include "platform/Clipboard.h"
+#include "platform/EditArea.h"
+
+namespace platform::qt {
+
+// The message area: a Qt plain-text editor behind the byte-position interface. The bytes
+// are kept beside the widget and rebuilt from it after the user has typed.
+class QtEditArea final : public QPlainTextEdit, public EditArea {
+public:
+    QtEditArea(QWidget* parent, Clipboard& clipboard);
+
+    std::string text() const override { return bytes(); }
+    int length() const override { return static_cast<int>(bytes().size()); }
+    int lineCount() const override { return lines::count(bytes()); }
+    int lineIndex(int line) const override { return lines::start(bytes(), line); }
+    int lineLength(int line) const override { return lines::length(bytes(), line); }
+    std::string line(int line, int capacity) const override { return lines::at(bytes(), line, capacity); }
+    std::string textBetween(int start, int end) const override { return lines::between(bytes(), start, end); }
+
+    Selection selection() const override;
+    void setSelection(int start, int end) override;
+    void insert(const std::string& bytes) override;
+    void clear() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void undo() override { QPlainTextEdit::undo(); }
+    void selectAll() override { QPlainTextEdit::selectAll(); }
+    void setVisible(bool visible) override { QPlainTextEdit::setVisible(visible); }
+    bool visible() const override { return !isHidden(); }
+
+private:
+    const std::string& bytes() const;
+    int toQt(int bytePos) const;
+    int toBytes(int qtPos) const;
+    void render(const std::string& bytes);
+
+    Clipboard& m_clipboard;
+    mutable std::string m_bytes;
+    mutable bool m_dirty = false;
+    bool m_applying = false;
+};
+
+}  // namespace platform::qt

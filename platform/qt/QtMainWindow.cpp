@@ -1,0 +1,211 @@
+#include "platform/qt/QtMainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <map>
+
+#include "platform/qt/Cp437.h"
+#include "platform/qt/QtWidgets.h"
+#include "resources/MainLayout.h"
+#include "resources/Menu.h"
+
+namespace platform::qt {
+
+namespace r = resources;
+
+class ClientArea final : public QWidget {
+public:
+    ClientArea(QWidget* parent, QSize size, QColor background)
+        : QWidget(parent), m_background(background), m_canvas(this, size, background) {
+        setFixedSize(size);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    WindowEvents* events = nullptr;
+    QtCanvas& canvas() { return m_canvas; }
+    // The whole area is painted afresh by the window at the next paint.
+    void invalidateAll() {
+        m_invalid = true;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        // The image keeps what was drawn, also outside paint requests; only an invalidated
+        // area is erased with the background brush and painted by the window again.
+        if (m_invalid && !m_painting && events) {
+            m_invalid = false;
+            m_painting = true;
+            m_canvas.suspendUpdates(true);
+            m_canvas.clear();
+            events->paint();
+            m_canvas.suspendUpdates(false);
+            m_painting = false;
+        }
+        QPainter p(this);
+        p.drawImage(e->rect(), m_canvas.image(), e->rect());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!events) return;
+        const QPoint at = e->position().toPoint();
+        events->mousePressed(e->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left, {at.x(), at.y()});
+    }
+
+private:
+    QColor m_background;
+    QtCanvas m_canvas;
+    bool m_painting = false;
+    bool m_invalid = true;
+};
+
+QtMainWindow::QtMainWindow(Clipboard& clipboard) : QMainWindow(nullptr), m_clipboard(clipboard) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowIcon(quorvaleIcon());
+}
+
+QtMainWindow::~QtMainWindow() = default;
+
+void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) {
+    m_events = &events;
+    // Menu "MENU_1"; the Help menu stands at the right end of the bar.
+    auto* rightBar = new QMenuBar(this);
+    for (const r::MenuPopup& popup : r::kMenu1) {
+        QMenu* menu = popup.atRightEnd ? rightBar->addMenu(QString::fromUtf8(popup.title.data(), static_cast<int>(popup.title.size())))
+                                       : menuBar()->addMenu(QString::fromUtf8(popup.title.data(), static_cast<int>(popup.title.size())));
+        for (const r::MenuItem& item : popup.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(QString::fromUtf8(item.text.data(), static_cast<int>(item.text.size())));
+            a->setData(item.id);
+            connect(a, &QAction::triggered, this, [this, id = item.id] {
+                if (m_events && !m_destroyed) m_events->command(id);
+            });
+        }
+    }
+    menuBar()->setCornerWidget(rightBar, Qt::TopRightCorner);
+
+    const int menuHeight = menuBar()->sizeHint().height();
+    m_client = new ClientArea(this, QSize(r::kMainWindowWidth, r::kMainWindowHeight - menuHeight),
+                              toQColor(background));
+    m_client->events = &events;
+    setCentralWidget(m_client);
+
+    for (const r::MainControl& layout : r::kMainLayout) {
+        if (layout.id == r::ctl::kMessageArea) {
+            m_edit = new QtEditArea(m_client, m_clipboard);
+            m_edit->QPlainTextEdit::setGeometry(layout.x, layout.y, layout.w, layout.h);
+            m_children[layout.id] = m_edit;
+            continue;
+        }
+        Control* model = nullptr;
+        for (Control* c : controls) {
+            if (c->id() == layout.id) model = c;
+        }
+        if (!model || !layout.visible) continue;  // hidden lists are models only
+        if (layout.kind == r::ControlKind::BitmapButton) {
+            auto* b = new BitmapButton(QString::fromUtf8(layout.label.data(), static_cast<int>(layout.label.size())), m_client);
+            b->setGeometry(layout.x, layout.y, layout.w, layout.h);
+            connect(b, &QAbstractButton::clicked, this, [this, id = layout.id] {
+                if (m_events && !m_destroyed) m_events->command(id);
+            });
+            model->setObserver([b, model] {
+                b->setVisible(model->visible());
+                b->setEnabled(model->enabled());
+                b->setDown(model->pressed());
+            });
+            m_children[layout.id] = b;
+        } else if (layout.kind == r::ControlKind::DropList) {
+            auto* d = new DropList(*model->list(), false, layout.h, m_client);
+            d->setGeometry(layout.x, layout.y, layout.w, 22);
+            d->onChosen = [this, model, id = layout.id](int index) {
+                model->list()->setSelection(index);
+                if (m_events && !m_destroyed) m_events->listSelectionChanged(id);
+            };
+            m_children[layout.id] = d;
+        }
+    }
+}
+
+Size QtMainWindow::screenSize() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {r::kMainWindowWidth, r::kMainWindowHeight};
+    return {s->geometry().width(), s->geometry().height()};
+}
+
+void QtMainWindow::setGeometry(int x, int y, int width, int height) {
+    m_outerWidth = width;
+    m_outerHeight = height;
+    move(x, y);
+    setFixedSize(width, height);
+}
+
+void QtMainWindow::fitOuterFrame() {
+    // The outer frame is 640 x 480; what the window manager's frame takes comes off the inside.
+    const int extraW = frameGeometry().width() - QWidget::width();
+    const int extraH = frameGeometry().height() - QWidget::height();
+    if (extraW > 0 || extraH > 0) setFixedSize(m_outerWidth - extraW, m_outerHeight - extraH);
+}
+
+void QtMainWindow::setTitle(const std::string& title) { setWindowTitle(bytesToQString(title)); }
+
+void QtMainWindow::show() {
+    QMainWindow::show();
+    QTimer::singleShot(0, this, [this] { fitOuterFrame(); });
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+Canvas& QtMainWindow::canvas() { return m_client->canvas(); }
+
+void QtMainWindow::invalidate() {
+    if (m_client) m_client->invalidateAll();
+}
+
+void QtMainWindow::destroy() {
+    m_destroyed = true;
+    hide();
+    QCoreApplication::quit();
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+    if (!m_destroyed && m_events) m_events->closeRequested();
+    event->accept();
+}
+
+QWidget* QtMainWindow::client() const { return m_client; }
+
+QWidget* QtMainWindow::child(int id) const {
+    auto it = m_children.find(id);
+    return it == m_children.end() ? nullptr : it->second;
+}
+
+QImage QtMainWindow::clientImage() const { return m_client->grab().toImage(); }
+
+QIcon quorvaleIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // A letter in the board's green, sealed with a navy Q.
+    p.fillRect(QRect(2, 7, 28, 19), QColor(255, 255, 255));
+    p.setPen(QColor(64, 128, 64));
+    p.drawRect(QRect(2, 7, 27, 18));
+    p.drawLine(2, 7, 16, 18);
+    p.drawLine(29, 7, 16, 18);
+    p.setBrush(QColor(0, 0, 128));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(16, 20), 7, 7);
+    p.setPen(QPen(QColor(255, 255, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPoint(16, 20), 3, 3);
+    p.drawLine(17, 21, 21, 25);
+    return QIcon(pm);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "platform/WindowHost.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtEditArea.h"
+
+namespace platform::qt {
+
+class ClientArea;
+
+// The main window on Qt: a fixed window with the menu bar, a client area that shows the
+// backing image, and the children of the layout on it.
+class QtMainWindow final : public QMainWindow, public WindowHost {
+public:
+    explicit QtMainWindow(Clipboard& clipboard);
+    ~QtMainWindow() override;
+
+    void create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) override;
+    Size screenSize() const override;
+    void setGeometry(int x, int y, int width, int height) override;
+    void setTitle(const std::string& title) override;
+    void show() override;
+    Canvas& canvas() override;
+    void invalidate() override;
+    EditArea& editArea() override { return *m_edit; }
+    void destroy() override;
+
+    bool isDestroyed() const { return m_destroyed; }
+    QWidget* client() const;
+    QWidget* child(int id) const;
+    QImage clientImage() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fitOuterFrame();
+
+    Clipboard& m_clipboard;
+    WindowEvents* m_events = nullptr;
+    ClientArea* m_client = nullptr;
+    QtEditArea* m_edit = nullptr;
+    std::map<int, QWidget*> m_children;
+    int m_outerWidth = 640;
+    int m_outerHeight = 480;
+    bool m_destroyed = false;
+};
+
+// The program's icon, drawn here.
+QIcon quorvaleIcon();
+
+}  // namespace platform::qt

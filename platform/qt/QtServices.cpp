@@ -1,0 +1,104 @@
+#include "platform/qt/QtServices.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace platform::qt {
+
+QtSound::~QtSound() = default;
+
+int QtSound::open(const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable()) return 0;
+    auto effect = std::make_unique<QSoundEffect>();
+    effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    const int device = m_next++;
+    m_effects[device] = std::move(effect);
+    return device;
+}
+
+bool QtSound::play(int device, SoundListener* listener) {
+    auto it = m_effects.find(device);
+    if (it == m_effects.end()) return false;
+    QSoundEffect* effect = it->second.get();
+    // The end is told once, whether the cue played to its end or failed on the way.
+    auto told = std::make_shared<bool>(false);
+    auto tell = [listener, device, told] {
+        if (*told) return;
+        *told = true;
+        if (listener) listener->soundEnded(device);
+    };
+    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect, tell] {
+        if (!effect->isPlaying()) QTimer::singleShot(0, tell);
+    });
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, tell] {
+        if (effect->status() == QSoundEffect::Error) QTimer::singleShot(0, tell);
+    });
+    effect->play();
+    return true;
+}
+
+void QtSound::stop(int device) {
+    if (auto it = m_effects.find(device); it != m_effects.end()) {
+        it->second->disconnect();
+        it->second->stop();
+    }
+}
+
+void QtSound::close(int device) {
+    auto it = m_effects.find(device);
+    if (it == m_effects.end()) return;
+    it->second->disconnect();
+    // Deleted later: close may be called from inside the effect's own signal.
+    it->second.release()->deleteLater();
+    m_effects.erase(it);
+}
+
+QtLauncher::~QtLauncher() {
+    for (auto& [handle, process] : m_running) {
+        if (process->state() != QProcess::NotRunning) process->waitForFinished(2000);
+    }
+}
+
+QString QtLauncher::resolve(const std::string& program) {
+    const QString name = QString::fromStdString(program);
+    if (name.contains(u'/')) return name;
+    const QString beside = QCoreApplication::applicationDirPath() + u'/' + name;
+    const QFileInfo info(beside);
+    if (info.isFile() && info.isExecutable()) return beside;
+    return QStandardPaths::findExecutable(name);
+}
+
+Launcher::Started QtLauncher::start(const std::vector<std::string>& argv, bool detached) {
+    if (argv.empty()) return {kNotFound, 0};
+    const QString program = resolve(argv.front());
+    if (program.isEmpty()) return {kNotFound, 0};
+    QStringList args;
+    for (std::size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
+    if (detached) {
+        return QProcess::startDetached(program, args) ? Started{kStarted, 0} : Started{kNotFound, 0};
+    }
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(program, args);
+    if (!process->waitForStarted(10000)) return {kNotFound, 0};
+    const int handle = m_next++;
+    m_running[handle] = std::move(process);
+    return {kStarted, handle};
+}
+
+void QtLauncher::waitForEnd(int handle) {
+    auto it = m_running.find(handle);
+    if (it == m_running.end()) return;
+    QProcess* p = it->second.get();
+    while (p->state() != QProcess::NotRunning && !p->waitForFinished(100)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_running.erase(it);
+}
+
+}  // namespace platform::qt

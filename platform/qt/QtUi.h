@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/Ui.h"
+
+namespace platform::qt {
+
+class QtClipboard final : public Clipboard {
+public:
+    void setText(const std::string& bytes) override;
+    std::string text() const override;
+};
+
+// Message boxes and template dialogs on Qt Widgets. Templates become widgets at their
+// places (one dialog unit is two pixels); the controls follow their models both ways.
+class QtUi final : public Ui {
+public:
+    int messageBox(std::string_view text, std::string_view caption, Buttons buttons) override;
+    int execute(Dialog& dialog) override;
+    Clipboard& clipboard() override { return m_clipboard; }
+
+    // Dialogs and boxes are owned by this window while it exists.
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+private:
+    QWidget* m_owner = nullptr;
+    QtClipboard m_clipboard;
+};
+
+}  // namespace platform::qt

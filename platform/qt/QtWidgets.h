@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractListModel>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListView>
+#include <QWidget>
+#include <functional>
+
+#include "platform/Control.h"
+#include "platform/ListModel.h"
+
+namespace platform::qt {
+
+// A list model seen by Qt views. It follows the model's revision lazily, so that a
+// million appends cost the view nothing until it is shown.
+class ListAdapter final : public QAbstractListModel {
+public:
+    explicit ListAdapter(ListModel& model, QObject* parent = nullptr) : QAbstractListModel(parent), m_model(model) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // Resets the view's idea of the list when the model has changed since.
+    void refresh();
+
+private:
+    ListModel& m_model;
+    std::uint64_t m_seen = ~0ull;
+};
+
+// The face of a button bar button or a dialog's bitmap button: a painted 3-D face that
+// carries the label, sunk when pressed, with a dotted frame when it has the focus.
+class BitmapButton final : public QAbstractButton {
+public:
+    BitmapButton(const QString& label, QWidget* parent);
+    QSize sizeHint() const override { return size(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// A drop-down list, with an edit field when editable. The list drops down in a popup of
+// our own: a list view with uniform rows, which opens at once on any number of entries.
+class DropList final : public QWidget {
+public:
+    DropList(ListModel& model, bool editable, int dropHeight, QWidget* parent);
+
+    // The user chose an entry.
+    std::function<void(int index)> onChosen;
+    // The user changed the edit text (editable lists only), as CP437 bytes.
+    std::function<void(const std::string& text)> onEdited;
+
+    void setEditText(const std::string& bytes);
+    void setEditLimit(int limit);
+    bool isPopupShown() const;
+    void showPopup();
+    void hidePopup();
+    QListView* popupView() { return m_view; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void choose(int index);
+    QRect arrowRect() const;
+
+    ListModel& m_model;
+    bool m_editable;
+    int m_dropHeight;
+    QLineEdit* m_edit = nullptr;
+    QFrame* m_popup = nullptr;
+    QListView* m_view = nullptr;
+    ListAdapter* m_adapter = nullptr;
+};
+
+// A list box: a list view on a list model.
+class ListBox final : public QListView {
+public:
+    ListBox(ListModel& model, QWidget* parent);
+    std::function<void(int index)> onChosen;
+    std::function<void()> onDoubleClicked;
+    void sync();
+
+private:
+    ListModel& m_model;
+    ListAdapter* m_adapter;
+    bool m_syncing = false;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+namespace platform::test {
+
+// A canvas that keeps a list of what was drawn on it.
+class RecordingCanvas final : public Canvas {
+public:
+    enum class Op { Fill, Rectangle, Line, Text };
+    struct Entry {
+        Op op;
+        Rect rect;  // Line: from (left, top) to (right, bottom)
+        Rgb colour;  // fill, or text colour
+        Rgb pen;
+        int penWidth = 0;
+        Point at;
+        std::string text;
+        std::optional<Rgb> background;
+    };
+
+    void fillRect(const Rect& r, Rgb colour) override { m_entries.push_back({Op::Fill, r, colour, {}, 0, {}, {}, {}}); }
+    void rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) override {
+        m_entries.push_back({Op::Rectangle, r, fill, pen, penWidth, {}, {}, {}});
+    }
+    void line(Point from, Point to, Rgb pen, int penWidth) override {
+        m_entries.push_back({Op::Line, {from.x, from.y, to.x, to.y}, {}, pen, penWidth, {}, {}, {}});
+    }
+    void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background) override {
+        m_entries.push_back({Op::Text, {}, colour, {}, 0, at, std::string(bytes), background});
+    }
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    void clear() { m_entries.clear(); }
+    // The text drawn at a point, if any (the last one wins).
+    const Entry* textAt(Point at) const {
+        const Entry* found = nullptr;
+        for (const Entry& e : m_entries) {
+            if (e.op == Op::Text && e.at == at) found = &e;
+        }
+        return found;
+    }
+    std::vector<const Entry*> texts() const {
+        std::vector<const Entry*> out;
+        for (const Entry& e : m_entries) {
+            if (e.op == Op::Text) out.push_back(&e);
+        }
+        return out;
+    }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace platform::test

@@ -1,0 +1,53 @@
+#include "platform/test/RecordingServices.h"
+
+#include <algorithm>
+
+#include "platform/Files.h"
+
+namespace platform::test {
+
+int RecordingSound::open(const std::string& path) {
+    const int device = m_next++;
+    m_open[device] = path;
+    return device;
+}
+
+bool RecordingSound::setTimeFormatSamples(int device) { return !failTimeFormat && m_open.count(device) != 0; }
+
+bool RecordingSound::play(int device, SoundListener* listener) {
+    auto it = m_open.find(device);
+    if (it == m_open.end() || failPlay) return false;
+    m_played.push_back(fileName(it->second));
+    m_playing.push_back({device, it->second, listener});
+    return true;
+}
+
+void RecordingSound::close(int device) {
+    m_open.erase(device);
+    std::erase_if(m_playing, [device](const Playing& p) { return p.device == device; });
+}
+
+std::vector<std::string> RecordingSound::played() const { return m_played; }
+
+std::vector<int> RecordingSound::openDevices() const {
+    std::vector<int> out;
+    for (const auto& [device, path] : m_open) out.push_back(device);
+    return out;
+}
+
+void RecordingSound::finishAll() {
+    std::vector<Playing> ending = m_playing;
+    m_playing.clear();
+    for (const Playing& p : ending) {
+        if (p.listener) p.listener->soundEnded(p.device);
+    }
+}
+
+Launcher::Started RecordingLauncher::start(const std::vector<std::string>& argv, bool detached) {
+    m_calls.push_back({argv, detached});
+    if (result < 32) return {result, 0};
+    if (program) program(argv);
+    return {result, static_cast<int>(m_calls.size())};
+}
+
+}  // namespace platform::test

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Launcher.h"
+#include "platform/Sound.h"
+
+namespace platform::test {
+
+// A sound service that plays nothing and remembers what it was asked.
+class RecordingSound final : public SoundService {
+public:
+    struct Playing {
+        int device;
+        std::string path;
+        SoundListener* listener;
+    };
+
+    int open(const std::string& path) override;
+    bool setTimeFormatSamples(int device) override;
+    bool play(int device, SoundListener* listener) override;
+    void stop(int device) override { m_stopped.push_back(device); }
+    void close(int device) override;
+
+    // The file names played, in order.
+    std::vector<std::string> played() const;
+    std::vector<int> openDevices() const;
+    // Delivers the end notification of every cue still playing.
+    void finishAll();
+    bool failTimeFormat = false;
+    bool failPlay = false;
+
+private:
+    int m_next = 1;
+    std::map<int, std::string> m_open;
+    std::vector<Playing> m_playing;
+    std::vector<std::string> m_played;
+    std::vector<int> m_stopped;
+};
+
+// A launcher that starts nothing; a hook may stand in for the program.
+class RecordingLauncher final : public Launcher {
+public:
+    struct Call {
+        std::vector<std::string> argv;
+        bool detached;
+    };
+    Started start(const std::vector<std::string>& argv, bool detached) override;
+    void waitForEnd(int handle) override { m_waited.push_back(handle); }
+
+    int result = kStarted;
+    std::function<void(const std::vector<std::string>&)> program;
+    const std::vector<Call>& calls() const { return m_calls; }
+    const std::vector<int>& waited() const { return m_waited; }
+
+private:
+    std::vector<Call> m_calls;
+    std::vector<int> m_waited;
+};
+
+class RecordingSpooler final : public Spooler {
+public:
+    bool spool(const std::string& path, const std::string& port, const std::string& jobName) override {
+        jobs.push_back({path, port, jobName});
+        return true;
+    }
+    struct Job {
+        std::string path, port, name;
+    };
+    std::vector<Job> jobs;
+};
+
+class RecordingHelp final : public HelpViewer {
+public:
+    void showIndex(const std::string& helpFile) override { shown.push_back(helpFile); }
+    std::vector<std::string> shown;
+};
+
+}  // namespace platform::test

@@ -1,0 +1,31 @@
+#include "platform/test/ScriptedHost.h"
+
+namespace platform::test {
+
+void ScriptedHost::create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) {
+    m_events = &events;
+    m_controls = controls;
+    m_background = background;
+}
+
+void ScriptedHost::invalidate() {
+    // Paint at once: without a message loop there is no later.
+    ++m_paints;
+    if (m_events) m_events->paint();
+}
+
+void ScriptedHost::choose(int listId, int index) {
+    Control* c = control(listId);
+    if (!c || !c->list()) return;
+    c->list()->setSelection(index);
+    m_events->listSelectionChanged(listId);
+}
+
+Control* ScriptedHost::control(int id) const {
+    for (Control* c : m_controls) {
+        if (c->id() == id) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace platform::test

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/TextEditBuffer.h"
+#include "platform/WindowHost.h"
+#include "platform/test/RecordingCanvas.h"
+
+namespace platform::test {
+
+// The main window without a display: the message area is a text buffer, drawing is
+// recorded, and a test plays the user by calling the event methods.
+class ScriptedHost final : public WindowHost {
+public:
+    explicit ScriptedHost(Clipboard* clipboard = nullptr, Size screen = {1024, 768})
+        : m_edit(clipboard), m_screen(screen) {}
+
+    void create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) override;
+    Size screenSize() const override { return m_screen; }
+    void setGeometry(int x, int y, int width, int height) override { m_geometry = {x, y, x + width, y + height}; }
+    void setTitle(const std::string& title) override { m_title = title; }
+    void show() override { m_shown = true; }
+    Canvas& canvas() override { return m_canvas; }
+    void invalidate() override;
+    EditArea& editArea() override { return m_edit; }
+    void destroy() override { m_destroyed = true; }
+
+    // ---- the user ----
+    void command(int id) { m_events->command(id); }
+    // Selects an entry of a list as the user would, and tells the window.
+    void choose(int listId, int index);
+    void press(MouseButton button, Point at) { m_events->mousePressed(button, at); }
+    void close() { m_events->closeRequested(); }
+
+    // ---- what a test looks at ----
+    TextEditBuffer& edit() { return m_edit; }
+    RecordingCanvas& recorded() { return m_canvas; }
+    Control* control(int id) const;
+    const std::string& title() const { return m_title; }
+    Rect geometry() const { return m_geometry; }
+    bool shown() const { return m_shown; }
+    bool destroyed() const { return m_destroyed; }
+    Rgb background() const { return m_background; }
+    int paints() const { return m_paints; }
+    const std::vector<Control*>& controls() const { return m_controls; }
+
+private:
+    WindowEvents* m_events = nullptr;
+    std::vector<Control*> m_controls;
+    TextEditBuffer m_edit;
+    RecordingCanvas m_canvas;
+    Size m_screen;
+    Rect m_geometry;
+    std::string m_title;
+    Rgb m_background;
+    bool m_shown = false;
+    bool m_destroyed = false;
+    int m_paints = 0;
+};
+
+}  // namespace platform::test

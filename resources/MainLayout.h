@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "resources/Ids.h"
+#include "resources/TemplateTypes.h"
+
+namespace resources {
+
+// The main window's child controls, in the order they are created. Pixels of the client area.
+struct MainControl {
+    int id;
+    ControlKind kind;
+    int x;
+    int y;
+    int w;  // bitmap buttons: the size of their face
+    int h;  // lists: includes the dropped-down part
+    bool visible;
+    std::string_view label;  // what a button face carries
+};
+
+inline constexpr int kBarButtonW = 63;
+inline constexpr int kBarButtonH = 29;
+inline constexpr int kModeButtonW = 20;
+inline constexpr int kModeButtonH = 20;
+
+inline constexpr std::array kMainLayout{
+    MainControl{ctl::kMessageArea, ControlKind::MultiEdit, 0, 67, 573, 345, true, ""},
+    MainControl{ctl::kNext, ControlKind::BitmapButton, 573, 0, kBarButtonW, kBarButtonH, true, "Next"},
+    MainControl{ctl::kLast, ControlKind::BitmapButton, 573, 30, kBarButtonW, kBarButtonH, true, "Last"},
+    MainControl{ctl::kReply, ControlKind::BitmapButton, 573, 60, kBarButtonW, kBarButtonH, true, "Reply"},
+    MainControl{ctl::kNew, ControlKind::BitmapButton, 573, 90, kBarButtonW, kBarButtonH, true, "New"},
+    MainControl{ctl::kSend, ControlKind::BitmapButton, 573, 120, kBarButtonW, kBarButtonH, true, "Send"},
+    MainControl{ctl::kUnk, ControlKind::BitmapButton, 573, 150, kBarButtonW, kBarButtonH, true, "Unk"},
+    MainControl{ctl::kTrash, ControlKind::BitmapButton, 573, 180, kBarButtonW, kBarButtonH, true, "Trash"},
+    MainControl{ctl::kSteal, ControlKind::BitmapButton, 573, 210, kBarButtonW, kBarButtonH, true, "Steal"},
+    MainControl{ctl::kQuery, ControlKind::BitmapButton, 573, 240, kBarButtonW, kBarButtonH, true, "Query"},
+    MainControl{ctl::kResults, ControlKind::BitmapButton, 573, 270, kBarButtonW, kBarButtonH, true, "Results"},
+    MainControl{ctl::kSave, ControlKind::BitmapButton, 573, 300, kBarButtonW, kBarButtonH, true, "Save"},
+    MainControl{ctl::kLoad, ControlKind::BitmapButton, 573, 330, kBarButtonW, kBarButtonH, true, "Load"},
+    MainControl{ctl::kExitButton, ControlKind::BitmapButton, 573, 360, kBarButtonW, kBarButtonH, true, "Exit"},
+    MainControl{ctl::kSourceList, ControlKind::DropList, 2, 414, 164, 430, true, ""},
+    MainControl{ctl::kConferenceList, ControlKind::DropList, 168, 414, 143, 430, true, ""},
+    MainControl{ctl::kMessageList, ControlKind::DropList, 313, 414, 323, 430, true, ""},
+    MainControl{ctl::kPersonalButton, ControlKind::BitmapButton, 573, 390, kModeButtonW, kModeButtonH, true, "P"},
+    MainControl{ctl::kAllButton, ControlKind::BitmapButton, 594, 390, kModeButtonW, kModeButtonH, true, "A"},
+    MainControl{ctl::kOtherButton, ControlKind::BitmapButton, 615, 390, kModeButtonW, kModeButtonH, true, "O"},
+    MainControl{ctl::kConfDescList, ControlKind::DropList, 4, 408, 120, 430, false, ""},
+    MainControl{ctl::kConfNumList, ControlKind::DropList, 4, 20, 120, 430, false, ""},
+    MainControl{ctl::kFirstMessageList, ControlKind::DropList, 580, 20, 60, 430, false, ""},
+    MainControl{ctl::kOffsetList, ControlKind::DropList, 580, 408, 60, 430, false, ""},
+    MainControl{ctl::kNamesList, ControlKind::DropList, 480, 20, 60, 430, false, ""},
+    MainControl{ctl::kSubjectsList, ControlKind::DropList, 380, 20, 60, 430, false, ""},
+    MainControl{ctl::kPersonalList, ControlKind::DropList, 280, 20, 60, 430, false, ""},
+    MainControl{ctl::kDictionaryList, ControlKind::DropList, 180, 20, 60, 430, false, ""},
+};
+
+inline constexpr int kMainWindowWidth = 640;
+inline constexpr int kMainWindowHeight = 480;
+
+}  // namespace resources

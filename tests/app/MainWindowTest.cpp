@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "resources/Ids.h"
+#include "resources/MainLayout.h"
+#include "resources/Menu.h"
+#include "tests/support/AppHarness.h"
+
+using testing_support::AppHarness;
+namespace r = resources;
+
+TEST(MainWindow, IsCentredWithCoordinatesTruncatedTowardZero) {
+    struct Case {
+        platform::Size screen;
+        platform::Rect expected;
+    };
+    const Case cases[] = {
+        {{1024, 768}, {192, 144, 832, 624}},
+        {{640, 480}, {0, 0, 640, 480}},
+        {{601, 301}, {-19, -89, 621, 391}},  // -39/2 and -179/2 truncate toward zero
+        {{1025, 769}, {192, 144, 832, 624}},
+    };
+    for (const Case& c : cases) {
+        AppHarness h(true, c.screen);
+        h.window();
+        EXPECT_EQ(h.host->geometry(), c.expected) << c.screen.width << "x" << c.screen.height;
+    }
+}
+
+TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
+    AppHarness h;
+    h.window();
+    EXPECT_EQ(h.host->title(), "Quorvale");
+    EXPECT_FALSE(h.host->shown());
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.host->title(), "Quorvale v0.25");
+    EXPECT_TRUE(h.host->shown());
+    EXPECT_EQ(h.host->background(), (platform::Rgb{64, 128, 64}));
+    auto& w = h.window();
+    EXPECT_TRUE(w.palette().created());
+    EXPECT_EQ(w.palette().brushCount(), 16);
+    EXPECT_EQ(w.state().position, 1);
+    EXPECT_TRUE(w.state().personalView);
+    EXPECT_TRUE(w.state().colourView);
+    EXPECT_EQ(w.state().currentFile, "messages.dat");
+    EXPECT_EQ(w.state().blankBody, std::string(19200, ' '));
+    EXPECT_EQ(w.colours().background, 0);
+    EXPECT_EQ(w.colours().message, 7);
+    EXPECT_EQ(w.colours().quote, 14);
+    EXPECT_EQ(w.colours().tags, 9);
+    EXPECT_FALSE(w.currentTagline().empty());
+    EXPECT_EQ(w.paths().home(), h.home.path());
+}
+
+TEST(MainWindow, ASecondCopySaysSoAndEndsWithNothingElseDone) {
+    AppHarness h(false);
+    EXPECT_FALSE(h.start());
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_EQ(h.ui.boxes()[0].text, "Quorvale is already running!");
+    EXPECT_EQ(h.ui.boxes()[0].caption, "Quorvale");
+    EXPECT_EQ(h.host->title(), "Quorvale");
+    EXPECT_FALSE(h.host->shown());
+    EXPECT_FALSE(h.window().palette().created());
+}
+
+TEST(MainWindow, CreatesTheChildrenOfTheLayoutInOrder) {
+    AppHarness h;
+    h.window();
+    const auto& children = h.host->controls();
+    ASSERT_EQ(children.size(), r::kMainLayout.size() - 1) << "the message area belongs to the host";
+    std::size_t i = 0;
+    for (const r::MainControl& c : r::kMainLayout) {
+        if (c.id == r::ctl::kMessageArea) continue;
+        EXPECT_EQ(children[i]->id(), c.id);
+        EXPECT_EQ(children[i]->visible(), c.visible) << c.id;
+        if (c.kind == r::ControlKind::DropList) {
+            ASSERT_NE(children[i]->list(), nullptr);
+            EXPECT_TRUE(children[i]->list()->sorted()) << "every list has the sorted style";
+        }
+        ++i;
+    }
+}
+
+TEST(MainWindow, EveryCommandOfTheTablesHasAHandler) {
+    AppHarness h;
+    ASSERT_TRUE(h.start());
+    auto& w = h.window();
+    int menuItems = 0;
+    for (const r::MenuPopup& popup : r::kMenu1) {
+        for (const r::MenuItem& item : popup.items) {
+            if (item.id == 0) continue;
+            ++menuItems;
+            EXPECT_TRUE(w.handles(item.id)) << item.id;
+        }
+    }
+    EXPECT_EQ(menuItems, 32);
+    for (int id : {501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 580, 581, 582}) {
+        EXPECT_TRUE(w.handles(id)) << id;
+    }
+    for (int id : {539, 532, 534}) EXPECT_TRUE(w.handlesList(id)) << id;
+}
+
+TEST(MainWindow, EditMenuUndoAndSelectAllActOnTheMessageArea) {
+    AppHarness h;
+    ASSERT_TRUE(h.start());
+    h.host->edit().insert("some text");
+    h.host->command(r::cmd::kSelectAll);
+    EXPECT_EQ(h.host->edit().selection().end, 9);
+    h.host->edit().insert("x");
+    h.host->command(r::cmd::kUndo);
+    EXPECT_EQ(h.host->edit().text(), "some text");
+}
+
+TEST(MainWindow, FileExitAndClosingRunTheExitSequenceOnceWithoutAQuestion) {
+    AppHarness h;
+    ASSERT_TRUE(h.start());
+    h.host->command(r::cmd::kExit);
+    EXPECT_TRUE(h.host->destroyed());
+    EXPECT_TRUE(h.window().destroyed());
+    EXPECT_FALSE(h.window().palette().created()) << "the palette is deleted at exit";
+    EXPECT_TRUE(h.ui.boxes().empty());
+    h.host->close();
+    EXPECT_TRUE(h.ui.boxes().empty());
+
+    AppHarness closing;
+    ASSERT_TRUE(closing.start());
+    closing.host->close();
+    EXPECT_TRUE(closing.host->destroyed());
+}

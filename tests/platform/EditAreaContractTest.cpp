@@ -1,0 +1,132 @@
+// One contract for the message area, run against the text buffer and the Qt editor.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/TextEditBuffer.h"
+#include "platform/qt/QtEditArea.h"
+#include "platform/test/ScriptedUi.h"
+#include "tests/support/QtApp.h"
+
+using platform::EditArea;
+
+namespace {
+
+struct BufferMaker {
+    platform::test::MemoryClipboard clipboard;
+    std::unique_ptr<EditArea> make() { return std::make_unique<platform::TextEditBuffer>(&clipboard); }
+};
+
+struct QtMaker {
+    platform::test::MemoryClipboard clipboard;
+    std::unique_ptr<EditArea> make() {
+        testing_support::qtApp();
+        return std::make_unique<platform::qt::QtEditArea>(nullptr, clipboard);
+    }
+};
+
+template <typename Maker>
+class EditAreaContract : public ::testing::Test {
+protected:
+    Maker maker;
+    std::unique_ptr<EditArea> area = maker.make();
+};
+
+using Makers = ::testing::Types<BufferMaker, QtMaker>;
+TYPED_TEST_SUITE(EditAreaContract, Makers);
+
+}  // namespace
+
+TYPED_TEST(EditAreaContract, LineBreaksCountAsTwoCharacters) {
+    EditArea& a = *this->area;
+    EXPECT_EQ(a.lineCount(), 1);
+    a.insert("first\r\nsecond line\r\n");
+    EXPECT_EQ(a.length(), 20);
+    EXPECT_EQ(a.lineCount(), 3);
+    EXPECT_EQ(a.lineIndex(0), 0);
+    EXPECT_EQ(a.lineIndex(1), 7);
+    EXPECT_EQ(a.lineIndex(2), 20);
+    EXPECT_EQ(a.lineIndex(3), -1);
+    EXPECT_EQ(a.lineLength(1), 11);
+    EXPECT_EQ(a.lineLength(2), 0);
+    EXPECT_EQ(a.line(1), "second line");
+    EXPECT_EQ(a.line(1, 7), "second");
+    EXPECT_EQ(a.textBetween(7, 18), "second line");
+    EXPECT_EQ(a.textBetween(a.lineIndex(0), a.lineIndex(1) - 2), "first");
+}
+
+TYPED_TEST(EditAreaContract, InsertReplacesTheSelectionAndLeavesTheCaretAfterIt) {
+    EditArea& a = *this->area;
+    a.insert("Hello world");
+    a.setSelection(6, 11);
+    EXPECT_EQ(a.selection().start, 6);
+    EXPECT_EQ(a.selection().end, 11);
+    a.insert("there\r\n");
+    EXPECT_EQ(a.text(), "Hello there\r\n");
+    EXPECT_EQ(a.selection().start, 13);
+    EXPECT_EQ(a.selection().end, 13);
+    a.setSelection(0, 0);
+    a.insert("> ");
+    EXPECT_EQ(a.text(), "> Hello there\r\n");
+    a.clear();
+    EXPECT_EQ(a.text(), "");
+    EXPECT_EQ(a.lineCount(), 1);
+}
+
+TYPED_TEST(EditAreaContract, NeverGrowsPastTheLimit) {
+    EditArea& a = *this->area;
+    const std::string line(98, 'x');
+    for (int i = 0; i < 200; ++i) a.insert(line + "\r\n");
+    EXPECT_EQ(a.length(), EditArea::kLimit);
+    a.insert("more");
+    EXPECT_EQ(a.length(), EditArea::kLimit);
+    // A cut that would fall between CR and LF drops the CR as well.
+    a.clear();
+    a.insert(std::string(EditArea::kLimit - 1, 'y'));
+    a.insert("\r\n");
+    EXPECT_EQ(a.length(), EditArea::kLimit - 1);
+}
+
+TYPED_TEST(EditAreaContract, CutCopyAndPasteGoThroughTheClipboard) {
+    EditArea& a = *this->area;
+    a.insert("one two\r\nthree");
+    a.setSelection(4, 11);
+    a.copy();
+    EXPECT_EQ(this->maker.clipboard.text(), "two\r\nth");
+    a.cut();
+    EXPECT_EQ(a.text(), "one ree");
+    a.setSelection(0, 0);
+    a.paste();
+    EXPECT_EQ(a.text(), "two\r\nthone ree");
+    EXPECT_EQ(a.lineCount(), 2);
+}
+
+TYPED_TEST(EditAreaContract, VisibilityAndSelectAll) {
+    EditArea& a = *this->area;
+    a.insert("abc");
+    a.selectAll();
+    EXPECT_EQ(a.selection().start, 0);
+    EXPECT_EQ(a.selection().end, 3);
+    a.setVisible(false);
+    EXPECT_FALSE(a.visible());
+    a.setVisible(true);
+    EXPECT_TRUE(a.visible());
+}
+
+// Every byte comes back as the byte it was: the control range shows as the PC glyphs and
+// a lone CR or LF stays one character. Only the pair CR LF is a line break, by definition.
+TYPED_TEST(EditAreaContract, EveryByteValueComesBackUnchanged) {
+    EditArea& a = *this->area;
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    a.insert(all);
+    EXPECT_EQ(a.text(), all);
+    EXPECT_EQ(a.length(), 256);
+    EXPECT_EQ(a.lineCount(), 1) << "0x0D 0x0A are not next to each other in this text";
+    a.clear();
+    a.insert("ab\r");
+    a.insert("\ncd");
+    EXPECT_EQ(a.text(), "ab\r\ncd");
+    EXPECT_EQ(a.lineCount(), 2);
+    EXPECT_EQ(a.line(1), "cd");
+}

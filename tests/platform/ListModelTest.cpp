@@ -1,0 +1,140 @@
+#include "platform/ListModel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using platform::ListModel;
+
+namespace {
+std::vector<std::string> all(const ListModel& l) { return l.items(); }
+}  // namespace
+
+TEST(ListModel, SortedAddIgnoresAsciiCaseAndPutsEqualEntriesAfter) {
+    ListModel l(true);
+    l.add("bob");
+    l.add("Alice");
+    l.add("BOB");
+    l.add("carol");
+    l.add("\x82tienne");  // bytes above 127 sort after every letter
+    l.add("alice");
+    EXPECT_EQ(all(l), (std::vector<std::string>{"Alice", "alice", "bob", "BOB", "carol", "\x82tienne"}));
+}
+
+TEST(ListModel, InsertKeepsTheGivenPlaceAndMinusOneAppends) {
+    ListModel l(true);
+    l.add("b");
+    l.insert(-1, "a");
+    l.insert(0, "z");
+    EXPECT_EQ(all(l), (std::vector<std::string>{"z", "b", "a"}));
+    EXPECT_EQ(l.insert(99, "tail"), 3);
+    EXPECT_EQ(l.insert(-2, "never"), -1);
+    EXPECT_EQ(l.count(), 4);
+}
+
+TEST(ListModel, SelectionFollowsItsEntryThroughInsertsAndDeletes) {
+    ListModel l;
+    for (const char* t : {"a", "b", "c"}) l.add(t);
+    l.setSelection(1);
+    l.insert(0, "first");
+    EXPECT_EQ(l.selectedIndex(), 2);
+    EXPECT_EQ(l.selectedText(), "b");
+    l.remove(0);
+    EXPECT_EQ(l.selectedText(), "b");
+    l.remove(1);
+    EXPECT_EQ(l.selectedIndex(), -1);
+    EXPECT_EQ(l.selectedText(), "");
+    l.setSelection(7);
+    EXPECT_EQ(l.selectedIndex(), -1);
+    l.setSelection(0);
+    l.clear();
+    EXPECT_EQ(l.selectedIndex(), -1);
+    EXPECT_EQ(l.count(), 0);
+    EXPECT_EQ(l.textAt(0), "");
+}
+
+TEST(ListModel, PrefixFindSelectsFirstEntryAtOrAfterIndexIgnoringCase) {
+    ListModel l;
+    for (const char* t : {"Chat - 1", "General - 0", "chat - 10", "Sysop"}) l.add(t);
+    EXPECT_EQ(l.findPrefix("CHAT"), 0);
+    EXPECT_EQ(l.selectedIndex(), 0);
+    EXPECT_EQ(l.findPrefix("chat", 1), 2);
+    EXPECT_EQ(l.findPrefix("chat", 2), 2);
+    EXPECT_EQ(l.findPrefix("nothing"), -1);
+    EXPECT_EQ(l.selectedIndex(), 2) << "a failed find leaves the selection alone";
+}
+
+TEST(ListModel, ExactFindComparesWholeTexts) {
+    ListModel l;
+    for (const char* t : {"10", "1", "BOBBY", "bob"}) l.add(t);
+    EXPECT_EQ(l.findExact("1"), 1);
+    EXPECT_EQ(l.findExact("BOB"), 3);
+    EXPECT_EQ(l.indexOfExact("bo"), -1);
+    EXPECT_EQ(l.indexOfPrefix("1"), 0);
+}
+
+// Finds on a sorted list search by halves; they must agree with a plain walk, also after
+// an insert out of place has spoilt the order.
+TEST(ListModel, SortedFindsAgreeWithAPlainWalk) {
+    std::mt19937 rng(7);
+    const char letters[] = "aAbBcC";
+    auto word = [&] {
+        std::string w;
+        const int n = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < n; ++i) w.push_back(letters[rng() % 6]);
+        return w;
+    };
+    for (int round = 0; round < 2; ++round) {
+        ListModel sorted(true);
+        ListModel plain(false);
+        for (int i = 0; i < 300; ++i) {
+            const std::string w = word();
+            sorted.add(w);
+        }
+        if (round == 1) sorted.insert(3, "zzz");
+        for (const std::string& s : sorted.items()) plain.insert(-1, s);
+        for (int i = 0; i < 200; ++i) {
+            const std::string probe = word();
+            EXPECT_EQ(sorted.indexOfPrefix(probe), plain.indexOfPrefix(probe)) << probe;
+            EXPECT_EQ(sorted.indexOfExact(probe), plain.indexOfExact(probe)) << probe;
+        }
+    }
+}
+
+TEST(ListModel, AddManyGivesWhatAddingOneByOneGives) {
+    std::mt19937 rng(11);
+    const char letters[] = "xXyYzZ";
+    std::vector<std::string> words;
+    for (int i = 0; i < 500; ++i) {
+        std::string w;
+        for (int k = 0; k < 1 + static_cast<int>(rng() % 3); ++k) w.push_back(letters[rng() % 6]);
+        words.push_back(w);
+    }
+    ListModel one(true);
+    ListModel many(true);
+    for (int i = 0; i < 50; ++i) {
+        one.add(words[static_cast<std::size_t>(i)]);
+        many.add(words[static_cast<std::size_t>(i)]);
+    }
+    many.setSelection(10);
+    one.setSelection(10);
+    const std::string selected = one.selectedText();
+    for (std::size_t i = 50; i < words.size(); ++i) one.add(words[i]);
+    many.addMany(std::vector<std::string>(words.begin() + 50, words.end()));
+    EXPECT_EQ(one.items(), many.items());
+    EXPECT_EQ(many.selectedIndex(), one.selectedIndex());
+    EXPECT_EQ(many.selectedText(), selected);
+}
+
+TEST(ListModel, ObserverHearsEveryChange) {
+    ListModel l;
+    std::vector<ListModel::Change> heard;
+    l.setObserver([&](ListModel::Change c, int) { heard.push_back(c); });
+    l.add("a");
+    l.setSelection(0);
+    l.remove(0);
+    l.clear();
+    EXPECT_EQ(heard, (std::vector<ListModel::Change>{ListModel::Change::Inserted, ListModel::Change::Selection,
+                                                     ListModel::Change::Removed, ListModel::Change::Reset}));
+    EXPECT_EQ(l.revision(), 4u);
+}

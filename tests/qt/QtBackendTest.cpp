@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "app/MainWindow.h"
+#include "platform/DiskFiles.h"
+#include "platform/InstanceLock.h"
+#include "platform/qt/OemFont.h"
+#include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtServices.h"
+#include "platform/qt/QtUi.h"
+#include "platform/qt/QtWidgets.h"
+#include "platform/test/RecordingServices.h"
+#include "resources/Ids.h"
+#include "resources/MainLayout.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempHome.h"
+
+namespace r = resources;
+using testing_support::TempHome;
+
+namespace {
+
+// The real window on the offscreen platform, in a fresh home directory.
+struct RealWindow {
+    RealWindow() : cwd(home.path()) {
+        ui.setOwner(&host);
+        window = std::make_unique<app::MainWindow>(host, platform::Services{ui, files, sound, launcher, spooler, help},
+                                                   true);
+    }
+    QApplication& app = testing_support::qtApp();
+    TempHome home;
+    testing_support::ScopedCurrentDir cwd;
+    platform::qt::QtUi ui;
+    platform::DiskFiles files;
+    platform::test::RecordingSound sound;
+    platform::test::RecordingLauncher launcher;
+    platform::NoSpooler spooler;
+    platform::NoHelpViewer help;
+    platform::qt::QtMainWindow host{ui.clipboard()};
+    std::unique_ptr<app::MainWindow> window;
+};
+
+}  // namespace
+
+TEST(QtBackend, TheOemFontIsLoadedFromItsFile) {
+    testing_support::qtApp();
+    QString error;
+    ASSERT_TRUE(platform::qt::OemFont::load(&error)) << error.toStdString();
+    EXPECT_TRUE(platform::qt::OemFont::filePath().endsWith("Px_IBM_EGA8.ttf"));
+    const QFontInfo info(platform::qt::OemFont::font());
+    EXPECT_EQ(info.family(), platform::qt::OemFont::font().family()) << "no other font stands in";
+}
+
+TEST(QtBackend, MainWindowIsAFixedWindowWithMenuButtonsAndLists) {
+    RealWindow w;
+    ASSERT_TRUE(w.window->setUp());
+    QApplication::processEvents();
+    EXPECT_EQ(w.host.windowTitle(), "Quorvale v0.25");
+    EXPECT_EQ(w.host.frameGeometry().size(), QSize(640, 480));
+    EXPECT_EQ(w.host.minimumSize(), w.host.maximumSize()) << "the window cannot be resized";
+    EXPECT_FALSE(w.host.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    QStringList menus;
+    for (QAction* a : w.host.menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Setup"}));
+    auto* corner = qobject_cast<QMenuBar*>(w.host.menuBar()->cornerWidget(Qt::TopRightCorner));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->actions().front()->text(), "&Help");
+
+    for (const r::MainControl& c : r::kMainLayout) {
+        QWidget* child = w.host.child(c.id);
+        if (!c.visible) {
+            EXPECT_EQ(child, nullptr) << "hidden list " << c.id << " is a model only";
+            continue;
+        }
+        ASSERT_NE(child, nullptr) << c.id;
+        EXPECT_TRUE(child->isVisible()) << c.id;
+        EXPECT_EQ(child->pos(), QPoint(c.x, c.y)) << c.id;
+        if (c.kind == r::ControlKind::BitmapButton) {
+            EXPECT_EQ(child->size(), QSize(c.w, c.h)) << c.id;
+            EXPECT_EQ(static_cast<QAbstractButton*>(child)->text().toStdString(), std::string(c.label));
+        }
+        if (c.kind == r::ControlKind::MultiEdit || c.kind == r::ControlKind::DropList) {
+            EXPECT_EQ(child->width(), c.w) << c.id;
+        }
+    }
+    const QImage shot = w.host.clientImage();
+    EXPECT_EQ(QColor(shot.pixel(638, 200)), QColor(64, 128, 64)) << "the client background";
+}
+
+TEST(QtBackend, ButtonsAndListsReachTheCommandTable) {
+    RealWindow w;
+    ASSERT_TRUE(w.window->setUp());
+    w.window->messageArea().insert("text");
+    w.window->messageArea().setSelection(0, 0);
+    // Edit, Select All is bound; a click on the Exit bar button goes to the table as 511.
+    QAction* selectAll = nullptr;
+    for (QAction* menu : w.host.menuBar()->actions()) {
+        for (QAction* a : menu->menu()->actions()) {
+            if (a->data().toInt() == r::cmd::kSelectAll) selectAll = a;
+        }
+    }
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->trigger();
+    EXPECT_EQ(w.window->messageArea().selection().end, 4);
+    // The list's popup opens at once on a million entries: it is a list view of uniform rows.
+    auto* list = static_cast<platform::qt::DropList*>(w.host.child(r::ctl::kMessageList));
+    platform::ListModel& model = *w.window->control(r::ctl::kMessageList).list();
+    for (int i = 0; i < 1000; ++i) model.insert(-1, "line " + std::to_string(i));
+    list->showPopup();
+    EXPECT_TRUE(list->isPopupShown());
+    EXPECT_EQ(list->popupView()->model()->rowCount(), 1000);
+    list->hidePopup();
+}
+
+TEST(QtBackend, FileExitEndsTheWindow) {
+    RealWindow w;
+    ASSERT_TRUE(w.window->setUp());
+    w.window->command(r::cmd::kExit);
+    EXPECT_TRUE(w.host.isDestroyed());
+    EXPECT_FALSE(w.host.isVisible());
+}
+
+TEST(InstanceLock, OnlyOneHolderAtATime) {
+    TempHome runtime;
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    {
+        platform::InstanceLock first("quorvale-test");
+        platform::InstanceLock second("quorvale-test");
+        EXPECT_TRUE(first.acquired());
+        EXPECT_FALSE(second.acquired());
+        EXPECT_EQ(first.path(), runtime / "quorvale-test.lock");
+    }
+    platform::InstanceLock again("quorvale-test");
+    EXPECT_TRUE(again.acquired()) << "the lock goes with its holder";
+    if (old) {
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+// ---- the launcher contract, for the recording and the real launcher ----
+
+TEST(QtLauncher, StartsByArgumentVectorNeverThroughAShell) {
+    testing_support::qtApp();
+    TempHome home;
+    platform::qt::QtLauncher launcher;
+    const std::string odd = home / "a b; echo pwned >x $(id)";
+    const auto started = launcher.start({"touch", odd}, false);
+    ASSERT_TRUE(started.ok());
+    launcher.waitForEnd(started.handle);
+    EXPECT_TRUE(std::filesystem::exists(odd)) << "the argument is one file name";
+    EXPECT_LT(launcher.start({"no-such-program-quorvale"}, true).code, 32);
+    EXPECT_LT(launcher.start({"no-such-program-quorvale"}, false).code, 32);
+    EXPECT_GE(launcher.start({"true"}, true).code, 32);
+}

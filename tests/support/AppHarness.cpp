@@ -1,0 +1,35 @@
+#include "tests/support/AppHarness.h"
+
+namespace testing_support {
+
+AppHarness::AppHarness(bool firstInstance, platform::Size screen)
+    : m_firstInstance(firstInstance), m_screen(screen), m_cwd(home.path()) {
+    platform::setFatalHandler([this](const std::string& message) {
+        ui.messageBox(message, "Quorvale", platform::Buttons::Ok);
+        throw FatalExit(message);
+    });
+}
+
+AppHarness::~AppHarness() {
+    m_window.reset();
+    platform::setFatalHandler(nullptr);
+}
+
+app::MainWindow& AppHarness::window() {
+    if (!m_window) {
+        host = std::make_unique<platform::test::ScriptedHost>(&ui.clipboard(), m_screen);
+        m_window = std::make_unique<app::MainWindow>(
+            *host, platform::Services{ui, files, sound, launcher, spooler, help}, m_firstInstance);
+    }
+    return *m_window;
+}
+
+bool AppHarness::start() { return window().setUp(); }
+
+void AppHarness::restart() {
+    if (m_window && !m_window->destroyed()) m_window->destroy();
+    m_window.reset();
+    start();
+}
+
+}  // namespace testing_support

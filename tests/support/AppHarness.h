@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "platform/Fatal.h"
+#include "platform/test/FaultyFiles.h"
+#include "platform/test/RecordingServices.h"
+#include "platform/test/ScriptedHost.h"
+#include "platform/test/ScriptedUi.h"
+#include "tests/support/TempHome.h"
+
+namespace testing_support {
+
+// What a fatal file error does in a test: it ends the "process" by throwing this.
+struct FatalExit : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The main window on the scripted backend, in a fresh home directory that is current.
+class AppHarness {
+public:
+    explicit AppHarness(bool firstInstance = true, platform::Size screen = {1024, 768});
+    ~AppHarness();
+
+    // Builds the window (if not yet) and runs its set-up.
+    bool start();
+    app::MainWindow& window();
+    // Ends this run and starts a new one in the same home directory.
+    void restart();
+
+    TempHome home;
+    platform::test::ScriptedUi ui;
+    platform::test::FaultyFiles files;
+    platform::test::RecordingSound sound;
+    platform::test::RecordingLauncher launcher;
+    platform::test::RecordingSpooler spooler;
+    platform::test::RecordingHelp help;
+    std::unique_ptr<platform::test::ScriptedHost> host;
+
+private:
+    bool m_firstInstance;
+    platform::Size m_screen;
+    ScopedCurrentDir m_cwd;
+    std::unique_ptr<app::MainWindow> m_window;
+};
+
+}  // namespace testing_support
