@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "app/Settings.h"
+#include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/MainLayout.h"
 #include "resources/Menu.h"
@@ -62,7 +64,17 @@ bool MainWindow::setUp() {
     }
     // 3-5: home directory, default paths, saved paths.
     m_paths.setHome(m_services.files.currentDirectory());
+    if (!homeFitsDefaults(m_paths.home())) {
+        // Cut to fit, a default would name another directory: better to say so and stop.
+        m_services.ui.messageBox("The home directory\r\n" + m_paths.home() +
+                                     "\r\nis too long. Quorvale's paths hold at most 67 characters,\r\n"
+                                     "so start it from a directory of at most 58.",
+                                 "Quorvale", Buttons::Ok);
+        return false;
+    }
     m_cues.setHome(m_paths.home());
+    setDefaultPaths(m_paths);
+    loadPathSettings(m_services.files, m_paths);
     // 6: header fields, header record and packet information start empty.
     m_state.current.clearFields();
     m_state.current.header[0] = 0;
@@ -92,9 +104,28 @@ bool MainWindow::setUp() {
     m_tagline = kDefaultTagline;
     // 14.
     m_host.setTitle(kRunningTitle);
-    // 15: the start-up packet step; it begins by showing the window.
-    m_host.show();
+    // 15: the start-up packet step.
+    startupPacketStep();
     return true;
+}
+
+void MainWindow::startupPacketStep() {
+    m_host.show();
+    makeWorkingDirectories(m_services.files, m_paths);
+}
+
+void MainWindow::setupPaths() {
+    m_cues.play(r::cue::kSetupPaths, this);
+    SetupPathsDialog dialog(m_services.ui, m_paths);
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
+    dialog.apply(m_paths);
+    savePathSettings(m_services.files, m_paths);
+}
+
+void MainWindow::setupSounds() {
+    m_cues.play(r::cue::kSetupSounds, this);
+    SetupSoundsDialog dialog;
+    m_services.ui.execute(dialog);
 }
 
 void MainWindow::destroy() {
@@ -146,6 +177,8 @@ void MainWindow::bindCommands() {
     on(r::cmd::kSelectAll, [this] { messageArea().selectAll(); });
     on(r::cmd::kColorText, [this] { viewColourText(); });
     on(r::cmd::kEditBox, [this] { viewEditBox(); });
+    on(r::cmd::kSetupPaths, [this] { setupPaths(); });
+    on(r::cmd::kSetupSounds, [this] { setupSounds(); });
 
     m_lists[r::ctl::kSourceList] = nothing;
     m_lists[r::ctl::kConferenceList] = nothing;

@@ -63,7 +63,11 @@ private:
     void on(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
     platform::ListModel& listModel(int id);
 
+    void startupPacketStep();
+
     // Commands of this window.
+    void setupPaths();
+    void setupSounds();
     void viewColourText();
     void viewEditBox();
 

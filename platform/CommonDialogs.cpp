@@ -45,9 +45,9 @@ void FileDialog::fill() {
 void FileDialog::enter(const std::string& sub) {
     std::filesystem::path p(m_directory);
     p = sub == ".." ? p.parent_path() : p / sub;
-    m_directory = p.lexically_normal().string();
-    if (m_directory.empty()) m_directory = "/";
-    if (m_directory.size() > 1 && m_directory.back() == '/') m_directory.pop_back();
+    std::string normal = p.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    m_directory = normal.empty() ? std::string(1, '/') : std::move(normal);
     control(r::kFileName).setText(m_pattern);
     fill();
 }

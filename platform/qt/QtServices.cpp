@@ -42,6 +42,11 @@ bool QtSound::play(int device, SoundListener* listener) {
     return true;
 }
 
+bool QtSound::isPlaying(int device) const {
+    auto it = m_effects.find(device);
+    return it != m_effects.end() && it->second->isPlaying();
+}
+
 void QtSound::stop(int device) {
     if (auto it = m_effects.find(device); it != m_effects.end()) {
         it->second->disconnect();

@@ -21,6 +21,8 @@ public:
     bool play(int device, SoundListener* listener) override;
     void stop(int device) override;
     void close(int device) override;
+    // Whether the device's sound is coming out now.
+    bool isPlaying(int device) const;
 
 private:
     int m_next = 1;

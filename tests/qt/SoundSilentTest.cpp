@@ -1,0 +1,51 @@
+// With no sound server at all, cues change nothing: nothing hangs and nothing is shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "platform/CuePlayer.h"
+#include "platform/DiskFiles.h"
+#include "platform/qt/QtServices.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/Wave.h"
+
+namespace {
+struct Listener final : platform::SoundListener {
+    void soundEnded(int device) override { ended.push_back(device); }
+    std::vector<int> ended;
+};
+}  // namespace
+
+TEST(SoundWithoutServer, CuesReturnAtOnceAndShowNothing) {
+    testing_support::TempHome home;
+    home.write("beep.wav", testing_support::toneWave(200));
+    platform::qt::QtSound sound;
+    platform::DiskFiles files;
+    platform::CuePlayer cues(sound, files);
+    cues.setHome(home.path());
+    Listener listener;
+    cues.play("beep.wav", &listener);
+    cues.play("missing.wav", &listener);
+    EXPECT_EQ(cues.openDevice(), 0) << "a missing file opens no device";
+    cues.play("beep.wav", &listener);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << "nothing is shown";
+    cues.closeDevice();
+    EXPECT_EQ(cues.openDevice(), 0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Point every client at a server that is not there.
+    testing_support::TempHome runtime;
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    setenv("PULSE_SERVER", (runtime / "no-server").c_str(), 1);
+    setenv("PULSE_RUNTIME_PATH", (runtime / "pulse").c_str(), 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
