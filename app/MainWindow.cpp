@@ -37,6 +37,10 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
     });
 
     m_host.create(*this, children, kBackground);
+    m_intake = std::make_unique<packet::Intake>(
+        packet::Intake::Context{m_services.ui, m_services.files, m_services.launcher, m_paths, m_info, m_state,
+                                *m_headerLists, m_host.editArea()},
+        static_cast<packet::IntakeHost&>(*this));
     m_host.setTitle(kTitle);
     const platform::Size screen = m_host.screenSize();
     // Integer division truncates toward zero, so a small screen gives a negative place.
@@ -105,14 +109,17 @@ bool MainWindow::setUp() {
     // 14.
     m_host.setTitle(kRunningTitle);
     // 15: the start-up packet step.
-    startupPacketStep();
+    m_intake->startupPacketStep();
     return true;
 }
 
-void MainWindow::startupPacketStep() {
-    m_host.show();
-    makeWorkingDirectories(m_services.files, m_paths);
-}
+void MainWindow::makeWorkingDirectories() { app::makeWorkingDirectories(m_services.files, m_paths); }
+
+void MainWindow::loadCurrentMessage() {}
+
+void MainWindow::showPacketInformation() {}
+
+void MainWindow::applySelectionMode() {}
 
 void MainWindow::setupPaths() {
     m_cues.play(r::cue::kSetupPaths, this);
@@ -173,6 +180,7 @@ void MainWindow::bindCommands() {
         if (c.kind == r::ControlKind::BitmapButton) on(c.id, nothing);
     }
     on(r::cmd::kExit, [this] { destroy(); });
+    on(r::cmd::kOpenQwk, [this] { m_intake->openQwk(); });
     on(r::cmd::kUndo, [this] { messageArea().undo(); });
     on(r::cmd::kSelectAll, [this] { messageArea().selectAll(); });
     on(r::cmd::kColorText, [this] { viewColourText(); });

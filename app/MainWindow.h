@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "packet/Intake.h"
 #include "packet/Session.h"
 #include "platform/Control.h"
 #include "platform/CuePlayer.h"
@@ -18,7 +19,9 @@ namespace app {
 
 // The one top-level window: it owns the shared state of a run, creates the child
 // controls, runs the start-up sequence and dispatches every command.
-class MainWindow final : public platform::WindowEvents, public platform::SoundListener {
+class MainWindow final : public platform::WindowEvents,
+                         public platform::SoundListener,
+                         private packet::IntakeHost {
 public:
     static constexpr const char* kTitle = "Quorvale";
     static constexpr const char* kRunningTitle = "Quorvale v0.25";
@@ -57,13 +60,20 @@ public:
     platform::Control& control(int id);
     platform::EditArea& messageArea() { return m_host.editArea(); }
     const std::string& currentTagline() const { return m_tagline; }
+    packet::Intake& intake() { return *m_intake; }
 
 private:
     void bindCommands();
     void on(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
     platform::ListModel& listModel(int id);
 
-    void startupPacketStep();
+    // packet::IntakeHost
+    void showWindow() override { m_host.show(); }
+    void makeWorkingDirectories() override;
+    void loadCurrentMessage() override;
+    void showPacketInformation() override;
+    void applySelectionMode() override;
+    void wordListCheck() override {}
 
     // Commands of this window.
     void setupPaths();
@@ -78,6 +88,7 @@ private:
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;
     std::unique_ptr<packet::HeaderLists> m_headerLists;
+    std::unique_ptr<packet::Intake> m_intake;
     std::map<int, std::function<void()>> m_commands;
     std::map<int, std::function<void()>> m_lists;
 

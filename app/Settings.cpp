@@ -68,12 +68,6 @@ void makeWorkingDirectories(platform::Files& files, const Paths& paths) {
     }
 }
 
-std::string archiverProgram(const std::string& setting) {
-    if (platform::text::equalsIgnoringCase(setting, "PKZIP")) return "pkzip";
-    if (platform::text::equalsIgnoringCase(setting, "PKUNZIP")) return "pkunzip";
-    return setting;
-}
-
 SetupPathsDialog::SetupPathsDialog(platform::Ui& ui, const Paths& paths) : Dialog(r::kSetup), m_ui(ui) {
     m_defaults.setHome(paths.home());
     setDefaultPaths(m_defaults);

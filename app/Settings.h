@@ -22,10 +22,6 @@ void savePathSettings(platform::Files& files, const packet::Paths& paths);
 // Creates the packet, reply-packet and work directories, in that order, where they are missing.
 void makeWorkingDirectories(platform::Files& files, const packet::Paths& paths);
 
-// The program that stands for an archiver setting: our own stand-in for the defaults
-// ("PKZIP", "PKUNZIP"), otherwise the program the setting names.
-std::string archiverProgram(const std::string& setting);
-
 // Setup, Paths: the ten settings in one dialog; OK keeps and saves them all.
 class SetupPathsDialog final : public platform::Dialog {
 public:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ListModel.h"
 
@@ -92,6 +93,8 @@ struct ReaderState {
     int rememberedFolder = 0;
     CurrentMessage current;
     std::string blankBody;
+    // For each message of the last scan, whether its To field holds the user's name.
+    std::vector<bool> addressedToUser;
 };
 
 // The main window's lists that index the current message file.

@@ -30,6 +30,8 @@ public:
     void addMany(std::vector<std::string> texts);
     bool remove(int index);
     void clear();
+    // Gives back the room kept for growth; after a long run of appends.
+    void compact() { m_items.shrink_to_fit(); }
 
     // Empty text for an index out of range.
     const std::string& textAt(int index) const;

@@ -39,7 +39,7 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     EXPECT_TRUE(w.palette().created());
     EXPECT_EQ(w.palette().brushCount(), 16);
     EXPECT_EQ(w.state().position, 1);
-    EXPECT_TRUE(w.state().personalView);
+    EXPECT_FALSE(w.state().personalView) << "no packet at start turns the personal view off";
     EXPECT_TRUE(w.state().colourView);
     EXPECT_EQ(w.state().currentFile, "messages.dat");
     EXPECT_EQ(w.state().blankBody, std::string(19200, ' '));
@@ -102,6 +102,7 @@ TEST(MainWindow, EveryCommandOfTheTablesHasAHandler) {
 TEST(MainWindow, EditMenuUndoAndSelectAllActOnTheMessageArea) {
     AppHarness h;
     ASSERT_TRUE(h.start());
+    h.host->edit().clear();
     h.host->edit().insert("some text");
     h.host->command(r::cmd::kSelectAll);
     EXPECT_EQ(h.host->edit().selection().end, 9);
@@ -113,6 +114,7 @@ TEST(MainWindow, EditMenuUndoAndSelectAllActOnTheMessageArea) {
 TEST(MainWindow, FileExitAndClosingRunTheExitSequenceOnceWithoutAQuestion) {
     AppHarness h;
     ASSERT_TRUE(h.start());
+    h.ui.forget();
     h.host->command(r::cmd::kExit);
     EXPECT_TRUE(h.host->destroyed());
     EXPECT_TRUE(h.window().destroyed());

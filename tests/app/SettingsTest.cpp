@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Settings.h"
+#include "packet/PacketFiles.h"
 #include "resources/Ids.h"
 #include "resources/Templates.h"
 #include "tests/support/AppHarness.h"
@@ -89,9 +90,12 @@ TEST(Settings, CancelChangesNothingAndWritesNothing) {
 
 TEST(Settings, DefaultsAndHelpButtons) {
     AppHarness h;
-    h.home.write("qv.pth", entryBytes("/a") + entryBytes("/b") + entryBytes("/c") + std::string(7 * 68, '\0'));
+    h.home.write("qv.pth", entryBytes(h.home / "a") + entryBytes(h.home / "b") + entryBytes(h.home / "c") +
+                               std::string(7 * 68, '\0'));
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(h.window().paths().text(0), "/a");
+    h.ui.forget();
+    EXPECT_EQ(h.window().paths().text(0), h.home / "a");
+    EXPECT_TRUE(h.home.exists("c")) << "the saved work directory is made at start";
     h.ui.onDialog("SETUP", [&](Dialog& d) {
         d.clicked(r::kPathHelp);
         d.clicked(r::kPathDefaults);
@@ -102,22 +106,21 @@ TEST(Settings, DefaultsAndHelpButtons) {
     h.host->command(r::cmd::kSetupPaths);
     ASSERT_EQ(h.ui.boxes().size(), 1u);
     EXPECT_NE(h.ui.boxes()[0].text.find("WORK dir"), std::string::npos);
-    EXPECT_EQ(h.window().paths().text(0), "/a");
+    EXPECT_EQ(h.window().paths().text(0), h.home / "a");
 }
 
 TEST(Settings, SavedEntriesKeepTheirBytesAfterTheTerminator) {
     AppHarness h;
     std::string entries;
     for (int i = 0; i < 10; ++i) {
-        std::string e = "/kept" + std::to_string(i);
+        std::string e = h.home / ("kept" + std::to_string(i));
         e.push_back('\0');
         e.resize(68, static_cast<char>('a' + i));  // what an old writer left behind the text
         entries += e;
     }
     h.home.write("qv.pth", entries + "trailing bytes are ignored");
-    h.home.makeDir("kept0");  // so that the directories exist
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(h.window().paths().text(4), "/kept4");
+    EXPECT_EQ(h.window().paths().text(4), h.home / "kept4");
     h.ui.onDialog("SETUP", ScriptedUi::press(1));
     h.host->command(r::cmd::kSetupPaths);
     EXPECT_EQ(h.home.read("qv.pth"), entries);
@@ -153,9 +156,9 @@ TEST(Settings, AHomeTooLongForItsDefaultsIsRefusedClearly) {
 }
 
 TEST(Settings, ArchiverSettingsNameOurStandInsOrAnotherProgram) {
-    EXPECT_EQ(app::archiverProgram("PKZIP"), "pkzip");
-    EXPECT_EQ(app::archiverProgram("pkunzip"), "pkunzip");
-    EXPECT_EQ(app::archiverProgram("/usr/local/bin/myunzip"), "/usr/local/bin/myunzip");
+    EXPECT_EQ(packet::archiverProgram("PKZIP"), "pkzip");
+    EXPECT_EQ(packet::archiverProgram("pkunzip"), "pkunzip");
+    EXPECT_EQ(packet::archiverProgram("/usr/local/bin/myunzip"), "/usr/local/bin/myunzip");
 }
 
 TEST(Sounds, SetupSoundsPlaysItsCueAndChangesNothing) {

@@ -42,6 +42,8 @@ struct RealWindow {
     platform::NoHelpViewer help;
     platform::qt::QtMainWindow host{ui.clipboard()};
     std::unique_ptr<app::MainWindow> window;
+    // The start-up questions of an empty home: OK to "No QWK packets found", Cancel to the file dialog.
+    testing_support::AutoAnswer answers;
 };
 
 }  // namespace
@@ -78,7 +80,8 @@ TEST(QtBackend, MainWindowIsAFixedWindowWithMenuButtonsAndLists) {
             continue;
         }
         ASSERT_NE(child, nullptr) << c.id;
-        EXPECT_TRUE(child->isVisible()) << c.id;
+        // Without a packet the message area holds the three hint lines, hidden.
+        EXPECT_EQ(child->isVisible(), c.id != r::ctl::kMessageArea) << c.id;
         EXPECT_EQ(child->pos(), QPoint(c.x, c.y)) << c.id;
         if (c.kind == r::ControlKind::BitmapButton) {
             EXPECT_EQ(child->size(), QSize(c.w, c.h)) << c.id;
@@ -95,6 +98,8 @@ TEST(QtBackend, MainWindowIsAFixedWindowWithMenuButtonsAndLists) {
 TEST(QtBackend, ButtonsAndListsReachTheCommandTable) {
     RealWindow w;
     ASSERT_TRUE(w.window->setUp());
+    EXPECT_EQ(w.window->messageArea().line(2), "packet called 'TUTORIAL.QWK'.");
+    w.window->messageArea().clear();
     w.window->messageArea().insert("text");
     w.window->messageArea().setSelection(0, 0);
     // Edit, Select All is bound; a click on the Exit bar button goes to the table as 511.

@@ -46,3 +46,37 @@ void whenModal(std::function<void(QWidget*)> act, std::chrono::milliseconds time
 }
 
 }  // namespace testing_support
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace testing_support {
+
+AutoAnswer::AutoAnswer(Policy policy) : m_policy(std::move(policy)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        ++m_answered;
+        if (m_policy && m_policy(w)) return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            QAbstractButton* b = box->defaultButton() ? static_cast<QAbstractButton*>(box->defaultButton())
+                                                      : box->buttons().value(0);
+            if (b) b->click();
+            return;
+        }
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->text() == "Cancel") {
+                b->click();
+                return;
+            }
+            if (b->text() == "OK" && b->isVisible()) ok = b;
+        }
+        if (ok) ok->click();
+    });
+    m_timer.start(20);
+}
+
+AutoAnswer::~AutoAnswer() { m_timer.stop(); }
+
+}  // namespace testing_support

@@ -16,3 +16,23 @@ QApplication& qtApp();
 void whenModal(std::function<void(QWidget*)> act, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+// While it lives, answers every modal widget that opens: message boxes with their default
+// button, dialogs with Cancel (OK when they have no Cancel). A policy may act instead; it
+// returns true when it has dealt with the widget.
+class AutoAnswer {
+public:
+    using Policy = std::function<bool(QWidget*)>;
+    explicit AutoAnswer(Policy policy = {});
+    ~AutoAnswer();
+    int answered() const { return m_answered; }
+
+private:
+    QTimer m_timer;
+    Policy m_policy;
+    int m_answered = 0;
+};
+
+}  // namespace testing_support

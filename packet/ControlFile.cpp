@@ -1,0 +1,111 @@
+#include "packet/ControlFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+namespace packet {
+
+std::string trimTrailingBlanks(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+namespace {
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : m_bytes(bytes.substr(0, bytes.find('\x1A'))) {}
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+    // The next line without its line end; nullopt when the text has ended.
+    std::optional<std::string_view> next() {
+        if (atEnd()) return std::nullopt;
+        std::size_t end = m_bytes.find('\n', m_at);
+        const std::size_t after = end == std::string_view::npos ? m_bytes.size() : end + 1;
+        if (end == std::string_view::npos) end = m_bytes.size();
+        std::string_view line = m_bytes.substr(m_at, end - m_at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        m_at = after;
+        return line;
+    }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_at = 0;
+};
+
+constexpr std::size_t kLineCapacity = 255;
+
+}  // namespace
+
+std::optional<ControlData> parseControlFile(std::string_view bytes, std::string& why) {
+    LineReader in(bytes);
+    ControlData d;
+    auto first20 = [](std::optional<std::string_view> line) {
+        return line ? std::string(line->substr(0, PacketInfo::kTextMax)) : std::string();
+    };
+    for (int i = 0; i < 7; ++i) d.info[static_cast<std::size_t>(i)] = first20(in.next());
+    in.next();
+    in.next();
+    d.info[PacketInfo::kMessages] = first20(in.next());
+    const auto line11 = in.next();
+    if (!line11) {
+        why = "CONTROL.DAT ends before line 11, the number of conferences.";
+        return std::nullopt;
+    }
+    std::string_view t = *line11;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    long n = 0;
+    const auto [rest, err] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (err != std::errc() || n < SHRT_MIN || n > SHRT_MAX) {
+        why = "Line 11 of CONTROL.DAT is \"" + std::string(line11->substr(0, 40)) +
+              "\", which is not a number of conferences.";
+        return std::nullopt;
+    }
+    d.conferencesMinusOne = static_cast<int>(n);
+    d.info[PacketInfo::kConferences] = std::to_string(n);
+    for (long i = 0; i <= n; ++i) {
+        const auto number = in.next();
+        if (!number) break;
+        const auto name = in.next();
+        const std::string num = trimTrailingBlanks(number->substr(0, kLineCapacity));
+        const std::string nam = name ? trimTrailingBlanks(name->substr(0, kLineCapacity)) : std::string();
+        d.numbers.push_back(num);
+        d.descriptions.push_back(nam + " - " + num);
+    }
+    return d;
+}
+
+std::string boardIdentifier(std::string_view line) {
+    std::string id;
+    if (const std::size_t comma = line.find(','); comma != std::string_view::npos) {
+        id = std::string(line.substr(comma + 1));
+    } else {
+        std::size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || (line[i] >= '0' && line[i] <= '9'))) ++i;
+        id = trimTrailingBlanks(line.substr(i));
+    }
+    if (trimTrailingBlanks(id).empty()) id = "QWK";
+    for (char& c : id) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    return id;
+}
+
+void applyControlData(const ControlData& data, PacketInfo& info, HeaderLists& lists) {
+    info.texts = data.info;
+    info.conferencesMinusOne = data.conferencesMinusOne;
+    lists.confNumbers.clear();
+    lists.confDescriptions.clear();
+    for (std::size_t i = 0; i < data.numbers.size(); ++i) {
+        lists.confNumbers.insert(-1, data.numbers[i]);
+        lists.confDescriptions.insert(-1, data.descriptions[i]);
+    }
+    if (info.texts[PacketInfo::kBoardName].empty()) return;
+    info.boardId = boardIdentifier(info.texts[PacketInfo::kPacketId]);
+    info.outboxName = info.boardId + ".MSG";
+    info.replyName = info.boardId + ".REP";
+    info.packetName = info.boardId + ".QWK";
+}
+
+}  // namespace packet

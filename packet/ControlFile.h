@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packet/Session.h"
+
+namespace packet {
+
+// The text without its trailing blanks; leading blanks stay.
+std::string trimTrailingBlanks(std::string_view text);
+
+// What the packet's control file says, read from its bytes.
+struct ControlData {
+    std::array<std::string, 9> info;  // packet information texts, at most 20 bytes each
+    int conferencesMinusOne = 0;
+    std::vector<std::string> numbers;       // trimmed conference numbers, in file order
+    std::vector<std::string> descriptions;  // "name - number", parallel to numbers
+};
+
+// Lines end with CR LF or LF; a 0x1A byte (the old end-of-file mark) ends the text.
+// Returns nullopt and the reason when line 11 is missing or is not a number.
+std::optional<ControlData> parseControlFile(std::string_view bytes, std::string& why);
+
+// The text after the first comma of the identity line. A line without a comma gives the
+// text after its leading number; one with nothing but a number gives "QWK". A "/" or a
+// control character, which a file name cannot hold safely, becomes "_".
+std::string boardIdentifier(std::string_view identityLine);
+
+// Fills the packet information, the two conference lists and the board's file names.
+void applyControlData(const ControlData& data, PacketInfo& info, HeaderLists& lists);
+
+}  // namespace packet

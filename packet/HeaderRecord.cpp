@@ -1,0 +1,73 @@
+#include "packet/HeaderRecord.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace packet::header {
+
+std::string_view fieldView(const unsigned char* record, Field f) {
+    const char* p = reinterpret_cast<const char*>(record + f.offset);
+    const void* zero = std::memchr(p, 0, static_cast<std::size_t>(f.width));
+    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p)
+                               : static_cast<std::size_t>(f.width);
+    return {p, n};
+}
+
+namespace {
+// A decimal number filling the whole text after leading blanks; -1 when it is not one.
+int wholeNumber(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i == t.size()) return -1;
+    int value = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return -1;
+        value = value * 10 + (t[i] - '0');
+    }
+    return value;
+}
+}  // namespace
+
+int blockCount(std::string_view field) {
+    field = field.substr(0, std::min<std::size_t>(field.size(), 6));
+    for (std::size_t n = field.size(); n >= 1; --n) {
+        const int v = wholeNumber(field.substr(0, n));
+        if (v >= 0) return v;
+    }
+    return 0;
+}
+
+int blockCount(const unsigned char* record) { return blockCount(fieldView(record, kBlocks)); }
+
+int conference(const unsigned char* record) {
+    return record[kConference.offset] | (record[kConference.offset + 1] << 8);
+}
+
+void putText(unsigned char* record, Field f, std::string_view text) {
+    const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.width));
+    std::memcpy(record + f.offset, text.data(), n);
+    std::memset(record + f.offset + n, ' ', static_cast<std::size_t>(f.width) - n);
+}
+
+void putWord(unsigned char* record, Field f, int value) {
+    record[f.offset] = static_cast<unsigned char>(value & 0xFF);
+    record[f.offset + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+}  // namespace packet::header
+
+namespace packet {
+
+std::string titleBlock(std::string_view name) {
+    std::string block(name.substr(0, header::kBlockSize));
+    block.resize(header::kBlockSize, ' ');
+    return block;
+}
+
+std::string blockTitle(std::string_view block) {
+    block = block.substr(0, std::min<std::size_t>(block.find('\0'), header::kBlockSize));
+    const std::size_t end = block.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(block.substr(0, end + 1));
+}
+
+}  // namespace packet

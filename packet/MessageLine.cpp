@@ -1,0 +1,42 @@
+#include "packet/MessageLine.h"
+
+#include "platform/Text.h"
+
+namespace packet {
+
+std::string_view upToSecondBlank(std::string_view name) {
+    const std::size_t first = name.find(' ');
+    if (first == std::string_view::npos) return name;
+    const std::size_t second = name.find(' ', first + 1);
+    return second == std::string_view::npos ? name : name.substr(0, second);
+}
+
+std::string messageLine(std::string_view from, std::string_view to, std::string_view subject) {
+    const std::string_view f = upToSecondBlank(from);
+    const std::string_view t = upToSecondBlank(to);
+    std::string line;
+    line.reserve(f.size() + t.size() + subject.size() + 6);
+    line.append(f).append(" > ").append(t).append(" : ").append(subject);
+    return line;
+}
+
+namespace {
+bool isWordByte(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+}  // namespace
+
+bool isAddressedTo(std::string_view to, std::string_view userName) {
+    // Blanks around the name in the settings carry no meaning.
+    while (!userName.empty() && userName.back() == ' ') userName.remove_suffix(1);
+    while (!userName.empty() && userName.front() == ' ') userName.remove_prefix(1);
+    if (userName.empty() || userName.size() > to.size()) return false;
+    for (std::size_t at = 0; at + userName.size() <= to.size(); ++at) {
+        if (!platform::text::equalsIgnoringCase(to.substr(at, userName.size()), userName)) continue;
+        const bool startOk = at == 0 || !isWordByte(static_cast<unsigned char>(to[at - 1]));
+        const std::size_t end = at + userName.size();
+        const bool endOk = end == to.size() || !isWordByte(static_cast<unsigned char>(to[end]));
+        if (startOk && endOk) return true;
+    }
+    return false;
+}
+
+}  // namespace packet

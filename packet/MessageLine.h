@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace packet {
+
+// A name up to, not including, its second blank; a name with fewer blanks is taken whole.
+std::string_view upToSecondBlank(std::string_view name);
+
+// One entry of the message list: From part, " > ", To part, " : ", the Subject as stored.
+std::string messageLine(std::string_view from, std::string_view to, std::string_view subject);
+
+// Whether a To field holds the user's name as whole words: the name occurs in it, ignoring
+// case, with no letter or digit right before or after it.
+bool isAddressedTo(std::string_view to, std::string_view userName);
+
+}  // namespace packet

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "packet/Session.h"
+#include "platform/Files.h"
+
+namespace packet {
+
+struct ScanResult {
+    bool found = false;      // the file was there and held a block after block 0
+    bool cutShort = false;   // it ends inside a message: what lies whole was listed
+    bool readError = false;
+    std::int64_t messages = 0;
+    std::int64_t fileSize = 0;
+};
+
+// The scan: one pass over a message file that lists every message lying whole in it in
+// the header lists, by the byte offset of its header. The last message scanned becomes the
+// current message, as the work area the reader later loads over.
+class Scanner {
+public:
+    // Called with the bar's width w, from 0 to 517, as the scan goes on.
+    using Progress = std::function<void(int width)>;
+    static constexpr int kBarWidth = 517;
+
+    Scanner(HeaderLists& lists, ReaderState& state) : m_lists(lists), m_state(state) {}
+
+    // `userName` decides which messages count personal mail finds later.
+    ScanResult scan(platform::InFile* file, std::string_view userName, const Progress& progress);
+
+private:
+    HeaderLists& m_lists;
+    ReaderState& m_state;
+};
+
+// The current message file's path: the work directory for the inbox and the outbox, the
+// home directory for a folder; the name is looked up ignoring case.
+std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state);
+
+// Empties the conference, message, first-message, offset and personal lists, and sets
+// the reader to position 1 of nothing in the all view.
+void resetHeaderLists(HeaderLists& lists, ReaderState& state);
+
+// Appends to the personal list the offset of every scanned message addressed to the user.
+void countPersonalMail(HeaderLists& lists, ReaderState& state);
+
+}  // namespace packet
