@@ -116,3 +116,15 @@ struct HeaderLists {
 inline constexpr char kLineSeparator = static_cast<char>(0xE3);
 
 }  // namespace packet
+
+namespace packet {
+
+// Header lists of their own, for work without a main window (tools, tests, benchmarks).
+struct StandaloneLists {
+    platform::ListModel sources{true}, conferences{true}, messages{true}, confDescriptions{true}, confNumbers{true},
+        firstMessages{true}, offsets{true}, names{true}, subjects{true}, personal{true}, dictionary{true};
+    HeaderLists lists{sources, conferences, messages, confDescriptions, confNumbers, firstMessages,
+                      offsets, names, subjects, personal, dictionary};
+};
+
+}  // namespace packet

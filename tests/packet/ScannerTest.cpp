@@ -1,0 +1,234 @@
+#include "packet/Scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "packet/ControlFile.h"
+#include "packet/MessageLine.h"
+#include "platform/DiskFiles.h"
+#include "tests/support/Packets.h"
+#include "tests/support/TempHome.h"
+
+using testing_support::Msg;
+using testing_support::messageFile;
+
+namespace {
+
+// An in-memory file for the scan.
+class MemoryFile final : public platform::InFile {
+public:
+    explicit MemoryFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::int64_t size() const override { return static_cast<std::int64_t>(m_bytes.size()); }
+    bool seek(std::int64_t offset) override {
+        m_at = offset;
+        return offset >= 0;
+    }
+    std::int64_t read(char* buffer, std::int64_t n) override {
+        const std::int64_t left = std::max<std::int64_t>(0, size() - m_at);
+        const std::int64_t got = std::min(n, left);
+        std::copy_n(m_bytes.data() + m_at, got, buffer);
+        m_at += got;
+        return got;
+    }
+
+private:
+    std::string m_bytes;
+    std::int64_t m_at = 0;
+};
+
+struct Scan {
+    packet::StandaloneLists own;
+    packet::ReaderState state;
+    packet::ScanResult result;
+    std::vector<int> widths;
+
+    explicit Scan(const std::string& bytes, const std::string& user = "JOHN DOE",
+                  const std::vector<testing_support::Conf>& confs = {{"0", "Main"}}) {
+        std::string why;
+        packet::PacketInfo info;
+        packet::applyControlData(*packet::parseControlFile(testing_support::controlFile(user, confs), why), info,
+                                 own.lists);
+        again(bytes, user);
+    }
+    void again(const std::string& bytes, const std::string& user = "JOHN DOE") {
+        MemoryFile f(bytes);
+        packet::Scanner s(own.lists, state);
+        result = s.scan(&f, user, [this](int w) { widths.push_back(w); });
+    }
+    std::vector<std::string> offsets() const { return own.offsets.items(); }
+};
+
+std::string twoBlocks(const std::string& subject) {
+    Msg m;
+    m.subject = subject;
+    m.lines = {"short"};
+    return testing_support::encode(m);
+}
+
+}  // namespace
+
+TEST(MessageLine, FromAndToUpToTheirSecondBlankAndTheWholeSubject) {
+    const std::string pad25 = std::string(25, ' ');
+    auto field = [&](const std::string& s) { return (s + pad25).substr(0, 25); };
+    EXPECT_EQ(packet::messageLine(field("JOHN SMITH"), field("ALL"), field("Hello")),
+              "JOHN SMITH > ALL  : Hello" + std::string(20, ' '));
+    EXPECT_EQ(packet::messageLine(field("JOHN Q PUBLIC"), field("A B C"), field("S")),
+              "JOHN Q > A B : S" + std::string(24, ' '));
+    EXPECT_EQ(packet::messageLine("NOBLANKS", "X", "Y"), "NOBLANKS > X : Y");
+}
+
+TEST(PersonalTest, TheUsersNameAsWholeWordsInTheToField) {
+    struct Case {
+        const char* to;
+        bool personal;
+    };
+    const Case cases[] = {
+        {"JOHN DOE                 ", true}, {"john doe", true},           {"JOHN DOE <jd@example.org>", true},
+        {"JOHN DOER", false},                {"BOB JOHN DOES", false},     {"MR JOHN DOE", true},
+        {"JOHN  DOE", false},                {"", false},                  {"XJOHN DOE", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(packet::isAddressedTo(c.to, "JOHN DOE"), c.personal) << c.to;
+    EXPECT_FALSE(packet::isAddressedTo("ALL", "")) << "an empty user name is nobody";
+}
+
+TEST(Scanner, ListsEveryWholeMessageByItsHeaderOffset) {
+    Msg a;
+    a.lines = {"line one", "line two"};
+    Msg b;
+    b.from = "JOHN SMITH";
+    b.subject = "Second";
+    b.lines = std::vector<std::string>(40, std::string(60, 'x'));  // many blocks
+    Scan s(messageFile({a, b, a}));
+    ASSERT_EQ(s.result.messages, 3);
+    const int bBlocks = packet::header::blockCount(
+        reinterpret_cast<const unsigned char*>(testing_support::encode(b).data()));
+    EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", "384", std::to_string(384 + 128 * bBlocks)}));
+    EXPECT_EQ(s.own.messages.textAt(1).substr(0, 22), "JOHN SMITH > ALL  : Se");
+    EXPECT_EQ(s.state.messageCount, 3);
+    EXPECT_FALSE(s.state.firstScan);
+    EXPECT_EQ(s.widths.back(), 517) << "the bar ends full";
+    EXPECT_EQ(s.state.current.fields[packet::CurrentMessage::kSubject], "Hello" + std::string(20, ' '))
+        << "the last scanned message stays as the work area";
+    EXPECT_EQ(s.state.current.body.substr(0, 9), "line one\xE3");
+    EXPECT_EQ(s.state.current.blockCount, 2);
+}
+
+TEST(Scanner, TheShortLastMessageOfAnInboxIsListed) {
+    Scan one(messageFile({}) + twoBlocks("Only"));
+    EXPECT_EQ(one.result.messages, 1);
+    Scan two(messageFile({}) + twoBlocks("First") + twoBlocks("Last"));
+    EXPECT_EQ(two.result.messages, 2) << "a last message of two blocks lies whole in the file";
+    EXPECT_FALSE(two.result.cutShort);
+}
+
+TEST(Scanner, BlocksWithoutABlockCountAreFillerAndSkipped) {
+    for (const std::string& bad : {std::string("      "), std::string("abcdef"), std::string("0     ")}) {
+        std::string file = messageFile({}) + twoBlocks("First");
+        const std::size_t filler = file.size();
+        file += std::string(128, ' ');
+        testing_support::setBlockField(file, filler, bad);
+        file += twoBlocks("After");
+        Scan s(file);
+        EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", std::to_string(filler + 128)})) << bad;
+    }
+}
+
+TEST(Scanner, AFileThatEndsInsideAMessageListsWhatLiesWhole) {
+    std::string file = messageFile({}) + twoBlocks("Whole");
+    const std::size_t cut = file.size();
+    file += twoBlocks("Cut") + std::string(128, 'z');
+    testing_support::setBlockField(file, cut, "999");
+    Scan s(file);
+    EXPECT_EQ(s.result.messages, 1);
+    EXPECT_TRUE(s.result.cutShort);
+    // A file whose length is no whole number of blocks.
+    Scan ragged(messageFile({}) + twoBlocks("Whole") + "tail");
+    EXPECT_EQ(ragged.result.messages, 1);
+    EXPECT_FALSE(ragged.result.readError);
+}
+
+TEST(Scanner, AMessageOfMoreThan151BlocksIsListedAndTheScanGoesOnAfterIt) {
+    Msg big;
+    big.lines = std::vector<std::string>(300, std::string(78, 'b'));  // about 186 blocks
+    std::string file = messageFile({big}) + twoBlocks("Next");
+    Scan s(file);
+    ASSERT_EQ(s.result.messages, 2);
+    EXPECT_EQ(s.own.messages.textAt(1).substr(16, 4), "Next");
+}
+
+TEST(Scanner, EmptyOrTinyFilesListNothing) {
+    for (const std::string& bytes : {std::string(), std::string(128, ' '), std::string(100, 'x')}) {
+        Scan s(bytes);
+        EXPECT_FALSE(s.result.found);
+        EXPECT_EQ(s.own.messages.count(), 0);
+        EXPECT_FALSE(s.state.firstScan);
+    }
+}
+
+TEST(Scanner, ConferencesAreListedOnceWithTheirFirstMessage) {
+    std::vector<Msg> msgs(5);
+    const int confs[] = {1, 10, 1, 7, 10};
+    for (int i = 0; i < 5; ++i) {
+        msgs[static_cast<std::size_t>(i)].conference = confs[i];
+        msgs[static_cast<std::size_t>(i)].lines = {"x"};
+    }
+    Scan s(messageFile(msgs), "JOHN DOE", {{"10", "Ten"}, {"1", "One"}, {"2", "one"}});
+    // 7 is not in the control file: its messages keep the description found before them.
+    EXPECT_EQ(s.own.conferences.items(), (std::vector<std::string>{"One - 1", "Ten - 10"}));
+    EXPECT_EQ(s.own.firstMessages.items(), (std::vector<std::string>{"128", "384"}));
+}
+
+TEST(Scanner, DescriptionsThatDifferOnlyInCaseAreOneConference) {
+    std::vector<Msg> msgs(2);
+    msgs[1].conference = 1;
+    Scan s(messageFile(msgs), "U", {{"0", "Chat"}, {"1", "CHAT"}});
+    EXPECT_EQ(s.own.conferences.items(), (std::vector<std::string>{"Chat - 0", "CHAT - 1"}))
+        << "the numbers make the descriptions differ";
+}
+
+TEST(Scanner, NamesAndSubjectsAreWholeTextsFromTheFirstScanOnly) {
+    Msg bobby;
+    bobby.from = "BOBBY";
+    bobby.subject = "Re: hi";
+    Msg bob;
+    bob.from = "BOB";
+    bob.to = "bobby";
+    bob.subject = "re: HI";
+    Scan s(messageFile({bobby, bob}));
+    EXPECT_EQ(s.own.names.items(), (std::vector<std::string>{"ALL", "BOB", "BOBBY"}))
+        << "BOB after BOBBY is listed; bobby after BOBBY is not";
+    EXPECT_EQ(s.own.subjects.items(), std::vector<std::string>{"Re: hi"});
+    Msg other;
+    other.from = "SOMEONE ELSE";
+    s.again(messageFile({other}));
+    EXPECT_EQ(s.own.names.count(), 3) << "a later scan adds no names";
+}
+
+TEST(Scanner, PersonalMailIsCountedByTheWholeToField) {
+    Msg longFrom;
+    longFrom.from = "BARTHOLOMEW WILLIAMSON";
+    longFrom.to = "JOHN DOE";
+    Msg sysop;
+    sysop.from = "SYSOP";
+    sysop.to = "john doe";
+    Msg other;
+    other.to = "JOHN DOER";
+    Scan s(messageFile({longFrom, other, sysop}));
+    packet::countPersonalMail(s.own.lists, s.state);
+    EXPECT_EQ(s.state.personalCount, 2);
+    EXPECT_EQ(s.own.personal.items(), (std::vector<std::string>{s.offsets()[0], s.offsets()[2]}))
+        << "in message-list order, the last message last";
+}
+
+TEST(Scanner, ResetEmptiesTheListsOfTheCurrentFileOnly) {
+    Scan s(messageFile({Msg{}, Msg{}}));
+    packet::countPersonalMail(s.own.lists, s.state);
+    packet::resetHeaderLists(s.own.lists, s.state);
+    EXPECT_EQ(s.own.messages.count() + s.own.offsets.count() + s.own.conferences.count() +
+                  s.own.firstMessages.count() + s.own.personal.count(),
+              0);
+    EXPECT_EQ(s.own.names.count(), 2) << "names stay";
+    EXPECT_EQ(s.own.confNumbers.count(), 1) << "the control file's lists stay";
+    EXPECT_EQ(s.state.position, 1);
+    EXPECT_EQ(s.state.messageCount, 0);
+    EXPECT_FALSE(s.state.personalView);
+}

@@ -1,0 +1,102 @@
+// mktutorial SOURCE_DIR OUT.QWK: builds the tutorial packet from its text sources.
+//
+// control.txt is CONTROL.DAT with plain line ends. messages.txt holds the messages, each
+// a run of "@field value" lines (conference, from, to, subject, date, time, status),
+// then its body lines, then "@end". "\xHH" in a body stands for the byte HH.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "packet/HeaderRecord.h"
+#include "packet/MessageWriter.h"
+#include "tools/Archive.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string unescape(const std::string& line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+            out.push_back(static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+        } else {
+            out.push_back(line[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mktutorial SOURCE_DIR OUT.QWK\n");
+        return 2;
+    }
+    const std::string src = argv[1];
+    std::string control, messages;
+    if (!readFile(src + "/control.txt", control) || !readFile(src + "/messages.txt", messages)) {
+        std::fprintf(stderr, "mktutorial: cannot read the sources in %s\n", src.c_str());
+        return 1;
+    }
+    std::string controlDat;
+    for (const std::string& l : splitLines(control)) controlDat += l + "\r\n";
+
+    std::string messagesDat = packet::titleBlock("Produced by mktutorial for Quorvale");
+    packet::OutgoingMessage m;
+    bool inBody = false;
+    int number = 1;
+    for (const std::string& line : splitLines(messages)) {
+        if (!inBody && line.empty()) continue;
+        if (line == "@end") {
+            m.number = std::to_string(number++);
+            messagesDat += packet::encodeMessage(m);
+            m = packet::OutgoingMessage{};
+            inBody = false;
+            continue;
+        }
+        if (!inBody && line.size() > 1 && line[0] == '@') {
+            const std::size_t space = line.find(' ');
+            const std::string key = line.substr(1, space - 1);
+            const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+            if (key == "conference") m.conference = std::stoi(value);
+            else if (key == "from") m.from = value;
+            else if (key == "to") m.to = value;
+            else if (key == "subject") m.subject = value;
+            else if (key == "date") m.date = value;
+            else if (key == "time") m.time = value;
+            else if (key == "status") m.status = value.empty() ? ' ' : value[0];
+            else if (key == "reference") m.reference = value;
+            continue;
+        }
+        inBody = true;
+        m.lines.push_back(unescape(line));
+    }
+    std::string error;
+    if (!tools::writeZip(argv[2], {{"CONTROL.DAT", controlDat}, {"MESSAGES.DAT", messagesDat}}, error)) {
+        std::fprintf(stderr, "mktutorial: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

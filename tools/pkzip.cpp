@@ -1,0 +1,18 @@
+// pkzip ARCHIVE FILE: makes ARCHIVE hold FILE under its own name, keeping its other entries.
+#include <cstdio>
+#include <string>
+
+#include "tools/Archive.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: pkzip ARCHIVE FILE\n");
+        return 2;
+    }
+    std::string error;
+    if (!tools::putFile(argv[1], argv[2], error)) {
+        std::fprintf(stderr, "pkzip: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

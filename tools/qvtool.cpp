@@ -1,0 +1,71 @@
+// qvtool: looks into message files and packets with the same code the reader uses.
+//   qvtool list FILE          the message list of a message file, one line per message
+//   qvtool info DIR           the packet information and conference lists of a work directory
+#include <cstdio>
+#include <string>
+
+#include "packet/ControlFile.h"
+#include "packet/Scanner.h"
+#include "platform/DiskFiles.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: qvtool list FILE | qvtool info DIR\n");
+    return 2;
+}
+
+void printBytes(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+
+int list(const std::string& path) {
+    platform::DiskFiles files;
+    std::string why;
+    auto in = files.openRead(path, why);
+    if (!in) {
+        std::fprintf(stderr, "qvtool: %s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    packet::StandaloneLists own;
+    packet::ReaderState state;
+    packet::Scanner scanner(own.lists, state);
+    const packet::ScanResult r = scanner.scan(in.get(), "", {});
+    for (int i = 0; i < own.messages.count(); ++i) {
+        printBytes(own.offsets.textAt(i) + "\t" + own.messages.textAt(i) + "\n");
+    }
+    if (r.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
+    return r.readError ? 1 : 0;
+}
+
+int info(const std::string& dir) {
+    platform::DiskFiles files;
+    const auto path = files.lookup(dir, "control.dat");
+    if (!path) {
+        std::fprintf(stderr, "qvtool: no CONTROL.DAT in %s\n", dir.c_str());
+        return 1;
+    }
+    std::string why;
+    const auto bytes = platform::readWhole(files, *path, why);
+    const auto data = bytes ? packet::parseControlFile(*bytes, why) : std::nullopt;
+    if (!data) {
+        std::fprintf(stderr, "qvtool: %s\n", why.c_str());
+        return 1;
+    }
+    static const char* kLabels[] = {"BBS Name",  "Location",  "Data Number", "SysOp Name", "Packet ID",
+                                    "Creation",  "User Name", "Messages",    "Conferences"};
+    for (std::size_t i = 0; i < 9; ++i) printBytes(std::string(kLabels[i]) + ": " + data->info[i] + "\n");
+    printBytes("Board identifier: " + packet::boardIdentifier(data->info[packet::PacketInfo::kPacketId]) + "\n");
+    for (std::size_t i = 0; i < data->numbers.size(); ++i) {
+        printBytes(data->numbers[i] + "\t" + data->descriptions[i] + "\n");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return usage();
+    const std::string verb = argv[1];
+    if (verb == "list") return list(argv[2]);
+    if (verb == "info") return info(argv[2]);
+    return usage();
+}
