@@ -29,7 +29,10 @@ bool isAddressedTo(std::string_view to, std::string_view userName) {
     while (!userName.empty() && userName.back() == ' ') userName.remove_suffix(1);
     while (!userName.empty() && userName.front() == ' ') userName.remove_prefix(1);
     if (userName.empty() || userName.size() > to.size()) return false;
+    using platform::text::foldAscii;
+    const unsigned char first = foldAscii(static_cast<unsigned char>(userName.front()));
     for (std::size_t at = 0; at + userName.size() <= to.size(); ++at) {
+        if (foldAscii(static_cast<unsigned char>(to[at])) != first) continue;
         if (!platform::text::equalsIgnoringCase(to.substr(at, userName.size()), userName)) continue;
         const bool startOk = at == 0 || !isWordByte(static_cast<unsigned char>(to[at - 1]));
         const std::size_t end = at + userName.size();

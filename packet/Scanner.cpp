@@ -1,8 +1,6 @@
 #include "packet/Scanner.h"
 
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
@@ -14,42 +12,130 @@ namespace packet {
 
 namespace {
 
-struct FoldedHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-        std::size_t h = 1469598103934665603ull;
-        for (char c : s) h = (h ^ platform::text::foldAscii(static_cast<unsigned char>(c))) * 1099511628211ull;
-        return h;
+// Header texts already seen, ignoring case: a flat table of 32-byte slots holding the folded
+// text, so that a lookup costs one probe in one small array. A slot keeps 25 bytes, the width
+// of a name or subject field; a longer text is told apart by its first 25 and its length.
+class FoldedSet {
+public:
+    static constexpr std::size_t kKey = 25;
+
+    struct Probe {
+        std::uint64_t w[3];
+        std::uint8_t last;
+        std::uint8_t length;
+        std::uint32_t tag;
+        std::uint64_t hash;
+    };
+
+    // Folds and hashes a text and starts fetching its slot, so that the memory is on its way
+    // while the caller does other work before insert(). `readable` says whether 32 bytes may
+    // be read from the text's start (true inside a header record), which saves a copy.
+    Probe prepare(std::string_view text, bool readable = false) {
+        const std::size_t n = std::min(text.size(), kKey);
+        char copy[32] = {};
+        const char* from = text.data();
+        if (!readable) {
+            std::memcpy(copy, text.data(), n);
+            from = copy;
+        }
+        Probe p{};
+        std::uint64_t words[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            std::memcpy(&words[i], from + 8 * i, 8);
+            const std::size_t valid = n > 8 * i ? std::min<std::size_t>(8, n - 8 * i) : 0;
+            words[i] &= valid >= 8 ? ~0ull : ((1ull << (8 * valid)) - 1);
+            words[i] = fold(words[i]);
+        }
+        p.w[0] = words[0];
+        p.w[1] = words[1];
+        p.w[2] = words[2];
+        p.last = static_cast<std::uint8_t>(words[3] & 0xFF);
+        p.length = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255));
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(p.length) << 8) ^ p.last;
+        for (std::uint64_t w : p.w) {
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        p.hash = h;
+        p.tag = static_cast<std::uint32_t>(h >> 32) | 1u;  // 0 marks an empty slot
+        if (!m_slots.empty()) __builtin_prefetch(&m_slots[h & (m_slots.size() - 1)]);
+        return p;
     }
-};
-struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
-        return platform::text::equalsIgnoringCase(a, b);
+
+    // True when the text was not in the set before.
+    bool insert(const Probe& p) {
+        if ((m_used + 1) * 2 > m_slots.size()) grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = p.hash & mask;; at = (at + 1) & mask) {
+            Slot& s = m_slots[at];
+            if (s.tag == 0) {
+                s = {{p.w[0], p.w[1], p.w[2]}, p.last, p.length, 0, p.tag, p.hash};
+                ++m_used;
+                return true;
+            }
+            if (s.tag == p.tag && s.w[0] == p.w[0] && s.w[1] == p.w[1] && s.w[2] == p.w[2] && s.last == p.last &&
+                s.length == p.length) {
+                return false;
+            }
+        }
     }
+    bool insert(std::string_view text) { return insert(prepare(text)); }
+
+private:
+    struct Slot {
+        std::uint64_t w[3];
+        std::uint8_t last;
+        std::uint8_t length;
+        std::uint16_t unused;
+        std::uint32_t tag;
+        std::uint64_t hash;
+    };
+
+    // Every byte from 'A' to 'Z' gets its 0x20 bit, eight at a time.
+    static std::uint64_t fold(std::uint64_t w) {
+        constexpr std::uint64_t k01 = 0x0101010101010101ull;
+        constexpr std::uint64_t k80 = k01 * 0x80;
+        const std::uint64_t low = w & ~k80;
+        const std::uint64_t upper = ~w & (low + k01 * (0x80 - 'A')) & ~(low + k01 * (0x80 - 'Z' - 1)) & k80;
+        return w | (upper >> 2);
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.tag == 0) continue;
+            std::size_t at = s.hash & mask;
+            while (m_slots[at].tag != 0) at = (at + 1) & mask;
+            m_slots[at] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
 };
 
 // The texts a list holds, ignoring case, and those still to be added to it in one go.
 class DistinctTexts {
 public:
     explicit DistinctTexts(const platform::ListModel& list) {
-        for (const std::string& s : list.items()) m_seen.emplace(s);
+        for (const std::string& s : list.items()) m_seen.insert(s);
     }
-    void offer(std::string_view text) {
-        if (m_seen.find(text) != m_seen.end()) return;
-        m_seen.emplace(text);
-        m_pending.emplace_back(text);
+    FoldedSet::Probe prepare(std::string_view text, bool readable) { return m_seen.prepare(text, readable); }
+    void offer(const FoldedSet::Probe& probe, std::string_view text) {
+        if (m_seen.insert(probe)) m_pending.emplace_back(text);
     }
     void addTo(platform::ListModel& list) { list.addMany(std::move(m_pending)); }
 
 private:
-    std::unordered_set<std::string, FoldedHash, FoldedEqual> m_seen;
+    FoldedSet m_seen;
     std::vector<std::string> m_pending;
 };
 
 std::string_view trimmedView(std::string_view t) {
-    const std::size_t end = t.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : t.substr(0, end + 1);
+    std::size_t n = t.size();
+    while (n > 0 && t[n - 1] == ' ') --n;
+    return t.substr(0, n);
 }
 
 }  // namespace
@@ -70,7 +156,10 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
     const bool listNames = m_state.firstScan;
     DistinctTexts names(m_lists.names);
     DistinctTexts subjects(m_lists.subjects);
-    std::unordered_map<int, int> numberIndex;  // conference number -> its entry in 531, or -1
+    // Per conference number: its entry in the number list (-1 none, -2 not looked up yet),
+    // and whether its description is known to be listed.
+    std::vector<int> numberIndex(65536, -2);
+    std::vector<bool> listed(65536, false);
 
     std::int64_t count = 0;
     int previousConference = -1;
@@ -108,30 +197,44 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
         const std::string_view from = h::fieldView(rec, h::kFrom);
         const std::string_view subject = h::fieldView(rec, h::kSubject);
 
+        // The names are looked up last; their slots are fetched while the rest is done.
+        FoldedSet::Probe toProbe{}, fromProbe{}, subjectProbe{};
+        const std::string_view toName = trimmedView(to);
+        const std::string_view fromName = trimmedView(from);
+        const std::string_view subjectText = trimmedView(subject);
+        if (listNames) {
+            // Each field lies in the 128-byte record with at least 32 bytes after its start.
+            toProbe = names.prepare(toName, true);
+            fromProbe = names.prepare(fromName, true);
+            subjectProbe = subjects.prepare(subjectText, true);
+        }
+
         const int conference = h::conference(rec);
         if (conference != previousConference) {
             previousConference = conference;
-            const std::string number = std::to_string(conference);
-            auto found = numberIndex.find(conference);
-            if (found == numberIndex.end()) {
-                found = numberIndex.emplace(conference, m_lists.confNumbers.indexOfExact(number)).first;
-            }
+            const auto c = static_cast<std::size_t>(conference);
+            if (numberIndex[c] == -2) numberIndex[c] = m_lists.confNumbers.indexOfExact(std::to_string(conference));
             // An unknown number keeps the earlier selection, as the list does.
-            if (found->second >= 0) m_lists.confNumbers.setSelection(found->second);
-            const int selected = m_lists.confNumbers.selectedIndex();
-            const std::string description = selected < 0 ? number : m_lists.confDescriptions.textAt(selected);
-            if (m_lists.conferences.indexOfExact(description) < 0) {
-                const int at = m_lists.conferences.add(description);
-                m_lists.firstMessages.insert(at, offset);
+            if (numberIndex[c] >= 0) m_lists.confNumbers.setSelection(numberIndex[c]);
+            if (!listed[c]) {
+                const int selected = m_lists.confNumbers.selectedIndex();
+                const std::string description =
+                    selected < 0 ? std::to_string(conference) : m_lists.confDescriptions.textAt(selected);
+                if (m_lists.conferences.indexOfExact(description) < 0) {
+                    const int at = m_lists.conferences.add(description);
+                    m_lists.firstMessages.insert(at, offset);
+                }
+                // A number of the control file always has the same description.
+                if (numberIndex[c] >= 0) listed[c] = true;
             }
         }
         m_lists.messages.insert(-1, messageLine(from, to, subject));
         m_lists.offsets.insert(-1, offset);
         toUser.push_back(isAddressedTo(to, userName));
         if (listNames) {
-            names.offer(trimmedView(to));
-            names.offer(trimmedView(from));
-            subjects.offer(trimmedView(subject));
+            names.offer(toProbe, toName);
+            names.offer(fromProbe, fromName);
+            subjects.offer(subjectProbe, subjectText);
         }
         lastHeader = pos;
         pos += length;

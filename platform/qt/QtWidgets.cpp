@@ -112,9 +112,18 @@ DropList::DropList(ListModel& model, bool editable, int dropHeight, QWidget* par
     layout->addWidget(m_view);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex& i) { choose(i.row()); });
     connect(m_view, &QListView::activated, this, [this](const QModelIndex& i) { choose(i.row()); });
+    // A scan appends a million entries; the list is looked at again once the loop is back.
     m_model.setObserver([this](ListModel::Change, int) {
-        update();
-        if (m_popup->isVisible()) m_adapter->refresh();
+        if (m_refreshQueued) return;
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refreshQueued = false;
+                update();
+                if (m_popup->isVisible()) m_adapter->refresh();
+            },
+            Qt::QueuedConnection);
     });
 }
 

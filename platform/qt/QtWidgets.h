@@ -74,6 +74,7 @@ private:
     QFrame* m_popup = nullptr;
     QListView* m_view = nullptr;
     ListAdapter* m_adapter = nullptr;
+    bool m_refreshQueued = false;
 };
 
 // A list box: a list view on a list model.

@@ -5,6 +5,7 @@
 #include "packet/ControlFile.h"
 #include "packet/MessageLine.h"
 #include "platform/DiskFiles.h"
+#include "platform/MemoryFile.h"
 #include "tests/support/Packets.h"
 #include "tests/support/TempHome.h"
 
@@ -12,28 +13,6 @@ using testing_support::Msg;
 using testing_support::messageFile;
 
 namespace {
-
-// An in-memory file for the scan.
-class MemoryFile final : public platform::InFile {
-public:
-    explicit MemoryFile(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::int64_t size() const override { return static_cast<std::int64_t>(m_bytes.size()); }
-    bool seek(std::int64_t offset) override {
-        m_at = offset;
-        return offset >= 0;
-    }
-    std::int64_t read(char* buffer, std::int64_t n) override {
-        const std::int64_t left = std::max<std::int64_t>(0, size() - m_at);
-        const std::int64_t got = std::min(n, left);
-        std::copy_n(m_bytes.data() + m_at, got, buffer);
-        m_at += got;
-        return got;
-    }
-
-private:
-    std::string m_bytes;
-    std::int64_t m_at = 0;
-};
 
 struct Scan {
     packet::StandaloneLists own;
@@ -50,7 +29,7 @@ struct Scan {
         again(bytes, user);
     }
     void again(const std::string& bytes, const std::string& user = "JOHN DOE") {
-        MemoryFile f(bytes);
+        platform::MemoryInFile f(bytes);
         packet::Scanner s(own.lists, state);
         result = s.scan(&f, user, [this](int w) { widths.push_back(w); });
     }

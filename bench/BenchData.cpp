@@ -1,0 +1,54 @@
+#include "bench/BenchData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "packet/MessageWriter.h"
+#include "packet/HeaderRecord.h"
+
+namespace bench {
+
+namespace {
+std::string dataDir() {
+    const char* env = std::getenv("QV_BENCH_DATA");
+    const std::string dir = env ? env : (std::filesystem::temp_directory_path() / "quorvale-bench").string();
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+}  // namespace
+
+std::string messageFile(std::int64_t messages) {
+    const std::string path = dataDir() + "/messages-" + std::to_string(messages) + ".dat";
+    if (std::filesystem::exists(path)) return path;
+    std::mt19937_64 rng(42);
+    std::ofstream out(path + ".part", std::ios::binary);
+    out << packet::titleBlock("Benchmark packet");
+    std::string line(70, 'w');
+    for (std::int64_t i = 0; i < messages; ++i) {
+        packet::OutgoingMessage m;
+        m.from = "USER" + std::to_string(rng() % 5000) + " NAME";
+        m.to = rng() % 10 == 0 ? "JOHN DOE" : "USER" + std::to_string(rng() % 5000) + " NAME";
+        m.subject = "Subject " + std::to_string(rng() % 20000);
+        m.conference = static_cast<int>(rng() % 200);
+        m.date = "12-22-26";
+        m.time = "09:00";
+        m.number = std::to_string(i + 1);
+        // Two body blocks for most; one in a hundred runs to as many as 150.
+        const int bodyBlocks = rng() % 100 == 0 ? 3 + static_cast<int>(rng() % 148) : 2;
+        const int lines = bodyBlocks * 128 / 71 - 1;
+        m.lines.assign(static_cast<std::size_t>(std::max(lines, 1)), line);
+        out << packet::encodeMessage(m);
+    }
+    out.close();
+    std::filesystem::rename(path + ".part", path);
+    return path;
+}
+
+std::string controlFile() {
+    std::string t = "Bench Board\r\nCity\r\n555\r\nSysop\r\n1,BENCH\r\n12-22-2026\r\nJOHN DOE\r\n\r\n0\r\n0\r\n199\r\n";
+    for (int c = 0; c < 200; ++c) t += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
+    return t;
+}
+
+}  // namespace bench

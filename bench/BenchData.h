@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+// A message file of `messages` messages, made once and kept between runs: mostly three
+// blocks, one in a hundred up to 151; 200 conferences, 5,000 names, 20,000 subjects.
+// Returns its path.
+std::string messageFile(std::int64_t messages);
+
+// The control file that names the 200 conferences.
+std::string controlFile();
+
+}  // namespace bench

@@ -1,0 +1,52 @@
+// The message list's drop-down opened on a million entries, offscreen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListView>
+#include <cstdlib>
+
+#include "platform/ListModel.h"
+#include "platform/qt/QtWidgets.h"
+
+namespace {
+
+QApplication& app() {
+    static QApplication* a = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "bench";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *a;
+}
+
+void BM_OpenMessageListDropDown(benchmark::State& state) {
+    app();
+    platform::ListModel model(true);
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        model.insert(-1, "USER" + std::to_string(i % 5000) + " NAME > ALL  : Subject " + std::to_string(i));
+    }
+    model.setSelection(static_cast<int>(state.range(0) / 2));
+    QWidget window;
+    platform::qt::DropList list(model, false, 430, &window);
+    list.setGeometry(313, 414, 323, 22);
+    window.resize(640, 480);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        list.showPopup();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(list.popupView()->model()->rowCount());
+        state.PauseTiming();
+        list.hidePopup();
+        model.insert(-1, "one more");  // the next opening sees a changed list
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenMessageListDropDown)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_MAIN();

@@ -1,0 +1,31 @@
+// Any bytes as a message file: scanned twice, with personal mail counted.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "packet/Scanner.h"
+#include "platform/MemoryFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    packet::StandaloneLists own;
+    packet::ReaderState state;
+    state.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
+    for (int round = 0; round < 2; ++round) {
+        platform::MemoryInFile file(std::string(reinterpret_cast<const char*>(data), size));
+        packet::Scanner scanner(own.lists, state);
+        int lastWidth = -1;
+        const auto result = scanner.scan(&file, "JOHN DOE", [&](int w) {
+            if (w < lastWidth || w > packet::Scanner::kBarWidth) __builtin_trap();
+            lastWidth = w;
+        });
+        if (own.messages.count() != own.offsets.count()) __builtin_trap();
+        if (result.messages != own.messages.count()) __builtin_trap();
+        if (state.current.body.size() != static_cast<std::size_t>(packet::CurrentMessage::kBodySize) &&
+            result.messages > 0) {
+            __builtin_trap();
+        }
+        packet::countPersonalMail(own.lists, state);
+        packet::resetHeaderLists(own.lists, state);
+    }
+    return 0;
+}
