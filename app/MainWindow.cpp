@@ -41,6 +41,8 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
         packet::Intake::Context{m_services.ui, m_services.files, m_services.launcher, m_paths, m_info, m_state,
                                 *m_headerLists, m_host.editArea()},
         static_cast<packet::IntakeHost&>(*this));
+    m_reader = std::make_unique<reader::Reader>(reader::Reader::Context{
+        m_services.ui, m_services.files, m_cues, this, m_host, m_paths, m_info, m_state, *m_headerLists, m_colours});
     m_host.setTitle(kTitle);
     const platform::Size screen = m_host.screenSize();
     // Integer division truncates toward zero, so a small screen gives a negative place.
@@ -115,9 +117,9 @@ bool MainWindow::setUp() {
 
 void MainWindow::makeWorkingDirectories() { app::makeWorkingDirectories(m_services.files, m_paths); }
 
-void MainWindow::loadCurrentMessage() {}
+void MainWindow::loadCurrentMessage() { m_reader->loadCurrentMessage(); }
 
-void MainWindow::showPacketInformation() {}
+void MainWindow::showPacketInformation() { m_reader->showPacketInformation(); }
 
 void MainWindow::applySelectionMode() {}
 
@@ -142,7 +144,9 @@ void MainWindow::destroy() {
     m_host.destroy();
 }
 
-void MainWindow::paint() {}
+void MainWindow::paint() {
+    if (!m_destroyed) m_reader->paint();
+}
 
 void MainWindow::soundEnded(int device) { m_cues.ended(device); }
 
@@ -159,14 +163,11 @@ void MainWindow::listSelectionChanged(int id) {
 void MainWindow::mousePressed(platform::MouseButton button, platform::Point) {
     if (m_destroyed) return;
     if (button == platform::MouseButton::Left) {
-        viewEditBox();
+        m_reader->viewEditBox();
     } else {
-        viewColourText();
+        m_reader->viewColourText();
     }
 }
-
-void MainWindow::viewColourText() {}
-void MainWindow::viewEditBox() {}
 
 void MainWindow::bindCommands() {
     auto nothing = [] {};
@@ -183,14 +184,22 @@ void MainWindow::bindCommands() {
     on(r::cmd::kOpenQwk, [this] { m_intake->openQwk(); });
     on(r::cmd::kUndo, [this] { messageArea().undo(); });
     on(r::cmd::kSelectAll, [this] { messageArea().selectAll(); });
-    on(r::cmd::kColorText, [this] { viewColourText(); });
-    on(r::cmd::kEditBox, [this] { viewEditBox(); });
+    on(r::cmd::kColorText, [this] { m_reader->viewColourText(); });
+    on(r::cmd::kEditBox, [this] { m_reader->viewEditBox(); });
+    on(r::cmd::kPacketInfo, [this] { m_reader->showPacketInformation(); });
+    on(r::cmd::kPersonal, [this] { m_reader->viewPersonal(); });
+    on(r::cmd::kOther, [this] { m_reader->viewOther(); });
+    on(r::ctl::kPersonalButton, [this] { m_reader->viewPersonal(); });
+    on(r::ctl::kOtherButton, [this] { m_reader->viewOther(); });
+    on(r::ctl::kAllButton, [this] { m_reader->notWorkingYet(); });
+    on(r::ctl::kNext, [this] { m_reader->next(); });
+    on(r::ctl::kLast, [this] { m_reader->last(); });
     on(r::cmd::kSetupPaths, [this] { setupPaths(); });
     on(r::cmd::kSetupSounds, [this] { setupSounds(); });
 
-    m_lists[r::ctl::kSourceList] = nothing;
-    m_lists[r::ctl::kConferenceList] = nothing;
-    m_lists[r::ctl::kMessageList] = nothing;
+    m_lists[r::ctl::kSourceList] = [this] { m_reader->chooseSource(); };
+    m_lists[r::ctl::kConferenceList] = [this] { m_reader->goToConference(); };
+    m_lists[r::ctl::kMessageList] = [this] { m_reader->goToMessage(); };
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "platform/Palette.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
+#include "reader/Reader.h"
 
 namespace app {
 
@@ -61,6 +62,7 @@ public:
     platform::EditArea& messageArea() { return m_host.editArea(); }
     const std::string& currentTagline() const { return m_tagline; }
     packet::Intake& intake() { return *m_intake; }
+    reader::Reader& reader() { return *m_reader; }
 
 private:
     void bindCommands();
@@ -78,8 +80,6 @@ private:
     // Commands of this window.
     void setupPaths();
     void setupSounds();
-    void viewColourText();
-    void viewEditBox();
 
     platform::WindowHost& m_host;
     platform::Services m_services;
@@ -89,6 +89,7 @@ private:
     std::vector<std::unique_ptr<platform::Control>> m_controls;
     std::unique_ptr<packet::HeaderLists> m_headerLists;
     std::unique_ptr<packet::Intake> m_intake;
+    std::unique_ptr<reader::Reader> m_reader;
     std::map<int, std::function<void()>> m_commands;
     std::map<int, std::function<void()>> m_lists;
 

@@ -79,14 +79,17 @@ void TextEditBuffer::setSelection(int start, int end) {
     m_selection = {start, end};
 }
 
-void TextEditBuffer::remember() { m_undo = Snapshot{m_text, m_selection}; }
+void TextEditBuffer::replace(int start, int length, const std::string& with) {
+    const auto at = static_cast<std::size_t>(start);
+    m_undo = Change{start, static_cast<int>(with.size()), m_text.substr(at, static_cast<std::size_t>(length)), m_selection};
+    m_text.replace(at, static_cast<std::size_t>(length), with);
+}
 
 void TextEditBuffer::insert(const std::string& bytes) {
     const int selected = m_selection.end - m_selection.start;
     const std::string part = lines::fitting(bytes, kLimit - (length() - selected));
     if (part.empty() && selected == 0) return;
-    remember();
-    m_text.replace(static_cast<std::size_t>(m_selection.start), static_cast<std::size_t>(selected), part);
+    replace(m_selection.start, selected, part);
     const int caret = m_selection.start + static_cast<int>(part.size());
     m_selection = {caret, caret};
 }
@@ -115,15 +118,15 @@ void TextEditBuffer::paste() {
 
 void TextEditBuffer::undo() {
     if (!m_undo) return;
-    Snapshot back = std::move(*m_undo);
-    m_undo = Snapshot{m_text, m_selection};
-    m_text = std::move(back.text);
-    m_selection = back.selection;
+    const Change change = *m_undo;
+    const Selection after = m_selection;
+    replace(change.start, change.insertedLength, change.removed);
+    m_undo->selectionBefore = after;
+    m_selection = change.selectionBefore;
 }
 
 void TextEditBuffer::setText(std::string bytes) {
-    remember();
-    m_text = lines::fitting(bytes, kLimit);
+    replace(0, length(), lines::fitting(bytes, kLimit));
     m_selection = {length(), length()};
 }
 

@@ -18,7 +18,7 @@ public:
     int lineCount() const override { return lines::count(m_text); }
     int lineIndex(int line) const override { return lines::start(m_text, line); }
     int lineLength(int line) const override { return lines::length(m_text, line); }
-    std::string line(int line, int capacity) const override { return lines::at(m_text, line, capacity); }
+    std::string line(int line, int capacity = kLimit + 1) const override { return lines::at(m_text, line, capacity); }
     std::string textBetween(int start, int end) const override { return lines::between(m_text, start, end); }
 
     Selection selection() const override { return m_selection; }
@@ -38,17 +38,22 @@ public:
     void setText(std::string bytes);
 
 private:
-    void remember();
+    // Replaces [start, start + length) and keeps what undoes it.
+    void replace(int start, int length, const std::string& with);
 
     std::string m_text;
     Selection m_selection;
     bool m_visible = true;
     Clipboard* m_clipboard;
-    struct Snapshot {
-        std::string text;
-        Selection selection;
+    // One level of undo, as the desktop's edit control has: the last replacement, which
+    // undo reverses (and a second undo restores).
+    struct Change {
+        int start = 0;
+        int insertedLength = 0;
+        std::string removed;
+        Selection selectionBefore;
     };
-    std::optional<Snapshot> m_undo;
+    std::optional<Change> m_undo;
 };
 
 }  // namespace platform

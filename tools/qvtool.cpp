@@ -1,17 +1,20 @@
 // qvtool: looks into message files and packets with the same code the reader uses.
 //   qvtool list FILE          the message list of a message file, one line per message
 //   qvtool info DIR           the packet information and conference lists of a work directory
+//   qvtool show FILE OFFSET   the lines the message area holds for the message at that offset
 #include <cstdio>
 #include <string>
 
 #include "packet/ControlFile.h"
+#include "packet/MessageBody.h"
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
+#include "platform/TextEditBuffer.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: qvtool list FILE | qvtool info DIR\n");
+    std::fprintf(stderr, "usage: qvtool list FILE | qvtool info DIR | qvtool show FILE OFFSET\n");
     return 2;
 }
 
@@ -60,12 +63,38 @@ int info(const std::string& dir) {
     return 0;
 }
 
+int show(const std::string& path, const std::string& offsetText) {
+    platform::DiskFiles files;
+    std::string why;
+    auto in = files.openRead(path, why);
+    if (!in) {
+        std::fprintf(stderr, "qvtool: %s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    packet::CurrentMessage message;
+    const std::int64_t read =
+        packet::readMessageAt(*in, std::stoll(offsetText), std::string(packet::CurrentMessage::kBodySize, ' '), message);
+    if (read < 0) {
+        std::fprintf(stderr, "qvtool: no message at offset %s\n", offsetText.c_str());
+        return 1;
+    }
+    // The lines go into an edit area as the reader puts them, so its limit applies too.
+    platform::TextEditBuffer area;
+    for (const std::string& line : packet::splitBody(message.body, static_cast<std::size_t>(read)).lines) {
+        area.insert(line);
+        area.insert("\r\n");
+    }
+    for (int i = 0; i < area.lineCount(); ++i) printBytes(area.line(i) + "\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return usage();
+    if (argc < 3) return usage();
     const std::string verb = argv[1];
-    if (verb == "list") return list(argv[2]);
-    if (verb == "info") return info(argv[2]);
+    if (verb == "list" && argc == 3) return list(argv[2]);
+    if (verb == "info" && argc == 3) return info(argv[2]);
+    if (verb == "show" && argc == 4) return show(argv[2], argv[3]);
     return usage();
 }

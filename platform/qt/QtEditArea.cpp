@@ -18,9 +18,16 @@ QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard) : QPlainTextEdit(p
     setFont(OemFont::font());
     setFrameShape(QFrame::Box);
     setUndoRedoEnabled(true);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_applying) m_selection.reset();
+    });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
+        if (!m_applying) m_selection.reset();
+    });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_applying) return;
         m_dirty = true;
+        m_selection.reset();
         // Typing may not take the text past the limit.
         if (length() > kLimit) QTimer::singleShot(0, this, [this] { QPlainTextEdit::undo(); });
     });
@@ -61,16 +68,25 @@ int QtEditArea::toBytes(int qtPos) const {
 }
 
 EditArea::Selection QtEditArea::selection() const {
-    const QTextCursor c = textCursor();
-    return {toBytes(c.selectionStart()), toBytes(c.selectionEnd())};
+    if (!m_selection) {
+        const QTextCursor c = textCursor();
+        m_selection = Selection{toBytes(c.selectionStart()), toBytes(c.selectionEnd())};
+    }
+    return *m_selection;
 }
 
 void QtEditArea::setSelection(int start, int end) {
     if (start > end) std::swap(start, end);
+    const int size = static_cast<int>(bytes().size());
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, 0, size);
     QTextCursor c = textCursor();
     c.setPosition(toQt(start));
     c.setPosition(toQt(end), QTextCursor::KeepAnchor);
+    m_applying = true;
     setTextCursor(c);
+    m_applying = false;
+    m_selection = Selection{start, end};
 }
 
 void QtEditArea::render(const std::string& b) {
@@ -79,6 +95,7 @@ void QtEditArea::render(const std::string& b) {
     m_applying = false;
     m_bytes = b;
     m_dirty = false;
+    m_selection = Selection{0, 0};
 }
 
 void QtEditArea::insert(const std::string& in) {
@@ -97,16 +114,17 @@ void QtEditArea::insert(const std::string& in) {
                             static_cast<std::size_t>(caret) < next.size() && next[static_cast<std::size_t>(caret)] == '\n';
     if (joinsBefore || joinsAfter) {
         render(next);
-    } else {
-        m_applying = true;
-        QTextCursor c = textCursor();
-        c.insertText(editBytesToQString(part));
-        setTextCursor(c);
-        m_applying = false;
-        m_bytes = std::move(next);
-        m_dirty = false;
+        setSelection(caret, caret);
+        return;
     }
-    setSelection(caret, caret);
+    m_applying = true;
+    QTextCursor c = textCursor();
+    c.insertText(editBytesToQString(part));  // leaves the cursor after the new text
+    setTextCursor(c);
+    m_applying = false;
+    m_bytes = std::move(next);
+    m_dirty = false;
+    m_selection = Selection{caret, caret};
 }
 
 void QtEditArea::clear() {

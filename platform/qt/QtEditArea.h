@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <optional>
 #include <string>
 
 #include "platform/Clipboard.h"
@@ -19,7 +20,7 @@ public:
     int lineCount() const override { return lines::count(bytes()); }
     int lineIndex(int line) const override { return lines::start(bytes(), line); }
     int lineLength(int line) const override { return lines::length(bytes(), line); }
-    std::string line(int line, int capacity) const override { return lines::at(bytes(), line, capacity); }
+    std::string line(int line, int capacity = kLimit + 1) const override { return lines::at(bytes(), line, capacity); }
     std::string textBetween(int start, int end) const override { return lines::between(bytes(), start, end); }
 
     Selection selection() const override;
@@ -44,6 +45,9 @@ private:
     mutable std::string m_bytes;
     mutable bool m_dirty = false;
     bool m_applying = false;
+    // The selection in bytes while the widget's cursor has not moved since we set it; saves a
+    // walk over the text for each of the hundreds of inserts that show a message.
+    mutable std::optional<Selection> m_selection;
 };
 
 }  // namespace platform::qt

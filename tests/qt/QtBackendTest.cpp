@@ -16,6 +16,7 @@
 #include "platform/test/RecordingServices.h"
 #include "resources/Ids.h"
 #include "resources/MainLayout.h"
+#include "tests/support/Packets.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempHome.h"
 
@@ -165,4 +166,39 @@ TEST(QtLauncher, StartsByArgumentVectorNeverThroughAShell) {
     EXPECT_LT(launcher.start({"no-such-program-quorvale"}, true).code, 32);
     EXPECT_LT(launcher.start({"no-such-program-quorvale"}, false).code, 32);
     EXPECT_GE(launcher.start({"true"}, true).code, 32);
+}
+
+namespace {
+// How many pixels of a colour lie in a rectangle of an image.
+int countColour(const QImage& img, const QRect& r, const QColor& c) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) n += QColor(img.pixel(x, y)) == c;
+    }
+    return n;
+}
+}  // namespace
+
+// What the scripted canvas is checked for, the real window must show.
+TEST(QtBackend, TheRealWindowPaintsThePanelAndTheColourView) {
+    TempHome fixtures;
+    testing_support::Msg m;
+    m.from = "JOHN SMITH";
+    m.to = "JOHN DOE";
+    m.lines = {"\xC9\xCD\xCD\xBB a box", "JS> a quoted line", "plain text", "---", " \xFE QV 0.25"};
+    RealWindow w;
+    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
+    w.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({m}));
+    ASSERT_TRUE(w.window->setUp());
+    w.host.invalidate();
+    QApplication::processEvents();
+    const QImage shot = w.host.clientImage();
+    EXPECT_EQ(QColor(shot.pixel(200, 63)), QColor(0, 0, 128)) << "the navy panel";
+    EXPECT_GT(countColour(shot, QRect(75, 7, 64, 12), QColor(255, 255, 0)), 20) << "a yellow value: the date";
+    EXPECT_GT(countColour(shot, QRect(10, 7, 32, 12), QColor(255, 255, 255)), 10) << "a white label";
+    EXPECT_GT(countColour(shot, QRect(6, 71 + 12, 200, 12), QColor(0, 128, 128)), 20) << "the quote line";
+    EXPECT_EQ(countColour(shot, QRect(6, 71 + 24, 200, 12), QColor(0, 128, 128)), 0) << "a plain line is not";
+    EXPECT_GT(countColour(shot, QRect(6, 71 + 24, 200, 12), QColor(255, 255, 255)), 20);
+    EXPECT_GT(countColour(shot, QRect(6, 71 + 36, 200, 24), QColor(128, 0, 0)), 10) << "the tagline part";
+    EXPECT_EQ(QColor(shot.pixel(560, 300)), QColor(0, 0, 0)) << "the colour view's background";
 }

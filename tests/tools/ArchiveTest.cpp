@@ -185,3 +185,18 @@ TEST(Qvtool, InfoPrintsThePacketInformationAndConferences) {
     EXPECT_NE(out.find("Board identifier: MYBOARD\n"), std::string::npos);
     EXPECT_NE(out.find("10\tChat - 10\n"), std::string::npos);
 }
+
+TEST(Qvtool, ShowPrintsTheLinesOfTheMessageArea) {
+    TempHome home;
+    testing_support::Msg a;
+    testing_support::Msg b;
+    b.lines = {std::string(100, 'x'), "second", "", "\xB3 box"};
+    home.write("MESSAGES.DAT", testing_support::messageFile({a, b}));
+    int status = 0;
+    const std::string out =
+        run(std::string(QV_BIN_DIR) + "/qvtool show " + quoted(home / "MESSAGES.DAT") + " 384", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, std::string(78, 'x') + "\nsecond\n\n\xB3 box\n\n");
+    run(std::string(QV_BIN_DIR) + "/qvtool show " + quoted(home / "MESSAGES.DAT") + " 99999", status);
+    EXPECT_NE(status, 0);
+}

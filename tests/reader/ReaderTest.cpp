@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include "packet/HeaderRecord.h"
+#include "platform/test/RecordingCanvas.h"
+#include "resources/Ids.h"
+#include "tests/support/PacketHome.h"
+
+using platform::Dialog;
+using platform::Point;
+using platform::Rgb;
+using platform::test::RecordingCanvas;
+using platform::test::ScriptedUi;
+using namespace testing_support;
+namespace r = resources;
+
+namespace {
+
+constexpr Rgb kNavy{0, 0, 128};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kYellow{255, 255, 0};
+
+struct Reader : ::testing::Test {
+    Reader() {
+        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
+        h.ui.byDefault("INFO", ScriptedUi::press(1));
+        for (const char* wav : {"redalert.wav", "hugearpg.wav", "bigcukoo.wav", "hum.wav"}) h.home.write(wav, "RIFF");
+    }
+    // An unpacked inbox of these messages, opened at start.
+    void open(const std::vector<Msg>& msgs, const std::string& user = "JOHN DOE",
+              const std::vector<Conf>& confs = {{"0", "Main"}, {"1", "Chat"}, {"5", "Five"}, {"7", "Seven"}}) {
+        openRaw(messageFile(msgs), user, confs);
+    }
+    void openRaw(const std::string& messages, const std::string& user = "JOHN DOE",
+                 const std::vector<Conf>& confs = {{"0", "Main"}, {"1", "Chat"}}) {
+        h.home.write("WORK/CONTROL.DAT", controlFile(user, confs));
+        h.home.write("WORK/MESSAGES.DAT", messages);
+        ASSERT_TRUE(h.start());
+    }
+    std::vector<std::string> areaLines() {
+        std::vector<std::string> out;
+        auto& e = h.host->edit();
+        for (int i = 0; i < e.lineCount(); ++i) out.push_back(e.line(i));
+        return out;
+    }
+    packet::ReaderState& state() { return h.window().state(); }
+    void press(int id) { h.host->command(id); }
+    std::vector<std::string> played() { return h.sound.played(); }
+
+    AppHarness h;
+};
+
+Msg withLines(std::vector<std::string> lines) {
+    Msg m;
+    m.lines = std::move(lines);
+    return m;
+}
+
+// A message file with one message whose body is exactly these bytes (padded to blocks).
+std::string rawBody(const std::string& body, int blocks = 0) {
+    std::string file = messageFile({withLines({"x"})});
+    file.resize(256);
+    std::string padded = body;
+    padded.resize(((body.size() + 127) / 128) * 128, ' ');
+    if (padded.empty()) padded.assign(128, ' ');
+    file += padded;
+    setBlockField(file, 128, std::to_string(blocks ? blocks : static_cast<int>(padded.size() / 128) + 1));
+    return file;
+}
+
+}  // namespace
+
+TEST_F(Reader, LinesAreSplitAtTheSeparatorAndCut) {
+    const std::string hundred(100, 'h');
+    open({withLines({hundred, hundred, "", "last"})}, "NOBODY");
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{hundred.substr(0, 78), hundred.substr(0, 79), "", "last", ""}));
+    EXPECT_TRUE(h.host->edit().visible() == !state().colourView);
+}
+
+TEST_F(Reader, TheFirstSearchStartsAtTheSecondByte) {
+    openRaw(rawBody("\xE3" "first\xE3second\xE3 filler after the last separator"), "NOBODY");
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"\xE3" "first", "second", ""}));
+}
+
+TEST_F(Reader, AZeroAfterTheFirstSeparatorEndsTheTextQuietly) {
+    openRaw(rawBody(std::string("one\xE3two\xE3th\0ree\xE3" "four\xE3", 19)), "NOBODY");
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"one", "two", ""}));
+    for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
+}
+
+TEST_F(Reader, AZeroBeforeTheFirstSeparatorIsCleanedAndToldOnce) {
+    std::string body(256, 'a');
+    body[3] = '\0';
+    body[130] = static_cast<char>(0xE3);
+    body[255] = '\0';  // the very last place becomes a separator
+    openRaw(rawBody(body), "NOBODY");
+    int told = 0;
+    for (const std::string& b : h.ui.boxTexts()) told += b.rfind("This message contains one or more", 0) == 0;
+    EXPECT_EQ(told, 1);
+    const auto lines = areaLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "aaa " + std::string(74, 'a')) << "zeros become blanks";
+    EXPECT_EQ(lines[1], std::string(79, 'a')) << "and the last byte ended the last line";
+}
+
+TEST_F(Reader, ABodyWithoutSeparatorsIsOneLineAndNoNullMessage) {
+    openRaw(rawBody("a body from a board that ends lines some other way"), "NOBODY");
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"a body from a board that ends lines some other way" +
+                                                         std::string(28, ' '), ""}));
+    for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
+}
+
+TEST_F(Reader, AOneBlockMessageShowsAnEmptyArea) {
+    std::string file = messageFile({withLines({"x"})});
+    file.resize(256);
+    setBlockField(file, 128, "1");
+    file += std::string(128, ' ');  // a one-block neighbour keeps the file in shape
+    setBlockField(file, 256, "1");
+    openRaw(file, "NOBODY");
+    EXPECT_EQ(areaLines(), std::vector<std::string>{""});
+    for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
+}
+
+TEST_F(Reader, ABlockCountPastTheEndReadsOnlyWhatIsInTheFile) {
+    std::string file = rawBody("one\xE3two\xE3", 999);
+    openRaw(file, "NOBODY");
+    EXPECT_EQ(state().messageCount, 0) << "the scan does not list a message cut short";
+    // Loading it directly (as a later change of the file might) reads what is there.
+    h.home.write("WORK/MESSAGES.DAT", file);
+    h.window().lists().offsets.insert(-1, "128");
+    state().messageCount = 1;
+    state().personalView = false;
+    state().position = 1;
+    h.window().reader().loadCurrentMessage();
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"one", "two", ""}));
+}
+
+TEST_F(Reader, TheAreaNeverTakesMoreThanItsLimit) {
+    Msg big = withLines(std::vector<std::string>(300, std::string(70, 'q')));
+    open({big}, "NOBODY");
+    EXPECT_EQ(h.host->edit().length(), platform::EditArea::kLimit);
+}
+
+TEST_F(Reader, TheHeaderPanelShowsLabelsValuesAndStatus) {
+    Msg m;
+    m.number = "1234";
+    m.from = "JOHN SMITH";
+    m.to = "JOHN DOE";
+    m.subject = "Hello";
+    m.status = '*';
+    m.reference = "77";
+    open({Msg{}, m, Msg{}, Msg{}}, "NOBODY");
+    h.host->recorded().clear();
+    press(r::ctl::kNext);
+    const RecordingCanvas& c = h.host->recorded();
+    const auto* date = c.textAt({10, 7});
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text, "Date");
+    EXPECT_EQ(date->colour, kWhite);
+    EXPECT_EQ(date->background, kNavy);
+    for (const auto& [at, label] : std::vector<std::pair<Point, std::string>>{
+             {{10, 21}, "To"}, {{10, 35}, "From"}, {{10, 49}, "Subj"}, {{300, 7}, "Num"},
+             {{300, 21}, "Conf"}, {{300, 35}, "Ref"}, {{300, 49}, "Status"}}) {
+        ASSERT_NE(c.textAt(at), nullptr) << label;
+        EXPECT_EQ(c.textAt(at)->text, label);
+    }
+    EXPECT_EQ(c.textAt({365, 7})->text, "1234   2 of 4");
+    EXPECT_EQ(c.textAt({365, 7})->colour, kYellow);
+    EXPECT_EQ(c.textAt({75, 35})->text, "JOHN SMITH" + std::string(15, ' ')) << "slots are drawn untrimmed";
+    EXPECT_EQ(c.textAt({75, 7})->text, "12-22-26");
+    EXPECT_EQ(c.textAt({150, 7})->text, "09:00");
+    EXPECT_EQ(c.textAt({365, 21})->text, "Main - 0");
+    EXPECT_EQ(c.textAt({365, 35})->text, "77      ");
+    EXPECT_EQ(c.textAt({365, 49})->text, "Private, Read");
+    const auto& frame = c.entries()[0];
+    EXPECT_EQ(frame.op, RecordingCanvas::Op::Rectangle);
+    EXPECT_EQ(frame.rect, (platform::Rect{0, 0, 572, 66}));
+    EXPECT_EQ(frame.penWidth, 3);
+}
+
+TEST_F(Reader, StatusTextsAndNoValuesWithoutMessages) {
+    const std::pair<char, const char*> cases[] = {
+        {'-', "Public, Read"}, {'+', "Private, Unread"}, {'*', "Private, Read"}, {' ', "Public, Unread"}, {'x', "Public, Unread"}};
+    std::vector<Msg> msgs;
+    for (const auto& [status, text] : cases) {
+        Msg m;
+        m.status = status;
+        msgs.push_back(m);
+    }
+    open(msgs, "NOBODY");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (i > 0) press(r::ctl::kNext);
+        EXPECT_EQ(h.host->recorded().textAt({365, 49})->text, cases[i].second) << cases[i].first;
+    }
+    // An empty source: the eight labels, no values.
+    h.home.write("Empty.db", packet::titleBlock("Empty"));
+    h.window().intake().buildSourceList();
+    h.host->choose(r::ctl::kSourceList, h.window().lists().sources.indexOfExact("Empty"));
+    EXPECT_EQ(h.ui.boxes().back().text, "That database has no messages yet!!");
+    h.host->recorded().clear();
+    h.host->invalidate();
+    int texts = 0;
+    for (const auto* t : h.host->recorded().texts()) texts += t->colour == kWhite;
+    EXPECT_EQ(h.host->recorded().texts().size(), 8u);
+    EXPECT_EQ(texts, 8);
+}
+
+TEST_F(Reader, TheColourViewPaintsEachKindOfLineInItsColour) {
+    Msg m;
+    m.to = "JOHN SMITH";
+    m.lines = {"plain text", "JS> quoted by initials", "a > quote mark", "<b>tag</b> > not a quote",
+               "we at JS said", "----- five dashes", "--- tagline", "after the tagline"};
+    open({m}, "NOBODY");
+    h.host->recorded().clear();
+    h.host->invalidate();
+    const auto texts = h.host->recorded().texts();
+    // The panel's 17 texts first, then the lines.
+    std::vector<const RecordingCanvas::Entry*> lines;
+    for (const auto* t : texts) {
+        if (t->at.x == 6) lines.push_back(t);
+    }
+    ASSERT_EQ(lines.size(), 9u) << "eight lines and the empty last line";
+    const Rgb white = platform::Palette::colour(7), quote = platform::Palette::colour(14),
+              tags = platform::Palette::colour(9);
+    const Rgb expected[] = {white, quote, quote, white, quote, white, tags, tags, tags};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]->at.y, 71 + 12 * static_cast<int>(i));
+        EXPECT_EQ(lines[i]->colour, expected[i]) << i << ": " << lines[i]->text;
+        EXPECT_FALSE(lines[i]->background) << "text is drawn transparently";
+    }
+    const auto& bg = h.host->recorded().entries()[0];
+    EXPECT_EQ(bg.op, RecordingCanvas::Op::Rectangle);
+}
+
+TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
+    Msg m;
+    m.to = "WALLY";
+    m.lines.clear();
+    for (int i = 0; i < 40; ++i) m.lines.push_back(std::string(75, static_cast<char>('A' + i % 26)) + " W");
+    open({m}, "NOBODY");
+    h.host->recorded().clear();
+    h.host->invalidate();
+    int lines = 0;
+    for (const auto* t : h.host->recorded().texts()) {
+        if (t->at.x != 6) continue;
+        ++lines;
+        EXPECT_EQ(t->text.size(), 70u);
+        EXPECT_EQ(t->colour, platform::Palette::colour(7)) << "0Z matches nothing";
+    }
+    EXPECT_EQ(lines, 28);
+    EXPECT_EQ(h.host->edit().lineCount(), 41) << "the edit box holds them all";
+}
+
+TEST_F(Reader, ViewsSwitchByMenuAndMouse) {
+    open({Msg{}}, "NOBODY");
+    EXPECT_TRUE(state().colourView);
+    EXPECT_FALSE(h.host->edit().visible());
+    h.host->press(platform::MouseButton::Left, {100, 30});
+    EXPECT_FALSE(state().colourView);
+    EXPECT_TRUE(h.host->edit().visible());
+    const std::string text = h.host->edit().text();
+    h.host->press(platform::MouseButton::Right, {100, 30});
+    EXPECT_TRUE(state().colourView);
+    EXPECT_FALSE(h.host->edit().visible());
+    EXPECT_EQ(h.host->edit().text(), text) << "switching never changes the text";
+    press(r::cmd::kEditBox);
+    EXPECT_TRUE(h.host->edit().visible());
+    press(r::cmd::kColorText);
+    EXPECT_FALSE(h.host->edit().visible());
+}
+
+TEST_F(Reader, NextAndLastMoveAndStopWithTheEndCue) {
+    open({Msg{}, Msg{}, Msg{}}, "NOBODY");
+    EXPECT_FALSE(state().personalView);
+    press(r::ctl::kLast);
+    EXPECT_EQ(played().back(), "bigcukoo.wav");
+    EXPECT_EQ(state().position, 1);
+    press(r::ctl::kNext);
+    press(r::ctl::kNext);
+    EXPECT_EQ(state().position, 3);
+    const std::size_t cues = played().size();
+    press(r::ctl::kNext);
+    EXPECT_EQ(state().position, 3);
+    EXPECT_EQ(played().size(), cues + 1);
+    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 2);
+}
+
+TEST_F(Reader, ThePersonalViewWalksPersonalMailThenTheWholePacket) {
+    std::vector<Msg> msgs(5);
+    msgs[1].to = "JOHN DOE";
+    msgs[3].to = "JOHN DOE";
+    msgs[4].to = "JOHN DOE";
+    open(msgs);
+    EXPECT_TRUE(state().personalView);
+    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 1) << "its line among all messages";
+    press(r::ctl::kNext);
+    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 3);
+    EXPECT_EQ(h.host->recorded().textAt({365, 7})->text, "1      2 of 3");
+    press(r::ctl::kNext);
+    h.ui.forget();
+    press(r::ctl::kNext);
+    EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"End of personal messages."});
+    EXPECT_FALSE(state().personalView);
+    EXPECT_EQ(state().position, 1);
+    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 0);
+    press(r::ctl::kPersonalButton);
+    EXPECT_TRUE(state().personalView);
+    EXPECT_EQ(state().position, 1);
+    press(r::ctl::kOtherButton);
+    EXPECT_FALSE(state().personalView);
+}
+
+TEST_F(Reader, NoPersonalMailAndTheAButtonChangeNothing) {
+    open({Msg{}, Msg{}}, "NOBODY");
+    press(r::ctl::kNext);
+    h.ui.forget();
+    press(r::cmd::kPersonal);
+    press(r::ctl::kAllButton);
+    press(r::cmd::kAll);
+    ASSERT_EQ(h.ui.boxes().size(), 2u);
+    EXPECT_EQ(h.ui.boxes()[0].text, "No Personal Mail!");
+    EXPECT_EQ(h.ui.boxes()[1].text, "Not working yet!");
+    EXPECT_EQ(h.ui.boxes()[1].caption, "");
+    EXPECT_EQ(state().position, 2);
+}
+
+TEST_F(Reader, CuesForPersonalMailAndANewConference) {
+    std::vector<Msg> msgs(5);
+    msgs[1].conference = 5;
+    msgs[2].conference = 7;
+    msgs[2].to = "JOHN DOE";  // personal, met in the all view
+    msgs[3].conference = 7;
+    msgs[4].conference = 7;
+    open(msgs, "JOHN DOE");
+    press(r::cmd::kOther);
+    const std::size_t base = played().size();
+    press(r::ctl::kNext);  // conference 5
+    press(r::ctl::kNext);  // conference 7, personal
+    press(r::ctl::kNext);  // conference 7, and 7 was never stored: the personal cue took its place
+    press(r::ctl::kNext);  // conference 7
+    const std::vector<std::string> all = played();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(base), all.end()),
+              (std::vector<std::string>{"hugearpg.wav", "redalert.wav", "hugearpg.wav"}));
+    press(r::cmd::kPersonal);
+    EXPECT_EQ(played().back(), "hugearpg.wav") << "position 1 plays nothing";
+}
+
+TEST_F(Reader, TheGraphicsCheckTellsTheKindFoundLast) {
+    Msg ansiLast;
+    ansiLast.lines = {"a", "b", "@X07PCB colour", "d", "e", "f", "g", "h", "i", "[1mbold"};
+    Msg both;
+    both.lines = {"[0m and @X and !| on one line"};
+    Msg rip;
+    rip.lines = {"!|1K"};
+    open({ansiLast, both, rip}, "NOBODY");
+    press(r::ctl::kNext);
+    press(r::ctl::kNext);
+    std::vector<std::string> found;
+    for (const auto& b : h.ui.boxes()) {
+        if (b.text.find("detected!") != std::string::npos) {
+            found.push_back(b.text);
+            EXPECT_EQ(b.caption, "");
+        }
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"ANSI detected!", "PCBoard detected!", "RIP detected!"}));
+}
+
+TEST_F(Reader, ChoosingASourceScansItAndShowsItsFirstMessage) {
+    open({Msg{}, Msg{}}, "NOBODY");
+    Msg kept;
+    kept.subject = "Kept";
+    h.home.write("OLD_INBO.db", messageFile({kept, kept, kept}, "OLD INBOX"));
+    h.home.write("Work.db", messageFile({kept}, "Work"));
+    h.window().intake().buildSourceList();
+    auto& sources = h.window().lists().sources;
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("Work"));
+    EXPECT_EQ(state().source, packet::SourceKind::Folder);
+    EXPECT_EQ(state().currentFile, "Work.db");
+    EXPECT_EQ(state().messageCount, 1);
+    EXPECT_EQ(h.window().state().current.fields[packet::CurrentMessage::kSubject].substr(0, 4), "Kept");
+    EXPECT_EQ(state().rememberedFolder, sources.indexOfExact("Work"));
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("OLD INBOX"));
+    EXPECT_EQ(state().source, packet::SourceKind::Inbox) << "a name holding INBOX is the inbox";
+    EXPECT_EQ(state().messageCount, 2);
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("OUTBOX"));
+    EXPECT_EQ(state().currentFile, "MYBOARD.MSG");
+    EXPECT_EQ(h.ui.boxes().back().text, "That database has no messages yet!!");
+}
+
+TEST_F(Reader, TheListsGoToAConferenceOrAMessage) {
+    std::vector<Msg> msgs(4);
+    msgs[2].conference = 1;
+    msgs[2].subject = "In chat";
+    msgs[3].conference = 1;
+    open(msgs, "NOBODY");
+    auto& l = h.window().lists();
+    h.host->choose(r::ctl::kConferenceList, l.conferences.indexOfExact("Chat - 1"));
+    EXPECT_EQ(state().position, 3);
+    EXPECT_EQ(state().current.fields[packet::CurrentMessage::kSubject].substr(0, 7), "In chat");
+    EXPECT_EQ(l.conferences.selectedText(), "Chat - 1");
+    h.host->choose(r::ctl::kMessageList, 1);
+    EXPECT_EQ(state().position, 2);
+    EXPECT_EQ(l.conferences.selectedText(), "Main - 0");
+}
+
+TEST_F(Reader, ViewOtherOnAnEmptySourceReadsNothing) {
+    open({Msg{}}, "NOBODY");
+    h.home.write("Empty.db", packet::titleBlock("Empty"));
+    h.window().intake().buildSourceList();
+    h.host->choose(r::ctl::kSourceList, h.window().lists().sources.indexOfExact("Empty"));
+    press(r::cmd::kOther);
+    EXPECT_EQ(h.host->edit().text(), "");
+}
+
+TEST_F(Reader, PacketInformationShowsTheNineTexts) {
+    open({Msg{}, Msg{}}, "NOBODY");
+    h.ui.onDialog("INFO", [&](Dialog& d) {
+        EXPECT_EQ(played().back(), "hum.wav");
+        EXPECT_EQ(d.caption(), "Mail Packet Info");
+        EXPECT_EQ(d.control(701).text(), "Test Board");
+        EXPECT_EQ(d.control(705).text(), "1234,MYBOARD");
+        EXPECT_EQ(d.control(707).text(), "NOBODY");
+        EXPECT_EQ(d.control(708).text(), "2");
+        EXPECT_EQ(d.control(709).text(), "3");
+        d.clicked(1);
+    });
+    press(r::cmd::kPacketInfo);
+    EXPECT_TRUE(h.ui.allAnswersUsed());
+}
