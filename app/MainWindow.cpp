@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Settings.h"
+#include "reply/Outbox.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/MainLayout.h"
@@ -14,12 +15,12 @@ namespace app {
 namespace r = resources;
 using platform::Buttons;
 
-namespace {
-constexpr const char* kDefaultTagline = "Quorvale: the mail waits offline, and so do I.";
-}  // namespace
-
 MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services, bool firstInstance)
-    : m_host(host), m_services(services), m_firstInstance(firstInstance), m_cues(services.sound, services.files) {
+    : m_host(host),
+      m_services(services),
+      m_firstInstance(firstInstance),
+      m_cues(services.sound, services.files),
+      m_taglines(services.ui, services.files) {
     // The child controls, in the order of the layout; hidden lists are models only.
     std::vector<platform::Control*> children;
     for (const r::MainControl& c : r::kMainLayout) {
@@ -43,6 +44,9 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
         static_cast<packet::IntakeHost&>(*this));
     m_reader = std::make_unique<reader::Reader>(reader::Reader::Context{
         m_services.ui, m_services.files, m_cues, this, m_host, m_paths, m_info, m_state, *m_headerLists, m_colours});
+    m_composer = std::make_unique<reply::Composer>(reply::Composer::Context{
+        m_services.ui, m_services.files, m_host.editArea(), m_paths, m_info, m_state, *m_headerLists, m_taglines,
+        [this] { m_reader->paintHeaderPanel(); }, {}, {}});
     m_host.setTitle(kTitle);
     const platform::Size screen = m_host.screenSize();
     // Integer division truncates toward zero, so a small screen gives a negative place.
@@ -100,14 +104,12 @@ bool MainWindow::setUp() {
     m_state.colourView = true;
     m_state.firstScan = true;
     m_state.rememberedFolder = 0;
-    // 11: the random generator, seeded from the clock.
-    m_random.seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
     // 12: the inbox is the source.
     m_state.source = packet::SourceKind::Inbox;
     m_state.currentFile = "messages.dat";
-    // 13: the current tagline.
-    m_tagline = kDefaultTagline;
+    // 11 and 13: the tagline store's generator, seeded from the clock; the default tagline.
+    m_taglines.reset(m_paths.home(), static_cast<std::uint32_t>(
+                                         std::chrono::system_clock::now().time_since_epoch().count()));
     // 14.
     m_host.setTitle(kRunningTitle);
     // 15: the start-up packet step.
@@ -121,7 +123,7 @@ void MainWindow::loadCurrentMessage() { m_reader->loadCurrentMessage(); }
 
 void MainWindow::showPacketInformation() { m_reader->showPacketInformation(); }
 
-void MainWindow::applySelectionMode() {}
+void MainWindow::applySelectionMode() { m_taglines.applySelectionMode(); }
 
 void MainWindow::setupPaths() {
     m_cues.play(r::cue::kSetupPaths, this);
@@ -137,9 +139,18 @@ void MainWindow::setupSounds() {
     m_services.ui.execute(dialog);
 }
 
+void MainWindow::exitButton() {
+    m_cues.play(r::cue::kExit, this);
+    if (m_services.ui.messageBox("Send the Quorvale on his way?", "Quorvale", Buttons::OkCancel) ==
+        platform::answer::kOk) {
+        destroy();
+    }
+}
+
 void MainWindow::destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
+    reply::exportAtExit(m_services.files, m_services.ui, m_services.launcher, m_paths, m_info);
     m_palette.destroy();
     m_host.destroy();
 }
@@ -194,6 +205,10 @@ void MainWindow::bindCommands() {
     on(r::ctl::kAllButton, [this] { m_reader->notWorkingYet(); });
     on(r::ctl::kNext, [this] { m_reader->next(); });
     on(r::ctl::kLast, [this] { m_reader->last(); });
+    on(r::ctl::kReply, [this] { m_composer->replyToMessage(); });
+    on(r::ctl::kNew, [this] { m_composer->newMessage(); });
+    on(r::ctl::kSend, [this] { m_composer->send(); });
+    on(r::ctl::kExitButton, [this] { exitButton(); });
     on(r::cmd::kSetupPaths, [this] { setupPaths(); });
     on(r::cmd::kSetupSounds, [this] { setupSounds(); });
 

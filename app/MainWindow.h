@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
+#include "reply/Composer.h"
+#include "taglines/TaglineStore.h"
 
 namespace app {
 
@@ -60,7 +61,9 @@ public:
     platform::CuePlayer& cues() { return m_cues; }
     platform::Control& control(int id);
     platform::EditArea& messageArea() { return m_host.editArea(); }
-    const std::string& currentTagline() const { return m_tagline; }
+    const std::string& currentTagline() const { return m_taglines.current(); }
+    taglines::TaglineStore& taglines() { return m_taglines; }
+    reply::Composer& composer() { return *m_composer; }
     packet::Intake& intake() { return *m_intake; }
     reader::Reader& reader() { return *m_reader; }
 
@@ -80,6 +83,7 @@ private:
     // Commands of this window.
     void setupPaths();
     void setupSounds();
+    void exitButton();
 
     platform::WindowHost& m_host;
     platform::Services m_services;
@@ -90,6 +94,7 @@ private:
     std::unique_ptr<packet::HeaderLists> m_headerLists;
     std::unique_ptr<packet::Intake> m_intake;
     std::unique_ptr<reader::Reader> m_reader;
+    std::unique_ptr<reply::Composer> m_composer;
     std::map<int, std::function<void()>> m_commands;
     std::map<int, std::function<void()>> m_lists;
 
@@ -99,8 +104,7 @@ private:
     platform::Palette m_palette;
     platform::ColourSettings m_colours;
     platform::CuePlayer m_cues;
-    std::mt19937 m_random;
-    std::string m_tagline;
+    taglines::TaglineStore m_taglines;
 };
 
 }  // namespace app

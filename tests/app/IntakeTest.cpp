@@ -20,6 +20,7 @@ struct Intake : ::testing::Test {
         h.ui.byDefault("PARUSE", ScriptedUi::press(1));
         h.ui.byDefault("INFO", ScriptedUi::press(1));
         h.home.makeDir("QWK");
+        h.home.write("qv.tag", "A tagline of the tests\r\n");
         h.home.makeDir("REP");
         h.home.makeDir("WORK");
     }

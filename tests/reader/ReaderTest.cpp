@@ -23,6 +23,7 @@ struct Reader : ::testing::Test {
     Reader() {
         h.ui.byDefault("PARUSE", ScriptedUi::press(1));
         h.ui.byDefault("INFO", ScriptedUi::press(1));
+        h.home.write("qv.tag", "A tagline of the tests\r\n");
         for (const char* wav : {"redalert.wav", "hugearpg.wav", "bigcukoo.wav", "hum.wav"}) h.home.write(wav, "RIFF");
     }
     // An unpacked inbox of these messages, opened at start.

@@ -1,0 +1,154 @@
+#include "reply/Composer.h"
+
+#include <charconv>
+#include <ctime>
+
+#include "packet/ControlFile.h"
+#include "packet/HeaderRecord.h"
+#include "reply/Outbox.h"
+#include "reply/SendMessageDialog.h"
+
+namespace reply {
+
+using packet::CurrentMessage;
+namespace h = packet::header;
+
+namespace {
+std::string padded(std::string text, std::size_t width = 25) {
+    text.resize(std::max(text.size(), width), ' ');
+    return text.substr(0, width);
+}
+}  // namespace
+
+std::pair<std::string, std::string> Composer::localNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char date[16];
+    char time[8];
+    std::strftime(date, sizeof date, "%m-%d-%y", &tm);
+    std::strftime(time, sizeof time, "%H:%M", &tm);
+    return {date, time};
+}
+
+std::string Composer::quoteInitials(const std::string& from) {
+    std::string initials = from.substr(0, 1);
+    const std::size_t blank = from.find(' ');
+    if (blank != std::string::npos && blank + 1 < from.size()) initials.push_back(from[blank + 1]);
+    return initials;
+}
+
+std::string Composer::taglineLine(const std::string& tagline) {
+    std::string line = " \xFE QV 0.25\xE0 \xFE " + tagline;
+    return line.substr(0, 255);
+}
+
+void Composer::setField(int slot, const std::string& text) {
+    // The working header record and its field copy change together.
+    CurrentMessage& cur = m_c.state.current;
+    cur.fields[static_cast<std::size_t>(slot)] = text;
+    h::putText(cur.header.data(), h::kFields[static_cast<std::size_t>(slot)], text);
+}
+
+void Composer::replyToMessage() {
+    platform::EditArea& area = m_c.area;
+    platform::EditArea::Selection range = area.selection();
+    if (range.start == range.end) {
+        const int lines = area.lineCount();
+        if (lines > kQuoteLimit) {
+            if (m_c.ui.messageBox("Quote entire message? Message etiquette discourages quoting more than 10 lines of "
+                                  "a message. If you must, it can be done by copying to clipboard, selecting reply "
+                                  "after quoting a smaller text, and pasting.",
+                                  "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
+                return;
+            }
+            range = {0, area.lineIndex(kQuoteLimit)};
+        } else {
+            range = {0, area.lineIndex(lines - 1)};
+        }
+        area.setSelection(range.start, range.end);
+    }
+    area.setVisible(false);
+    const std::string quoted = area.textBetween(range.start, range.end);
+    area.clear();
+    area.insert(quoted);
+    area.insert("\r\n\r\n");
+    prefixQuotedLines();
+    // The answer goes below the quote.
+    area.setSelection(area.length(), area.length());
+    m_replyNumber = packet::trimTrailingBlanks(m_c.state.current.fields[CurrentMessage::kNumber]);
+    m_replying = true;
+    setField(CurrentMessage::kTo, m_c.state.current.fields[CurrentMessage::kFrom]);
+    setField(CurrentMessage::kFrom, m_c.info.userName());
+    if (m_c.redrawHeader) m_c.redrawHeader();
+    area.setVisible(true);
+}
+
+void Composer::prefixQuotedLines() {
+    platform::EditArea& area = m_c.area;
+    const std::string prefix = quoteInitials(m_c.state.current.fields[CurrentMessage::kFrom]) + "> ";
+    const int lines = area.lineCount();
+    if (lines < 3) return;
+    // Quoted lines keep all their text; a line that grows past 255 is stored as two.
+    for (int i = 0; i <= lines - 3; ++i) {
+        const int start = area.lineIndex(i);
+        const int length = area.lineLength(i);
+        const std::string old = area.textBetween(start, start + length);
+        area.setSelection(start, start + length);
+        area.insert(prefix + old);
+    }
+}
+
+void Composer::newMessage() {
+    m_c.area.clear();
+    m_replying = false;
+    setField(CurrentMessage::kTo, "ALL" + std::string(22, ' '));
+    setField(CurrentMessage::kFrom, m_c.info.userName());
+    if (m_c.redrawHeader) m_c.redrawHeader();
+}
+
+void Composer::conferenceFromName(const std::string& conf) {
+    CurrentMessage& cur = m_c.state.current;
+    cur.conferenceDescription = packet::trimTrailingBlanks(conf);
+    platform::ListModel& descriptions = m_c.lists.confDescriptions;
+    if (descriptions.findExact(cur.conferenceDescription) < 0) descriptions.findPrefix(cur.conferenceDescription);
+    if (descriptions.selectedIndex() < 0) return;
+    m_c.lists.confNumbers.setSelection(descriptions.selectedIndex());
+    const std::string number = packet::trimTrailingBlanks(m_c.lists.confNumbers.selectedText().substr(0, 25));
+    int value = 0;
+    const auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (err == std::errc() && end == number.data() + number.size()) cur.conference = value;
+}
+
+void Composer::appendFooter() {
+    platform::EditArea& area = m_c.area;
+    area.setSelection(area.length(), area.length());
+    area.insert("\r\n");
+    area.insert("---");
+    area.insert("\r\n");
+    area.insert(taglineLine(m_c.taglines.current()));
+    area.insert("\r\n");
+}
+
+void Composer::send() {
+    m_c.taglines.applySelectionMode();
+    SendMessageDialog dialog(m_c.state, m_c.info, m_c.lists, m_c.taglines, m_c.taglineManager);
+    if (m_c.ui.execute(dialog) != platform::Dialog::kOk) return;
+    setField(CurrentMessage::kFrom, padded(m_c.info.userName()));
+    setField(CurrentMessage::kTo, padded(dialog.to()));
+    setField(CurrentMessage::kSubject, padded(dialog.subject()));
+    conferenceFromName(dialog.conference());
+    if (m_c.redrawHeader) m_c.redrawHeader();
+    appendFooter();
+
+    ReplyFields fields;
+    fields.status = dialog.isPrivate() ? '*' : ' ';
+    fields.conference = m_c.state.current.conference;
+    std::tie(fields.date, fields.time) = m_c.now ? m_c.now() : localNow();
+    // The reference names the message replied to, when this is a reply to the one shown.
+    const std::string shown = packet::trimTrailingBlanks(m_c.state.current.fields[CurrentMessage::kNumber]);
+    if (m_replying && shown == m_replyNumber) fields.reference = m_replyNumber;
+    saveReply(m_c.files, m_c.ui, m_c.paths, m_c.info, m_c.state.current, fields, replyBodyLines(m_c.area));
+}
+
+}  // namespace reply

@@ -1,0 +1,96 @@
+#include "reply/Outbox.h"
+
+#include "packet/HeaderRecord.h"
+#include "packet/MessageWriter.h"
+#include "packet/PacketFiles.h"
+
+namespace reply {
+
+using packet::CurrentMessage;
+using platform::Buttons;
+
+namespace {
+constexpr std::size_t kLineMax = 255;
+}
+
+std::vector<std::string> replyBodyLines(const platform::EditArea& area) {
+    std::vector<std::string> out;
+    const int lines = area.lineCount();
+    for (int i = 0; i + 1 < lines; ++i) {
+        const std::string line = area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2);
+        if (line.empty()) out.emplace_back();
+        for (std::size_t at = 0; at < line.size(); at += kLineMax) out.push_back(line.substr(at, kLineMax));
+    }
+    return out;
+}
+
+std::string replyBytes(const CurrentMessage& current, const ReplyFields& fields, const std::vector<std::string>& lines) {
+    namespace h = packet::header;
+    const unsigned char* rec = current.header.data();
+    packet::OutgoingMessage m;
+    m.status = fields.status;
+    m.number = std::to_string(fields.conference);
+    m.date = fields.date;
+    m.time = fields.time;
+    m.to = current.fields[CurrentMessage::kTo];
+    m.from = current.fields[CurrentMessage::kFrom];
+    m.subject = current.fields[CurrentMessage::kSubject];
+    m.password = std::string(reinterpret_cast<const char*>(rec + h::kPassword.offset), h::kPassword.width);
+    m.reference = fields.reference;
+    m.active = rec[h::kActive.offset];
+    m.conference = fields.conference;
+    m.logical = {rec[h::kLogical.offset], rec[h::kLogical.offset + 1]};
+    m.netTag = ' ';
+    m.lines = lines;
+    return packet::encodeMessage(m);
+}
+
+bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths, const packet::PacketInfo& info,
+               const CurrentMessage& current, const ReplyFields& fields, const std::vector<std::string>& lines) {
+    if (info.outboxName.empty()) {
+        ui.messageBox("No packet is open, so there is no outbox\r\nto store the reply in.", "Quorvale", Buttons::Ok);
+        return false;
+    }
+    const std::string work = paths.text(packet::Paths::kWork);
+    const auto existing = files.lookup(work, info.outboxName);
+    const std::string path = existing ? *existing : platform::joinPath(work, info.outboxName);
+    std::string bytes;
+    if (!existing) bytes = packet::titleBlock(info.boardId);
+    bytes += replyBytes(current, fields, lines);
+    std::string why;
+    if (!files.append(path, bytes, why)) {
+        // A new outbox that could not be written whole is not left behind, empty.
+        if (!existing) {
+            std::string ignored;
+            files.remove(path, ignored);
+        }
+        ui.messageBox("The reply could not be stored in\r\n" + path + ": " + why + ".\r\nThe outbox is as it was.",
+                      "Quorvale", Buttons::Ok);
+        return false;
+    }
+    std::string ignored;
+    if (auto in = files.openRead(path, ignored); in && in->size() % packet::header::kBlockSize != 0) {
+        ui.messageBox("Error! Generated reply packet is not a valid size!", "", Buttons::Ok);
+    }
+    return true;
+}
+
+void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher, const packet::Paths& paths,
+                  const packet::PacketInfo& info) {
+    if (!packet::checkPacketFiles(files, paths).outbox) return;
+    if (ui.messageBox("The OUTBOX contains messages.\r\nExport them to a reply packet?", "Quorvale", Buttons::YesNo) !=
+        platform::answer::kYes) {
+        return;
+    }
+    if (info.outboxName.empty()) {
+        ui.messageBox("No packet was opened, so the outbox of no board\r\ncan be packed.", "Quorvale", Buttons::Ok);
+        return;
+    }
+    const std::string program = packet::archiverProgram(paths.text(packet::Paths::kArchiver));
+    const auto started = launcher.start({program, platform::joinPath(paths.text(packet::Paths::kReplies), info.replyName),
+                                         platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName)},
+                                        true);
+    if (!started.ok()) ui.messageBox("PKZip failed!", "Quorvale", Buttons::Ok);
+}
+
+}  // namespace reply

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "packet/Session.h"
+#include "platform/EditArea.h"
+#include "platform/Files.h"
+#include "platform/Launcher.h"
+#include "platform/Ui.h"
+
+namespace reply {
+
+// What a stored reply's header block takes besides the working header record.
+struct ReplyFields {
+    char status = ' ';
+    int conference = 0;
+    std::string date;       // MM-DD-YY, when it was sent
+    std::string time;       // HH:MM
+    std::string reference;  // the number of the message replied to, or empty
+};
+
+// The body lines of the message area: every line but the last, each at most 255 bytes (a
+// longer one is written as several, so that no typed text is lost).
+std::vector<std::string> replyBodyLines(const platform::EditArea& area);
+
+// The identity block and header block fields, as the outbox holds them.
+std::string replyBytes(const packet::CurrentMessage& current, const ReplyFields& fields,
+                       const std::vector<std::string>& lines);
+
+// Appends the reply to the outbox in the work directory, creating the file with its identity
+// block first. All of it lands or none of it: on a failure the outbox is as it was, and the
+// user is told. Returns whether the reply was stored.
+bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths, const packet::PacketInfo& info,
+               const packet::CurrentMessage& current, const ReplyFields& fields, const std::vector<std::string>& lines);
+
+// At exit: when an outbox is in the work directory, offers to pack it into the reply packet
+// with the archiver, started detached so that it finishes after Quorvale has ended.
+void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher, const packet::Paths& paths,
+                  const packet::PacketInfo& info);
+
+}  // namespace reply

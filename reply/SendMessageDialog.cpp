@@ -1,0 +1,68 @@
+#include "reply/SendMessageDialog.h"
+
+#include "packet/ControlFile.h"
+#include "resources/Templates.h"
+
+namespace reply {
+
+namespace r = resources;
+using packet::CurrentMessage;
+
+namespace {
+constexpr std::uint32_t kComboStyles = r::style::kPixels | r::style::kSorted | r::style::kAutoHScroll;
+}
+
+SendMessageDialog::SendMessageDialog(const packet::ReaderState& state, const packet::PacketInfo& info,
+                                     const packet::HeaderLists& lists, taglines::TaglineStore& taglines,
+                                     std::function<void()> taglineManager)
+    : Dialog(r::kMessage),
+      m_state(state),
+      m_info(info),
+      m_lists(lists),
+      m_taglines(taglines),
+      m_taglineManager(std::move(taglineManager)) {
+    addControl({r::kMsgTo, r::ControlKind::Combo, "", {82, 12, 181, 228}, kComboStyles});
+    addControl({r::kMsgConf, r::ControlKind::Combo, "", {82, 52, 181, 248}, kComboStyles});
+    addControl({r::kMsgSubject, r::ControlKind::Combo, "", {82, 92, 181, 178}, kComboStyles});
+    onCommand(r::kMsgNext, [this] {
+        m_taglines.applySelectionMode();
+        showTagline();
+    });
+    onCommand(r::kMsgTagline, [this] {
+        if (m_taglineManager) m_taglineManager();
+        showTagline();
+    });
+}
+
+void SendMessageDialog::showTagline() { control(r::kMsgTaglineText).setText(m_taglines.current()); }
+
+void SendMessageDialog::setUp() {
+    const auto& f = m_state.current.fields;
+    platform::Control& conf = control(r::kMsgConf);
+    conf.setText(m_state.current.conferenceDescription);
+    for (int i = 0; i <= m_info.conferencesMinusOne && i < m_lists.confDescriptions.count(); ++i) {
+        if (!m_lists.confDescriptions.textAt(i).empty()) conf.list()->add(m_lists.confDescriptions.textAt(i));
+    }
+    platform::Control& to = control(r::kMsgTo);
+    to.setText(packet::trimTrailingBlanks(f[CurrentMessage::kTo]));
+    for (const std::string& name : m_lists.names.items()) to.list()->insert(-1, name);
+    platform::Control& subject = control(r::kMsgSubject);
+    subject.setText(packet::trimTrailingBlanks(f[CurrentMessage::kSubject]));
+    for (const std::string& s : m_lists.subjects.items()) subject.list()->insert(-1, s);
+    // A reply to private mail starts private, so that it never goes out public by default.
+    const std::string& status = f[CurrentMessage::kStatus];
+    const bool wasPrivate = status.find('+') != std::string::npos || status.find('*') != std::string::npos;
+    control(r::kMsgPublic).setChecked(wasPrivate ? 0 : 1);
+    control(r::kMsgPrivate).setChecked(wasPrivate ? 1 : 0);
+    showTagline();
+}
+
+bool SendMessageDialog::canClose() {
+    m_to = control(r::kMsgTo).text().substr(0, kFieldMax);
+    m_subject = control(r::kMsgSubject).text().substr(0, kFieldMax);
+    m_conference = control(r::kMsgConf).text().substr(0, kFieldMax);
+    m_private = control(r::kMsgPrivate).checked() != 0;
+    return true;
+}
+
+}  // namespace reply

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
+#include "packet/Scanner.h"
+#include "platform/MemoryFile.h"
+#include "reply/Composer.h"
+#include "reply/Outbox.h"
+#include "resources/Ids.h"
+#include "resources/Templates.h"
+#include "tests/support/PacketHome.h"
+
+using platform::Dialog;
+using platform::test::ScriptedUi;
+using packet::CurrentMessage;
+using namespace testing_support;
+namespace r = resources;
+namespace h = packet::header;
+
+namespace {
+
+struct Reply : ::testing::Test {
+    Reply() {
+        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
+        h.ui.byDefault("INFO", ScriptedUi::press(1));
+        h.home.write("qv.tag", "The one tagline\r\n");
+        h.home.write("flame2.wav", "RIFF");
+    }
+    void open(const std::vector<Msg>& msgs, const std::vector<Conf>& confs = {{"0", "Main"}, {"300", "Big"}}) {
+        h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE", confs));
+        h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
+        ASSERT_TRUE(h.start());
+        h.ui.forget();
+    }
+    std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        for (int i = 0; i < area().lineCount(); ++i) out.push_back(area().line(i));
+        return out;
+    }
+    platform::TextEditBuffer& area() { return h.host->edit(); }
+    CurrentMessage& current() { return h.window().state().current; }
+    void press(int id) { h.host->command(id); }
+    // Sends with the dialog's fields as they come, or changed by `edit`.
+    void send(std::function<void(Dialog&)> edit = {}) {
+        h.ui.onDialog("MESSAGE", [edit](Dialog& d) {
+            if (edit) edit(d);
+            d.clicked(1);
+        });
+        press(r::ctl::kSend);
+    }
+    std::string outbox() { return h.home.read("WORK/MYBOARD.MSG"); }
+
+    AppHarness h;
+};
+
+Msg from(const std::string& sender, std::vector<std::string> lines) {
+    Msg m;
+    m.from = sender;
+    m.to = "JOHN DOE";
+    m.lines = std::move(lines);
+    return m;
+}
+
+}  // namespace
+
+TEST_F(Reply, QuotesWholeLinesWithTheSendersInitials) {
+    open({from("JOHN SMITH", {"first line", "second line"})});
+    press(r::ctl::kReply);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"JS> first line", "JS> second line", "JS> ", "", ""}))
+        << "after the quoted lines a line of the prefix alone, then two empty lines";
+    EXPECT_TRUE(area().visible()) << "Reply shows the area, also in the colour view";
+    EXPECT_TRUE(h.window().state().colourView);
+    EXPECT_EQ(current().fields[CurrentMessage::kTo], "JOHN SMITH" + std::string(15, ' '));
+    EXPECT_EQ(current().fields[CurrentMessage::kFrom], "JOHN DOE");
+    EXPECT_EQ(h.host->recorded().textAt({75, 21})->text, "JOHN SMITH" + std::string(15, ' '))
+        << "the header panel is painted again";
+    EXPECT_TRUE(h.ui.boxes().empty());
+}
+
+TEST_F(Reply, InitialsOfOneWordEmptyFromAndAnEmptyArea) {
+    open({from("SYSOP", {"hello"})});
+    press(r::ctl::kReply);
+    EXPECT_EQ(area().line(0), "S > hello");
+    EXPECT_EQ(reply::Composer::quoteInitials(""), "");
+    area().clear();
+    current().fields[CurrentMessage::kFrom].clear();
+    press(r::ctl::kReply);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"> ", "", ""}));
+}
+
+TEST_F(Reply, TenLinesAreQuotedAtOnceElevenAskFirst) {
+    open({from("AB CD", std::vector<std::string>(9, "nine")), from("AB CD", std::vector<std::string>(10, "ten"))});
+    EXPECT_EQ(area().lineCount(), 10);
+    press(r::ctl::kReply);
+    EXPECT_TRUE(h.ui.boxes().empty()) << "ten lines: no question";
+    EXPECT_EQ(area().line(8), "AC> nine");
+
+    press(r::ctl::kNext);
+    EXPECT_EQ(area().lineCount(), 11);
+    h.ui.answer(platform::answer::kCancel);
+    press(r::ctl::kReply);
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_EQ(h.ui.boxes()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(h.ui.boxes()[0].text.rfind("Quote entire message? Message etiquette discourages", 0), 0u);
+    EXPECT_EQ(area().line(0), "ten") << "Cancel changes nothing";
+    press(r::ctl::kReply);
+    EXPECT_EQ(area().lineCount(), 13) << "ten quoted lines, the prefix line, two empty lines";
+    EXPECT_EQ(area().line(9), "AC> ten");
+    EXPECT_EQ(area().line(10), "AC> ");
+}
+
+TEST_F(Reply, MarkedTextIsQuotedAsItIsWhateverItsLength) {
+    open({from("JOHN SMITH", {"one two three", std::string(2000, 'z')})});
+    press(r::cmd::kEditBox);
+    area().setSelection(4, 7);
+    press(r::ctl::kReply);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"JS> two", "", ""}));
+    area().clear();
+    area().insert("one two three\r\n" + std::string(1500, 'z') + "\r\n");
+    area().setSelection(0, area().length());
+    press(r::ctl::kReply);
+    EXPECT_EQ(area().line(1), "JD> " + std::string(1500, 'z'))
+        << "more than 1,280 characters, quoted whole (the From is now the user's)";
+}
+
+TEST_F(Reply, NewAddressesAllAndKeepsSubjectAndConference) {
+    Msg m = from("JOHN SMITH", {"text"});
+    m.subject = "Old subject";
+    m.conference = 300;
+    open({m});
+    press(r::ctl::kNew);
+    EXPECT_EQ(area().text(), "");
+    EXPECT_EQ(current().fields[CurrentMessage::kTo], "ALL" + std::string(22, ' '));
+    EXPECT_EQ(current().fields[CurrentMessage::kFrom], "JOHN DOE");
+    EXPECT_EQ(current().fields[CurrentMessage::kSubject].substr(0, 11), "Old subject");
+    EXPECT_EQ(current().conference, 300);
+}
+
+TEST_F(Reply, TheSendMessageDialogOffersTheListsAndTheShownMessage) {
+    Msg m = from("JOHN SMITH", {"text"});
+    m.subject = "Greetings";
+    open({m, from("ANNE", {"x"})});
+    press(r::ctl::kReply);
+    h.ui.onDialog("MESSAGE", [&](Dialog& d) {
+        EXPECT_EQ(d.caption(), "Send Message");
+        EXPECT_EQ(d.control(r::kMsgTo).text(), "JOHN SMITH");
+        EXPECT_EQ(d.control(r::kMsgSubject).text(), "Greetings");
+        EXPECT_EQ(d.control(r::kMsgConf).text(), "Main - 0");
+        EXPECT_EQ(d.list(r::kMsgConf).items(), (std::vector<std::string>{"Big - 300", "Main - 0"}));
+        EXPECT_EQ(d.list(r::kMsgTo).items(), (std::vector<std::string>{"ANNE", "JOHN DOE", "JOHN SMITH"}));
+        EXPECT_EQ(d.control(r::kMsgPublic).checked(), 1);
+        EXPECT_EQ(d.control(r::kMsgPrivate).checked(), 0);
+        EXPECT_EQ(d.control(r::kMsgTaglineText).text(), "The one tagline");
+        for (int id : {r::kMsgTo, r::kMsgConf, r::kMsgSubject}) {
+            bool found = false;
+            for (const auto& row : d.rows()) {
+                if (row.id != id) continue;
+                found = true;
+                EXPECT_TRUE(row.styles & r::style::kPixels);
+                EXPECT_TRUE(row.styles & r::style::kSorted);
+                EXPECT_EQ(row.box.x, 82);
+                EXPECT_EQ(row.box.w, 181);
+            }
+            EXPECT_TRUE(found) << id;
+        }
+        d.clicked(2);
+    });
+    press(r::ctl::kSend);
+    EXPECT_FALSE(h.home.exists("WORK/MYBOARD.MSG")) << "Cancel stores nothing";
+    EXPECT_EQ(area().line(0), "JS> text") << "and leaves the area as it was";
+}
+
+TEST_F(Reply, SendAppendsTheFooterAndStoresTheReplyFieldByField) {
+    Msg m = from("JOHN SMITH", {"question?"});
+    m.number = "4321";
+    m.subject = "Original";
+    m.conference = 300;
+    m.status = '+';
+    m.reference = "999";
+    open({m});
+    // Password, active flag and logical number of the shown message go out as they came.
+    current().header[96] = 'p';
+    current().header[122] = 0xE1;
+    current().header[125] = 0x12;
+    current().header[126] = 0x34;
+    press(r::ctl::kReply);
+    area().insert("my answer");
+    send([](Dialog& d) {
+        EXPECT_EQ(d.control(r::kMsgPrivate).checked(), 1) << "a reply to private mail starts private";
+        d.edited(r::kMsgSubject, "Re: Original subject that is far too long");
+    });
+    const std::string file = outbox();
+    ASSERT_GE(file.size(), 384u);
+    EXPECT_EQ(file.substr(0, 128), "MYBOARD" + std::string(121, ' ')) << "the identity block";
+    const unsigned char* rec = reinterpret_cast<const unsigned char*>(file.data() + 128);
+    EXPECT_EQ(rec[0], '*') << "Private";
+    EXPECT_EQ(h::fieldText(rec, h::kNumber), "300    ") << "the reply's conference as its number";
+    EXPECT_EQ(h::fieldText(rec, h::kTo), "JOHN SMITH" + std::string(15, ' '));
+    EXPECT_EQ(h::fieldText(rec, h::kFrom), "JOHN DOE" + std::string(17, ' '));
+    EXPECT_EQ(h::fieldText(rec, h::kSubject), "Re: Original subject tha ") << "cut to 24, padded to 25";
+    EXPECT_EQ(h::fieldText(rec, h::kReference), "4321    ") << "the number of the message replied to";
+    EXPECT_EQ(rec[96], 'p');
+    EXPECT_EQ(rec[122], 0xE1);
+    EXPECT_EQ(rec[123], 0x2C);
+    EXPECT_EQ(rec[124], 0x01);
+    EXPECT_EQ(rec[125], 0x12);
+    EXPECT_EQ(rec[126], 0x34);
+    EXPECT_EQ(rec[127], ' ');
+    const std::string date = h::fieldText(rec, h::kDate);
+    const std::string time = h::fieldText(rec, h::kTime);
+    EXPECT_EQ(date.size(), 8u);
+    EXPECT_EQ(date[2], '-');
+    EXPECT_EQ(date[5], '-');
+    EXPECT_EQ(time[2], ':');
+    EXPECT_NE(date, "12-22-26 ") << "the time of sending, not the original's";
+    const int blocks = h::blockCount(rec);
+    ASSERT_EQ(file.size(), 128u + 128u * static_cast<std::size_t>(blocks));
+    const std::string body = file.substr(256);
+    const std::string expected = "JS> question?\xE3JS> \xE3\xE3my answer\xE3---\xE3" +
+                                 reply::Composer::taglineLine("The one tagline") + "\xE3";
+    EXPECT_EQ(body.substr(0, expected.size()), expected);
+    EXPECT_EQ(body.substr(expected.size()), std::string(body.size() - expected.size(), ' '));
+    EXPECT_EQ(reply::Composer::taglineLine("T"), " \xFE QV 0.25\xE0 \xFE T");
+    EXPECT_EQ(area().line(area().lineCount() - 2), reply::Composer::taglineLine("The one tagline"))
+        << "the footer is the last text in the area";
+}
+
+TEST_F(Reply, TheBlockCountAndPaddingFollowTheBodyLength) {
+    open({from("X", {"x"})});
+    struct Case {
+        std::string text;
+        std::size_t bodyLength;
+    };
+    const Case cases[] = {{"ab\r\n", 3}, {std::string(127, 'c') + "\r\n", 128}, {std::string(200, 'd') + "\r\n", 201}};
+    for (const Case& c : cases) {
+        const auto lines = [&] {
+            platform::TextEditBuffer b;
+            b.insert(c.text);
+            return reply::replyBodyLines(b);
+        }();
+        const std::string bytes = reply::replyBytes(current(), {}, lines);
+        const int blocks = h::blockCount(reinterpret_cast<const unsigned char*>(bytes.data()));
+        EXPECT_EQ(blocks, static_cast<int>(c.bodyLength / 128 + 2)) << c.bodyLength;
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(blocks) * 128);
+        const std::size_t padding = bytes.size() - 128 - c.bodyLength;
+        EXPECT_GE(padding, 1u);
+        EXPECT_LE(padding, 128u);
+    }
+    platform::TextEditBuffer b;
+    b.insert("ab\r\n");
+    const std::string two = reply::replyBytes(current(), {}, reply::replyBodyLines(b));
+    EXPECT_EQ(two.substr(116, 6), "2     ");
+    EXPECT_EQ(two.substr(128), "ab\xE3" + std::string(125, ' '));
+}
+
+TEST_F(Reply, ALineLongerThan255IsStoredAsSeveral) {
+    platform::TextEditBuffer b;
+    b.insert(std::string(600, 'L') + "\r\n\r\nend\r\n");
+    EXPECT_EQ(reply::replyBodyLines(b),
+              (std::vector<std::string>{std::string(255, 'L'), std::string(255, 'L'), std::string(90, 'L'), "", "end"}));
+}
+
+TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {
+    open({from("X", {"x"})}, {{"0", "Main"}, {"1", "Chat"}, {"10", "Chat"}, {"300", "Big"}});
+    press(r::ctl::kNew);
+    area().insert("hello\r\n");
+    send([](Dialog& d) { d.edited(r::kMsgConf, "big - 300   "); });
+    const unsigned char* rec = reinterpret_cast<const unsigned char*>(outbox().data() + 128);
+    EXPECT_EQ(h::conference(rec), 300);
+    EXPECT_EQ(h::fieldText(rec, h::kReference), std::string(8, ' ')) << "New refers to nothing";
+    EXPECT_EQ(rec[0], ' ') << "Public";
+    // A text that names no conference keeps the one in force; "Chat - 1" is not "Chat - 10".
+    send([](Dialog& d) { d.edited(r::kMsgConf, "no such conference"); });
+    send([](Dialog& d) { d.edited(r::kMsgConf, "Chat - 1"); });
+    const std::string file = outbox();
+    std::vector<int> confs;
+    packet::StandaloneLists own;
+    packet::ReaderState st;
+    platform::MemoryInFile in(file);
+    packet::Scanner(own.lists, st).scan(&in, "", {});
+    for (const std::string& off : own.offsets.items()) {
+        confs.push_back(h::conference(reinterpret_cast<const unsigned char*>(file.data() + std::stoll(off))));
+    }
+    EXPECT_EQ(confs, (std::vector<int>{300, 300, 1}));
+}
+
+TEST_F(Reply, AWriteThatFailsLeavesTheOutboxExactlyAsItWas) {
+    open({from("X", {"x"})});
+    press(r::ctl::kNew);
+    area().insert("first\r\n");
+    send();
+    const std::string before = outbox();
+    ASSERT_FALSE(before.empty());
+    h.files.failWritesAfter(200);
+    send();
+    EXPECT_EQ(outbox(), before);
+    EXPECT_NE(h.ui.boxes().back().text.find("The outbox is as it was."), std::string::npos);
+    // A first reply that cannot be written leaves no outbox behind.
+    std::filesystem::remove(h.home / "WORK/MYBOARD.MSG");
+    h.files.failWritesAfter(100);
+    send();
+    EXPECT_FALSE(h.home.exists("WORK/MYBOARD.MSG"));
+}
+
+TEST_F(Reply, TheExitButtonAsksAndTheExitSequenceOffersTheExport) {
+    open({from("X", {"x"})});
+    h.ui.answer(platform::answer::kCancel);
+    press(r::ctl::kExitButton);
+    EXPECT_EQ(h.sound.played().back(), "flame2.wav");
+    EXPECT_EQ(h.ui.boxes().back().text, "Send the Quorvale on his way?");
+    EXPECT_FALSE(h.window().destroyed());
+    press(r::cmd::kExit);
+    EXPECT_TRUE(h.window().destroyed());
+    EXPECT_EQ(h.ui.boxes().size(), 1u) << "no outbox: no export question";
+    EXPECT_TRUE(h.launcher.calls().empty());
+}
+
+TEST_F(Reply, PKZipFailedIsToldAndTheExitGoesOn) {
+    open({from("X", {"x"})});
+    h.home.write("WORK/OTHER.MSG", std::string(128, ' '));
+    h.launcher.result = 2;
+    h.ui.answer(platform::answer::kOk);   // on his way
+    h.ui.answer(platform::answer::kYes);  // export
+    press(r::ctl::kExitButton);
+    ASSERT_EQ(h.launcher.calls().size(), 1u);
+    EXPECT_EQ(h.launcher.calls()[0].argv,
+              (std::vector<std::string>{"pkzip", h.home / "REP/MYBOARD.REP", h.home / "WORK/MYBOARD.MSG"}))
+        << "the current packet's outbox, though another .MSG raised the question";
+    EXPECT_TRUE(h.launcher.calls()[0].detached);
+    EXPECT_EQ(h.ui.boxes().back().text, "PKZip failed!");
+    EXPECT_TRUE(h.window().destroyed());
+}
+
+// The road of a packet: a packet at start, Reply on its first message, Send with a new
+// subject, Exit with OK and Yes; the reply packet unpacks with Debian's unzip and reads back.
+TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
+    unpackWithStandIn(h);
+    h.launcher.program = [](const std::vector<std::string>& argv) {
+        std::string error;
+        if (argv[0] == "pkunzip") tools::extractAll(argv[1], argv[2], error);
+        if (argv[0] == "pkzip") tools::putFile(argv[1], argv[2], error);
+    };
+    h.home.makeDir("QWK");
+    Msg m = from("JOHN SMITH", {"Can you read this?"});
+    m.subject = "A question";
+    m.conference = 300;
+    writePacket(h.home / "QWK/MYBOARD.QWK", controlFile("JOHN DOE", {{"0", "Main"}, {"300", "Big"}}),
+                messageFile({m, from("ANNE", {"other"})}));
+    ASSERT_TRUE(h.start());
+    ASSERT_TRUE(h.window().state().personalView);
+    press(r::ctl::kReply);
+    area().insert("Yes, every word.\r\n");
+    send([](Dialog& d) { d.edited(r::kMsgSubject, "Re: A question"); });
+    h.ui.answer(platform::answer::kOk);
+    h.ui.answer(platform::answer::kYes);
+    press(r::ctl::kExitButton);
+    ASSERT_TRUE(h.home.exists("REP/MYBOARD.REP"));
+
+    TempHome out;
+    const std::string command = "cd '" + out.path() + "' && unzip -q '" + (h.home / "REP/MYBOARD.REP") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string msg = out.read("MYBOARD.MSG");
+    EXPECT_EQ(msg, h.home.read("WORK/MYBOARD.MSG")) << "byte for byte the outbox";
+    packet::StandaloneLists own;
+    packet::ReaderState st;
+    st.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
+    platform::MemoryInFile in(msg);
+    packet::Scanner(own.lists, st).scan(&in, "", {});
+    ASSERT_EQ(own.messages.count(), 1);
+    EXPECT_EQ(own.messages.textAt(0), "JOHN DOE > JOHN SMITH : Re: A question" + std::string(11, ' '));
+    EXPECT_EQ(st.current.conference, 300);
+    const auto body = packet::splitBody(st.current.body, msg.size() - 256);
+    EXPECT_EQ(body.lines.at(0), "JS> Can you read this?");
+    EXPECT_EQ(body.lines.at(3), "Yes, every word.");
+}
