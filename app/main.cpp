@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     platform::NoHelpViewer help;
     platform::qt::QtMainWindow host(ui.clipboard());
     ui.setOwner(&host);
+    ui.setAfterModal([&host] { host.invalidate(); });
 
     platform::setFatalHandler([&ui](const std::string& message) {
         ui.messageBox(message, "Quorvale", platform::Buttons::Ok);

@@ -52,6 +52,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (!events) return;
         const QPoint at = e->position().toPoint();
+        // A press that a child let through (the editor's right button) is the child's, not ours.
+        if (QWidget* child = childAt(at); child && child->isVisible()) return;
         events->mousePressed(e->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left, {at.x(), at.y()});
     }
 

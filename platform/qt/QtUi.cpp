@@ -48,6 +48,7 @@ int QtUi::messageBox(std::string_view text, std::string_view caption, Buttons bu
             break;
     }
     const int pressed = box.exec();
+    if (m_afterModal) m_afterModal();
     switch (pressed) {
         case QMessageBox::Yes:
             return answer::kYes;
@@ -297,6 +298,7 @@ int QtUi::execute(Dialog& dialog) {
     if (!dialog.ended()) result = window.exec();
     if (result != Dialog::kOk && result != Dialog::kCancel) result = Dialog::kCancel;
     for (auto& u : unhook) u();
+    if (m_afterModal) m_afterModal();
     return result;
 }
 

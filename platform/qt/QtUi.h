@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "platform/Ui.h"
 
@@ -22,9 +23,12 @@ public:
 
     // Dialogs and boxes are owned by this window while it exists.
     void setOwner(QWidget* owner) { m_owner = owner; }
+    // Runs when a box or dialog has closed: what lay under it is painted afresh.
+    void setAfterModal(std::function<void()> afterModal) { m_afterModal = std::move(afterModal); }
 
 private:
     QWidget* m_owner = nullptr;
+    std::function<void()> m_afterModal;
     QtClipboard m_clipboard;
 };
 
