@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "app/Settings.h"
+#include "folders/FolderDialog.h"
+#include "platform/Fatal.h"
+#include "folders/FolderFiles.h"
 #include "reply/Outbox.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -147,6 +150,77 @@ void MainWindow::exitButton() {
     }
 }
 
+void MainWindow::folderDialog() {
+    folders::FolderDialog dialog(m_intake->loaderContext());
+    m_services.ui.execute(dialog);
+}
+
+void MainWindow::trash() {
+    m_cues.play(r::cue::kTrash, this);
+    if (m_state.messageCount <= 0) {
+        m_services.ui.messageBox("This database has no messages to delete!", "Quorvale", Buttons::Ok);
+        return;
+    }
+    if (m_services.ui.messageBox("Delete this messge from database?", "Quorvale", Buttons::YesNo) !=
+        platform::answer::kYes) {
+        return;
+    }
+    const std::string path = packet::currentFilePath(m_services.files, m_paths, m_state);
+    if (path.empty() || !m_services.files.exists(path)) return;
+    packet::HeaderLists& l = *m_headerLists;
+    const platform::ListModel& list = m_state.personalView ? l.personal : l.offsets;
+    const std::string offset = list.textAt(static_cast<int>(m_state.position - 1));
+    const int ordinal = m_reader->offsetIndex(offset);
+    if (offset.empty() || ordinal < 0) return;
+    std::string why;
+    if (!folders::copyMessageFile(m_services.files, path, path, std::nullopt, std::stoll(offset), why)) {
+        platform::fatalFileError("Cannot write " + path + ": " + why);
+    }
+    // The lists must describe the file as it now is: scan it again, quietly.
+    const bool personalView = m_state.personalView;
+    const bool hadPersonal = l.personal.count() > 0;
+    packet::resetHeaderLists(l, m_state);
+    packet::scanCurrentFile(m_intake->loaderContext(), {});
+    if (hadPersonal) packet::countPersonalMail(l, m_state);
+    // Show the message that followed the deleted one, or the new last one.
+    const std::int64_t next = std::min<std::int64_t>(ordinal, m_state.messageCount - 1);
+    if (personalView && m_state.personalCount > 0) {
+        m_state.personalView = true;
+        m_state.position = m_state.personalCount;
+        for (int i = 0; i < l.personal.count(); ++i) {
+            if (m_reader->offsetIndex(l.personal.textAt(i)) >= next) {
+                m_state.position = i + 1;
+                break;
+            }
+        }
+    } else {
+        m_state.position = next + 1;
+    }
+    if (m_state.messageCount > 0) {
+        m_reader->loadCurrentMessage();
+    } else {
+        messageArea().clear();
+        m_host.invalidate();
+    }
+}
+
+void MainWindow::runQuery() {
+    m_cues.play(r::cue::kQuery, this);
+    search::QueryDialog dialog(m_services.ui, m_state, *m_headerLists);
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
+    m_query = dialog.query();
+    showResults();
+}
+
+void MainWindow::showResults() {
+    m_cues.play(r::cue::kResults, this);
+    search::ResultsDialog dialog(m_services.ui, *m_headerLists, m_query);
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk || dialog.chosen() < 0) return;
+    m_state.position = dialog.chosen() + 1;
+    m_state.personalView = false;
+    m_reader->loadCurrentMessage();
+}
+
 void MainWindow::destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
@@ -209,6 +283,14 @@ void MainWindow::bindCommands() {
     on(r::ctl::kNew, [this] { m_composer->newMessage(); });
     on(r::ctl::kSend, [this] { m_composer->send(); });
     on(r::ctl::kExitButton, [this] { exitButton(); });
+    on(r::cmd::kSetupDatabase, [this] {
+        m_cues.play(r::cue::kSetupDatabase, this);
+        folderDialog();
+    });
+    on(r::ctl::kUnk, [this] { folderDialog(); });
+    on(r::ctl::kTrash, [this] { trash(); });
+    on(r::ctl::kQuery, [this] { runQuery(); });
+    on(r::ctl::kResults, [this] { showResults(); });
     on(r::cmd::kSetupPaths, [this] { setupPaths(); });
     on(r::cmd::kSetupSounds, [this] { setupSounds(); });
 

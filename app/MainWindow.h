@@ -15,6 +15,7 @@
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
 #include "reply/Composer.h"
+#include "search/Search.h"
 #include "taglines/TaglineStore.h"
 
 namespace app {
@@ -65,6 +66,7 @@ public:
     taglines::TaglineStore& taglines() { return m_taglines; }
     reply::Composer& composer() { return *m_composer; }
     packet::Intake& intake() { return *m_intake; }
+    const search::Query& query() const { return m_query; }
     reader::Reader& reader() { return *m_reader; }
 
 private:
@@ -84,6 +86,10 @@ private:
     void setupPaths();
     void setupSounds();
     void exitButton();
+    void folderDialog();
+    void trash();
+    void runQuery();
+    void showResults();
 
     platform::WindowHost& m_host;
     platform::Services m_services;
@@ -105,6 +111,7 @@ private:
     platform::ColourSettings m_colours;
     platform::CuePlayer m_cues;
     taglines::TaglineStore m_taglines;
+    search::Query m_query;
 };
 
 }  // namespace app

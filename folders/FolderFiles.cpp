@@ -1,8 +1,12 @@
 #include "folders/FolderFiles.h"
 
+#include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
+#include "packet/HeaderRecord.h"
 
 namespace folders {
+
+namespace h = packet::header;
 
 std::string folderFileName(std::string_view folderName) {
     std::string name = packet::trimTrailingBlanks(folderName).substr(0, 8);
@@ -10,6 +14,81 @@ std::string folderFileName(std::string_view folderName) {
         if (c == ' ') c = '_';
     }
     return name + ".db";
+}
+
+std::string folderNameProblem(std::string_view folderName) {
+    if (folderName.find('/') != std::string_view::npos || folderName.find('\0') != std::string_view::npos) {
+        return "A folder name may not hold \"/\":\r\nits file must stay in the home directory.";
+    }
+    return {};
+}
+
+std::optional<std::string> readTitle(platform::Files& files, const std::string& path, std::string& why) {
+    auto in = files.openRead(path, why);
+    if (!in) return std::nullopt;
+    std::string block(h::kBlockSize, '\0');
+    const auto got = in->read(block.data(), h::kBlockSize);
+    if (got < 0) {
+        why = "read error";
+        return std::nullopt;
+    }
+    block.resize(static_cast<std::size_t>(got));
+    return packet::blockTitle(block);
+}
+
+bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why) {
+    return platform::writeWhole(files, path, packet::titleBlock(title), why);
+}
+
+bool appendMessage(platform::Files& files, const std::string& path, std::string_view titleIfNew,
+                   const packet::CurrentMessage& message, std::string& why) {
+    std::string bytes;
+    if (!files.exists(path)) bytes = packet::titleBlock(titleIfNew);
+    bytes.append(reinterpret_cast<const char*>(message.header.data()), h::kSize);
+    const auto bodyBlocks = static_cast<std::size_t>(std::max(0, message.blockCount - 1));
+    bytes.append(message.body.data(), std::min(bodyBlocks * h::kBlockSize, message.body.size()));
+    return files.append(path, bytes, why);
+}
+
+bool copyMessageFile(platform::Files& files, const std::string& source, const std::string& target,
+                     const std::optional<std::string>& newTitle, std::int64_t skipOffset, std::string& why) {
+    auto in = files.openRead(source, why);
+    if (!in) return false;
+    auto out = files.create(target, why);
+    if (!out) return false;
+    packet::BlockStream stream(*in);
+    const unsigned char* first = stream.at(0, std::min<std::int64_t>(h::kBlockSize, stream.size()));
+    std::string block0 = first ? std::string(reinterpret_cast<const char*>(first),
+                                             static_cast<std::size_t>(std::min<std::int64_t>(h::kBlockSize, stream.size())))
+                               : std::string();
+    if (newTitle) block0 = packet::titleBlock(*newTitle);
+    bool ok = out->write(block0);
+    // The same walk as the scan: every message lying whole, filler blocks skipped.
+    for (std::int64_t pos = h::kSize; ok && pos + h::kSize <= stream.size();) {
+        const unsigned char* rec = stream.at(pos, h::kSize);
+        if (!rec) break;
+        const int blocks = h::blockCount(rec);
+        if (blocks < 1) {
+            pos += h::kSize;
+            continue;
+        }
+        const std::int64_t length = static_cast<std::int64_t>(blocks) * h::kBlockSize;
+        if (pos + length > stream.size()) break;
+        if (pos != skipOffset) {
+            const unsigned char* whole = stream.at(pos, length);
+            ok = whole && out->write(std::string_view(reinterpret_cast<const char*>(whole), static_cast<std::size_t>(length)));
+        }
+        pos += length;
+    }
+    if (stream.failed()) {
+        why = "read error";
+        return false;
+    }
+    if (!ok || !out->commit()) {
+        why = out->error().empty() ? "write error" : out->error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace folders

@@ -1,12 +1,39 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "packet/Session.h"
+#include "platform/Files.h"
 
 namespace folders {
 
 // A folder's file: its name without trailing blanks, at most the first 8 characters, each
 // blank made "_", and ".db". Nothing else changes; the case stays as typed.
 std::string folderFileName(std::string_view folderName);
+
+// Why a folder name cannot be used, or "" when it can: a "/" would put its file outside the
+// home directory.
+std::string folderNameProblem(std::string_view folderName);
+
+// The folder name a folder file's title block holds; nullopt when the file cannot be read.
+std::optional<std::string> readTitle(platform::Files& files, const std::string& path, std::string& why);
+
+// A new folder file holding only its title block, written whole.
+bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why);
+
+// Appends a message (header and body blocks, as held in memory) to a folder file, creating
+// it with a title block first when it is not there. All or nothing.
+bool appendMessage(platform::Files& files, const std::string& path, std::string_view titleIfNew,
+                   const packet::CurrentMessage& message, std::string& why);
+
+// Copies a message file into `target` with every message that the scan would list, leaving
+// out the one whose header starts at `skipOffset` (-1: none) and giving the copy a new title
+// block when `newTitle` is set. The target is written through a temporary file and replaces
+// the old one only when it is complete, so it may be the source itself.
+bool copyMessageFile(platform::Files& files, const std::string& source, const std::string& target,
+                     const std::optional<std::string>& newTitle, std::int64_t skipOffset, std::string& why);
 
 }  // namespace folders

@@ -11,24 +11,14 @@ Loader::Loader(const Context& context) : Dialog(resources::kParuse), m_context(c
 void Loader::setUp() {
     platform::DialogSurface* s = surface();
     if (s) s->showNow();
-    const std::string path = currentFilePath(m_context.files, m_context.paths, m_context.state);
-    std::unique_ptr<platform::InFile> file;
-    if (m_context.files.exists(path)) {
-        std::string why;
-        file = m_context.files.openRead(path, why);
-        if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
-    }
-    Scanner scanner(m_context.lists, m_context.state);
-    m_result = scanner.scan(file.get(), m_context.info.userName(), [s](int w) {
+    m_result = scanCurrentFile(m_context, [s](int w) {
         if (!s) return;
         s->canvas().fillRect({kBarLeft, kBarTop, kBarLeft + w, kBarBottom}, kBarColour);
         s->present();
     });
-    if (m_result.readError) platform::fatalFileError("Cannot read " + path);
-    m_context.info.texts[PacketInfo::kMessages] =
-        std::to_string(m_context.state.messageCount).substr(0, PacketInfo::kTextMax);
     if (m_result.cutShort) {
-        m_context.ui.messageBox("The message file\r\n" + path +
+        m_context.ui.messageBox("The message file\r\n" +
+                                    currentFilePath(m_context.files, m_context.paths, m_context.state) +
                                     "\r\nends inside a message: it is cut short.\r\n"
                                     "The messages before that point are listed.",
                                 "Quorvale", platform::Buttons::Ok);
@@ -36,6 +26,22 @@ void Loader::setUp() {
     platform::Control& ok = control(resources::kIdOk);
     ok.setVisible(true);
     ok.setPressed(true);
+}
+
+ScanResult scanCurrentFile(const Loader::Context& context, const Scanner::Progress& progress) {
+    const std::string path = currentFilePath(context.files, context.paths, context.state);
+    std::unique_ptr<platform::InFile> file;
+    if (!path.empty() && context.files.exists(path)) {
+        std::string why;
+        file = context.files.openRead(path, why);
+        if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
+    }
+    Scanner scanner(context.lists, context.state);
+    const ScanResult result = scanner.scan(file.get(), context.info.userName(), progress);
+    if (result.readError) platform::fatalFileError("Cannot read " + path);
+    context.info.texts[PacketInfo::kMessages] =
+        std::to_string(context.state.messageCount).substr(0, PacketInfo::kTextMax);
+    return result;
 }
 
 ScanResult runLoader(const Loader::Context& context) {

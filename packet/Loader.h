@@ -39,4 +39,8 @@ private:
 // Builds the loader and runs it; on return the header lists describe the current file.
 ScanResult runLoader(const Loader::Context& context);
 
+// The scan of the current message file as the loader runs it, without the dialog: the lists,
+// the message count and the packet information's count; a read error is fatal.
+ScanResult scanCurrentFile(const Loader::Context& context, const Scanner::Progress& progress);
+
 }  // namespace packet

@@ -274,6 +274,7 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
 }
 
 std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state) {
+    if (state.currentFile.empty()) return {};
     const std::string dir = state.source == SourceKind::Folder ? paths.home() : paths.text(Paths::kWork);
     if (auto found = files.lookup(dir, state.currentFile)) return *found;
     return platform::joinPath(dir, state.currentFile);

@@ -267,7 +267,8 @@ TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {
     press(r::ctl::kNew);
     area().insert("hello\r\n");
     send([](Dialog& d) { d.edited(r::kMsgConf, "big - 300   "); });
-    const unsigned char* rec = reinterpret_cast<const unsigned char*>(outbox().data() + 128);
+    const std::string stored = outbox();
+    const unsigned char* rec = reinterpret_cast<const unsigned char*>(stored.data() + 128);
     EXPECT_EQ(h::conference(rec), 300);
     EXPECT_EQ(h::fieldText(rec, h::kReference), std::string(8, ' ')) << "New refers to nothing";
     EXPECT_EQ(rec[0], ' ') << "Public";

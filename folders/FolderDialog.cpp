@@ -1,0 +1,204 @@
+#include "folders/FolderDialog.h"
+
+#include "folders/FolderFiles.h"
+#include "packet/ControlFile.h"
+#include "packet/HeaderRecord.h"
+#include "packet/Scanner.h"
+#include "platform/CommonDialogs.h"
+#include "platform/Fatal.h"
+#include "platform/Text.h"
+#include "resources/Templates.h"
+
+namespace folders {
+
+namespace r = resources;
+using platform::Buttons;
+
+namespace {
+constexpr const char* kUnique = "Sorry, the first 8 letters of folder names\r\nmust be unique!";
+}
+
+std::map<std::string, std::string> listFolders(platform::Files& files, const std::string& home) {
+    std::map<std::string, std::string> found;
+    for (const std::string& name : files.find(home, "*.db")) {
+        std::string why;
+        const auto title = readTitle(files, platform::joinPath(home, name), why);
+        if (!title) platform::fatalFileError("Cannot read " + platform::joinPath(home, name) + ": " + why);
+        found.emplace(*title, name);
+    }
+    return found;
+}
+
+FolderDialog::FolderDialog(const packet::Loader::Context& context) : Dialog(r::kDatabase), m_c(context) {
+    addControl({r::kFolderList, r::ControlKind::ListBox, "", {13, 31, 222, 178},
+                r::style::kPixels | r::style::kSorted | r::style::kBorder | r::style::kVScroll | r::style::kNotify});
+    onCommand(r::kFolderNew, [this] { newFolder(); });
+    onCommand(r::kFolderOpen, [this] { openFolder(); });
+    onCommand(r::kFolderRename, [this] { renameFolder(); });
+    onCommand(r::kFolderDelete, [this] { deleteFolder(); });
+    onCommand(r::kFolderHelp, [this] { help(); });
+    onCommand(r::kFolderAppend, [this] { appendCurrent(); });
+}
+
+int FolderDialog::box(const std::string& text, Buttons buttons) { return m_c.ui.messageBox(text, "Quorvale", buttons); }
+
+void FolderDialog::setUp() { load(); }
+
+void FolderDialog::load() {
+    platform::ListModel& l = list(r::kFolderList);
+    l.clear();
+    m_files = listFolders(m_c.files, m_c.paths.home());
+    for (const auto& [name, file] : m_files) l.add(name);
+    l.setSelection(m_c.state.rememberedFolder);
+}
+
+bool FolderDialog::canClose() {
+    m_c.state.rememberedFolder = list(r::kFolderList).selectedIndex();
+    return true;
+}
+
+std::string FolderDialog::fileOf(const std::string& name) const {
+    const std::string trimmed = packet::trimTrailingBlanks(name);
+    if (auto it = m_files.find(trimmed); it != m_files.end()) return it->second;
+    return folderFileName(trimmed);
+}
+
+bool FolderDialog::clashes(const std::string& fileName, int except) {
+    const platform::ListModel& l = list(r::kFolderList);
+    for (int i = 0; i < l.count(); ++i) {
+        if (i != except && platform::text::equalsIgnoringCase(fileOf(l.textAt(i)), fileName)) return true;
+    }
+    return false;
+}
+
+void FolderDialog::selectName(const std::string& name) {
+    platform::ListModel& l = list(r::kFolderList);
+    if (l.findExact(name) < 0) l.findPrefix(name);
+}
+
+void FolderDialog::newFolder() {
+    std::string name;
+    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, 128) != kOk) return;
+    name = packet::trimTrailingBlanks(name);
+    if (name.empty()) return;
+    if (const std::string problem = folderNameProblem(name); !problem.empty()) {
+        box(problem);
+        return;
+    }
+    const std::string file = folderFileName(name);
+    if (clashes(file, -1)) {
+        box(kUnique);
+        return;
+    }
+    list(r::kFolderList).add(name);
+    selectName(name);
+    m_files[name] = file;
+    std::string why;
+    const std::string path = platform::joinPath(m_c.paths.home(), file);
+    if (!createFolder(m_c.files, path, name, why)) platform::fatalFileError("Cannot write " + path + ": " + why);
+}
+
+void FolderDialog::openFolder() {
+    platform::ListModel& l = list(r::kFolderList);
+    if (l.empty() || l.selectedIndex() < 0) return;
+    const std::string name = l.selectedText().substr(0, 25);
+    platform::ListModel& sources = m_c.lists.sources;
+    if (sources.findExact(packet::trimTrailingBlanks(name)) < 0) sources.findPrefix(name);
+    m_c.state.rememberedFolder = l.selectedIndex();
+    m_c.state.currentFile = fileOf(l.selectedText());
+    m_c.state.source = packet::SourceKind::Folder;
+    m_c.state.personalView = false;
+    packet::resetHeaderLists(m_c.lists, m_c.state);
+    packet::runLoader(m_c);
+    if (m_c.state.messageCount == 0) box("That database has no messages yet!!");
+}
+
+void FolderDialog::renameFolder() {
+    platform::ListModel& l = list(r::kFolderList);
+    const int selected = l.selectedIndex();
+    if (selected < 0) {
+        box("There are no folders to rename!");
+        return;
+    }
+    const std::string oldName = l.selectedText().substr(0, 128);
+    const std::string oldFile = fileOf(oldName);
+    std::string name = packet::trimTrailingBlanks(oldName);
+    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, 256) != kOk) return;
+    name = packet::trimTrailingBlanks(name);
+    if (name.empty()) return;
+    if (const std::string problem = folderNameProblem(name); !problem.empty()) {
+        box(problem);
+        return;
+    }
+    const std::string newFile = folderFileName(name);
+    if (clashes(newFile, selected)) {
+        box(kUnique);
+        return;
+    }
+    l.remove(selected);
+    l.insert(-1, name);
+    selectName(name);
+    m_files.erase(packet::trimTrailingBlanks(oldName));
+    m_files[packet::blockTitle(packet::titleBlock(name))] = newFile;
+    const std::string home = m_c.paths.home();
+    const auto oldPath = m_c.files.lookup(home, oldFile);
+    if (!oldPath) return;
+    // Same file or not, the copy is written whole before it takes the old one's place.
+    const std::string newPath = platform::text::equalsIgnoringCase(oldFile, newFile) ? *oldPath : platform::joinPath(home, newFile);
+    std::string why;
+    if (!copyMessageFile(m_c.files, *oldPath, newPath, name.substr(0, 128), -1, why)) {
+        platform::fatalFileError("Cannot write " + newPath + ": " + why);
+    }
+    // The old file goes once the copy is complete, so the old name does not come back.
+    if (newPath != *oldPath && !m_c.files.remove(*oldPath, why)) {
+        platform::fatalFileError("Cannot remove " + *oldPath + ": " + why);
+    }
+}
+
+void FolderDialog::deleteFolder() {
+    platform::ListModel& l = list(r::kFolderList);
+    if (l.empty()) {
+        box("There are no folders to delete!");
+        return;
+    }
+    const int i = l.selectedIndex();
+    if (i < 0) return;
+    const std::string name = l.selectedText();
+    if (box("OK to delete database:\r\n" + packet::trimTrailingBlanks(name.substr(0, 25)), Buttons::OkCancel) !=
+        platform::answer::kOk) {
+        return;
+    }
+    const std::string file = fileOf(name);
+    l.remove(i);
+    l.setSelection(i > 0 ? i - 1 : i);
+    m_files.erase(packet::trimTrailingBlanks(name));
+    if (const auto path = m_c.files.lookup(m_c.paths.home(), file)) {
+        std::string why;
+        if (!m_c.files.remove(*path, why)) platform::fatalFileError("Cannot delete " + *path + ": " + why);
+    }
+}
+
+void FolderDialog::appendCurrent() {
+    platform::ListModel& l = list(r::kFolderList);
+    const packet::CurrentMessage& current = m_c.state.current;
+    if (l.selectedIndex() < 0 || current.blockCount == 0) return;
+    if (current.blockCount > packet::header::kMaxBlocks) {
+        box("This message is larger than 151 blocks\r\nand cannot be put into a folder.");
+        return;
+    }
+    const std::string name = l.selectedText().substr(0, 127);
+    const std::string file = fileOf(name);
+    const std::string home = m_c.paths.home();
+    const auto existing = m_c.files.lookup(home, file);
+    const std::string path = existing ? *existing : platform::joinPath(home, file);
+    std::string why;
+    if (!appendMessage(m_c.files, path, file, current, why)) platform::fatalFileError("Cannot write " + path + ": " + why);
+    box("Message appended to folder:\r\n" + packet::trimTrailingBlanks(name));
+}
+
+void FolderDialog::help() {
+    box("\r\nUse Add to apend the current message\r\nto the currently selected database.\r\nUse the controls on the "
+        "right\r\nto create new, rename, or delete databases.");
+}
+
+}  // namespace folders

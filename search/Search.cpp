@@ -1,0 +1,89 @@
+#include "search/Search.h"
+
+#include "packet/ControlFile.h"
+#include "resources/Templates.h"
+
+namespace search {
+
+namespace r = resources;
+using packet::CurrentMessage;
+
+std::vector<int> match(const platform::ListModel& messages, const Query& q) {
+    std::vector<int> found;
+    const auto& lines = messages.items();
+    const auto holds = [](const std::string& line, const std::string& text) {
+        return !text.empty() && line.find(text) != std::string::npos;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (holds(lines[i], q.to) || holds(lines[i], q.from) || holds(lines[i], q.subject)) {
+            found.push_back(static_cast<int>(i));
+        }
+    }
+    return found;
+}
+
+namespace {
+constexpr std::uint32_t kComboStyles = r::style::kPixels | r::style::kSorted;
+}
+
+QueryDialog::QueryDialog(platform::Ui& ui, const packet::ReaderState& state, const packet::HeaderLists& lists)
+    : Dialog(r::kSearch), m_ui(ui), m_state(state), m_lists(lists) {
+    addControl({r::kSearchFrom, r::ControlKind::Combo, "", {64, 34, 238, 250}, kComboStyles});
+    addControl({r::kSearchTo, r::ControlKind::Combo, "", {64, 78, 238, 250}, kComboStyles});
+    addControl({r::kSearchSubject, r::ControlKind::Combo, "", {64, 126, 238, 250}, kComboStyles});
+    addControl({r::kSearchBody, r::ControlKind::Combo, "", {64, 174, 238, 250}, kComboStyles});
+    onCommand(r::kSearchHelp, [this] {
+        m_ui.messageBox(
+            "SEARCH QUERY lets you search the present\r\ndatabase for any combination of message fields.\r\nYou will be "
+            "shown a list of search results,\r\nwhich you can view one or all. The list is recallable\r\nat any "
+            "time without searching again.",
+            "Quorvale", platform::Buttons::Ok);
+    });
+}
+
+void QueryDialog::setUp() {
+    control(r::kSearchAnd).setChecked(0);
+    control(r::kSearchOr).setChecked(1);
+    control(r::kSearchAll).setChecked(1);
+    for (int id : {r::kSearchFrom, r::kSearchTo}) {
+        for (const std::string& n : m_lists.names.items()) list(id).insert(-1, n);
+    }
+    for (const std::string& s : m_lists.subjects.items()) list(r::kSearchSubject).insert(-1, s);
+    const auto& f = m_state.current.fields;
+    control(r::kSearchFrom).setText(packet::trimTrailingBlanks(f[CurrentMessage::kFrom]));
+    control(r::kSearchTo).setText(packet::trimTrailingBlanks(f[CurrentMessage::kTo]));
+    control(r::kSearchSubject).setText(packet::trimTrailingBlanks(f[CurrentMessage::kSubject]));
+    control(r::kSearchBody).setText("Not yet functional");
+}
+
+bool QueryDialog::canClose() {
+    m_query.to = control(r::kSearchTo).text().substr(0, Query::kMax);
+    m_query.from = control(r::kSearchFrom).text().substr(0, Query::kMax);
+    m_query.subject = control(r::kSearchSubject).text().substr(0, Query::kMax);
+    return true;
+}
+
+ResultsDialog::ResultsDialog(platform::Ui& ui, const packet::HeaderLists& lists, const Query& query)
+    : Dialog(r::kResults), m_ui(ui), m_lists(lists), m_queryTexts(query) {
+    addControl({r::kResultsList, r::ControlKind::ListBox, "", {32, 24, 334, 164},
+                r::style::kPixels | r::style::kBorder | r::style::kVScroll | r::style::kNotify});
+    onCommand(r::kResultsView, [this] { m_ui.messageBox("\r\n\r\n\r\n", "Quorvale", platform::Buttons::Ok); });
+    onDoubleClick(r::kResultsList, [this] { clicked(kOk); });
+}
+
+void ResultsDialog::setUp() {
+    m_found = match(m_lists.messages, m_queryTexts);
+    platform::ListModel& results = list(r::kResultsList);
+    for (int i : m_found) results.insert(-1, m_lists.messages.textAt(i));
+    if (!m_found.empty()) results.setSelection(0);
+}
+
+bool ResultsDialog::canClose() {
+    const int selected = list(r::kResultsList).selectedIndex();
+    // The entry chosen, by its place: two lines alike in their first 24 characters are
+    // still two messages.
+    m_chosen = selected >= 0 && static_cast<std::size_t>(selected) < m_found.size() ? m_found[static_cast<std::size_t>(selected)] : -1;
+    return true;
+}
+
+}  // namespace search

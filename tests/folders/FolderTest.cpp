@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "folders/FolderFiles.h"
+#include <filesystem>
+
+#include "packet/ControlFile.h"
+#include "packet/HeaderRecord.h"
+#include "resources/Ids.h"
+#include "resources/Templates.h"
+#include "tests/support/PacketHome.h"
+
+using platform::Dialog;
+using platform::test::ScriptedUi;
+using packet::CurrentMessage;
+using namespace testing_support;
+namespace r = resources;
+
+namespace {
+
+struct Folders : ::testing::Test {
+    Folders() {
+        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
+        h.ui.byDefault("INFO", ScriptedUi::press(1));
+        h.home.write("qv.tag", "tag\r\n");
+        h.home.write("mccoy.wav", "RIFF");
+        h.home.write("fatman2.wav", "RIFF");
+    }
+    void open(const std::vector<Msg>& msgs) {
+        h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE", {{"0", "Main"}}));
+        h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
+        ASSERT_TRUE(h.start());
+        h.ui.forget();
+    }
+    // Runs the folder dialog with these steps, then Done.
+    void folderDialog(std::function<void(Dialog&)> steps) {
+        h.ui.onDialog("DATABASE", [steps](Dialog& d) {
+            steps(d);
+            if (!d.ended()) d.clicked(1);
+        });
+        h.host->command(r::ctl::kUnk);
+    }
+    void typeName(const std::string& name) {
+        h.ui.onDialog("INPUT", [name](Dialog& d) {
+            d.edited(r::kInputEdit, name);
+            d.clicked(1);
+        });
+    }
+    std::string subjectShown() {
+        return packet::trimTrailingBlanks(h.window().state().current.fields[CurrentMessage::kSubject]);
+    }
+    static int indexOf(Dialog& d, const std::string& name) { return d.list(r::kFolderList).indexOfExact(name); }
+
+    AppHarness h;
+};
+
+Msg subject(const std::string& s) {
+    Msg m;
+    m.subject = s;
+    m.lines = {"body of " + s};
+    return m;
+}
+
+}  // namespace
+
+TEST(FolderFileName, FirstEightCharactersBlanksMadeUnderscores) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Work", "Work.db"},           {"My Mail Folder", "My_Mail_.db"}, {"  old", "__old.db"},
+        {"Work   ", "Work.db"},        {"Personal Mail", "Personal.db"}, {"Personal Stuff", "Personal.db"},
+        {"Pers", "Pers.db"},           {"MixedCase", "MixedCas.db"},
+    };
+    for (const auto& [name, file] : cases) EXPECT_EQ(folders::folderFileName(name), file) << name;
+    EXPECT_FALSE(folders::folderNameProblem("a/b").empty());
+    EXPECT_TRUE(folders::folderNameProblem("..hidden").empty()) << "..hidden.db is a file in the home";
+}
+
+// Create a folder, append the message twice, open it and read both copies, delete one with
+// Trash, rename the folder and reopen it, delete it.
+TEST_F(Folders, TheLifeOfAFolder) {
+    open({subject("Keep me"), subject("Other")});
+    typeName("Work");
+    folderDialog([&](Dialog& d) {
+        EXPECT_EQ(d.caption(), "Setup Database");
+        d.clicked(r::kFolderNew);
+        EXPECT_EQ(d.list(r::kFolderList).selectedText(), "Work");
+        d.clicked(r::kFolderAppend);
+        d.clicked(r::kFolderAppend);
+    });
+    EXPECT_EQ(h.ui.boxTexts(), (std::vector<std::string>{"Message appended to folder:\r\nWork",
+                                                         "Message appended to folder:\r\nWork"}));
+    const std::string file = h.home.read("Work.db");
+    ASSERT_EQ(file.size(), 128u + 2 * 256u);
+    EXPECT_EQ(file.substr(0, 128), packet::titleBlock("Work"));
+    EXPECT_EQ(file.substr(128, 256), file.substr(384, 256)) << "two identical copies";
+    EXPECT_EQ(file.substr(128 + 71, 7), "Keep me");
+
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Work"));
+        d.clicked(r::kFolderOpen);
+        EXPECT_FALSE(d.ended()) << "the dialog stays open";
+    });
+    EXPECT_EQ(h.window().state().source, packet::SourceKind::Folder);
+    EXPECT_EQ(h.window().state().messageCount, 2);
+    h.host->command(r::cmd::kOther);
+    EXPECT_EQ(subjectShown(), "Keep me");
+    h.host->command(r::ctl::kNext);
+    EXPECT_EQ(subjectShown(), "Keep me");
+
+    h.ui.answer(platform::answer::kYes);
+    h.host->command(r::ctl::kTrash);
+    EXPECT_EQ(h.sound.played().back(), "mccoy.wav");
+    EXPECT_EQ(h.home.read("Work.db").size(), 128u + 256u);
+    EXPECT_EQ(h.window().state().messageCount, 1) << "the lists describe the file as it is now";
+    EXPECT_EQ(h.window().state().position, 1) << "the new last message";
+    EXPECT_EQ(subjectShown(), "Keep me");
+
+    typeName("Archive");
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Work"));
+        d.clicked(r::kFolderRename);
+        EXPECT_EQ(d.list(r::kFolderList).items(), std::vector<std::string>{"Archive"});
+    });
+    EXPECT_FALSE(h.home.exists("Work.db")) << "the old file goes once the copy is complete";
+    EXPECT_EQ(h.home.read("Archive.db").substr(0, 128), packet::titleBlock("Archive"));
+    EXPECT_EQ(h.home.read("Archive.db").size(), 128u + 256u);
+
+    h.ui.answer(platform::answer::kOk);
+    folderDialog([&](Dialog& d) {
+        ASSERT_EQ(d.list(r::kFolderList).items(), std::vector<std::string>{"Archive"});
+        d.selected(r::kFolderList, 0);
+        d.clicked(r::kFolderOpen);
+        EXPECT_EQ(h.window().state().messageCount, 1);
+        d.clicked(r::kFolderDelete);
+        EXPECT_EQ(d.list(r::kFolderList).selectedIndex(), -1) << "nothing left to select";
+    });
+    EXPECT_EQ(h.ui.boxes().back().text, "OK to delete database:\r\nArchive");
+    EXPECT_FALSE(h.home.exists("Archive.db"));
+}
+
+TEST_F(Folders, NamesWhoseFileNamesClashAreRefused) {
+    open({subject("x")});
+    h.home.write("Personal.db", packet::titleBlock("Personal Stuff"));
+    for (const char* name : {"Personal Mail", "personal", "Personal_Things", "a/../../escape"}) {
+        typeName(name);
+        folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
+    }
+    const auto texts = h.ui.boxTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(texts[static_cast<std::size_t>(i)], "Sorry, the first 8 letters of folder names\r\nmust be unique!");
+    EXPECT_NE(texts[3].find("\"/\""), std::string::npos);
+    typeName("Pers");
+    folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
+    EXPECT_TRUE(h.home.exists("Pers.db"));
+    h.ui.onDialog("INPUT", ScriptedUi::press(2));
+    folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
+    typeName("   ");
+    folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
+    EXPECT_EQ(platform::DiskFiles().find(h.home.path(), "*.db").size(), 2u) << "a cancelled or empty name does nothing";
+}
+
+TEST_F(Folders, RenameToTheSameFileAndToALongName) {
+    open({subject("x")});
+    h.home.write("Work.db", messageFile({subject("kept")}, "Work"));
+    typeName("WORK");
+    folderDialog([](Dialog& d) {
+        d.selected(r::kFolderList, 0);
+        d.clicked(r::kFolderRename);
+    });
+    EXPECT_EQ(platform::DiskFiles().find(h.home.path(), "*.db"), std::vector<std::string>{"Work.db"})
+        << "same file name: the title is rewritten in place";
+    EXPECT_EQ(h.home.read("Work.db").substr(0, 128), packet::titleBlock("WORK"));
+    EXPECT_EQ(h.home.read("Work.db").substr(128 + 71, 4), "kept");
+    const std::string longName = "WORK" + std::string(200, 'n');
+    typeName(longName);
+    folderDialog([](Dialog& d) {
+        d.selected(r::kFolderList, 0);
+        d.clicked(r::kFolderRename);
+    });
+    EXPECT_EQ(h.home.read("WORKnnnn.db").substr(0, 128), longName.substr(0, 128)) << "a full block, no blank";
+    EXPECT_FALSE(h.home.exists("Work.db"));
+    folderDialog([&](Dialog& d) {
+        d.list(r::kFolderList).clear();
+        d.clicked(r::kFolderRename);
+        d.clicked(r::kFolderDelete);
+    });
+    EXPECT_EQ(h.ui.boxes().back().text, "There are no folders to delete!");
+    EXPECT_EQ(h.ui.boxes()[h.ui.boxes().size() - 2].text, "There are no folders to rename!");
+}
+
+TEST_F(Folders, DeletingTheFirstEntrySelectsTheNewFirstAndRenameGoesToTheEnd) {
+    open({subject("x")});
+    for (const char* n : {"Alpha", "Beta", "Gamma"}) h.home.write(std::string(n) + ".db", packet::titleBlock(n));
+    h.ui.answer(platform::answer::kOk);
+    typeName("Aardvark");
+    folderDialog([](Dialog& d) {
+        d.selected(r::kFolderList, 0);
+        d.clicked(r::kFolderDelete);
+        EXPECT_EQ(d.list(r::kFolderList).selectedText(), "Beta");
+        d.clicked(r::kFolderRename);
+        EXPECT_EQ(d.list(r::kFolderList).items(), (std::vector<std::string>{"Gamma", "Aardvark"}))
+            << "the new name at the end until the dialog opens again";
+    });
+    folderDialog([](Dialog& d) {
+        EXPECT_EQ(d.list(r::kFolderList).items(), (std::vector<std::string>{"Aardvark", "Gamma"}));
+        d.clicked(r::kFolderHelp);
+    });
+    EXPECT_EQ(h.ui.boxes().back().text,
+              "\r\nUse Add to apend the current message\r\nto the currently selected database.\r\nUse the controls on "
+              "the right\r\nto create new, rename, or delete databases.");
+}
+
+TEST_F(Folders, AppendingToAFolderWhoseFileVanishedMakesItAgain) {
+    open({subject("x")});
+    h.home.write("Work.db", packet::titleBlock("Work"));
+    folderDialog([&](Dialog& d) {
+        std::filesystem::remove(h.home / "Work.db");
+        d.selected(r::kFolderList, 0);
+        d.clicked(r::kFolderAppend);
+    });
+    EXPECT_EQ(h.home.read("Work.db").substr(0, 128), packet::titleBlock("Work.db")) << "its file name as its title";
+    EXPECT_EQ(h.window().state().rememberedFolder, 0) << "Done remembers the selection";
+}
+
+TEST_F(Folders, TrashOnAnEmptySourceAndTheAnswerNo) {
+    open({subject("one"), subject("two")});
+    h.ui.answer(platform::answer::kNo);
+    h.host->command(r::ctl::kTrash);
+    EXPECT_EQ(h.ui.boxes().back().text, "Delete this messge from database?");
+    EXPECT_EQ(h.window().state().messageCount, 2);
+    h.home.write("Empty.db", packet::titleBlock("Empty"));
+    h.window().intake().buildSourceList();
+    h.host->choose(r::ctl::kSourceList, h.window().lists().sources.indexOfExact("Empty"));
+    h.host->command(r::ctl::kTrash);
+    EXPECT_EQ(h.ui.boxes().back().text, "This database has no messages to delete!");
+}
+
+TEST_F(Folders, TrashInThePersonalViewRemovesTheShownPersonalMessage) {
+    Msg a = subject("first");
+    Msg b = subject("mine one");
+    b.to = "JOHN DOE";
+    Msg c = subject("third");
+    Msg d = subject("mine two");
+    d.to = "JOHN DOE";
+    open({a, b, c, d});
+    ASSERT_TRUE(h.window().state().personalView);
+    EXPECT_EQ(subjectShown(), "mine one");
+    h.ui.answer(platform::answer::kYes);
+    h.host->command(r::ctl::kTrash);
+    EXPECT_EQ(h.window().state().messageCount, 3);
+    EXPECT_EQ(h.window().state().personalCount, 1);
+    EXPECT_TRUE(h.window().state().personalView);
+    EXPECT_EQ(subjectShown(), "mine two") << "the personal message that followed";
+    h.ui.answer(platform::answer::kYes);
+    h.host->command(r::ctl::kTrash);
+    EXPECT_FALSE(h.window().state().personalView) << "no personal mail left";
+    EXPECT_EQ(subjectShown(), "third");
+    const std::string file = h.home.read("WORK/MESSAGES.DAT");
+    EXPECT_EQ(file.size(), 128u + 2 * 256u);
+    EXPECT_EQ(file.substr(0, 128), messageFile({}).substr(0, 128)) << "the first block as it was";
+}
+
+TEST_F(Folders, AnInterruptedRewriteLeavesTheFileAsItWas) {
+    open({subject("one"), subject("two")});
+    const std::string before = h.home.read("WORK/MESSAGES.DAT");
+    h.files.failWritesAfter(300);
+    h.ui.answer(platform::answer::kYes);
+    EXPECT_THROW(h.host->command(r::ctl::kTrash), FatalExit);
+    EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), before);
+    EXPECT_EQ(platform::DiskFiles().find(h.home / "WORK", "*.tmp").size(), 0u) << "no temporary file is left";
+}
