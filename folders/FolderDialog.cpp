@@ -76,26 +76,31 @@ void FolderDialog::selectName(const std::string& name) {
     if (l.findExact(name) < 0) l.findPrefix(name);
 }
 
-void FolderDialog::newFolder() {
-    std::string name;
-    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, 128) != kOk) return;
+std::optional<std::string> FolderDialog::askName(std::string name, int capacity, int except) {
+    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, capacity) != kOk) return std::nullopt;
     name = packet::trimTrailingBlanks(name);
-    if (name.empty()) return;
+    if (name.empty()) return std::nullopt;
     if (const std::string problem = folderNameProblem(name); !problem.empty()) {
         box(problem);
-        return;
+        return std::nullopt;
     }
-    const std::string file = folderFileName(name);
-    if (clashes(file, -1)) {
+    if (clashes(folderFileName(name), except)) {
         box(kUnique);
-        return;
+        return std::nullopt;
     }
-    list(r::kFolderList).add(name);
-    selectName(name);
-    m_files[name] = file;
+    return name;
+}
+
+void FolderDialog::newFolder() {
+    const auto name = askName({}, 128, -1);
+    if (!name) return;
+    const std::string file = folderFileName(*name);
+    list(r::kFolderList).add(*name);
+    selectName(*name);
+    m_files[*name] = file;
     std::string why;
     const std::string path = platform::joinPath(m_c.paths.home(), file);
-    if (!createFolder(m_c.files, path, name, why)) platform::fatalFileError("Cannot write " + path + ": " + why);
+    if (!createFolder(m_c.files, path, *name, why)) platform::fatalFileError("Cannot write " + path + ": " + why);
 }
 
 void FolderDialog::openFolder() {
@@ -122,19 +127,10 @@ void FolderDialog::renameFolder() {
     }
     const std::string oldName = l.selectedText().substr(0, 128);
     const std::string oldFile = fileOf(oldName);
-    std::string name = packet::trimTrailingBlanks(oldName);
-    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, 256) != kOk) return;
-    name = packet::trimTrailingBlanks(name);
-    if (name.empty()) return;
-    if (const std::string problem = folderNameProblem(name); !problem.empty()) {
-        box(problem);
-        return;
-    }
+    const auto asked = askName(packet::trimTrailingBlanks(oldName), 256, selected);
+    if (!asked) return;
+    const std::string& name = *asked;
     const std::string newFile = folderFileName(name);
-    if (clashes(newFile, selected)) {
-        box(kUnique);
-        return;
-    }
     l.remove(selected);
     l.insert(-1, name);
     selectName(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "packet/Loader.h"
@@ -30,6 +31,9 @@ private:
     void appendCurrent();
     void help();
     int box(const std::string& text, platform::Buttons buttons = platform::Buttons::Ok);
+    // A folder name from the input dialog, refused (with its message) when it cannot serve;
+    // `except` is the entry being renamed, whose file name may stay.
+    std::optional<std::string> askName(std::string name, int capacity, int except);
     // The file of a listed folder: the one it was found in, or the one its name gives.
     std::string fileOf(const std::string& name) const;
     // Whether another listed folder than `except` already has this file name.

@@ -158,26 +158,17 @@ int QtUi::execute(Dialog& dialog) {
         QWidget* w = nullptr;
         std::function<void()> sync;
         switch (row.kind) {
-            case r::ControlKind::PushButton: {
-                auto* b = new QPushButton(bytesToQString(c.text()), surface);
-                if (row.styles & r::style::kDefault) {
-                    b->setDefault(true);
-                    window.defaultId = row.id;
-                }
-                b->setAutoDefault(false);
-                QObject::connect(b, &QPushButton::clicked, &window, [&dialog, id = row.id, after] {
-                    dialog.clicked(id);
-                    after();
-                });
-                sync = [b, &c] {
-                    b->setText(bytesToQString(c.text()));
-                    b->setDown(c.pressed());
-                };
-                w = b;
-                break;
-            }
+            case r::ControlKind::PushButton:
             case r::ControlKind::BitmapButton: {
-                auto* b = new BitmapButton(bytesToQString(c.text()), surface);
+                QAbstractButton* b = nullptr;
+                if (row.kind == r::ControlKind::PushButton) {
+                    auto* push = new QPushButton(bytesToQString(c.text()), surface);
+                    push->setDefault((row.styles & r::style::kDefault) != 0);
+                    push->setAutoDefault(false);
+                    b = push;
+                } else {
+                    b = new BitmapButton(bytesToQString(c.text()), surface);
+                }
                 if (row.styles & r::style::kDefault) window.defaultId = row.id;
                 QObject::connect(b, &QAbstractButton::clicked, &window, [&dialog, id = row.id, after] {
                     dialog.clicked(id);

@@ -17,10 +17,8 @@ namespace {
 struct Intake : ::testing::Test {
     Intake() {
         unpackWithStandIn(h);
-        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
-        h.ui.byDefault("INFO", ScriptedUi::press(1));
+        readyForPackets(h);
         h.home.makeDir("QWK");
-        h.home.write("qv.tag", "A tagline of the tests\r\n");
         h.home.makeDir("REP");
         h.home.makeDir("WORK");
     }

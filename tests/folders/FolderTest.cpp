@@ -18,19 +18,8 @@ namespace r = resources;
 namespace {
 
 struct Folders : ::testing::Test {
-    Folders() {
-        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
-        h.ui.byDefault("INFO", ScriptedUi::press(1));
-        h.home.write("qv.tag", "tag\r\n");
-        h.home.write("mccoy.wav", "RIFF");
-        h.home.write("fatman2.wav", "RIFF");
-    }
-    void open(const std::vector<Msg>& msgs) {
-        h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE", {{"0", "Main"}}));
-        h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
-        ASSERT_TRUE(h.start());
-        h.ui.forget();
-    }
+    Folders() { readyForPackets(h, {"mccoy.wav", "fatman2.wav"}); }
+    void open(const std::vector<Msg>& msgs) { openInbox(h, msgs, "JOHN DOE", {{"0", "Main"}}); }
     // Runs the folder dialog with these steps, then Done.
     void folderDialog(std::function<void(Dialog&)> steps) {
         h.ui.onDialog("DATABASE", [steps](Dialog& d) {

@@ -20,12 +20,7 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kYellow{255, 255, 0};
 
 struct Reader : ::testing::Test {
-    Reader() {
-        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
-        h.ui.byDefault("INFO", ScriptedUi::press(1));
-        h.home.write("qv.tag", "A tagline of the tests\r\n");
-        for (const char* wav : {"redalert.wav", "hugearpg.wav", "bigcukoo.wav", "hum.wav"}) h.home.write(wav, "RIFF");
-    }
+    Reader() { readyForPackets(h, {"redalert.wav", "hugearpg.wav", "bigcukoo.wav", "hum.wav"}); }
     // An unpacked inbox of these messages, opened at start.
     void open(const std::vector<Msg>& msgs, const std::string& user = "JOHN DOE",
               const std::vector<Conf>& confs = {{"0", "Main"}, {"1", "Chat"}, {"5", "Five"}, {"7", "Seven"}}) {

@@ -23,16 +23,11 @@ namespace {
 
 struct Reply : ::testing::Test {
     Reply() {
-        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
-        h.ui.byDefault("INFO", ScriptedUi::press(1));
+        readyForPackets(h, {"flame2.wav"});
         h.home.write("qv.tag", "The one tagline\r\n");
-        h.home.write("flame2.wav", "RIFF");
     }
     void open(const std::vector<Msg>& msgs, const std::vector<Conf>& confs = {{"0", "Main"}, {"300", "Big"}}) {
-        h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE", confs));
-        h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
-        ASSERT_TRUE(h.start());
-        h.ui.forget();
+        openInbox(h, msgs, "JOHN DOE", confs);
     }
     std::vector<std::string> lines() {
         std::vector<std::string> out;

@@ -17,18 +17,9 @@ namespace r = resources;
 namespace {
 
 struct Search : ::testing::Test {
-    Search() {
-        h.ui.byDefault("PARUSE", ScriptedUi::press(1));
-        h.ui.byDefault("INFO", ScriptedUi::press(1));
-        h.home.write("qv.tag", "tag\r\n");
-        h.home.write("trekdoor.wav", "RIFF");
-        h.home.write("you_rang.wav", "RIFF");
-    }
+    Search() { readyForPackets(h, {"trekdoor.wav", "you_rang.wav"}); }
     void open(const std::vector<Msg>& msgs, const std::string& user = "NOBODY") {
-        h.home.write("WORK/CONTROL.DAT", controlFile(user, {{"0", "Main"}}));
-        h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
-        ASSERT_TRUE(h.start());
-        h.ui.forget();
+        openInbox(h, msgs, user, {{"0", "Main"}});
     }
     // The query dialog with the texts changed as given (empty: left as they start), then OK;
     // the results dialog then runs `results`.

@@ -47,4 +47,22 @@ inline std::string sampleMessages() {
 
 inline std::string sampleControl() { return controlFile("JOHN DOE", {{"0", "Main"}, {"1", "Chat"}}); }
 
+// A harness made ready for packets: the loader and the packet information answered with OK,
+// a tagline file in place, and the wave files of these cues present so that they are heard.
+inline void readyForPackets(AppHarness& h, std::initializer_list<const char*> waves = {}) {
+    h.ui.byDefault("PARUSE", platform::test::ScriptedUi::press(1));
+    h.ui.byDefault("INFO", platform::test::ScriptedUi::press(1));
+    h.home.write("qv.tag", "A tagline of the tests\r\n");
+    for (const char* wav : waves) h.home.write(wav, "RIFF");
+}
+
+// An unpacked inbox in WORK, opened by the start-up; the boxes so far are forgotten.
+inline void openInbox(AppHarness& h, const std::vector<Msg>& msgs, const std::string& user,
+                      const std::vector<Conf>& confs) {
+    h.home.write("WORK/CONTROL.DAT", controlFile(user, confs));
+    h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
+    if (!h.start()) throw std::runtime_error("the start-up failed");
+    h.ui.forget();
+}
+
 }  // namespace testing_support
