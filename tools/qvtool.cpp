@@ -20,14 +20,18 @@ int usage() {
 
 void printBytes(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
 
-int list(const std::string& path) {
-    platform::DiskFiles files;
+// The file open for reading, or nullptr after saying why on stderr.
+std::unique_ptr<platform::InFile> openOrSay(platform::Files& files, const std::string& path) {
     std::string why;
     auto in = files.openRead(path, why);
-    if (!in) {
-        std::fprintf(stderr, "qvtool: %s: %s\n", path.c_str(), why.c_str());
-        return 1;
-    }
+    if (!in) std::fprintf(stderr, "qvtool: %s: %s\n", path.c_str(), why.c_str());
+    return in;
+}
+
+int list(const std::string& path) {
+    platform::DiskFiles files;
+    auto in = openOrSay(files, path);
+    if (!in) return 1;
     packet::StandaloneLists own;
     packet::ReaderState state;
     packet::Scanner scanner(own.lists, state);
@@ -65,12 +69,8 @@ int info(const std::string& dir) {
 
 int show(const std::string& path, const std::string& offsetText) {
     platform::DiskFiles files;
-    std::string why;
-    auto in = files.openRead(path, why);
-    if (!in) {
-        std::fprintf(stderr, "qvtool: %s: %s\n", path.c_str(), why.c_str());
-        return 1;
-    }
+    auto in = openOrSay(files, path);
+    if (!in) return 1;
     packet::CurrentMessage message;
     const std::int64_t read =
         packet::readMessageAt(*in, std::stoll(offsetText), std::string(packet::CurrentMessage::kBodySize, ' '), message);
