@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 #include "platform/ListModel.h"
+#include "platform/qt/OemFont.h"
+#include "platform/qt/QtEditArea.h"
 #include "platform/qt/QtWidgets.h"
+#include "platform/test/ScriptedUi.h"
 
 namespace {
 
@@ -16,7 +19,9 @@ QApplication& app() {
         static int argc = 1;
         static char name[] = "bench";
         static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        platform::qt::OemFont::load(nullptr);
+        return made;
     }();
     return *a;
 }
@@ -46,7 +51,26 @@ void BM_OpenMessageListDropDown(benchmark::State& state) {
     }
 }
 
+// What the Qt message area costs on top of the reader's own work: a message of 150 body
+// blocks put in line by line, as the reader shows it.
+void BM_QtAreaShowsABigMessage(benchmark::State& state) {
+    app();
+    platform::test::MemoryClipboard clipboard;
+    platform::qt::QtEditArea area(nullptr, clipboard);
+    const std::string line(79, 'm');
+    for (auto _ : state) {
+        area.setVisible(false);
+        area.clear();
+        for (int i = 0; i < 238; ++i) {
+            area.insert(line);
+            area.insert("\r\n");
+        }
+        benchmark::DoNotOptimize(area.length());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_QtAreaShowsABigMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMessageListDropDown)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();
