@@ -174,6 +174,11 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
         lastWidth = w;
     };
 
+    // Most messages are a header and two blocks of text: room for that many, given back at the end.
+    const auto expected = static_cast<std::size_t>(m_lists.messages.count() + size / (3 * h::kBlockSize) + 1);
+    m_lists.messages.reserve(expected);
+    m_lists.offsets.reserve(expected);
+
     std::int64_t pos = h::kSize;  // block 0 is the file's own header
     while (pos + h::kSize <= size) {
         const unsigned char* rec = in.at(pos, h::kSize);
@@ -199,10 +204,11 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
 
         // The names are looked up last; their slots are fetched while the rest is done.
         FoldedSet::Probe toProbe{}, fromProbe{}, subjectProbe{};
-        const std::string_view toName = trimmedView(to);
-        const std::string_view fromName = trimmedView(from);
-        const std::string_view subjectText = trimmedView(subject);
+        std::string_view toName, fromName, subjectText;
         if (listNames) {
+            toName = trimmedView(to);
+            fromName = trimmedView(from);
+            subjectText = trimmedView(subject);
             // Each field lies in the 128-byte record with at least 32 bytes after its start.
             toProbe = names.prepare(toName, true);
             fromProbe = names.prepare(fromName, true);

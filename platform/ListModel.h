@@ -30,8 +30,12 @@ public:
     void addMany(std::vector<std::string> texts);
     bool remove(int index);
     void clear();
-    // Gives back the room kept for growth; after a long run of appends.
-    void compact() { m_items.shrink_to_fit(); }
+    // Room for this many entries in all, ahead of a long run of appends.
+    void reserve(std::size_t n) { m_items.reserve(n); }
+    // Gives back the room kept for growth, after a long run of appends.
+    void compact() {
+        if (m_items.capacity() > m_items.size() + m_items.size() / 8) m_items.shrink_to_fit();
+    }
 
     // Empty text for an index out of range.
     const std::string& textAt(int index) const;
