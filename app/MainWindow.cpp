@@ -169,7 +169,7 @@ void MainWindow::trash() {
     if (path.empty() || !m_services.files.exists(path)) return;
     packet::HeaderLists& l = *m_headerLists;
     const platform::ListModel& list = m_state.personalView ? l.personal : l.offsets;
-    const std::string offset = list.textAt(static_cast<int>(m_state.position - 1));
+    const std::string offset(list.textAt(static_cast<int>(m_state.position - 1)));
     const int ordinal = m_reader->offsetIndex(offset);
     if (offset.empty() || ordinal < 0) return;
     std::string why;

@@ -24,6 +24,12 @@ struct Fixture {
     }
 };
 
+// Bytes in use on the heap, the large blocks that malloc maps on its own included.
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 std::int64_t scanOnce(Fixture& f, const std::string& path) {
     platform::DiskFiles files;
     std::string why;
@@ -43,11 +49,11 @@ void BM_FirstScan(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<Fixture>();
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         state.ResumeTiming();
         n = scanOnce(*f, path);
         state.PauseTiming();
-        bytesPerMessage = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(n);
+        bytesPerMessage = static_cast<double>(heapInUse() - before) / static_cast<double>(n);
         f.reset();
         state.ResumeTiming();
     }

@@ -66,7 +66,7 @@ std::string FolderDialog::fileOf(const std::string& name) const {
 bool FolderDialog::clashes(const std::string& fileName, int except) {
     const platform::ListModel& l = list(r::kFolderList);
     for (int i = 0; i < l.count(); ++i) {
-        if (i != except && platform::text::equalsIgnoringCase(fileOf(l.textAt(i)), fileName)) return true;
+        if (i != except && platform::text::equalsIgnoringCase(fileOf(std::string(l.textAt(i))), fileName)) return true;
     }
     return false;
 }

@@ -119,13 +119,13 @@ private:
 class DistinctTexts {
 public:
     explicit DistinctTexts(const platform::ListModel& list) {
-        for (const std::string& s : list.items()) m_seen.insert(s);
+        for (int i = 0; i < list.count(); ++i) m_seen.insert(list.textAt(i));
     }
     FoldedSet::Probe prepare(std::string_view text, bool readable) { return m_seen.prepare(text, readable); }
     void offer(const FoldedSet::Probe& probe, std::string_view text) {
         if (m_seen.insert(probe)) m_pending.emplace_back(text);
     }
-    void addTo(platform::ListModel& list) { list.addMany(std::move(m_pending)); }
+    void addTo(platform::ListModel& list) { list.addMany(m_pending); }
 
 private:
     FoldedSet m_seen;
@@ -176,8 +176,8 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
 
     // Most messages are a header and two blocks of text: room for that many, given back at the end.
     const auto expected = static_cast<std::size_t>(m_lists.messages.count() + size / (3 * h::kBlockSize) + 1);
-    m_lists.messages.reserve(expected);
-    m_lists.offsets.reserve(expected);
+    m_lists.messages.reserve(expected, expected * 56);
+    m_lists.offsets.reserve(expected, expected * 8);
 
     std::int64_t pos = h::kSize;  // block 0 is the file's own header
     while (pos + h::kSize <= size) {
@@ -224,8 +224,8 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
             if (numberIndex[c] >= 0) m_lists.confNumbers.setSelection(numberIndex[c]);
             if (!listed[c]) {
                 const int selected = m_lists.confNumbers.selectedIndex();
-                const std::string description =
-                    selected < 0 ? std::to_string(conference) : m_lists.confDescriptions.textAt(selected);
+                const std::string description = selected < 0 ? std::to_string(conference)
+                                                             : std::string(m_lists.confDescriptions.textAt(selected));
                 if (m_lists.conferences.indexOfExact(description) < 0) {
                     const int at = m_lists.conferences.add(description);
                     m_lists.firstMessages.insert(at, offset);

@@ -1,34 +1,53 @@
 #include "platform/ListModel.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/Text.h"
 
 namespace platform {
 
 namespace {
-const std::string kEmpty;
-
 bool lessIgnoringCase(std::string_view a, std::string_view b) { return text::compareIgnoringCase(a, b) < 0; }
 }  // namespace
 
-std::size_t ListModel::sortedPlace(std::string_view text) const {
+ListModel::Entry ListModel::store(std::string_view t) {
+    // The text may be one of our own entries: copy it before the buffer moves.
+    if (!m_chars.empty() && t.data() >= m_chars.data() && t.data() < m_chars.data() + m_chars.size()) {
+        return store(std::string(t));
+    }
+    if (m_chars.size() + t.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("a list holds at most 4 GiB of text");
+    }
+    const Entry e{static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(t.size())};
+    m_chars.append(t);
+    return e;
+}
+
+std::size_t ListModel::lowerBound(std::string_view t) const {
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), t,
+                               [this](const Entry& e, std::string_view v) { return lessIgnoringCase(text(e), v); });
+    return static_cast<std::size_t>(it - m_entries.begin());
+}
+
+std::size_t ListModel::sortedPlace(std::string_view t) const {
     if (m_ordered) {
-        auto it = std::upper_bound(m_items.begin(), m_items.end(), text,
-                                   [](std::string_view t, const std::string& e) { return lessIgnoringCase(t, e); });
-        return static_cast<std::size_t>(it - m_items.begin());
+        auto it = std::upper_bound(m_entries.begin(), m_entries.end(), t,
+                                   [this](std::string_view v, const Entry& e) { return lessIgnoringCase(v, text(e)); });
+        return static_cast<std::size_t>(it - m_entries.begin());
     }
     // Out of order: the place after the last entry that does not sort after the text.
     std::size_t place = 0;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (!lessIgnoringCase(text, m_items[i])) place = i + 1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (!lessIgnoringCase(t, text(m_entries[i]))) place = i + 1;
     }
     return place;
 }
 
 bool ListModel::inOrderAt(std::size_t i) const {
-    if (i > 0 && lessIgnoringCase(m_items[i], m_items[i - 1])) return false;
-    if (i + 1 < m_items.size() && lessIgnoringCase(m_items[i + 1], m_items[i])) return false;
+    if (i > 0 && lessIgnoringCase(text(m_entries[i]), text(m_entries[i - 1]))) return false;
+    if (i + 1 < m_entries.size() && lessIgnoringCase(text(m_entries[i + 1]), text(m_entries[i]))) return false;
     return true;
 }
 
@@ -37,82 +56,120 @@ void ListModel::notify(Change change, int at) {
     if (m_observer) m_observer(change, at);
 }
 
-int ListModel::add(std::string text) {
-    if (!m_sorted) return insert(-1, std::move(text));
-    const std::size_t place = sortedPlace(text);
-    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(place), std::move(text));
+int ListModel::add(std::string_view t) {
+    if (!m_sorted) return insert(-1, t);
+    const Entry e = store(t);
+    const std::size_t place = sortedPlace(text(e));
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(place), e);
     const int at = static_cast<int>(place);
     if (m_selected >= at) ++m_selected;
     notify(Change::Inserted, at);
     return at;
 }
 
-int ListModel::insert(int at, std::string text) {
+int ListModel::insert(int at, std::string_view t) {
     if (at < -1) return -1;
     if (at == -1 || at > count()) at = count();
-    m_items.insert(m_items.begin() + at, std::move(text));
+    const Entry e = store(t);
+    m_entries.insert(m_entries.begin() + at, e);
     if (m_sorted && m_ordered && !inOrderAt(index(at))) m_ordered = false;
     if (m_selected >= at) ++m_selected;
     notify(Change::Inserted, at);
     return at;
 }
 
-void ListModel::addMany(std::vector<std::string> texts) {
+void ListModel::addMany(const std::vector<std::string>& texts) {
     if (texts.empty()) return;
     if (!m_sorted || !m_ordered) {
-        for (std::string& t : texts) add(std::move(t));
+        for (const std::string& t : texts) add(t);
         return;
     }
+    std::vector<Entry> added;
+    added.reserve(texts.size());
+    for (const std::string& t : texts) added.push_back(store(t));
     // A stable sort keeps equal newcomers in arrival order, and the merge puts them
     // after equal entries already listed: exactly what adding them one by one gives.
-    std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
-        return lessIgnoringCase(a, b);
-    });
-    const std::string selected = selectedText();
-    const int oldSelected = m_selected;
-    std::vector<std::string> merged;
-    merged.reserve(m_items.size() + texts.size());
+    const auto less = [this](const Entry& a, const Entry& b) { return lessIgnoringCase(text(a), text(b)); };
+    std::stable_sort(added.begin(), added.end(), less);
+    std::vector<Entry> merged;
+    merged.reserve(m_entries.size() + added.size());
+    int newSelected = -1;
     std::size_t i = 0;
     std::size_t j = 0;
-    int newSelected = -1;
-    while (i < m_items.size() || j < texts.size()) {
-        const bool takeOld = j == texts.size() || (i < m_items.size() && !lessIgnoringCase(texts[j], m_items[i]));
+    while (i < m_entries.size() || j < added.size()) {
+        const bool takeOld = j == added.size() || (i < m_entries.size() && !less(added[j], m_entries[i]));
         if (takeOld) {
-            if (static_cast<int>(i) == oldSelected) newSelected = static_cast<int>(merged.size());
-            merged.push_back(std::move(m_items[i++]));
+            if (static_cast<int>(i) == m_selected) newSelected = static_cast<int>(merged.size());
+            merged.push_back(m_entries[i++]);
         } else {
-            merged.push_back(std::move(texts[j++]));
+            merged.push_back(added[j++]);
         }
     }
-    m_items = std::move(merged);
+    m_entries = std::move(merged);
     m_selected = newSelected;
     notify(Change::Reset, -1);
 }
 
 bool ListModel::remove(int at) {
     if (at < 0 || at >= count()) return false;
-    m_items.erase(m_items.begin() + at);
+    m_garbage += m_entries[index(at)].length;
+    m_entries.erase(m_entries.begin() + at);
     if (m_selected == at) {
         m_selected = -1;
     } else if (m_selected > at) {
         --m_selected;
     }
-    if (m_items.empty()) m_ordered = true;
+    if (m_entries.empty()) {
+        m_ordered = true;
+        m_chars.clear();
+        m_garbage = 0;
+    } else if (m_garbage > 4096 && m_garbage > m_chars.size() / 2) {
+        // More removed text than kept: write the kept texts afresh.
+        std::string kept;
+        kept.reserve(m_chars.size() - m_garbage);
+        for (Entry& e : m_entries) {
+            const std::string_view t = text(e);
+            e.offset = static_cast<std::uint32_t>(kept.size());
+            kept.append(t);
+        }
+        m_chars = std::move(kept);
+        m_garbage = 0;
+    }
     notify(Change::Removed, at);
     return true;
 }
 
 void ListModel::clear() {
-    m_items.clear();
-    m_items.shrink_to_fit();
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_chars.clear();
+    m_chars.shrink_to_fit();
+    m_garbage = 0;
     m_selected = -1;
     m_ordered = true;
     notify(Change::Reset, -1);
 }
 
-const std::string& ListModel::textAt(int at) const {
-    if (at < 0 || at >= count()) return kEmpty;
-    return m_items[index(at)];
+void ListModel::reserve(std::size_t entries, std::size_t bytes) {
+    m_entries.reserve(entries);
+    m_chars.reserve(bytes);
+}
+
+void ListModel::compact() {
+    if (m_entries.capacity() > m_entries.size() + m_entries.size() / 8) m_entries.shrink_to_fit();
+    if (m_chars.capacity() > m_chars.size() + m_chars.size() / 8) m_chars.shrink_to_fit();
+}
+
+std::string_view ListModel::textAt(int at) const {
+    if (at < 0 || at >= count()) return {};
+    return text(m_entries[index(at)]);
+}
+
+std::vector<std::string> ListModel::items() const {
+    std::vector<std::string> out;
+    out.reserve(m_entries.size());
+    for (const Entry& e : m_entries) out.emplace_back(text(e));
+    return out;
 }
 
 void ListModel::setSelection(int at) {
@@ -122,42 +179,40 @@ void ListModel::setSelection(int at) {
     notify(Change::Selection, next);
 }
 
-int ListModel::indexOfPrefix(std::string_view text, int from) const {
+int ListModel::indexOfPrefix(std::string_view t, int from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
     if (start == 0 && m_sorted && m_ordered) {
-        auto it = std::lower_bound(m_items.begin(), m_items.end(), text,
-                                   [](const std::string& e, std::string_view t) { return lessIgnoringCase(e, t); });
-        if (it != m_items.end() && text::startsWithIgnoringCase(*it, text)) return static_cast<int>(it - m_items.begin());
+        const std::size_t at = lowerBound(t);
+        if (at < m_entries.size() && text::startsWithIgnoringCase(text(m_entries[at]), t)) return static_cast<int>(at);
         return -1;
     }
-    for (std::size_t i = start; i < m_items.size(); ++i) {
-        if (text::startsWithIgnoringCase(m_items[i], text)) return static_cast<int>(i);
+    for (std::size_t i = start; i < m_entries.size(); ++i) {
+        if (text::startsWithIgnoringCase(text(m_entries[i]), t)) return static_cast<int>(i);
     }
     return -1;
 }
 
-int ListModel::indexOfExact(std::string_view text, int from) const {
+int ListModel::indexOfExact(std::string_view t, int from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
     if (start == 0 && m_sorted && m_ordered) {
-        auto it = std::lower_bound(m_items.begin(), m_items.end(), text,
-                                   [](const std::string& e, std::string_view t) { return lessIgnoringCase(e, t); });
-        if (it != m_items.end() && text::equalsIgnoringCase(*it, text)) return static_cast<int>(it - m_items.begin());
+        const std::size_t at = lowerBound(t);
+        if (at < m_entries.size() && text::equalsIgnoringCase(text(m_entries[at]), t)) return static_cast<int>(at);
         return -1;
     }
-    for (std::size_t i = start; i < m_items.size(); ++i) {
-        if (text::equalsIgnoringCase(m_items[i], text)) return static_cast<int>(i);
+    for (std::size_t i = start; i < m_entries.size(); ++i) {
+        if (text::equalsIgnoringCase(text(m_entries[i]), t)) return static_cast<int>(i);
     }
     return -1;
 }
 
-int ListModel::findPrefix(std::string_view text, int from) {
-    const int at = indexOfPrefix(text, from);
+int ListModel::findPrefix(std::string_view t, int from) {
+    const int at = indexOfPrefix(t, from);
     if (at >= 0) setSelection(at);
     return at;
 }
 
-int ListModel::findExact(std::string_view text, int from) {
-    const int at = indexOfExact(text, from);
+int ListModel::findExact(std::string_view t, int from) {
+    const int at = indexOfExact(t, from);
     if (at >= 0) setSelection(at);
     return at;
 }

@@ -11,6 +11,9 @@ namespace platform {
 // The state behind a list box or drop-down list. A sorted list places added entries
 // in byte-wise order ignoring ASCII case (after entries that compare equal); inserting
 // at an index keeps the given place in either kind.
+//
+// The texts live one after another in one buffer, each entry a place in it: a list of a
+// million message lines costs no allocation per line and little more than its bytes.
 class ListModel {
 public:
     enum class Change { Reset, Inserted, Removed, Selection };
@@ -19,30 +22,29 @@ public:
     explicit ListModel(bool sorted = false) : m_sorted(sorted) {}
 
     bool sorted() const { return m_sorted; }
-    int count() const { return static_cast<int>(m_items.size()); }
-    bool empty() const { return m_items.empty(); }
+    int count() const { return static_cast<int>(m_entries.size()); }
+    bool empty() const { return m_entries.empty(); }
 
     // Returns the index the entry went to.
-    int add(std::string text);
+    int add(std::string_view text);
     // -1 (or an index past the end) appends. Returns the index, -1 when index < -1.
-    int insert(int index, std::string text);
+    int insert(int index, std::string_view text);
     // Same result as add() for each entry in turn, in one pass.
-    void addMany(std::vector<std::string> texts);
+    void addMany(const std::vector<std::string>& texts);
     bool remove(int index);
     void clear();
-    // Room for this many entries in all, ahead of a long run of appends.
-    void reserve(std::size_t n) { m_items.reserve(n); }
+    // Room for this many entries and bytes of text in all, ahead of a long run of appends.
+    void reserve(std::size_t entries, std::size_t bytes);
     // Gives back the room kept for growth, after a long run of appends.
-    void compact() {
-        if (m_items.capacity() > m_items.size() + m_items.size() / 8) m_items.shrink_to_fit();
-    }
+    void compact();
 
-    // Empty text for an index out of range.
-    const std::string& textAt(int index) const;
-    const std::vector<std::string>& items() const { return m_items; }
+    // Empty for an index out of range. Valid until the list next changes.
+    std::string_view textAt(int index) const;
+    // A copy of every entry, in order.
+    std::vector<std::string> items() const;
 
     int selectedIndex() const { return m_selected; }
-    std::string selectedText() const { return m_selected < 0 ? std::string() : m_items[index(m_selected)]; }
+    std::string selectedText() const { return std::string(textAt(m_selected)); }
     // -1 or an index out of range clears the selection.
     void setSelection(int index);
 
@@ -59,12 +61,22 @@ public:
     std::uint64_t revision() const { return m_revision; }
 
 private:
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+
     static std::size_t index(int i) { return static_cast<std::size_t>(i); }
+    std::string_view text(const Entry& e) const { return {m_chars.data() + e.offset, e.length}; }
+    Entry store(std::string_view text);
     std::size_t sortedPlace(std::string_view text) const;
+    std::size_t lowerBound(std::string_view text) const;
     bool inOrderAt(std::size_t i) const;
     void notify(Change change, int index);
 
-    std::vector<std::string> m_items;
+    std::string m_chars;
+    std::vector<Entry> m_entries;
+    std::size_t m_garbage = 0;  // bytes of removed entries still in m_chars
     bool m_sorted;
     // A sorted list stays in order until something is inserted out of place; while it is,
     // finds from the top can search by halves.

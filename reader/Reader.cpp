@@ -19,7 +19,7 @@ namespace cue = resources::cue;
 
 namespace {
 
-std::int64_t parseOffset(const std::string& text) {
+std::int64_t parseOffset(std::string_view text) {
     std::int64_t v = -1;
     const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
     return (err != std::errc() || end != text.data() + text.size()) ? -1 : v;
@@ -27,25 +27,25 @@ std::int64_t parseOffset(const std::string& text) {
 
 }  // namespace
 
-int Reader::offsetIndex(const std::string& text) const {
+int Reader::offsetIndex(std::string_view text) const {
     // The offsets are listed in file order, so ascending: search by halves, and fall back to
     // a walk should the order ever not hold.
-    const auto& items = m_c.lists.offsets.items();
+    const platform::ListModel& offsets = m_c.lists.offsets;
     const std::int64_t wanted = parseOffset(text);
     if (wanted >= 0) {
-        std::size_t lo = 0;
-        std::size_t hi = items.size();
+        int lo = 0;
+        int hi = offsets.count();
         while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (parseOffset(items[mid]) < wanted) {
+            const int mid = lo + (hi - lo) / 2;
+            if (parseOffset(offsets.textAt(mid)) < wanted) {
                 lo = mid + 1;
             } else {
                 hi = mid;
             }
         }
-        if (lo < items.size() && items[lo] == text) return static_cast<int>(lo);
+        if (lo < offsets.count() && offsets.textAt(lo) == text) return lo;
     }
-    return m_c.lists.offsets.indexOfExact(text);
+    return offsets.indexOfExact(text);
 }
 
 void Reader::setConferenceDescription() {
@@ -78,8 +78,10 @@ void Reader::loadCurrentMessage() {
     auto file = m_c.files.openRead(path, why);
     if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
     const std::int64_t read = offset < 0 ? -1 : packet::readMessageAt(*file, offset, st.blankBody, st.current);
-    if (read < 0) platform::fatalFileError("Cannot read the message at offset " + list.textAt(static_cast<int>(index)) +
-                                           " of " + path);
+    if (read < 0) {
+        platform::fatalFileError("Cannot read the message at offset " + std::string(list.textAt(static_cast<int>(index))) +
+                                 " of " + path);
+    }
     file.reset();
     setConferenceDescription();
     showBody(static_cast<std::size_t>(read));

@@ -59,7 +59,7 @@ public:
     void showPacketInformation();
 
     // The index in the offset list of a header offset's text, or -1.
-    int offsetIndex(const std::string& offsetText) const;
+    int offsetIndex(std::string_view offsetText) const;
 
 private:
     platform::EditArea& area() { return m_c.window.editArea(); }

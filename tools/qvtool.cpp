@@ -37,7 +37,7 @@ int list(const std::string& path) {
     packet::Scanner scanner(own.lists, state);
     const packet::ScanResult r = scanner.scan(in.get(), "", {});
     for (int i = 0; i < own.messages.count(); ++i) {
-        printBytes(own.offsets.textAt(i) + "\t" + own.messages.textAt(i) + "\n");
+        printBytes(std::string(own.offsets.textAt(i)) + "\t" + std::string(own.messages.textAt(i)) + "\n");
     }
     if (r.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
     return r.readError ? 1 : 0;

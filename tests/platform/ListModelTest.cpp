@@ -138,3 +138,24 @@ TEST(ListModel, ObserverHearsEveryChange) {
                                                      ListModel::Change::Removed, ListModel::Change::Reset}));
     EXPECT_EQ(l.revision(), 4u);
 }
+
+TEST(ListModel, AddingAnEntrysOwnTextAndManyRemovalsKeepEveryTextIntact) {
+    ListModel l(true);
+    for (int i = 0; i < 2000; ++i) l.add("entry number " + std::to_string(i) + std::string(40, 'x'));
+    // Its own text, while the buffer it lies in grows.
+    for (int i = 0; i < 50; ++i) l.add(l.textAt(i));
+    EXPECT_EQ(l.count(), 2050);
+    EXPECT_EQ(l.textAt(0), l.textAt(1)) << "the copy sorts next to its original";
+    // Removing most entries writes the rest afresh; what is left reads as it was.
+    std::vector<std::string> kept;
+    for (int i = l.count() - 1; i >= 0; --i) {
+        if (i % 10 != 0) {
+            l.remove(i);
+        }
+    }
+    for (int i = 0; i < l.count(); ++i) kept.emplace_back(l.textAt(i));
+    l.add("zzz last");
+    EXPECT_EQ(l.textAt(l.count() - 1), "zzz last");
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(l.textAt(static_cast<int>(i)), kept[i]);
+    EXPECT_EQ(l.indexOfExact(kept[7]), 7);
+}

@@ -170,7 +170,9 @@ TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
     packet::ReaderState state;
     packet::Scanner(own.lists, state).scan(in.get(), "", {});
     std::string expected;
-    for (int i = 0; i < own.messages.count(); ++i) expected += own.offsets.textAt(i) + "\t" + own.messages.textAt(i) + "\n";
+    for (int i = 0; i < own.messages.count(); ++i) {
+        expected += std::string(own.offsets.textAt(i)) + "\t" + std::string(own.messages.textAt(i)) + "\n";
+    }
     EXPECT_EQ(out, expected);
     EXPECT_EQ(own.messages.count(), 40);
 }
