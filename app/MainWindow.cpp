@@ -5,8 +5,8 @@
 
 #include "app/Settings.h"
 #include "folders/FolderDialog.h"
-#include "platform/Fatal.h"
 #include "folders/FolderFiles.h"
+#include "platform/Fatal.h"
 #include "reply/Outbox.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -33,7 +33,7 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
         m_controls.push_back(std::make_unique<platform::Control>(c.id, c.kind, std::string(c.label), styles, 0));
         children.push_back(m_controls.back().get());
     }
-    m_headerLists.reset(new packet::HeaderLists{
+    m_headerLists = std::make_unique<packet::HeaderLists>(packet::HeaderLists{
         listModel(r::ctl::kSourceList),    listModel(r::ctl::kConferenceList), listModel(r::ctl::kMessageList),
         listModel(r::ctl::kConfDescList),  listModel(r::ctl::kConfNumList),    listModel(r::ctl::kFirstMessageList),
         listModel(r::ctl::kOffsetList),    listModel(r::ctl::kNamesList),      listModel(r::ctl::kSubjectsList),
@@ -49,7 +49,7 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
         m_services.ui, m_services.files, m_cues, this, m_host, m_paths, m_info, m_state, *m_headerLists, m_colours});
     m_composer = std::make_unique<reply::Composer>(reply::Composer::Context{
         m_services.ui, m_services.files, m_host.editArea(), m_paths, m_info, m_state, *m_headerLists, m_taglines,
-        [this] { m_reader->paintHeaderPanel(); }, {}, {}});
+        [this] { m_reader->paintHeaderPanel(); }, {}});
     m_host.setTitle(kTitle);
     const platform::Size screen = m_host.screenSize();
     // Integer division truncates toward zero, so a small screen gives a negative place.

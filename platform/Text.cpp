@@ -23,12 +23,5 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && compareIgnoringCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string decimal(long long n) { return std::to_string(n); }
 
 }  // namespace platform::text

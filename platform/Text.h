@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
 // Byte-text helpers. Case folding touches ASCII letters only: message text is CP437.
@@ -15,12 +13,5 @@ constexpr unsigned char foldAscii(unsigned char c) {
 int compareIgnoringCase(std::string_view a, std::string_view b);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
-std::string lowerAscii(std::string_view s);
-
-// Decimal text of a number, no leading zeros or blanks.
-std::string decimal(long long n);
-
-// At most the first n bytes.
-inline std::string_view cut(std::string_view s, std::size_t n) { return s.substr(0, n); }
 
 }  // namespace platform::text

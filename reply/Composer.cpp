@@ -144,7 +144,7 @@ void Composer::send() {
     ReplyFields fields;
     fields.status = dialog.isPrivate() ? '*' : ' ';
     fields.conference = m_c.state.current.conference;
-    std::tie(fields.date, fields.time) = m_c.now ? m_c.now() : localNow();
+    std::tie(fields.date, fields.time) = localNow();
     // The reference names the message replied to, when this is a reply to the one shown.
     const std::string shown = packet::trimTrailingBlanks(m_c.state.current.fields[CurrentMessage::kNumber]);
     if (m_replying && shown == m_replyNumber) fields.reference = m_replyNumber;

@@ -25,8 +25,6 @@ public:
         taglines::TaglineStore& taglines;
         std::function<void()> redrawHeader;
         std::function<void()> taglineManager;
-        // The time of sending as "MM-DD-YY" and "HH:MM".
-        std::function<std::pair<std::string, std::string>()> now;
     };
     static constexpr int kQuoteLimit = 10;
 
