@@ -245,7 +245,18 @@ ListBox::ListBox(ListModel& model, QWidget* parent) : QListView(parent), m_model
     connect(this, &QListView::doubleClicked, this, [this](const QModelIndex&) {
         if (onDoubleClicked) onDoubleClicked();
     });
-    m_model.setObserver([this](ListModel::Change, int) { sync(); });
+    // Filled entry by entry (a result list may take a million): shown once the loop is back.
+    m_model.setObserver([this](ListModel::Change, int) {
+        if (m_syncQueued) return;
+        m_syncQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_syncQueued = false;
+                sync();
+            },
+            Qt::QueuedConnection);
+    });
     sync();
 }
 

@@ -89,6 +89,7 @@ private:
     ListModel& m_model;
     ListAdapter* m_adapter;
     bool m_syncing = false;
+    bool m_syncQueued = false;
 };
 
 }  // namespace platform::qt
