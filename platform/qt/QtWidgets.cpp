@@ -12,6 +12,25 @@
 
 namespace platform::qt {
 
+namespace {
+// Observes a list model for a view: a run of a million changes (a scan filling the message
+// list) becomes one update once the event loop is back.
+void followLazily(ListModel& model, QObject* view, std::function<void()> update) {
+    auto queued = std::make_shared<bool>(false);
+    model.setObserver([view, queued, update = std::move(update)](ListModel::Change, int) {
+        if (*queued) return;
+        *queued = true;
+        QMetaObject::invokeMethod(
+            view,
+            [queued, update] {
+                *queued = false;
+                update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+}  // namespace
+
 // ---- ListAdapter --------------------------------------------------------------
 
 int ListAdapter::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_model.count(); }
@@ -112,18 +131,9 @@ DropList::DropList(ListModel& model, bool editable, int dropHeight, QWidget* par
     layout->addWidget(m_view);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex& i) { choose(i.row()); });
     connect(m_view, &QListView::activated, this, [this](const QModelIndex& i) { choose(i.row()); });
-    // A scan appends a million entries; the list is looked at again once the loop is back.
-    m_model.setObserver([this](ListModel::Change, int) {
-        if (m_refreshQueued) return;
-        m_refreshQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_refreshQueued = false;
-                update();
-                if (m_popup->isVisible()) m_adapter->refresh();
-            },
-            Qt::QueuedConnection);
+    followLazily(m_model, this, [this] {
+        update();
+        if (m_popup->isVisible()) m_adapter->refresh();
     });
 }
 
@@ -245,18 +255,7 @@ ListBox::ListBox(ListModel& model, QWidget* parent) : QListView(parent), m_model
     connect(this, &QListView::doubleClicked, this, [this](const QModelIndex&) {
         if (onDoubleClicked) onDoubleClicked();
     });
-    // Filled entry by entry (a result list may take a million): shown once the loop is back.
-    m_model.setObserver([this](ListModel::Change, int) {
-        if (m_syncQueued) return;
-        m_syncQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_syncQueued = false;
-                sync();
-            },
-            Qt::QueuedConnection);
-    });
+    followLazily(m_model, this, [this] { sync(); });
     sync();
 }
 

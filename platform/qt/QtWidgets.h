@@ -74,7 +74,6 @@ private:
     QFrame* m_popup = nullptr;
     QListView* m_view = nullptr;
     ListAdapter* m_adapter = nullptr;
-    bool m_refreshQueued = false;
 };
 
 // A list box: a list view on a list model.
@@ -89,7 +88,6 @@ private:
     ListModel& m_model;
     ListAdapter* m_adapter;
     bool m_syncing = false;
-    bool m_syncQueued = false;
 };
 
 }  // namespace platform::qt

@@ -31,6 +31,16 @@ struct Search : ::testing::Test {
         h.ui.onDialog("RESULTS", std::move(results));
         h.host->command(r::ctl::kQuery);
     }
+    // A query by the From text alone.
+    void queryFrom(const std::string& from, std::function<void(Dialog&)> results) {
+        query(
+            [from](Dialog& d) {
+                d.edited(r::kSearchTo, "");
+                d.edited(r::kSearchSubject, "");
+                d.edited(r::kSearchFrom, from);
+            },
+            std::move(results));
+    }
     static std::vector<std::string> found(Dialog& d) { return d.list(r::kResultsList).items(); }
     std::string subjectShown() {
         return packet::trimTrailingBlanks(h.window().state().current.fields[CurrentMessage::kSubject]);
@@ -84,33 +94,18 @@ TEST_F(Search, TheQueryStartsFromTheShownMessage) {
 
 TEST_F(Search, CaseCountsAndNamesAreCutAtTheirSecondBlank) {
     open({msg("JOHN Q PUBLIC", "ALL", "one"), msg("SOMEONE", "ALL", "two")});
-    query([](Dialog& d) {
-              d.edited(r::kSearchTo, "");
-              d.edited(r::kSearchSubject, "");
-              d.edited(r::kSearchFrom, "JOHN Q PUBLIC");
-          },
-          [](Dialog& d) {
-              EXPECT_TRUE(found(d).empty()) << "the line holds JOHN Q only";
-              d.clicked(1);
-          });
-    query([](Dialog& d) {
-              d.edited(r::kSearchTo, "");
-              d.edited(r::kSearchSubject, "");
-              d.edited(r::kSearchFrom, "john q");
-          },
-          [](Dialog& d) {
-              EXPECT_TRUE(found(d).empty()) << "small letters do not find capitals";
-              d.clicked(1);
-          });
-    query([](Dialog& d) {
-              d.edited(r::kSearchTo, "");
-              d.edited(r::kSearchSubject, "");
-              d.edited(r::kSearchFrom, "JOHN Q");
-          },
-          [](Dialog& d) {
-              EXPECT_EQ(found(d).size(), 1u);
-              d.clicked(2);
-          });
+    queryFrom("JOHN Q PUBLIC", [](Dialog& d) {
+        EXPECT_TRUE(found(d).empty()) << "the line holds JOHN Q only";
+        d.clicked(1);
+    });
+    queryFrom("john q", [](Dialog& d) {
+        EXPECT_TRUE(found(d).empty()) << "small letters do not find capitals";
+        d.clicked(1);
+    });
+    queryFrom("JOHN Q", [](Dialog& d) {
+        EXPECT_EQ(found(d).size(), 1u);
+        d.clicked(2);
+    });
 }
 
 TEST_F(Search, OkOpensTheChosenMessageEvenWhenLinesAgreeInTheirFirst24) {
@@ -120,17 +115,12 @@ TEST_F(Search, OkOpensTheChosenMessageEvenWhenLinesAgreeInTheirFirst24) {
     msgs[2].to = "JOHN DOE";
     open(msgs, "JOHN DOE");
     ASSERT_TRUE(h.window().state().personalView);
-    query([](Dialog& d) {
-              d.edited(r::kSearchTo, "");
-              d.edited(r::kSearchFrom, "SAME SENDER");
-              d.edited(r::kSearchSubject, "");
-          },
-          [](Dialog& d) {
-              ASSERT_EQ(found(d).size(), 2u);
-              EXPECT_EQ(found(d)[0].substr(0, 24), found(d)[1].substr(0, 24));
-              d.selected(r::kResultsList, 1);
-              d.clicked(1);
-          });
+    queryFrom("SAME SENDER", [](Dialog& d) {
+        ASSERT_EQ(found(d).size(), 2u);
+        EXPECT_EQ(found(d)[0].substr(0, 24), found(d)[1].substr(0, 24));
+        d.selected(r::kResultsList, 1);
+        d.clicked(1);
+    });
     EXPECT_EQ(subjectShown(), "Same subject, part two");
     EXPECT_EQ(h.window().state().position, 3);
     EXPECT_FALSE(h.window().state().personalView) << "shown at its place among all messages";
@@ -138,12 +128,7 @@ TEST_F(Search, OkOpensTheChosenMessageEvenWhenLinesAgreeInTheirFirst24) {
 
 TEST_F(Search, RecalledResultsSearchTheSourceNowOpenWithTheirOwnTexts) {
     open({msg("ANNE", "ALL", "inbox one"), msg("BOB", "ALL", "inbox two")});
-    query([](Dialog& d) {
-              d.edited(r::kSearchTo, "");
-              d.edited(r::kSearchSubject, "");
-              d.edited(r::kSearchFrom, "ANNE");
-          },
-          [](Dialog& d) { d.clicked(2); });
+    queryFrom("ANNE", [](Dialog& d) { d.clicked(2); });
     h.home.write("Old.db", messageFile({msg("ANNE", "CARL", "kept one"), msg("ANNE", "DAN", "kept two"),
                                         msg("EVE", "FRED", "kept three")},
                                        "Old"));
