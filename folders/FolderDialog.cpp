@@ -3,6 +3,7 @@
 #include "folders/FolderFiles.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
 #include "platform/Fatal.h"
@@ -20,12 +21,7 @@ constexpr const char* kUnique = "Sorry, the first 8 letters of folder names\r\nm
 
 std::map<std::string, std::string> listFolders(platform::Files& files, const std::string& home) {
     std::map<std::string, std::string> found;
-    for (const std::string& name : files.find(home, "*.db")) {
-        std::string why;
-        const auto title = readTitle(files, platform::joinPath(home, name), why);
-        if (!title) platform::fatalFileError("Cannot read " + platform::joinPath(home, name) + ": " + why);
-        found.emplace(*title, name);
-    }
+    for (auto& [title, file] : packet::folderTitles(files, home)) found.emplace(std::move(title), std::move(file));
     return found;
 }
 
@@ -73,7 +69,7 @@ bool FolderDialog::clashes(const std::string& fileName, int except) {
 
 void FolderDialog::selectName(const std::string& name) {
     platform::ListModel& l = list(r::kFolderList);
-    if (l.findExact(name) < 0) l.findPrefix(name);
+    l.findNamed(name);
 }
 
 std::optional<std::string> FolderDialog::askName(std::string name, int capacity, int except) {
@@ -108,7 +104,7 @@ void FolderDialog::openFolder() {
     if (l.empty() || l.selectedIndex() < 0) return;
     const std::string name = l.selectedText().substr(0, 25);
     platform::ListModel& sources = m_c.lists.sources;
-    if (sources.findExact(packet::trimTrailingBlanks(name)) < 0) sources.findPrefix(name);
+    sources.findNamed(packet::trimTrailingBlanks(name));
     m_c.state.rememberedFolder = l.selectedIndex();
     m_c.state.currentFile = fileOf(l.selectedText());
     m_c.state.source = packet::SourceKind::Folder;

@@ -23,19 +23,6 @@ std::string folderNameProblem(std::string_view folderName) {
     return {};
 }
 
-std::optional<std::string> readTitle(platform::Files& files, const std::string& path, std::string& why) {
-    auto in = files.openRead(path, why);
-    if (!in) return std::nullopt;
-    std::string block(h::kBlockSize, '\0');
-    const auto got = in->read(block.data(), h::kBlockSize);
-    if (got < 0) {
-        why = "read error";
-        return std::nullopt;
-    }
-    block.resize(static_cast<std::size_t>(got));
-    return packet::blockTitle(block);
-}
-
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why) {
     return platform::writeWhole(files, path, packet::titleBlock(title), why);
 }

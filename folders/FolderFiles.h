@@ -18,9 +18,6 @@ std::string folderFileName(std::string_view folderName);
 // home directory.
 std::string folderNameProblem(std::string_view folderName);
 
-// The folder name a folder file's title block holds; nullopt when the file cannot be read.
-std::optional<std::string> readTitle(platform::Files& files, const std::string& path, std::string& why);
-
 // A new folder file holding only its title block, written whole.
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why);
 

@@ -6,11 +6,6 @@
 
 namespace packet {
 
-std::string trimTrailingBlanks(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
 namespace {
 
 class LineReader {

@@ -1,5 +1,7 @@
 #include "packet/HeaderRecord.h"
 
+#include "packet/ControlFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -65,9 +67,7 @@ std::string titleBlock(std::string_view name) {
 }
 
 std::string blockTitle(std::string_view block) {
-    block = block.substr(0, std::min<std::size_t>(block.find('\0'), header::kBlockSize));
-    const std::size_t end = block.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(block.substr(0, end + 1));
+    return trimTrailingBlanks(block.substr(0, std::min<std::size_t>(block.find('\0'), header::kBlockSize)));
 }
 
 }  // namespace packet

@@ -2,6 +2,7 @@
 
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
 #include "platform/CommonDialogs.h"
 #include "platform/Fatal.h"
 #include "platform/Text.h"
@@ -132,17 +133,7 @@ void Intake::openPacket() {
 void Intake::buildSourceList() {
     platform::ListModel& sources = m_c.lists.sources;
     sources.clear();
-    for (const std::string& name : m_c.files.find(m_c.paths.home(), "*.db")) {
-        const std::string path = platform::joinPath(m_c.paths.home(), name);
-        std::string why;
-        auto in = m_c.files.openRead(path, why);
-        if (!in) platform::fatalFileError("Cannot open " + path + ": " + why);
-        std::string block(128, '\0');
-        const auto got = in->read(block.data(), 128);
-        if (got < 0) platform::fatalFileError("Cannot read " + path);
-        block.resize(static_cast<std::size_t>(got));
-        sources.add(blockTitle(block));
-    }
+    for (const auto& [title, file] : folderTitles(m_c.files, m_c.paths.home())) sources.add(title);
     sources.add("INBOX");
     sources.add("OUTBOX");
     sources.findPrefix("INBOX");

@@ -28,4 +28,8 @@ BodyLines splitBody(const std::string& body, std::size_t readLength);
 std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, const std::string& blankBody,
                            CurrentMessage& message);
 
+// Every folder file ("*.db") of the home directory, in name order, with the folder name its
+// title block holds: (title, file name). A file that cannot be read is a fatal error.
+std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files, const std::string& home);
+
 }  // namespace packet

@@ -1,5 +1,7 @@
 #include "packet/MessageLine.h"
 
+#include "packet/ControlFile.h"
+
 #include "platform/Text.h"
 
 namespace packet {
@@ -9,6 +11,13 @@ std::string_view upToSecondBlank(std::string_view name) {
     if (first == std::string_view::npos) return name;
     const std::size_t second = name.find(' ', first + 1);
     return second == std::string_view::npos ? name : name.substr(0, second);
+}
+
+std::string initials(std::string_view name) {
+    std::string out(name.substr(0, 1));
+    const std::size_t blank = name.find(' ');
+    if (blank != std::string_view::npos && blank + 1 < name.size()) out.push_back(name[blank + 1]);
+    return out;
 }
 
 std::string messageLine(std::string_view from, std::string_view to, std::string_view subject) {
@@ -26,7 +35,7 @@ bool isWordByte(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' &&
 
 bool isAddressedTo(std::string_view to, std::string_view userName) {
     // Blanks around the name in the settings carry no meaning.
-    while (!userName.empty() && userName.back() == ' ') userName.remove_suffix(1);
+    userName = withoutTrailingBlanks(userName);
     while (!userName.empty() && userName.front() == ' ') userName.remove_prefix(1);
     if (userName.empty() || userName.size() > to.size()) return false;
     using platform::text::foldAscii;

@@ -8,6 +8,10 @@ namespace packet {
 // A name up to, not including, its second blank; a name with fewer blanks is taken whole.
 std::string_view upToSecondBlank(std::string_view name);
 
+// The first character of a name field and the one after its first blank: "JS" for JOHN
+// SMITH; a one-word name padded with blanks gives its letter and a blank.
+std::string initials(std::string_view name);
+
 // One entry of the message list: From part, " > ", To part, " : ", the Subject as stored.
 std::string messageLine(std::string_view from, std::string_view to, std::string_view subject);
 

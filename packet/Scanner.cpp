@@ -132,12 +132,6 @@ private:
     std::vector<std::string> m_pending;
 };
 
-std::string_view trimmedView(std::string_view t) {
-    std::size_t n = t.size();
-    while (n > 0 && t[n - 1] == ' ') --n;
-    return t.substr(0, n);
-}
-
 }  // namespace
 
 ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, const Progress& progress) {
@@ -206,9 +200,9 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
         FoldedSet::Probe toProbe{}, fromProbe{}, subjectProbe{};
         std::string_view toName, fromName, subjectText;
         if (listNames) {
-            toName = trimmedView(to);
-            fromName = trimmedView(from);
-            subjectText = trimmedView(subject);
+            toName = withoutTrailingBlanks(to);
+            fromName = withoutTrailingBlanks(from);
+            subjectText = withoutTrailingBlanks(subject);
             // Each field lies in the 128-byte record with at least 32 bytes after its start.
             toProbe = names.prepare(toName, true);
             fromProbe = names.prepare(fromName, true);

@@ -211,6 +211,11 @@ int ListModel::findPrefix(std::string_view t, int from) {
     return at;
 }
 
+int ListModel::findNamed(std::string_view t) {
+    const int at = findExact(t);
+    return at >= 0 ? at : findPrefix(t);
+}
+
 int ListModel::findExact(std::string_view t, int from) {
     const int at = indexOfExact(t, from);
     if (at >= 0) setSelection(at);

@@ -55,6 +55,10 @@ public:
     // As above, and select the entry found; a failed find leaves the selection alone.
     int findPrefix(std::string_view text, int from = -1);
     int findExact(std::string_view text, int from = -1);
+    // Selects the entry of this whole text, else the first that begins with it. An exact
+    // match sorts before its longer neighbours, so "Chat - 1" never lands on "Chat - 10";
+    // a text cut short still finds its entry.
+    int findNamed(std::string_view text);
 
     void setObserver(Observer observer) { m_observer = std::move(observer); }
     // Grows with every change; lets a view tell whether it is up to date.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "packet/MessageLine.h"
+
 namespace reader::view {
 
 using packet::CurrentMessage;
@@ -15,11 +17,7 @@ std::string statusText(const std::string& s) {
 }
 
 std::string recipientInitials(const std::string& to) {
-    if (to.find("ALL") != std::string::npos) return "0Z";
-    std::string initials = to.substr(0, 1);
-    const std::size_t blank = to.find(' ');
-    if (blank != std::string::npos && blank + 1 < to.size()) initials.push_back(to[blank + 1]);
-    return initials;
+    return to.find("ALL") != std::string::npos ? "0Z" : packet::initials(to);
 }
 
 void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {

@@ -154,9 +154,8 @@ void Reader::selectCurrentEntries() {
     } else {
         l.messages.setSelection(index);
     }
-    // An exact match sorts before its longer neighbours; a description cut to 25 needs the prefix.
-    const std::string& description = st.current.conferenceDescription;
-    if (l.conferences.findExact(description) < 0) l.conferences.findPrefix(description);
+    // The description was cut to 25: the whole text first, else the entry it begins.
+    l.conferences.findNamed(st.current.conferenceDescription);
 }
 
 void Reader::chooseSource() {

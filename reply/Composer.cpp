@@ -5,6 +5,7 @@
 
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageLine.h"
 #include "reply/Outbox.h"
 #include "reply/SendMessageDialog.h"
 
@@ -31,12 +32,7 @@ std::pair<std::string, std::string> Composer::localNow() {
     return {date, time};
 }
 
-std::string Composer::quoteInitials(const std::string& from) {
-    std::string initials = from.substr(0, 1);
-    const std::size_t blank = from.find(' ');
-    if (blank != std::string::npos && blank + 1 < from.size()) initials.push_back(from[blank + 1]);
-    return initials;
-}
+std::string Composer::quoteInitials(const std::string& from) { return packet::initials(from); }
 
 std::string Composer::taglineLine(const std::string& tagline) {
     std::string line = " \xFE QV 0.25\xE0 \xFE " + tagline;
@@ -111,7 +107,7 @@ void Composer::conferenceFromName(const std::string& conf) {
     CurrentMessage& cur = m_c.state.current;
     cur.conferenceDescription = packet::trimTrailingBlanks(conf);
     platform::ListModel& descriptions = m_c.lists.confDescriptions;
-    if (descriptions.findExact(cur.conferenceDescription) < 0) descriptions.findPrefix(cur.conferenceDescription);
+    descriptions.findNamed(cur.conferenceDescription);
     if (descriptions.selectedIndex() < 0) return;
     m_c.lists.confNumbers.setSelection(descriptions.selectedIndex());
     const std::string number = packet::trimTrailingBlanks(m_c.lists.confNumbers.selectedText().substr(0, 25));
