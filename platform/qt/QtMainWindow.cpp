@@ -77,14 +77,13 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
     // Menu "MENU_1"; the Help menu stands at the right end of the bar.
     auto* rightBar = new QMenuBar(this);
     for (const r::MenuPopup& popup : r::kMenu1) {
-        QMenu* menu = popup.atRightEnd ? rightBar->addMenu(QString::fromUtf8(popup.title.data(), static_cast<int>(popup.title.size())))
-                                       : menuBar()->addMenu(QString::fromUtf8(popup.title.data(), static_cast<int>(popup.title.size())));
+        QMenu* menu = (popup.atRightEnd ? rightBar : menuBar())->addMenu(bytesToQString(popup.title));
         for (const r::MenuItem& item : popup.items) {
             if (item.id == 0) {
                 menu->addSeparator();
                 continue;
             }
-            QAction* a = menu->addAction(QString::fromUtf8(item.text.data(), static_cast<int>(item.text.size())));
+            QAction* a = menu->addAction(bytesToQString(item.text));
             a->setData(item.id);
             connect(a, &QAction::triggered, this, [this, id = item.id] {
                 if (m_events && !m_destroyed) m_events->command(id);
@@ -112,7 +111,7 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
         }
         if (!model || !layout.visible) continue;  // hidden lists are models only
         if (layout.kind == r::ControlKind::BitmapButton) {
-            auto* b = new BitmapButton(QString::fromUtf8(layout.label.data(), static_cast<int>(layout.label.size())), m_client);
+            auto* b = new BitmapButton(bytesToQString(layout.label), m_client);
             b->setGeometry(layout.x, layout.y, layout.w, layout.h);
             connect(b, &QAbstractButton::clicked, this, [this, id = layout.id] {
                 if (m_events && !m_destroyed) m_events->command(id);
