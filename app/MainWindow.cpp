@@ -30,26 +30,43 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
         if (c.id == r::ctl::kMessageArea) continue;
         const std::uint32_t styles = (c.kind == r::ControlKind::DropList ? r::style::kSorted : 0u) |
                                      (c.visible ? 0u : r::style::kHidden);
-        m_controls.push_back(std::make_unique<platform::Control>(c.id, c.kind, std::string(c.label), styles, 0));
+        m_controls.push_back(
+            std::make_unique<platform::Control>(c.id, c.kind, std::string(c.label), styles, 0));
         children.push_back(m_controls.back().get());
     }
     m_headerLists = std::make_unique<packet::HeaderLists>(packet::HeaderLists{
-        listModel(r::ctl::kSourceList),    listModel(r::ctl::kConferenceList), listModel(r::ctl::kMessageList),
-        listModel(r::ctl::kConfDescList),  listModel(r::ctl::kConfNumList),    listModel(r::ctl::kFirstMessageList),
-        listModel(r::ctl::kOffsetList),    listModel(r::ctl::kNamesList),      listModel(r::ctl::kSubjectsList),
-        listModel(r::ctl::kPersonalList),  listModel(r::ctl::kDictionaryList),
+        listModel(r::ctl::kSourceList),
+        listModel(r::ctl::kConferenceList),
+        listModel(r::ctl::kMessageList),
+        listModel(r::ctl::kConfDescList),
+        listModel(r::ctl::kConfNumList),
+        listModel(r::ctl::kFirstMessageList),
+        listModel(r::ctl::kOffsetList),
+        listModel(r::ctl::kNamesList),
+        listModel(r::ctl::kSubjectsList),
+        listModel(r::ctl::kPersonalList),
+        listModel(r::ctl::kDictionaryList),
     });
 
     m_host.create(*this, children, kBackground);
     m_intake = std::make_unique<packet::Intake>(
-        packet::Intake::Context{m_services.ui, m_services.files, m_services.launcher, m_paths, m_info, m_state,
-                                *m_headerLists, m_host.editArea()},
+        packet::Intake::Context{m_services.ui, m_services.files, m_services.launcher, m_paths, m_info,
+                                m_state, *m_headerLists, m_host.editArea()},
         static_cast<packet::IntakeHost&>(*this));
-    m_reader = std::make_unique<reader::Reader>(reader::Reader::Context{
-        m_services.ui, m_services.files, m_cues, this, m_host, m_paths, m_info, m_state, *m_headerLists, m_colours});
-    m_composer = std::make_unique<reply::Composer>(reply::Composer::Context{
-        m_services.ui, m_services.files, m_host.editArea(), m_paths, m_info, m_state, *m_headerLists, m_taglines,
-        [this] { m_reader->paintHeaderPanel(); }, {}});
+    m_reader = std::make_unique<reader::Reader>(reader::Reader::Context{m_services.ui, m_services.files,
+                                                                        m_cues, this, m_host, m_paths, m_info,
+                                                                        m_state, *m_headerLists, m_colours});
+    m_composer =
+        std::make_unique<reply::Composer>(reply::Composer::Context{m_services.ui,
+                                                                   m_services.files,
+                                                                   m_host.editArea(),
+                                                                   m_paths,
+                                                                   m_info,
+                                                                   m_state,
+                                                                   *m_headerLists,
+                                                                   m_taglines,
+                                                                   [this] { m_reader->paintHeaderPanel(); },
+                                                                   {}});
     m_host.setTitle(kTitle);
     const platform::Size screen = m_host.screenSize();
     // Integer division truncates toward zero, so a small screen gives a negative place.
@@ -67,7 +84,9 @@ platform::Control& MainWindow::control(int id) {
     throw std::out_of_range("main window has no control " + std::to_string(id));
 }
 
-platform::ListModel& MainWindow::listModel(int id) { return *control(id).list(); }
+platform::ListModel& MainWindow::listModel(int id) {
+    return *control(id).list();
+}
 
 bool MainWindow::setUp() {
     // 2: a second copy says so and ends, with nothing else done.
@@ -111,8 +130,8 @@ bool MainWindow::setUp() {
     m_state.source = packet::SourceKind::Inbox;
     m_state.currentFile = "messages.dat";
     // 11 and 13: the tagline store's generator, seeded from the clock; the default tagline.
-    m_taglines.reset(m_paths.home(), static_cast<std::uint32_t>(
-                                         std::chrono::system_clock::now().time_since_epoch().count()));
+    m_taglines.reset(m_paths.home(),
+                     static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     // 14.
     m_host.setTitle(kRunningTitle);
     // 15: the start-up packet step.
@@ -120,13 +139,21 @@ bool MainWindow::setUp() {
     return true;
 }
 
-void MainWindow::makeWorkingDirectories() { app::makeWorkingDirectories(m_services.files, m_paths); }
+void MainWindow::makeWorkingDirectories() {
+    app::makeWorkingDirectories(m_services.files, m_paths);
+}
 
-void MainWindow::loadCurrentMessage() { m_reader->loadCurrentMessage(); }
+void MainWindow::loadCurrentMessage() {
+    m_reader->loadCurrentMessage();
+}
 
-void MainWindow::showPacketInformation() { m_reader->showPacketInformation(); }
+void MainWindow::showPacketInformation() {
+    m_reader->showPacketInformation();
+}
 
-void MainWindow::applySelectionMode() { m_taglines.applySelectionMode(); }
+void MainWindow::applySelectionMode() {
+    m_taglines.applySelectionMode();
+}
 
 void MainWindow::setupPaths() {
     m_cues.play(r::cue::kSetupPaths, this);
@@ -233,7 +260,9 @@ void MainWindow::paint() {
     if (!m_destroyed) m_reader->paint();
 }
 
-void MainWindow::soundEnded(int device) { m_cues.ended(device); }
+void MainWindow::soundEnded(int device) {
+    m_cues.ended(device);
+}
 
 void MainWindow::command(int id) {
     if (m_destroyed) return;

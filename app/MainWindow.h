@@ -25,7 +25,7 @@ namespace app {
 class MainWindow final : public platform::WindowEvents,
                          public platform::SoundListener,
                          private packet::IntakeHost {
-public:
+  public:
     static constexpr const char* kTitle = "Quorvale";
     static constexpr const char* kRunningTitle = "Quorvale v0.25";
     static constexpr platform::Rgb kBackground{64, 128, 64};
@@ -69,7 +69,7 @@ public:
     const search::Query& query() const { return m_query; }
     reader::Reader& reader() { return *m_reader; }
 
-private:
+  private:
     void bindCommands();
     void on(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
     platform::ListModel& listModel(int id);

@@ -56,7 +56,8 @@ void savePathSettings(platform::Files& files, const Paths& paths) {
     for (int i = 0; i < Paths::kCount; ++i) bytes.append(paths.entry(i).data(), Paths::kEntrySize);
     const std::string path = platform::joinPath(paths.home(), kPathSettingsFile);
     std::string why;
-    if (!platform::writeWhole(files, path, bytes, why)) platform::fatalFileError("Cannot write " + path + ": " + why);
+    if (!platform::writeWhole(files, path, bytes, why))
+        platform::fatalFileError("Cannot write " + path + ": " + why);
 }
 
 void makeWorkingDirectories(platform::Files& files, const Paths& paths) {
@@ -64,14 +65,16 @@ void makeWorkingDirectories(platform::Files& files, const Paths& paths) {
         const std::string dir = paths.text(i);
         if (files.exists(dir)) continue;
         std::string why;
-        if (!files.makeDirectory(dir, why)) platform::fatalFileError("Cannot create the directory " + dir + ": " + why);
+        if (!files.makeDirectory(dir, why))
+            platform::fatalFileError("Cannot create the directory " + dir + ": " + why);
     }
 }
 
 SetupPathsDialog::SetupPathsDialog(platform::Ui& ui, const Paths& paths) : Dialog(r::kSetup), m_ui(ui) {
     m_defaults.setHome(paths.home());
     setDefaultPaths(m_defaults);
-    for (int i = 0; i < Paths::kCount; ++i) m_buffer.addText(r::kPathFieldFirst + i, Paths::kEntrySize, paths.text(i));
+    for (int i = 0; i < Paths::kCount; ++i)
+        m_buffer.addText(r::kPathFieldFirst + i, Paths::kEntrySize, paths.text(i));
     setTransfer(&m_buffer);
     onCommand(r::kPathDefaults, [this] {
         for (int i = 0; i < Paths::kCount; ++i) control(r::kPathFieldFirst + i).setText(m_defaults.text(i));

@@ -24,13 +24,13 @@ void makeWorkingDirectories(platform::Files& files, const packet::Paths& paths);
 
 // Setup, Paths: the ten settings in one dialog; OK keeps and saves them all.
 class SetupPathsDialog final : public platform::Dialog {
-public:
+  public:
     SetupPathsDialog(platform::Ui& ui, const packet::Paths& paths);
     platform::TransferBuffer& buffer() { return m_buffer; }
     // Copies the edited fields into the paths.
     void apply(packet::Paths& paths) const;
 
-private:
+  private:
     platform::Ui& m_ui;
     packet::Paths m_defaults;
     platform::TransferBuffer m_buffer;
@@ -38,7 +38,7 @@ private:
 
 // Setup, Sounds: shown as it is; nothing in it is kept.
 class SetupSoundsDialog final : public platform::Dialog {
-public:
+  public:
     SetupSoundsDialog();
 };
 

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         std::exit(EXIT_FAILURE);
     });
 
-    app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.acquired());
+    app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help},
+                           lock.acquired());
     if (!window.setUp()) return 0;
     if (window.destroyed()) return 0;
     return QApplication::exec();

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <random>
 
-#include "packet/MessageWriter.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageWriter.h"
 
 namespace bench {
 
@@ -46,7 +46,8 @@ std::string messageFile(std::int64_t messages) {
 }
 
 std::string controlFile() {
-    std::string t = "Bench Board\r\nCity\r\n555\r\nSysop\r\n1,BENCH\r\n12-22-2026\r\nJOHN DOE\r\n\r\n0\r\n0\r\n199\r\n";
+    std::string t =
+        "Bench Board\r\nCity\r\n555\r\nSysop\r\n1,BENCH\r\n12-22-2026\r\nJOHN DOE\r\n\r\n0\r\n0\r\n199\r\n";
     for (int c = 0; c < 200; ++c) t += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
     return t;
 }

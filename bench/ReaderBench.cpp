@@ -19,7 +19,7 @@
 namespace {
 
 class NullCanvas final : public platform::Canvas {
-public:
+  public:
     void fillRect(const platform::Rect&, platform::Rgb) override {}
     void rectangle(const platform::Rect&, platform::Rgb, platform::Rgb, int) override {}
     void line(platform::Point, platform::Point, platform::Rgb, int) override {}
@@ -31,7 +31,7 @@ public:
 // A window with the message area as a text buffer and drawing that goes nowhere: the
 // program's own work, without the screen's.
 class BenchHost final : public platform::WindowHost {
-public:
+  public:
     void create(platform::WindowEvents&, const std::vector<platform::Control*>&, platform::Rgb) override {}
     platform::Size screenSize() const override { return {1024, 768}; }
     void setGeometry(int, int, int, int) override {}
@@ -42,7 +42,7 @@ public:
     platform::EditArea& editArea() override { return m_area; }
     void destroy() override {}
 
-private:
+  private:
     NullCanvas m_canvas;
     platform::TextEditBuffer m_area;
 };
@@ -65,7 +65,8 @@ std::string workDir() {
         const bool big = i == 0 || i == kMessages - 2;
         // 150 body blocks: 19,200 bytes of 79-character lines with a quote every few.
         const int lines = big ? 19200 / 80 - 1 : 2;
-        for (int k = 0; k < lines; ++k) m.lines.push_back(k % 5 ? std::string(79, 'm') : "JD> " + std::string(75, 'q'));
+        for (int k = 0; k < lines; ++k)
+            m.lines.push_back(k % 5 ? std::string(79, 'm') : "JD> " + std::string(75, 'q'));
         out << packet::encodeMessage(m);
     }
     out.close();
@@ -92,7 +93,8 @@ struct World {
         paths.set(packet::Paths::kWork, dir);
         state.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
         std::string control = "B\r\nC\r\nP\r\nS\r\n1,BENCH\r\nD\r\nJOHN DOE\r\n\r\n0\r\n0\r\n49\r\n";
-        for (int c = 0; c < 50; ++c) control += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
+        for (int c = 0; c < 50; ++c)
+            control += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
         std::string why;
         packet::applyControlData(*packet::parseControlFile(control, why), info, own.lists);
         auto in = files.openRead(dir + "/MESSAGES.DAT", why);
@@ -128,6 +130,11 @@ void BM_PaintColourView(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadAndShow)->Args({1, 0})->Args({99999, 0})->Args({1, 1})->Args({99999, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadAndShow)
+    ->Args({1, 0})
+    ->Args({99999, 0})
+    ->Args({1, 1})
+    ->Args({99999, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintColourView)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

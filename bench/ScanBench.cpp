@@ -99,11 +99,17 @@ void BM_HeaderWalk(benchmark::State& state) {
 }  // namespace
 
 // Shared machines are noisy: the least of several runs is the figure to read.
-#define QV_SCAN_BENCH(fn)                                                                       \
-    BENCHMARK(fn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1) \
-        ->Repetitions(7)->ComputeStatistics("min", [](const std::vector<double>& v) {                  \
-            return *std::min_element(v.begin(), v.end());                                              \
-        })->ReportAggregatesOnly(true)
+#define QV_SCAN_BENCH(fn)                                                                              \
+    BENCHMARK(fn)                                                                                      \
+        ->Arg(10000)                                                                                   \
+        ->Arg(100000)                                                                                  \
+        ->Arg(1000000)                                                                                 \
+        ->Unit(benchmark::kMillisecond)                                                                \
+        ->Iterations(1)                                                                                \
+        ->Repetitions(7)                                                                               \
+        ->ComputeStatistics(                                                                           \
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }) \
+        ->ReportAggregatesOnly(true)
 QV_SCAN_BENCH(BM_FirstScan);
 QV_SCAN_BENCH(BM_LaterScan);
 QV_SCAN_BENCH(BM_HeaderWalk);

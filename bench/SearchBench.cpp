@@ -11,8 +11,9 @@ void BM_MatchMillionLines(benchmark::State& state) {
     platform::ListModel lines(true);
     std::mt19937 rng(3);
     for (int i = 0; i < 1000000; ++i) {
-        lines.insert(-1, "USER" + std::to_string(rng() % 5000) + " NAME > USER" + std::to_string(rng() % 5000) +
-                             " NAME : Subject " + std::to_string(rng() % 20000) + "          ");
+        lines.insert(-1, "USER" + std::to_string(rng() % 5000) + " NAME > USER" +
+                             std::to_string(rng() % 5000) + " NAME : Subject " +
+                             std::to_string(rng() % 20000) + "          ");
     }
     search::Query q;
     q.from = "USER1234 NAME";

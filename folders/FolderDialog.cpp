@@ -21,13 +21,18 @@ constexpr const char* kUnique = "Sorry, the first 8 letters of folder names\r\nm
 
 std::map<std::string, std::string> listFolders(platform::Files& files, const std::string& home) {
     std::map<std::string, std::string> found;
-    for (auto& [title, file] : packet::folderTitles(files, home)) found.emplace(std::move(title), std::move(file));
+    for (auto& [title, file] : packet::folderTitles(files, home))
+        found.emplace(std::move(title), std::move(file));
     return found;
 }
 
 FolderDialog::FolderDialog(const packet::Loader::Context& context) : Dialog(r::kDatabase), m_c(context) {
-    addControl({r::kFolderList, r::ControlKind::ListBox, "", {13, 31, 222, 178},
-                r::style::kPixels | r::style::kSorted | r::style::kBorder | r::style::kVScroll | r::style::kNotify});
+    addControl(
+        {r::kFolderList,
+         r::ControlKind::ListBox,
+         "",
+         {13, 31, 222, 178},
+         r::style::kPixels | r::style::kSorted | r::style::kBorder | r::style::kVScroll | r::style::kNotify});
     onCommand(r::kFolderNew, [this] { newFolder(); });
     onCommand(r::kFolderOpen, [this] { openFolder(); });
     onCommand(r::kFolderRename, [this] { renameFolder(); });
@@ -36,9 +41,13 @@ FolderDialog::FolderDialog(const packet::Loader::Context& context) : Dialog(r::k
     onCommand(r::kFolderAppend, [this] { appendCurrent(); });
 }
 
-int FolderDialog::box(const std::string& text, Buttons buttons) { return m_c.ui.messageBox(text, "Quorvale", buttons); }
+int FolderDialog::box(const std::string& text, Buttons buttons) {
+    return m_c.ui.messageBox(text, "Quorvale", buttons);
+}
 
-void FolderDialog::setUp() { load(); }
+void FolderDialog::setUp() {
+    load();
+}
 
 void FolderDialog::load() {
     platform::ListModel& l = list(r::kFolderList);
@@ -62,7 +71,8 @@ std::string FolderDialog::fileOf(const std::string& name) const {
 bool FolderDialog::clashes(const std::string& fileName, int except) {
     const platform::ListModel& l = list(r::kFolderList);
     for (int i = 0; i < l.count(); ++i) {
-        if (i != except && platform::text::equalsIgnoringCase(fileOf(std::string(l.textAt(i))), fileName)) return true;
+        if (i != except && platform::text::equalsIgnoringCase(fileOf(std::string(l.textAt(i))), fileName))
+            return true;
     }
     return false;
 }
@@ -73,7 +83,8 @@ void FolderDialog::selectName(const std::string& name) {
 }
 
 std::optional<std::string> FolderDialog::askName(std::string name, int capacity, int except) {
-    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, capacity) != kOk) return std::nullopt;
+    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, capacity) != kOk)
+        return std::nullopt;
     name = packet::trimTrailingBlanks(name);
     if (name.empty()) return std::nullopt;
     if (const std::string problem = folderNameProblem(name); !problem.empty()) {
@@ -96,7 +107,8 @@ void FolderDialog::newFolder() {
     m_files[*name] = file;
     std::string why;
     const std::string path = platform::joinPath(m_c.paths.home(), file);
-    if (!createFolder(m_c.files, path, *name, why)) platform::fatalFileError("Cannot write " + path + ": " + why);
+    if (!createFolder(m_c.files, path, *name, why))
+        platform::fatalFileError("Cannot write " + path + ": " + why);
 }
 
 void FolderDialog::openFolder() {
@@ -136,7 +148,8 @@ void FolderDialog::renameFolder() {
     const auto oldPath = m_c.files.lookup(home, oldFile);
     if (!oldPath) return;
     // Same file or not, the copy is written whole before it takes the old one's place.
-    const std::string newPath = platform::text::equalsIgnoringCase(oldFile, newFile) ? *oldPath : platform::joinPath(home, newFile);
+    const std::string newPath =
+        platform::text::equalsIgnoringCase(oldFile, newFile) ? *oldPath : platform::joinPath(home, newFile);
     std::string why;
     if (!copyMessageFile(m_c.files, *oldPath, newPath, name.substr(0, 128), -1, why)) {
         platform::fatalFileError("Cannot write " + newPath + ": " + why);
@@ -156,8 +169,8 @@ void FolderDialog::deleteFolder() {
     const int i = l.selectedIndex();
     if (i < 0) return;
     const std::string name = l.selectedText();
-    if (box("OK to delete database:\r\n" + packet::trimTrailingBlanks(name.substr(0, 25)), Buttons::OkCancel) !=
-        platform::answer::kOk) {
+    if (box("OK to delete database:\r\n" + packet::trimTrailingBlanks(name.substr(0, 25)),
+            Buttons::OkCancel) != platform::answer::kOk) {
         return;
     }
     const std::string file = fileOf(name);
@@ -184,12 +197,14 @@ void FolderDialog::appendCurrent() {
     const auto existing = m_c.files.lookup(home, file);
     const std::string path = existing ? *existing : platform::joinPath(home, file);
     std::string why;
-    if (!appendMessage(m_c.files, path, file, current, why)) platform::fatalFileError("Cannot write " + path + ": " + why);
+    if (!appendMessage(m_c.files, path, file, current, why))
+        platform::fatalFileError("Cannot write " + path + ": " + why);
     box("Message appended to folder:\r\n" + packet::trimTrailingBlanks(name));
 }
 
 void FolderDialog::help() {
-    box("\r\nUse Add to apend the current message\r\nto the currently selected database.\r\nUse the controls on the "
+    box("\r\nUse Add to apend the current message\r\nto the currently selected database.\r\nUse the controls "
+        "on the "
         "right\r\nto create new, rename, or delete databases.");
 }
 

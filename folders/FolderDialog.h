@@ -15,14 +15,14 @@ namespace folders {
 // "DATABASE", caption "Setup Database": the folders of the home directory, and New, Open,
 // Rename, Delete, Help! and Mess+ on them.
 class FolderDialog final : public platform::Dialog {
-public:
+  public:
     explicit FolderDialog(const packet::Loader::Context& context);
 
-protected:
+  protected:
     void setUp() override;
     bool canClose() override;
 
-private:
+  private:
     void load();
     void newFolder();
     void openFolder();

@@ -45,9 +45,10 @@ bool copyMessageFile(platform::Files& files, const std::string& source, const st
     if (!out) return false;
     packet::BlockStream stream(*in);
     const unsigned char* first = stream.at(0, std::min<std::int64_t>(h::kBlockSize, stream.size()));
-    std::string block0 = first ? std::string(reinterpret_cast<const char*>(first),
-                                             static_cast<std::size_t>(std::min<std::int64_t>(h::kBlockSize, stream.size())))
-                               : std::string();
+    std::string block0 =
+        first ? std::string(reinterpret_cast<const char*>(first),
+                            static_cast<std::size_t>(std::min<std::int64_t>(h::kBlockSize, stream.size())))
+              : std::string();
     if (newTitle) block0 = packet::titleBlock(*newTitle);
     bool ok = out->write(block0);
     // The same walk as the scan: every message lying whole, filler blocks skipped.
@@ -63,7 +64,8 @@ bool copyMessageFile(platform::Files& files, const std::string& source, const st
         if (pos + length > stream.size()) break;
         if (pos != skipOffset) {
             const unsigned char* whole = stream.at(pos, length);
-            ok = whole && out->write(std::string_view(reinterpret_cast<const char*>(whole), static_cast<std::size_t>(length)));
+            ok = whole && out->write(std::string_view(reinterpret_cast<const char*>(whole),
+                                                      static_cast<std::size_t>(length)));
         }
         pos += length;
     }

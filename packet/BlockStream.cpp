@@ -13,7 +13,8 @@ const unsigned char* BlockStream::at(std::int64_t offset, std::int64_t n) {
         m_failed = true;
         return nullptr;
     }
-    const std::int64_t got = m_file.read(reinterpret_cast<char*>(m_buffer.data()), static_cast<std::int64_t>(m_buffer.size()));
+    const std::int64_t got =
+        m_file.read(reinterpret_cast<char*>(m_buffer.data()), static_cast<std::int64_t>(m_buffer.size()));
     if (got < n) {
         m_failed = true;
         return nullptr;

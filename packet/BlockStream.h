@@ -10,7 +10,7 @@ namespace packet {
 // Reads a message file forward through a large buffer, so that a scan of a million
 // messages costs a few hundred reads, not a million seeks.
 class BlockStream {
-public:
+  public:
     explicit BlockStream(platform::InFile& file, std::int64_t bufferSize = 1 << 20);
     std::int64_t size() const { return m_size; }
     // The n bytes at an offset, or nullptr when they do not lie whole in the file or cannot
@@ -18,7 +18,7 @@ public:
     const unsigned char* at(std::int64_t offset, std::int64_t n);
     bool failed() const { return m_failed; }
 
-private:
+  private:
     platform::InFile& m_file;
     std::int64_t m_size;
     std::vector<unsigned char> m_buffer;

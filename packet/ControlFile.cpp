@@ -9,7 +9,7 @@ namespace packet {
 namespace {
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view bytes) : m_bytes(bytes.substr(0, bytes.find('\x1A'))) {}
     bool atEnd() const { return m_at >= m_bytes.size(); }
     // The next line without its line end; nullopt when the text has ended.
@@ -24,7 +24,7 @@ public:
         return line;
     }
 
-private:
+  private:
     std::string_view m_bytes;
     std::size_t m_at = 0;
 };

@@ -15,7 +15,9 @@ inline std::string_view withoutTrailingBlanks(std::string_view text) {
     while (n > 0 && text[n - 1] == ' ') --n;
     return text.substr(0, n);
 }
-inline std::string trimTrailingBlanks(std::string_view text) { return std::string(withoutTrailingBlanks(text)); }
+inline std::string trimTrailingBlanks(std::string_view text) {
+    return std::string(withoutTrailingBlanks(text));
+}
 
 // What the packet's control file says, read from its bytes.
 struct ControlData {

@@ -39,7 +39,9 @@ int blockCount(std::string_view field) {
     return 0;
 }
 
-int blockCount(const unsigned char* record) { return blockCount(fieldView(record, kBlocks)); }
+int blockCount(const unsigned char* record) {
+    return blockCount(fieldView(record, kBlocks));
+}
 
 int conference(const unsigned char* record) {
     return record[kConference.offset] | (record[kConference.offset + 1] << 8);

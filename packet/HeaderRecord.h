@@ -35,15 +35,17 @@ inline constexpr Field kLogical{125, 2};
 inline constexpr Field kNetTag{127, 1};
 
 // The fields in header order, as the fourteen current header fields copy them.
-inline constexpr std::array<Field, 14> kFields{kStatus, kNumber, kDate, kTime, kTo, kFrom, kSubject,
-                                               kPassword, kReference, kBlocks, kActive, kConference,
-                                               kLogical, kNetTag};
+inline constexpr std::array<Field, 14> kFields{kStatus, kNumber,     kDate,     kTime,      kTo,
+                                               kFrom,   kSubject,    kPassword, kReference, kBlocks,
+                                               kActive, kConference, kLogical,  kNetTag};
 
 using Bytes = std::array<unsigned char, kSize>;
 
 // A field as text: at most its width, ended early by a zero byte. Padding blanks stay.
 std::string_view fieldView(const unsigned char* record, Field f);
-inline std::string fieldText(const unsigned char* record, Field f) { return std::string(fieldView(record, f)); }
+inline std::string fieldText(const unsigned char* record, Field f) {
+    return std::string(fieldView(record, f));
+}
 
 // The block-count rule: the first 6 characters as a decimal number (leading blanks skipped,
 // a number to the end), then 5, 4, ... 1 of them; 0 when no attempt is a number.

@@ -62,7 +62,8 @@ void Intake::startupPacketStep() {
         m_c.state.personalView = false;
     }
     if (m_presence.inbox && m_presence.packet) {
-        if (ask("Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup dir?")) {
+        if (ask("Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup "
+                "dir?")) {
             moveToBackups(m_c.files, m_c.ui, m_c.paths, work, "messages.dat");
             moveToBackups(m_c.files, m_c.ui, m_c.paths, work, "control.dat");
             check();
@@ -83,7 +84,8 @@ void Intake::startupPacketStep() {
         }
     }
     if (m_presence.outbox && ask("The OUTBOX contains messages.\r\nMove them to the backup dir?")) {
-        if (!m_c.info.outboxName.empty()) moveToBackups(m_c.files, m_c.ui, m_c.paths, work, m_c.info.outboxName);
+        if (!m_c.info.outboxName.empty())
+            moveToBackups(m_c.files, m_c.ui, m_c.paths, work, m_c.info.outboxName);
     }
     m_host.applySelectionMode();
     m_host.wordListCheck();
@@ -91,8 +93,8 @@ void Intake::startupPacketStep() {
 
 void Intake::openQwk() {
     m_packetBuffer = kPacketPattern;
-    if (platform::fileDialog(m_c.ui, m_c.files, platform::FileDialogMode::Open, m_c.paths.text(Paths::kPackets),
-                             m_packetBuffer) != platform::Dialog::kOk ||
+    if (platform::fileDialog(m_c.ui, m_c.files, platform::FileDialogMode::Open,
+                             m_c.paths.text(Paths::kPackets), m_packetBuffer) != platform::Dialog::kOk ||
         m_packetBuffer.empty()) {
         return;
     }

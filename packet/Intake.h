@@ -14,7 +14,7 @@ namespace packet {
 
 // What packet intake asks of the window it works for.
 class IntakeHost {
-public:
+  public:
     virtual ~IntakeHost() = default;
     virtual void showWindow() = 0;
     virtual void makeWorkingDirectories() = 0;
@@ -26,7 +26,7 @@ public:
 
 // Finding, unpacking and opening packets: the start-up decisions and File, Open QWK.
 class Intake {
-public:
+  public:
     struct Context {
         platform::Ui& ui;
         platform::Files& files;
@@ -49,9 +49,11 @@ public:
     void buildSourceList();
     const Presence& check();
     const Presence& presence() const { return m_presence; }
-    Loader::Context loaderContext() const { return {m_c.ui, m_c.files, m_c.paths, m_c.info, m_c.state, m_c.lists}; }
+    Loader::Context loaderContext() const {
+        return {m_c.ui, m_c.files, m_c.paths, m_c.info, m_c.state, m_c.lists};
+    }
 
-private:
+  private:
     bool ask(const std::string& text);
     std::string firstPacket() const;
 

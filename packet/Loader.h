@@ -11,7 +11,7 @@ namespace packet {
 // "PARUSE": scans the current message file while it shows, with a red bar for progress,
 // then waits with its OK button shown pressed until the user clicks it.
 class Loader final : public platform::Dialog {
-public:
+  public:
     struct Context {
         platform::Ui& ui;
         platform::Files& files;
@@ -28,10 +28,10 @@ public:
     explicit Loader(const Context& context);
     const ScanResult& result() const { return m_result; }
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     Context m_context;
     ScanResult m_result;
 };

@@ -60,13 +60,15 @@ std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, const st
     namespace h = header;
     if (!file.seek(offset)) return -1;
     if (file.read(reinterpret_cast<char*>(m.header.data()), h::kSize) != h::kSize) return -1;
-    for (std::size_t i = 0; i < h::kFields.size(); ++i) m.fields[i] = h::fieldText(m.header.data(), h::kFields[i]);
+    for (std::size_t i = 0; i < h::kFields.size(); ++i)
+        m.fields[i] = h::fieldText(m.header.data(), h::kFields[i]);
     m.blockCount = h::blockCount(m.header.data());
     m.conference = h::conference(m.header.data());
     m.body = blankBody;
     m.body.resize(CurrentMessage::kBodySize, ' ');
-    const std::int64_t wanted = static_cast<std::int64_t>(std::clamp(m.blockCount - 1, 0, CurrentMessage::kBodyBlocks)) *
-                                h::kBlockSize;
+    const std::int64_t wanted =
+        static_cast<std::int64_t>(std::clamp(m.blockCount - 1, 0, CurrentMessage::kBodyBlocks)) *
+        h::kBlockSize;
     // Only what lies in the file: a block count that runs past its end reads to the end.
     const std::int64_t available = std::max<std::int64_t>(0, file.size() - offset - h::kSize);
     const std::int64_t length = std::min(wanted, available);
@@ -74,7 +76,8 @@ std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, const st
     return length;
 }
 
-std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files, const std::string& home) {
+std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
+                                                              const std::string& home) {
     std::vector<std::pair<std::string, std::string>> found;
     for (const std::string& name : files.find(home, "*.db")) {
         const std::string path = platform::joinPath(home, name);

@@ -30,6 +30,7 @@ std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, const st
 
 // Every folder file ("*.db") of the home directory, in name order, with the folder name its
 // title block holds: (title, file name). A file that cannot be read is a fatal error.
-std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files, const std::string& home);
+std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
+                                                              const std::string& home);
 
 }  // namespace packet

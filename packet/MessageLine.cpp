@@ -30,7 +30,9 @@ std::string messageLine(std::string_view from, std::string_view to, std::string_
 }
 
 namespace {
-bool isWordByte(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isWordByte(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 }  // namespace
 
 bool isAddressedTo(std::string_view to, std::string_view userName) {

@@ -37,8 +37,9 @@ bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths,
         ok = files.move(*from, platform::joinPath(backups, actual), why);
     }
     if (!ok) {
-        ui.messageBox("Cannot move " + *from + "\r\nto " + backups + ": " + why + ".\r\nIt stays where it is.",
-                      "Quorvale", platform::Buttons::Ok);
+        ui.messageBox(
+            "Cannot move " + *from + "\r\nto " + backups + ": " + why + ".\r\nIt stays where it is.",
+            "Quorvale", platform::Buttons::Ok);
     }
     return ok;
 }

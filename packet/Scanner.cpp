@@ -16,7 +16,7 @@ namespace {
 // text, so that a lookup costs one probe in one small array. A slot keeps 25 bytes, the width
 // of a name or subject field; a longer text is told apart by its first 25 and its length.
 class FoldedSet {
-public:
+  public:
     static constexpr std::size_t kKey = 25;
 
     struct Probe {
@@ -73,15 +73,15 @@ public:
                 ++m_used;
                 return true;
             }
-            if (s.tag == p.tag && s.w[0] == p.w[0] && s.w[1] == p.w[1] && s.w[2] == p.w[2] && s.last == p.last &&
-                s.length == p.length) {
+            if (s.tag == p.tag && s.w[0] == p.w[0] && s.w[1] == p.w[1] && s.w[2] == p.w[2] &&
+                s.last == p.last && s.length == p.length) {
                 return false;
             }
         }
     }
     bool insert(std::string_view text) { return insert(prepare(text)); }
 
-private:
+  private:
     struct Slot {
         std::uint64_t w[3];
         std::uint8_t last;
@@ -117,7 +117,7 @@ private:
 
 // The texts a list holds, ignoring case, and those still to be added to it in one go.
 class DistinctTexts {
-public:
+  public:
     explicit DistinctTexts(const platform::ListModel& list) {
         for (int i = 0; i < list.count(); ++i) m_seen.insert(list.textAt(i));
     }
@@ -127,7 +127,7 @@ public:
     }
     void addTo(platform::ListModel& list) { list.addMany(m_pending); }
 
-private:
+  private:
     FoldedSet m_seen;
     std::vector<std::string> m_pending;
 };
@@ -213,13 +213,15 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
         if (conference != previousConference) {
             previousConference = conference;
             const auto c = static_cast<std::size_t>(conference);
-            if (numberIndex[c] == -2) numberIndex[c] = m_lists.confNumbers.indexOfExact(std::to_string(conference));
+            if (numberIndex[c] == -2)
+                numberIndex[c] = m_lists.confNumbers.indexOfExact(std::to_string(conference));
             // An unknown number keeps the earlier selection, as the list does.
             if (numberIndex[c] >= 0) m_lists.confNumbers.setSelection(numberIndex[c]);
             if (!listed[c]) {
                 const int selected = m_lists.confNumbers.selectedIndex();
-                const std::string description = selected < 0 ? std::to_string(conference)
-                                                             : std::string(m_lists.confDescriptions.textAt(selected));
+                const std::string description = selected < 0
+                                                    ? std::to_string(conference)
+                                                    : std::string(m_lists.confDescriptions.textAt(selected));
                 if (m_lists.conferences.indexOfExact(description) < 0) {
                     const int at = m_lists.conferences.add(description);
                     m_lists.firstMessages.insert(at, offset);
@@ -259,8 +261,10 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
             cur.fields[CurrentMessage::kBlocks] = h::fieldText(rec, h::kBlocks);
             cur.blockCount = h::blockCount(rec);
             cur.conference = h::conference(rec);
-            const std::int64_t bodyBlocks = std::min<std::int64_t>(cur.blockCount - 1, CurrentMessage::kBodyBlocks);
-            cur.body = m_state.blankBody.empty() ? std::string(CurrentMessage::kBodySize, ' ') : m_state.blankBody;
+            const std::int64_t bodyBlocks =
+                std::min<std::int64_t>(cur.blockCount - 1, CurrentMessage::kBodyBlocks);
+            cur.body =
+                m_state.blankBody.empty() ? std::string(CurrentMessage::kBodySize, ' ') : m_state.blankBody;
             if (const unsigned char* body = in.at(lastHeader + h::kSize, bodyBlocks * h::kBlockSize)) {
                 std::memcpy(cur.body.data(), body, static_cast<std::size_t>(bodyBlocks * h::kBlockSize));
             }
@@ -299,7 +303,8 @@ void countPersonalMail(HeaderLists& lists, ReaderState& state) {
     const std::int64_t base = lists.messages.count() - static_cast<std::int64_t>(toUser.size());
     for (std::size_t i = 0; i < toUser.size(); ++i) {
         if (!toUser[i] || base + static_cast<std::int64_t>(i) < 0) continue;
-        lists.personal.insert(-1, lists.offsets.textAt(static_cast<int>(base + static_cast<std::int64_t>(i))));
+        lists.personal.insert(-1,
+                              lists.offsets.textAt(static_cast<int>(base + static_cast<std::int64_t>(i))));
         ++state.personalCount;
     }
 }

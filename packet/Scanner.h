@@ -11,8 +11,8 @@
 namespace packet {
 
 struct ScanResult {
-    bool found = false;      // the file was there and held a block after block 0
-    bool cutShort = false;   // it ends inside a message: what lies whole was listed
+    bool found = false;     // the file was there and held a block after block 0
+    bool cutShort = false;  // it ends inside a message: what lies whole was listed
     bool readError = false;
     std::int64_t messages = 0;
     std::int64_t fileSize = 0;
@@ -22,7 +22,7 @@ struct ScanResult {
 // the header lists, by the byte offset of its header. The last message scanned becomes the
 // current message, as the work area the reader later loads over.
 class Scanner {
-public:
+  public:
     // Called with the bar's width w, from 0 to 517, as the scan goes on.
     using Progress = std::function<void(int width)>;
     static constexpr int kBarWidth = 517;
@@ -32,7 +32,7 @@ public:
     // `userName` decides which messages count personal mail finds later.
     ScanResult scan(platform::InFile* file, std::string_view userName, const Progress& progress);
 
-private:
+  private:
     HeaderLists& m_lists;
     ReaderState& m_state;
 };

@@ -11,11 +11,22 @@ namespace packet {
 
 // Ten settings of at most 67 bytes each, kept as the 68-byte entries the settings file stores.
 class Paths {
-public:
+  public:
     static constexpr int kCount = 10;
     static constexpr int kEntrySize = 68;
     static constexpr int kMaxText = kEntrySize - 1;
-    enum Index { kPackets = 0, kReplies, kWork, kBackups, kDatabase, kArchiver, kUnarchiver, kTerminal, kReserved, kLog };
+    enum Index {
+        kPackets = 0,
+        kReplies,
+        kWork,
+        kBackups,
+        kDatabase,
+        kArchiver,
+        kUnarchiver,
+        kTerminal,
+        kReserved,
+        kLog
+    };
     using Entry = std::array<char, kEntrySize>;
 
     // The text of an entry: its bytes up to the first zero.
@@ -28,7 +39,7 @@ public:
     const std::string& home() const { return m_home; }
     void setHome(std::string home) { m_home = std::move(home); }
 
-private:
+  private:
     std::array<Entry, kCount> m_entries{};
     std::string m_home;
 };
@@ -37,7 +48,17 @@ private:
 struct PacketInfo {
     static constexpr int kCount = 9;
     static constexpr int kTextMax = 20;
-    enum Index { kBoardName = 0, kLocation, kDataNumber, kSysop, kPacketId, kCreation, kUserName, kMessages, kConferences };
+    enum Index {
+        kBoardName = 0,
+        kLocation,
+        kDataNumber,
+        kSysop,
+        kPacketId,
+        kCreation,
+        kUserName,
+        kMessages,
+        kConferences
+    };
 
     std::array<std::string, kCount> texts;
     int conferencesMinusOne = 0;
@@ -62,8 +83,22 @@ struct CurrentMessage {
     static constexpr int kBodyBlocks = 150;
     static constexpr int kBodySize = kBodyBlocks * 128;  // 19,200
 
-    enum Slot { kStatus = 0, kNumber, kDate, kTime, kTo, kFrom, kSubject, kPassword, kReference, kBlocks,
-                kActive, kConference, kLogical, kNetTag };
+    enum Slot {
+        kStatus = 0,
+        kNumber,
+        kDate,
+        kTime,
+        kTo,
+        kFrom,
+        kSubject,
+        kPassword,
+        kReference,
+        kBlocks,
+        kActive,
+        kConference,
+        kLogical,
+        kNetTag
+    };
 
     std::array<unsigned char, kHeaderSize> header{};
     std::array<std::string, kSlotCount> fields;
@@ -99,17 +134,17 @@ struct ReaderState {
 
 // The main window's lists that index the current message file.
 struct HeaderLists {
-    platform::ListModel& sources;         // 539
-    platform::ListModel& conferences;     // 532
-    platform::ListModel& messages;        // 534
+    platform::ListModel& sources;           // 539
+    platform::ListModel& conferences;       // 532
+    platform::ListModel& messages;          // 534
     platform::ListModel& confDescriptions;  // 530
-    platform::ListModel& confNumbers;     // 531
-    platform::ListModel& firstMessages;   // 533
-    platform::ListModel& offsets;         // 535
-    platform::ListModel& names;           // 536
-    platform::ListModel& subjects;        // 537
-    platform::ListModel& personal;        // 538
-    platform::ListModel& dictionary;      // 570
+    platform::ListModel& confNumbers;       // 531
+    platform::ListModel& firstMessages;     // 533
+    platform::ListModel& offsets;           // 535
+    platform::ListModel& names;             // 536
+    platform::ListModel& subjects;          // 537
+    platform::ListModel& personal;          // 538
+    platform::ListModel& dictionary;        // 570
 };
 
 // The byte that ends every line of a message body.
@@ -121,10 +156,11 @@ namespace packet {
 
 // Header lists of their own, for work without a main window (tools, tests, benchmarks).
 struct StandaloneLists {
-    platform::ListModel sources{true}, conferences{true}, messages{true}, confDescriptions{true}, confNumbers{true},
-        firstMessages{true}, offsets{true}, names{true}, subjects{true}, personal{true}, dictionary{true};
+    platform::ListModel sources{true}, conferences{true}, messages{true}, confDescriptions{true},
+        confNumbers{true}, firstMessages{true}, offsets{true}, names{true}, subjects{true}, personal{true},
+        dictionary{true};
     HeaderLists lists{sources, conferences, messages, confDescriptions, confNumbers, firstMessages,
-                      offsets, names, subjects, personal, dictionary};
+                      offsets, names,       subjects, personal,         dictionary};
 };
 
 }  // namespace packet

@@ -10,7 +10,7 @@ namespace platform {
 // Drawing on a window or dialog surface. Text is drawn in the fixed-pitch OEM font,
 // one byte per 8 x 12 pixel cell, the point giving the top left of the first cell.
 class Canvas {
-public:
+  public:
     static constexpr int kCellWidth = 8;
     static constexpr int kCellHeight = 12;
 

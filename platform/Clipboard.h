@@ -6,7 +6,7 @@ namespace platform {
 
 // Text on the desktop's clipboard, as bytes with CR LF line breaks.
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual void setText(const std::string& bytes) = 0;
     virtual std::string text() const = 0;

@@ -80,7 +80,8 @@ bool FileDialog::canClose() {
     return true;
 }
 
-int fileDialog(Ui& ui, Files& files, FileDialogMode mode, const std::string& directory, std::string& nameBuffer) {
+int fileDialog(Ui& ui, Files& files, FileDialogMode mode, const std::string& directory,
+               std::string& nameBuffer) {
     FileDialog dialog(ui, files, mode, directory, nameBuffer);
     const int result = ui.execute(dialog);
     if (result == Dialog::kOk) nameBuffer = dialog.chosen();
@@ -96,7 +97,8 @@ InputDialog::InputDialog(const std::string& caption, const std::string& prompt, 
     control(r::kInputEdit).setText(text);
 }
 
-int inputDialog(Ui& ui, const std::string& caption, const std::string& prompt, std::string& text, int capacity) {
+int inputDialog(Ui& ui, const std::string& caption, const std::string& prompt, std::string& text,
+                int capacity) {
     InputDialog dialog(caption, prompt, text, capacity);
     const int result = ui.execute(dialog);
     if (result == Dialog::kOk) text = dialog.control(r::kInputEdit).text();

@@ -13,7 +13,8 @@ Control::Control(int id, Kind kind, std::string label, std::uint32_t styles, int
     if (kind == Kind::ListBox || kind == Kind::DropList || kind == Kind::Combo) {
         m_list = std::make_unique<ListModel>((styles & resources::style::kSorted) != 0);
     }
-    if (m_limit > 0 && static_cast<int>(m_text.size()) > m_limit) m_text.resize(static_cast<std::size_t>(m_limit));
+    if (m_limit > 0 && static_cast<int>(m_text.size()) > m_limit)
+        m_text.resize(static_cast<std::size_t>(m_limit));
 }
 
 void Control::changed() {
@@ -21,7 +22,8 @@ void Control::changed() {
 }
 
 void Control::setText(std::string text) {
-    if (m_limit > 0 && static_cast<int>(text.size()) > m_limit) text.resize(static_cast<std::size_t>(m_limit));
+    if (m_limit > 0 && static_cast<int>(text.size()) > m_limit)
+        text.resize(static_cast<std::size_t>(m_limit));
     if (text == m_text) return;
     m_text = std::move(text);
     changed();

@@ -13,7 +13,7 @@ namespace platform {
 // user does; the program reads and changes it here. One class serves every kind: each kind
 // uses the fields that make sense for it.
 class Control {
-public:
+  public:
     using Kind = resources::ControlKind;
 
     Control(int id, Kind kind, std::string label, std::uint32_t styles, int limit);
@@ -49,7 +49,7 @@ public:
     // A backend's hook for changes made by the program.
     void setObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
-private:
+  private:
     void changed();
 
     int m_id;

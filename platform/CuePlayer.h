@@ -12,7 +12,7 @@ class Files;
 // Plays the wave files of the sound cues from the home directory, one at a time.
 // Every failure is silent.
 class CuePlayer {
-public:
+  public:
     CuePlayer(SoundService& sound, Files& files) : m_sound(sound), m_files(files) {}
 
     void setHome(std::string home) { m_home = std::move(home); }
@@ -23,7 +23,7 @@ public:
     void ended(int device);
     int openDevice() const { return m_device; }
 
-private:
+  private:
     SoundService& m_sound;
     Files& m_files;
     std::string m_home;

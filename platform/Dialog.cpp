@@ -9,7 +9,8 @@ void TransferBuffer::addText(int id, int capacity, std::string initial) {
     f.id = id;
     f.isText = true;
     f.capacity = capacity;
-    if (capacity > 0 && static_cast<int>(initial.size()) > capacity - 1) initial.resize(static_cast<std::size_t>(capacity - 1));
+    if (capacity > 0 && static_cast<int>(initial.size()) > capacity - 1)
+        initial.resize(static_cast<std::size_t>(capacity - 1));
     f.text = std::move(initial);
     m_fields.push_back(std::move(f));
 }
@@ -41,7 +42,8 @@ Dialog::~Dialog() = default;
 
 Control& Dialog::addControl(const resources::ControlRow& row) {
     m_rows.push_back(row);
-    m_controls.push_back(std::make_unique<Control>(row.id, row.kind, std::string(row.label), row.styles, row.limit));
+    m_controls.push_back(
+        std::make_unique<Control>(row.id, row.kind, std::string(row.label), row.styles, row.limit));
     return *m_controls.back();
 }
 
@@ -56,7 +58,8 @@ Control& Dialog::control(int id) {
     for (const auto& c : m_controls) {
         if (c->id() == id) return *c;
     }
-    throw std::out_of_range("dialog " + std::string(m_template.name) + " has no control " + std::to_string(id));
+    throw std::out_of_range("dialog " + std::string(m_template.name) + " has no control " +
+                            std::to_string(id));
 }
 
 ListModel& Dialog::list(int id) {

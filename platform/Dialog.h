@@ -14,7 +14,7 @@ namespace platform {
 
 // What a backend offers a dialog while it runs.
 class DialogSurface {
-public:
+  public:
     virtual ~DialogSurface() = default;
     // Make the dialog visible and painted now, before its set-up goes on.
     virtual void showNow() = 0;
@@ -25,7 +25,7 @@ public:
 
 // Values copied into bound controls when a dialog opens and back only when it ends with OK.
 class TransferBuffer {
-public:
+  public:
     struct Field {
         int id = 0;
         bool isText = true;
@@ -41,14 +41,14 @@ public:
     const Field* field(int id) const;
     Field* field(int id);
 
-private:
+  private:
     std::vector<Field> m_fields;
 };
 
 // A modal dialog built from a template. Subclasses add set-up, can-close, paint and
 // handlers; a backend shows the controls and feeds the user's actions in.
 class Dialog {
-public:
+  public:
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
 
@@ -88,7 +88,7 @@ public:
     // The dialog's surface while it runs; nullptr otherwise.
     DialogSurface* surface() const { return m_surface; }
 
-protected:
+  protected:
     virtual void setUp() {}
     virtual bool canClose() { return true; }
     virtual void paint(Canvas&) {}
@@ -100,7 +100,7 @@ protected:
     void onDoubleClick(int id, std::function<void()> handler) { m_doubleClicks[id] = std::move(handler); }
     void onMouse(std::function<void(MouseButton, Point)> handler) { m_mouse = std::move(handler); }
 
-private:
+  private:
     void checkRadio(int id);
 
     const resources::DialogTemplate& m_template;

@@ -18,7 +18,9 @@ namespace platform {
 
 namespace {
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 bool writeAllTo(int fd, std::string_view bytes, std::string& why) {
     const char* p = bytes.data();
@@ -48,11 +50,13 @@ void syncDirectoryOf(const std::string& path) {
 std::string temporaryNameFor(const std::string& path) {
     static std::mt19937_64 rng{std::random_device{}()};
     const fs::path p(path);
-    return (p.parent_path() / ("." + p.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp")).string();
+    return (p.parent_path() /
+            ("." + p.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp"))
+        .string();
 }
 
 class DiskInFile final : public InFile {
-public:
+  public:
     DiskInFile(int fd, std::int64_t size) : m_fd(fd), m_size(size) {}
     ~DiskInFile() override { ::close(m_fd); }
     std::int64_t size() const override { return m_size; }
@@ -71,13 +75,13 @@ public:
         return got;
     }
 
-private:
+  private:
     int m_fd;
     std::int64_t m_size;
 };
 
 class DiskOutFile final : public OutFile {
-public:
+  public:
     DiskOutFile(DiskFiles& owner, std::string target, std::string temp, int fd)
         : m_owner(owner), m_target(std::move(target)), m_temp(std::move(temp)), m_fd(fd) {}
     ~DiskOutFile() override {
@@ -115,7 +119,7 @@ public:
     }
     const std::string& error() const override { return m_error; }
 
-private:
+  private:
     DiskFiles& m_owner;
     std::string m_target;
     std::string m_temp;
@@ -256,7 +260,9 @@ bool DiskFiles::move(const std::string& from, const std::string& to, std::string
     return true;
 }
 
-bool DiskFiles::writeBytes(int fd, std::string_view bytes, std::string& why) { return writeAllTo(fd, bytes, why); }
+bool DiskFiles::writeBytes(int fd, std::string_view bytes, std::string& why) {
+    return writeAllTo(fd, bytes, why);
+}
 
 bool DiskFiles::remove(const std::string& path, std::string& why) {
     if (::unlink(path.c_str()) != 0) {

@@ -6,7 +6,7 @@ namespace platform {
 
 // The file services on the local disk.
 class DiskFiles : public Files {
-public:
+  public:
     std::string currentDirectory() override;
     std::optional<std::string> lookup(const std::string& dir, std::string_view name) override;
     bool exists(const std::string& path) override;

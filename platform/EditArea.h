@@ -7,7 +7,7 @@ namespace platform {
 // The multi-line message area. Positions count bytes; a line break is CR LF and counts
 // as two. The text never grows beyond kLimit bytes.
 class EditArea {
-public:
+  public:
     static constexpr int kLimit = 19199;
 
     struct Selection {

@@ -12,7 +12,9 @@ FatalHandler& handler() {
 }
 }  // namespace
 
-void setFatalHandler(FatalHandler h) { handler() = std::move(h); }
+void setFatalHandler(FatalHandler h) {
+    handler() = std::move(h);
+}
 
 void fatalFileError(const std::string& message) {
     if (handler()) handler()(message);

@@ -13,7 +13,7 @@ bool match(std::string_view p, std::string_view n) {
     std::size_t mark = 0;
     while (ni < n.size()) {
         if (pi < p.size() && (p[pi] == '?' || text::foldAscii(static_cast<unsigned char>(p[pi])) ==
-                                                   text::foldAscii(static_cast<unsigned char>(n[ni])))) {
+                                                  text::foldAscii(static_cast<unsigned char>(n[ni])))) {
             ++pi;
             ++ni;
         } else if (pi < p.size() && p[pi] == '*') {

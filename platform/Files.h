@@ -11,7 +11,7 @@ namespace platform {
 
 // A file open for reading bytes at any offset.
 class InFile {
-public:
+  public:
     virtual ~InFile() = default;
     virtual std::int64_t size() const = 0;
     virtual bool seek(std::int64_t offset) = 0;
@@ -22,7 +22,7 @@ public:
 // A file being written whole. It replaces the named file only on commit; dropped
 // uncommitted, it leaves no trace and the old file as it was.
 class OutFile {
-public:
+  public:
     virtual ~OutFile() = default;
     virtual bool write(std::string_view bytes) = 0;
     virtual bool commit() = 0;
@@ -31,7 +31,7 @@ public:
 
 // File services. Paths use "/". Failures return false or nullptr and say why in `why`.
 class Files {
-public:
+  public:
     virtual ~Files() = default;
 
     virtual std::string currentDirectory() = 0;

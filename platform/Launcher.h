@@ -8,7 +8,7 @@ namespace platform {
 // Starts programs by argument vector, never through a shell. A program name without a
 // slash is looked for beside the running executable first, then on PATH.
 class Launcher {
-public:
+  public:
     struct Started {
         int code = 0;  // below 32: the program could not be started
         int handle = 0;
@@ -26,14 +26,14 @@ public:
 
 // Queues a file for printing.
 class Spooler {
-public:
+  public:
     virtual ~Spooler() = default;
     virtual bool spool(const std::string& path, const std::string& port, const std::string& jobName) = 0;
 };
 
 // Shows a help file at its index.
 class HelpViewer {
-public:
+  public:
     virtual ~HelpViewer() = default;
     virtual void showIndex(const std::string& helpFile) = 0;
 };
@@ -44,11 +44,11 @@ namespace platform {
 
 // Until printing and the help viewer are built: the request is refused, and nothing happens.
 class NoSpooler final : public Spooler {
-public:
+  public:
     bool spool(const std::string&, const std::string&, const std::string&) override { return false; }
 };
 class NoHelpViewer final : public HelpViewer {
-public:
+  public:
     void showIndex(const std::string&) override {}
 };
 

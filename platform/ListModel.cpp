@@ -9,7 +9,9 @@
 namespace platform {
 
 namespace {
-bool lessIgnoringCase(std::string_view a, std::string_view b) { return text::compareIgnoringCase(a, b) < 0; }
+bool lessIgnoringCase(std::string_view a, std::string_view b) {
+    return text::compareIgnoringCase(a, b) < 0;
+}
 }  // namespace
 
 ListModel::Entry ListModel::store(std::string_view t) {
@@ -26,15 +28,17 @@ ListModel::Entry ListModel::store(std::string_view t) {
 }
 
 std::size_t ListModel::lowerBound(std::string_view t) const {
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), t,
-                               [this](const Entry& e, std::string_view v) { return lessIgnoringCase(text(e), v); });
+    auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), t,
+                         [this](const Entry& e, std::string_view v) { return lessIgnoringCase(text(e), v); });
     return static_cast<std::size_t>(it - m_entries.begin());
 }
 
 std::size_t ListModel::sortedPlace(std::string_view t) const {
     if (m_ordered) {
-        auto it = std::upper_bound(m_entries.begin(), m_entries.end(), t,
-                                   [this](std::string_view v, const Entry& e) { return lessIgnoringCase(v, text(e)); });
+        auto it = std::upper_bound(
+            m_entries.begin(), m_entries.end(), t,
+            [this](std::string_view v, const Entry& e) { return lessIgnoringCase(v, text(e)); });
         return static_cast<std::size_t>(it - m_entries.begin());
     }
     // Out of order: the place after the last entry that does not sort after the text.
@@ -47,7 +51,8 @@ std::size_t ListModel::sortedPlace(std::string_view t) const {
 
 bool ListModel::inOrderAt(std::size_t i) const {
     if (i > 0 && lessIgnoringCase(text(m_entries[i]), text(m_entries[i - 1]))) return false;
-    if (i + 1 < m_entries.size() && lessIgnoringCase(text(m_entries[i + 1]), text(m_entries[i]))) return false;
+    if (i + 1 < m_entries.size() && lessIgnoringCase(text(m_entries[i + 1]), text(m_entries[i])))
+        return false;
     return true;
 }
 
@@ -183,7 +188,8 @@ int ListModel::indexOfPrefix(std::string_view t, int from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
     if (start == 0 && m_sorted && m_ordered) {
         const std::size_t at = lowerBound(t);
-        if (at < m_entries.size() && text::startsWithIgnoringCase(text(m_entries[at]), t)) return static_cast<int>(at);
+        if (at < m_entries.size() && text::startsWithIgnoringCase(text(m_entries[at]), t))
+            return static_cast<int>(at);
         return -1;
     }
     for (std::size_t i = start; i < m_entries.size(); ++i) {
@@ -196,7 +202,8 @@ int ListModel::indexOfExact(std::string_view t, int from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
     if (start == 0 && m_sorted && m_ordered) {
         const std::size_t at = lowerBound(t);
-        if (at < m_entries.size() && text::equalsIgnoringCase(text(m_entries[at]), t)) return static_cast<int>(at);
+        if (at < m_entries.size() && text::equalsIgnoringCase(text(m_entries[at]), t))
+            return static_cast<int>(at);
         return -1;
     }
     for (std::size_t i = start; i < m_entries.size(); ++i) {

@@ -15,7 +15,7 @@ namespace platform {
 // The texts live one after another in one buffer, each entry a place in it: a list of a
 // million message lines costs no allocation per line and little more than its bytes.
 class ListModel {
-public:
+  public:
     enum class Change { Reset, Inserted, Removed, Selection };
     using Observer = std::function<void(Change, int index)>;
 
@@ -64,7 +64,7 @@ public:
     // Grows with every change; lets a view tell whether it is up to date.
     std::uint64_t revision() const { return m_revision; }
 
-private:
+  private:
     struct Entry {
         std::uint32_t offset;
         std::uint32_t length;

@@ -9,7 +9,7 @@ namespace platform {
 
 // A file held in memory, read like one on disk.
 class MemoryInFile final : public InFile {
-public:
+  public:
     explicit MemoryInFile(std::string bytes) : m_bytes(std::move(bytes)) {}
     std::int64_t size() const override { return static_cast<std::int64_t>(m_bytes.size()); }
     bool seek(std::int64_t offset) override {
@@ -24,7 +24,7 @@ public:
         return got;
     }
 
-private:
+  private:
     std::string m_bytes;
     std::int64_t m_at = 0;
 };

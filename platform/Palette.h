@@ -9,12 +9,25 @@ namespace platform {
 // Sixteen fixed colours: full intensity first, then half intensity (entry 8 is light
 // grey); within each half bit 0 gives red, bit 1 green, bit 2 blue.
 class Palette {
-public:
+  public:
     static constexpr int kSize = 16;
     static constexpr std::array<Rgb, kSize> kColours{{
-        {0, 0, 0},       {255, 0, 0},   {0, 255, 0},   {255, 255, 0}, {0, 0, 255},   {255, 0, 255},
-        {0, 255, 255},   {255, 255, 255}, {192, 192, 192}, {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
+        {0, 0, 0},
+        {255, 0, 0},
+        {0, 255, 0},
+        {255, 255, 0},
+        {0, 0, 255},
+        {255, 0, 255},
+        {0, 255, 255},
+        {255, 255, 255},
+        {192, 192, 192},
+        {128, 0, 0},
+        {0, 128, 0},
+        {128, 128, 0},
+        {0, 0, 128},
+        {128, 0, 128},
+        {0, 128, 128},
+        {128, 128, 128},
     }};
 
     void create() { m_brushes = kSize; }
@@ -24,7 +37,7 @@ public:
     // Out-of-range indices wrap, so a stray setting never reads outside the table.
     static Rgb colour(int index) { return kColours[static_cast<std::size_t>(index & (kSize - 1))]; }
 
-private:
+  private:
     int m_brushes = 0;
 };
 

@@ -6,14 +6,14 @@ namespace platform {
 
 // Told when a cue it started has stopped playing, whether it played or failed.
 class SoundListener {
-public:
+  public:
     virtual ~SoundListener() = default;
     virtual void soundEnded(int device) = 0;
 };
 
 // The media service: a device per wave file, opened, played without waiting, closed.
 class SoundService {
-public:
+  public:
     virtual ~SoundService() = default;
     // A device id, or 0 when the file cannot be opened.
     virtual int open(const std::string& path) = 0;

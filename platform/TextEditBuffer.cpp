@@ -81,7 +81,8 @@ void TextEditBuffer::setSelection(int start, int end) {
 
 void TextEditBuffer::replace(int start, int length, const std::string& with) {
     const auto at = static_cast<std::size_t>(start);
-    m_undo = Change{start, static_cast<int>(with.size()), m_text.substr(at, static_cast<std::size_t>(length)), m_selection};
+    m_undo = Change{start, static_cast<int>(with.size()), m_text.substr(at, static_cast<std::size_t>(length)),
+                    m_selection};
     m_text.replace(at, static_cast<std::size_t>(length), with);
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 
 // The edit area as a plain text buffer, for tests and for work without a display.
 class TextEditBuffer final : public EditArea {
-public:
+  public:
     explicit TextEditBuffer(Clipboard* clipboard = nullptr) : m_clipboard(clipboard) {}
 
     std::string text() const override { return m_text; }
@@ -18,7 +18,9 @@ public:
     int lineCount() const override { return lines::count(m_text); }
     int lineIndex(int line) const override { return lines::start(m_text, line); }
     int lineLength(int line) const override { return lines::length(m_text, line); }
-    std::string line(int line, int capacity = kLimit + 1) const override { return lines::at(m_text, line, capacity); }
+    std::string line(int line, int capacity = kLimit + 1) const override {
+        return lines::at(m_text, line, capacity);
+    }
     std::string textBetween(int start, int end) const override { return lines::between(m_text, start, end); }
 
     Selection selection() const override { return m_selection; }
@@ -37,7 +39,7 @@ public:
     // Stands for the user's typing: replaces the whole text.
     void setText(std::string bytes);
 
-private:
+  private:
     // Replaces [start, start + length) and keeps what undoes it.
     void replace(int start, int length, const std::string& with);
 

@@ -19,7 +19,7 @@ inline constexpr int kNo = 7;
 
 // Modal interaction: message boxes and dialogs. Each call returns when the user is done.
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
     // Text may hold CR LF line breaks.
     virtual int messageBox(std::string_view text, std::string_view caption, Buttons buttons) = 0;

@@ -12,7 +12,7 @@ namespace platform {
 
 // What the main window hears from the desktop.
 class WindowEvents {
-public:
+  public:
     virtual ~WindowEvents() = default;
     // Menu items and buttons.
     virtual void command(int id) = 0;
@@ -31,7 +31,7 @@ struct Size {
 // The desktop's side of the main window: a top-level window with the menu "MENU_1",
 // the child controls of the main layout and a client area to draw on.
 class WindowHost {
-public:
+  public:
     virtual ~WindowHost() = default;
     // Builds the window and one child per control of the layout, each bound to its model.
     // The message area belongs to the host (editArea()).

@@ -57,7 +57,8 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
     bool tagline = false;
     for (int i = 0; i < n; ++i) {
         // The line without its break; the area's last line counts as empty.
-        const std::string line = i + 1 < total ? area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2) : "";
+        const std::string line =
+            i + 1 < total ? area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2) : "";
         int colour = colours.message;
         const std::size_t gt = line.find('>');
         const std::size_t lt = line.find('<');
@@ -71,7 +72,8 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
             colour = colours.tags;
             tagline = true;
         }
-        c.text({6, 71 + 12 * i}, line.substr(0, kColourColumns), platform::Palette::colour(colour), std::nullopt);
+        c.text({6, 71 + 12 * i}, line.substr(0, kColourColumns), platform::Palette::colour(colour),
+               std::nullopt);
     }
 }
 

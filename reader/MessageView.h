@@ -26,8 +26,8 @@ std::string statusText(const std::string& statusField);
 std::string recipientInitials(const std::string& toField);
 
 void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state);
-void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state, const platform::EditArea& area,
-                     const platform::ColourSettings& colours);
+void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
+                     const platform::EditArea& area, const platform::ColourSettings& colours);
 
 }  // namespace view
 }  // namespace reader

@@ -77,10 +77,11 @@ void Reader::loadCurrentMessage() {
     std::string why;
     auto file = m_c.files.openRead(path, why);
     if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
-    const std::int64_t read = offset < 0 ? -1 : packet::readMessageAt(*file, offset, st.blankBody, st.current);
+    const std::int64_t read =
+        offset < 0 ? -1 : packet::readMessageAt(*file, offset, st.blankBody, st.current);
     if (read < 0) {
-        platform::fatalFileError("Cannot read the message at offset " + std::string(list.textAt(static_cast<int>(index))) +
-                                 " of " + path);
+        platform::fatalFileError("Cannot read the message at offset " +
+                                 std::string(list.textAt(static_cast<int>(index))) + " of " + path);
     }
     file.reset();
     setConferenceDescription();
@@ -99,7 +100,8 @@ void Reader::showBody(std::size_t readLength) {
     const packet::BodyLines body = packet::splitBody(m_c.state.current.body, readLength);
     if (body.cleaned) {
         m_c.ui.messageBox(
-            "This message contains one or more\r\nnull (ascii 0) characters. Please notify\r\nthe sender of this "
+            "This message contains one or more\r\nnull (ascii 0) characters. Please notify\r\nthe sender of "
+            "this "
             "message that his application\r\nmay have a problem (bug). Thank you!\r\n",
             "Quorvale", Buttons::Ok);
     }
@@ -250,7 +252,9 @@ void Reader::last() {
     }
 }
 
-void Reader::notWorkingYet() { m_c.ui.messageBox("Not working yet!", "", Buttons::Ok); }
+void Reader::notWorkingYet() {
+    m_c.ui.messageBox("Not working yet!", "", Buttons::Ok);
+}
 
 void Reader::viewColourText() {
     m_c.state.colourView = true;
@@ -264,9 +268,13 @@ void Reader::viewEditBox() {
     m_c.window.show();
 }
 
-void Reader::paintHeaderPanel() { view::paintHeaderPanel(m_c.window.canvas(), m_c.state); }
+void Reader::paintHeaderPanel() {
+    view::paintHeaderPanel(m_c.window.canvas(), m_c.state);
+}
 
-void Reader::paintColourView() { view::paintColourView(m_c.window.canvas(), m_c.state, area(), m_c.colours); }
+void Reader::paintColourView() {
+    view::paintColourView(m_c.window.canvas(), m_c.state, area(), m_c.colours);
+}
 
 void Reader::paint() {
     paintHeaderPanel();

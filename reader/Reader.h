@@ -16,7 +16,7 @@ namespace reader {
 // The reader: loads the message at the current position from the current source, shows it
 // in the message area and the header panel, and moves between messages.
 class Reader {
-public:
+  public:
     struct Context {
         platform::Ui& ui;
         platform::Files& files;
@@ -61,7 +61,7 @@ public:
     // The index in the offset list of a header offset's text, or -1.
     int offsetIndex(std::string_view offsetText) const;
 
-private:
+  private:
     platform::EditArea& area() { return m_c.window.editArea(); }
     void setConferenceDescription();
     packet::Loader::Context loaderContext() const {

@@ -32,7 +32,9 @@ std::pair<std::string, std::string> Composer::localNow() {
     return {date, time};
 }
 
-std::string Composer::quoteInitials(const std::string& from) { return packet::initials(from); }
+std::string Composer::quoteInitials(const std::string& from) {
+    return packet::initials(from);
+}
 
 std::string Composer::taglineLine(const std::string& tagline) {
     std::string line = " \xFE QV 0.25\xE0 \xFE " + tagline;
@@ -52,10 +54,11 @@ void Composer::replyToMessage() {
     if (range.start == range.end) {
         const int lines = area.lineCount();
         if (lines > kQuoteLimit) {
-            if (m_c.ui.messageBox("Quote entire message? Message etiquette discourages quoting more than 10 lines of "
-                                  "a message. If you must, it can be done by copying to clipboard, selecting reply "
-                                  "after quoting a smaller text, and pasting.",
-                                  "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
+            if (m_c.ui.messageBox(
+                    "Quote entire message? Message etiquette discourages quoting more than 10 lines of "
+                    "a message. If you must, it can be done by copying to clipboard, selecting reply "
+                    "after quoting a smaller text, and pasting.",
+                    "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
                 return;
             }
             range = {0, area.lineIndex(kQuoteLimit)};

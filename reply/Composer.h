@@ -13,7 +13,7 @@ namespace reply {
 
 // Reply, New and Send: composing in the message area and storing the reply in the outbox.
 class Composer {
-public:
+  public:
     struct Context {
         platform::Ui& ui;
         platform::Files& files;
@@ -46,7 +46,7 @@ public:
     // The current date and time in the form the header fields take.
     static std::pair<std::string, std::string> localNow();
 
-private:
+  private:
     void setField(int slot, const std::string& text);
 
     Context m_c;

@@ -24,7 +24,8 @@ std::vector<std::string> replyBodyLines(const platform::EditArea& area) {
     return out;
 }
 
-std::string replyBytes(const CurrentMessage& current, const ReplyFields& fields, const std::vector<std::string>& lines) {
+std::string replyBytes(const CurrentMessage& current, const ReplyFields& fields,
+                       const std::vector<std::string>& lines) {
     namespace h = packet::header;
     const unsigned char* rec = current.header.data();
     packet::OutgoingMessage m;
@@ -45,10 +46,12 @@ std::string replyBytes(const CurrentMessage& current, const ReplyFields& fields,
     return packet::encodeMessage(m);
 }
 
-bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths, const packet::PacketInfo& info,
-               const CurrentMessage& current, const ReplyFields& fields, const std::vector<std::string>& lines) {
+bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths,
+               const packet::PacketInfo& info, const CurrentMessage& current, const ReplyFields& fields,
+               const std::vector<std::string>& lines) {
     if (info.outboxName.empty()) {
-        ui.messageBox("No packet is open, so there is no outbox\r\nto store the reply in.", "Quorvale", Buttons::Ok);
+        ui.messageBox("No packet is open, so there is no outbox\r\nto store the reply in.", "Quorvale",
+                      Buttons::Ok);
         return false;
     }
     const std::string work = paths.text(packet::Paths::kWork);
@@ -64,8 +67,9 @@ bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& pa
             std::string ignored;
             files.remove(path, ignored);
         }
-        ui.messageBox("The reply could not be stored in\r\n" + path + ": " + why + ".\r\nThe outbox is as it was.",
-                      "Quorvale", Buttons::Ok);
+        ui.messageBox(
+            "The reply could not be stored in\r\n" + path + ": " + why + ".\r\nThe outbox is as it was.",
+            "Quorvale", Buttons::Ok);
         return false;
     }
     std::string ignored;
@@ -75,21 +79,23 @@ bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& pa
     return true;
 }
 
-void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher, const packet::Paths& paths,
-                  const packet::PacketInfo& info) {
+void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher,
+                  const packet::Paths& paths, const packet::PacketInfo& info) {
     if (!packet::checkPacketFiles(files, paths).outbox) return;
-    if (ui.messageBox("The OUTBOX contains messages.\r\nExport them to a reply packet?", "Quorvale", Buttons::YesNo) !=
-        platform::answer::kYes) {
+    if (ui.messageBox("The OUTBOX contains messages.\r\nExport them to a reply packet?", "Quorvale",
+                      Buttons::YesNo) != platform::answer::kYes) {
         return;
     }
     if (info.outboxName.empty()) {
-        ui.messageBox("No packet was opened, so the outbox of no board\r\ncan be packed.", "Quorvale", Buttons::Ok);
+        ui.messageBox("No packet was opened, so the outbox of no board\r\ncan be packed.", "Quorvale",
+                      Buttons::Ok);
         return;
     }
     const std::string program = packet::archiverProgram(paths.text(packet::Paths::kArchiver));
-    const auto started = launcher.start({program, platform::joinPath(paths.text(packet::Paths::kReplies), info.replyName),
-                                         platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName)},
-                                        true);
+    const auto started =
+        launcher.start({program, platform::joinPath(paths.text(packet::Paths::kReplies), info.replyName),
+                        platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName)},
+                       true);
     if (!started.ok()) ui.messageBox("PKZip failed!", "Quorvale", Buttons::Ok);
 }
 

@@ -31,12 +31,13 @@ std::string replyBytes(const packet::CurrentMessage& current, const ReplyFields&
 // Appends the reply to the outbox in the work directory, creating the file with its identity
 // block first. All of it lands or none of it: on a failure the outbox is as it was, and the
 // user is told. Returns whether the reply was stored.
-bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths, const packet::PacketInfo& info,
-               const packet::CurrentMessage& current, const ReplyFields& fields, const std::vector<std::string>& lines);
+bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths,
+               const packet::PacketInfo& info, const packet::CurrentMessage& current,
+               const ReplyFields& fields, const std::vector<std::string>& lines);
 
 // At exit: when an outbox is in the work directory, offers to pack it into the reply packet
 // with the archiver, started detached so that it finishes after Quorvale has ended.
-void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher, const packet::Paths& paths,
-                  const packet::PacketInfo& info);
+void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher,
+                  const packet::Paths& paths, const packet::PacketInfo& info);
 
 }  // namespace reply

@@ -34,7 +34,9 @@ SendMessageDialog::SendMessageDialog(const packet::ReaderState& state, const pac
     });
 }
 
-void SendMessageDialog::showTagline() { control(r::kMsgTaglineText).setText(m_taglines.current()); }
+void SendMessageDialog::showTagline() {
+    control(r::kMsgTaglineText).setText(m_taglines.current());
+}
 
 void SendMessageDialog::setUp() {
     const auto& f = m_state.current.fields;

@@ -12,22 +12,23 @@ namespace reply {
 // "MESSAGE": the addressing of a reply. The three drop-downs are made here, at their pixel
 // places; closing with OK takes their texts, each cut to 24 characters.
 class SendMessageDialog final : public platform::Dialog {
-public:
+  public:
     static constexpr std::size_t kFieldMax = 24;
 
-    SendMessageDialog(const packet::ReaderState& state, const packet::PacketInfo& info, const packet::HeaderLists& lists,
-                      taglines::TaglineStore& taglines, std::function<void()> taglineManager);
+    SendMessageDialog(const packet::ReaderState& state, const packet::PacketInfo& info,
+                      const packet::HeaderLists& lists, taglines::TaglineStore& taglines,
+                      std::function<void()> taglineManager);
 
     const std::string& to() const { return m_to; }
     const std::string& conference() const { return m_conference; }
     const std::string& subject() const { return m_subject; }
     bool isPrivate() const { return m_private; }
 
-protected:
+  protected:
     void setUp() override;
     bool canClose() override;
 
-private:
+  private:
     void showTagline();
 
     const packet::ReaderState& m_state;

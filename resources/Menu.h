@@ -21,7 +21,8 @@ struct MenuPopup {
 
 namespace menu_detail {
 inline constexpr std::array kFile{
-    MenuItem{cmd::kOpenQwk, "&Open QWK..."}, MenuItem{cmd::kImportAscii, "&Import Ascii..."},
+    MenuItem{cmd::kOpenQwk, "&Open QWK..."},
+    MenuItem{cmd::kImportAscii, "&Import Ascii..."},
     MenuItem{},
     MenuItem{cmd::kSaveAscii, "Save Ascii..."},
     MenuItem{},
@@ -30,9 +31,12 @@ inline constexpr std::array kFile{
     MenuItem{cmd::kExit, "E&xit"},
 };
 inline constexpr std::array kEdit{
-    MenuItem{cmd::kUndo, "&Undo"}, MenuItem{},
-    MenuItem{cmd::kCut, "&Cut"},   MenuItem{cmd::kCopy, "C&opy"},
-    MenuItem{cmd::kPaste, "&Paste"}, MenuItem{},
+    MenuItem{cmd::kUndo, "&Undo"},
+    MenuItem{},
+    MenuItem{cmd::kCut, "&Cut"},
+    MenuItem{cmd::kCopy, "C&opy"},
+    MenuItem{cmd::kPaste, "&Paste"},
+    MenuItem{},
     MenuItem{cmd::kSelectAll, "&Select All"},
 };
 inline constexpr std::array kView{
@@ -52,10 +56,14 @@ inline constexpr std::array kView{
     MenuItem{cmd::kOther, "&Other"},
 };
 inline constexpr std::array kSetup{
-    MenuItem{cmd::kSetupPaths, "&Paths..."},         MenuItem{cmd::kSetupSystem, "&System..."},
-    MenuItem{cmd::kSetupConferences, "&Conferences..."}, MenuItem{cmd::kSetupDatabase, "&Database..."},
-    MenuItem{cmd::kSetupSounds, "S&ounds..."},       MenuItem{cmd::kSetupTaglines, "&Taglines..."},
-    MenuItem{cmd::kSetupTwits, "T&wits..."},         MenuItem{cmd::kSetupSpelling, "&Spelling..."},
+    MenuItem{cmd::kSetupPaths, "&Paths..."},
+    MenuItem{cmd::kSetupSystem, "&System..."},
+    MenuItem{cmd::kSetupConferences, "&Conferences..."},
+    MenuItem{cmd::kSetupDatabase, "&Database..."},
+    MenuItem{cmd::kSetupSounds, "S&ounds..."},
+    MenuItem{cmd::kSetupTaglines, "&Taglines..."},
+    MenuItem{cmd::kSetupTwits, "T&wits..."},
+    MenuItem{cmd::kSetupSpelling, "&Spelling..."},
     MenuItem{cmd::kSetupColors, "C&olors..."},
 };
 inline constexpr std::array kHelp{
@@ -67,8 +75,8 @@ inline constexpr std::array kHelp{
 
 // Resource "MENU_1", the main window's menu bar.
 inline constexpr std::array kMenu1{
-    MenuPopup{"&File", menu_detail::kFile},   MenuPopup{"&Edit", menu_detail::kEdit},
-    MenuPopup{"&View", menu_detail::kView},   MenuPopup{"&Setup", menu_detail::kSetup},
+    MenuPopup{"&File", menu_detail::kFile},       MenuPopup{"&Edit", menu_detail::kEdit},
+    MenuPopup{"&View", menu_detail::kView},       MenuPopup{"&Setup", menu_detail::kSetup},
     MenuPopup{"&Help", menu_detail::kHelp, true},
 };
 

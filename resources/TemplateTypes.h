@@ -15,9 +15,9 @@ enum class ControlKind : std::uint8_t {
     MultiEdit,  // the message area
     Static,
     ListBox,
-    DropList,   // drop-down list without an edit field
-    Combo,      // editable drop-down list
-    Shade,      // frame, group box or dividing line; no input
+    DropList,  // drop-down list without an edit field
+    Combo,     // editable drop-down list
+    Shade,     // frame, group box or dividing line; no input
 };
 
 // Control styles; a control row carries any combination.

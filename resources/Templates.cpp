@@ -5,7 +5,7 @@
 namespace resources {
 
 const DialogTemplate* findTemplate(std::string_view name) {
-    static constexpr std::array kAll{&kSetup,  &kSounds, &kParuse,   &kInfo,     &kMessage, &kDatabase,
+    static constexpr std::array kAll{&kSetup,  &kSounds,  &kParuse,   &kInfo,     &kMessage, &kDatabase,
                                      &kSearch, &kResults, &kFileOpen, &kFileSave, &kInput};
     for (const DialogTemplate* t : kAll) {
         if (t->name == name) return t;

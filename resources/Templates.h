@@ -73,14 +73,22 @@ constexpr ControlRow soundEdit(int row) {
 
 inline constexpr std::array kSoundsControls{
     ControlRow{0, K::Shade, "Sounds", {4, 2, 186, 122}, st::kGroupFrame},
-    tpl_detail::soundCheck(0, "Paths"),    tpl_detail::soundEdit(0),
-    tpl_detail::soundCheck(1, "System"),   tpl_detail::soundEdit(1),
-    tpl_detail::soundCheck(2, "Taglines"), tpl_detail::soundEdit(2),
-    tpl_detail::soundCheck(3, "Twits"),    tpl_detail::soundEdit(3),
-    tpl_detail::soundCheck(4, "Spelling"), tpl_detail::soundEdit(4),
-    tpl_detail::soundCheck(5, "Query"),    tpl_detail::soundEdit(5),
-    tpl_detail::soundCheck(6, "Info"),     tpl_detail::soundEdit(6),
-    tpl_detail::soundCheck(7, "Steal"),    tpl_detail::soundEdit(7),
+    tpl_detail::soundCheck(0, "Paths"),
+    tpl_detail::soundEdit(0),
+    tpl_detail::soundCheck(1, "System"),
+    tpl_detail::soundEdit(1),
+    tpl_detail::soundCheck(2, "Taglines"),
+    tpl_detail::soundEdit(2),
+    tpl_detail::soundCheck(3, "Twits"),
+    tpl_detail::soundEdit(3),
+    tpl_detail::soundCheck(4, "Spelling"),
+    tpl_detail::soundEdit(4),
+    tpl_detail::soundCheck(5, "Query"),
+    tpl_detail::soundEdit(5),
+    tpl_detail::soundCheck(6, "Info"),
+    tpl_detail::soundEdit(6),
+    tpl_detail::soundCheck(7, "Steal"),
+    tpl_detail::soundEdit(7),
     ControlRow{0, K::Shade, "", {0, 128, 194, 2}},
     ControlRow{1, K::PushButton, "OK", {6, 134, 40, 18}, st::kDefault},
     ControlRow{2, K::PushButton, "Cancel", {52, 134, 40, 18}},
@@ -101,20 +109,33 @@ inline constexpr DialogTemplate kParuse{
 // ---- Packet information -----------------------------------------------------
 inline constexpr int kInfoFirstValue = 701;
 namespace tpl_detail {
-constexpr ControlRow infoLabel(int row, std::string_view text) { return {0, K::Static, text, {5, 5 + 10 * row, 66, 8}}; }
-constexpr ControlRow infoValue(int row) { return {kInfoFirstValue + row, K::Static, "", {83, 5 + 10 * row, 66, 8}}; }
+constexpr ControlRow infoLabel(int row, std::string_view text) {
+    return {0, K::Static, text, {5, 5 + 10 * row, 66, 8}};
+}
+constexpr ControlRow infoValue(int row) {
+    return {kInfoFirstValue + row, K::Static, "", {83, 5 + 10 * row, 66, 8}};
+}
 }  // namespace tpl_detail
 inline constexpr std::array kInfoControls{
     ControlRow{103, K::Shade, "", {4, 3, 146, 92}},
-    tpl_detail::infoLabel(0, "BBS Name"),    tpl_detail::infoValue(0),
-    tpl_detail::infoLabel(1, "Location"),    tpl_detail::infoValue(1),
-    tpl_detail::infoLabel(2, "Data Number"), tpl_detail::infoValue(2),
-    tpl_detail::infoLabel(3, "SysOp Name"),  tpl_detail::infoValue(3),
-    tpl_detail::infoLabel(4, "Packet ID"),   tpl_detail::infoValue(4),
-    tpl_detail::infoLabel(5, "Creation"),    tpl_detail::infoValue(5),
-    tpl_detail::infoLabel(6, "User Name"),   tpl_detail::infoValue(6),
-    tpl_detail::infoLabel(7, "Messages"),    tpl_detail::infoValue(7),
-    tpl_detail::infoLabel(8, "Conferences"), tpl_detail::infoValue(8),
+    tpl_detail::infoLabel(0, "BBS Name"),
+    tpl_detail::infoValue(0),
+    tpl_detail::infoLabel(1, "Location"),
+    tpl_detail::infoValue(1),
+    tpl_detail::infoLabel(2, "Data Number"),
+    tpl_detail::infoValue(2),
+    tpl_detail::infoLabel(3, "SysOp Name"),
+    tpl_detail::infoValue(3),
+    tpl_detail::infoLabel(4, "Packet ID"),
+    tpl_detail::infoValue(4),
+    tpl_detail::infoLabel(5, "Creation"),
+    tpl_detail::infoValue(5),
+    tpl_detail::infoLabel(6, "User Name"),
+    tpl_detail::infoValue(6),
+    tpl_detail::infoLabel(7, "Messages"),
+    tpl_detail::infoValue(7),
+    tpl_detail::infoLabel(8, "Conferences"),
+    tpl_detail::infoValue(8),
     ControlRow{101, K::Shade, "", {0, 98, 153, 2}},
     ControlRow{102, K::Shade, "", {77, 98, 6, 30}},
     ControlRow{1, K::PushButton, "OK", {99, 103, 32, 20}, st::kDefault},
@@ -170,7 +191,8 @@ inline constexpr std::array kDatabaseControls{
     ControlRow{kFolderAppend, K::PushButton, "&Mess+", {90, 118, 44, 18}},
     ControlRow{1, K::PushButton, "&Done", {138, 118, 44, 18}, st::kDefault},
 };
-inline constexpr DialogTemplate kDatabase{"DATABASE", "Setup Database", {20, 20, 188, 140}, kDatabaseControls};
+inline constexpr DialogTemplate kDatabase{
+    "DATABASE", "Setup Database", {20, 20, 188, 140}, kDatabaseControls};
 
 // ---- Search query -----------------------------------------------------------
 inline constexpr int kSearchFrom = 763;

@@ -34,8 +34,10 @@ QueryDialog::QueryDialog(platform::Ui& ui, const packet::ReaderState& state, con
     addControl({r::kSearchBody, r::ControlKind::Combo, "", {64, 174, 238, 250}, kComboStyles});
     onCommand(r::kSearchHelp, [this] {
         m_ui.messageBox(
-            "SEARCH QUERY lets you search the present\r\ndatabase for any combination of message fields.\r\nYou will be "
-            "shown a list of search results,\r\nwhich you can view one or all. The list is recallable\r\nat any "
+            "SEARCH QUERY lets you search the present\r\ndatabase for any combination of message "
+            "fields.\r\nYou will be "
+            "shown a list of search results,\r\nwhich you can view one or all. The list is recallable\r\nat "
+            "any "
             "time without searching again.",
             "Quorvale", platform::Buttons::Ok);
     });
@@ -65,9 +67,13 @@ bool QueryDialog::canClose() {
 
 ResultsDialog::ResultsDialog(platform::Ui& ui, const packet::HeaderLists& lists, const Query& query)
     : Dialog(r::kResults), m_ui(ui), m_lists(lists), m_queryTexts(query) {
-    addControl({r::kResultsList, r::ControlKind::ListBox, "", {32, 24, 334, 164},
+    addControl({r::kResultsList,
+                r::ControlKind::ListBox,
+                "",
+                {32, 24, 334, 164},
                 r::style::kPixels | r::style::kBorder | r::style::kVScroll | r::style::kNotify});
-    onCommand(r::kResultsView, [this] { m_ui.messageBox("\r\n\r\n\r\n", "Quorvale", platform::Buttons::Ok); });
+    onCommand(r::kResultsView,
+              [this] { m_ui.messageBox("\r\n\r\n\r\n", "Quorvale", platform::Buttons::Ok); });
     onDoubleClick(r::kResultsList, [this] { clicked(kOk); });
 }
 
@@ -82,7 +88,9 @@ bool ResultsDialog::canClose() {
     const int selected = list(r::kResultsList).selectedIndex();
     // The entry chosen, by its place: two lines alike in their first 24 characters are
     // still two messages.
-    m_chosen = selected >= 0 && static_cast<std::size_t>(selected) < m_found.size() ? m_found[static_cast<std::size_t>(selected)] : -1;
+    m_chosen = selected >= 0 && static_cast<std::size_t>(selected) < m_found.size()
+                   ? m_found[static_cast<std::size_t>(selected)]
+                   : -1;
     return true;
 }
 

@@ -23,16 +23,16 @@ std::vector<int> match(const platform::ListModel& messages, const Query& query);
 
 // "SEARCH", caption "Search Query".
 class QueryDialog final : public platform::Dialog {
-public:
+  public:
     QueryDialog(platform::Ui& ui, const packet::ReaderState& state, const packet::HeaderLists& lists);
     // The texts as the user left them, when the dialog ended with OK.
     const Query& query() const { return m_query; }
 
-protected:
+  protected:
     void setUp() override;
     bool canClose() override;
 
-private:
+  private:
     platform::Ui& m_ui;
     const packet::ReaderState& m_state;
     const packet::HeaderLists& m_lists;
@@ -41,16 +41,16 @@ private:
 
 // "RESULTS", caption "Search Results": the matching lines; OK gives the one chosen.
 class ResultsDialog final : public platform::Dialog {
-public:
+  public:
     ResultsDialog(platform::Ui& ui, const packet::HeaderLists& lists, const Query& query);
     // The message-list index of the line chosen with OK, or -1.
     int chosen() const { return m_chosen; }
 
-protected:
+  protected:
     void setUp() override;
     bool canClose() override;
 
-private:
+  private:
     platform::Ui& m_ui;
     const packet::HeaderLists& m_lists;
     const Query& m_queryTexts;

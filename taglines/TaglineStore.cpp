@@ -6,24 +6,22 @@ namespace taglines {
 
 namespace {
 constexpr const char* kDefaults[] = {
-    "Offline and proud of it, every single night.",
-    "My other computer is a bulletin board.",
-    "Read it slowly: it came a long way to you.",
-    "Reply in haste, repent at your leisure.",
-    "Packets in, replies out, and nobody waits.",
-    "Every message deserves a second reading.",
-    "I quote, therefore I am. Mostly in green.",
-    "Carrier detected. Coffee is now required.",
-    "Mail call! The modem sang to me tonight.",
-    "Brevity is the soul of a good reply.",
-    "Keep your taglines short, your threads long.",
-    "Written offline, read online, loved anywhere.",
+    "Offline and proud of it, every single night.", "My other computer is a bulletin board.",
+    "Read it slowly: it came a long way to you.",   "Reply in haste, repent at your leisure.",
+    "Packets in, replies out, and nobody waits.",   "Every message deserves a second reading.",
+    "I quote, therefore I am. Mostly in green.",    "Carrier detected. Coffee is now required.",
+    "Mail call! The modem sang to me tonight.",     "Brevity is the soul of a good reply.",
+    "Keep your taglines short, your threads long.", "Written offline, read online, loved anywhere.",
 };
 }  // namespace
 
-std::vector<std::string> TaglineStore::defaultLines() { return {std::begin(kDefaults), std::end(kDefaults)}; }
+std::vector<std::string> TaglineStore::defaultLines() {
+    return {std::begin(kDefaults), std::end(kDefaults)};
+}
 
-const char* TaglineStore::defaultTagline() { return "Quorvale: the mail waits offline, and so do I."; }
+const char* TaglineStore::defaultTagline() {
+    return "Quorvale: the mail waits offline, and so do I.";
+}
 
 void TaglineStore::reset(const std::string& home, std::uint32_t seed) {
     m_home = home;
@@ -64,7 +62,8 @@ void TaglineStore::createDefaultFile() {
     std::string bytes;
     for (const std::string& line : defaultLines()) bytes += line + "\r\n";
     std::string why;
-    if (!platform::writeWhole(m_files, path(), bytes, why)) platform::fatalFileError("Cannot write " + path() + ": " + why);
+    if (!platform::writeWhole(m_files, path(), bytes, why))
+        platform::fatalFileError("Cannot write " + path() + ": " + why);
 }
 
 }  // namespace taglines

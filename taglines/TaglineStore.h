@@ -25,7 +25,7 @@ struct Options {
 // The tagline file in the home directory, the current tagline and how it changes before a
 // reply is sent.
 class TaglineStore {
-public:
+  public:
     TaglineStore(platform::Ui& ui, platform::Files& files) : m_ui(ui), m_files(files) {}
 
     // Start-up state: the default tagline and options, and a generator seeded from the clock.
@@ -46,7 +46,7 @@ public:
     // The twelve lines of a new tagline file.
     static std::vector<std::string> defaultLines();
 
-private:
+  private:
     // The lines of the file, each cut to 255, an empty file reading as one empty line.
     std::vector<std::string> readLines(const std::string& file);
 

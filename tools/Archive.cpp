@@ -72,7 +72,9 @@ std::vector<std::string> safeParts(const char* raw, std::string& why) {
     return parts;
 }
 
-bool isDirectoryEntry(archive_entry* e) { return archive_entry_filetype(e) == AE_IFDIR; }
+bool isDirectoryEntry(archive_entry* e) {
+    return archive_entry_filetype(e) == AE_IFDIR;
+}
 
 // Why an entry may not be extracted, or "" when it may.
 std::string refusal(archive_entry* e) {
@@ -82,13 +84,15 @@ std::string refusal(archive_entry* e) {
     if (archive_entry_hardlink(e)) return std::string("a link: ") + archive_entry_hardlink(e);
     const auto type = archive_entry_filetype(e);
     if (type != AE_IFREG && type != AE_IFDIR && type != 0) {
-        return std::string("a device or special file: ") + (archive_entry_pathname(e) ? archive_entry_pathname(e) : "");
+        return std::string("a device or special file: ") +
+               (archive_entry_pathname(e) ? archive_entry_pathname(e) : "");
     }
     return {};
 }
 
 // Makes each directory of `parts` (all but the last) below `dir`; refuses any that is a link.
-bool makeParents(const std::string& dir, const std::vector<std::string>& parts, std::size_t count, std::string& error) {
+bool makeParents(const std::string& dir, const std::vector<std::string>& parts, std::size_t count,
+                 std::string& error) {
     std::string path = dir;
     for (std::size_t i = 0; i < count; ++i) {
         path += "/" + parts[i];
@@ -259,7 +263,8 @@ bool writeZip(const std::string& archivePath, const std::vector<Entry>& entries,
             return false;
         }
         for (const Entry& entry : entries) {
-            std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(), archive_entry_free);
+            std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(),
+                                                                       archive_entry_free);
             archive_entry_set_pathname(e.get(), entry.first.c_str());
             archive_entry_set_filetype(e.get(), AE_IFREG);
             archive_entry_set_perm(e.get(), 0644);

@@ -80,14 +80,22 @@ int main(int argc, char** argv) {
             const std::size_t space = line.find(' ');
             const std::string key = line.substr(1, space - 1);
             const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
-            if (key == "conference") m.conference = std::stoi(value);
-            else if (key == "from") m.from = value;
-            else if (key == "to") m.to = value;
-            else if (key == "subject") m.subject = value;
-            else if (key == "date") m.date = value;
-            else if (key == "time") m.time = value;
-            else if (key == "status") m.status = value.empty() ? ' ' : value[0];
-            else if (key == "reference") m.reference = value;
+            if (key == "conference")
+                m.conference = std::stoi(value);
+            else if (key == "from")
+                m.from = value;
+            else if (key == "to")
+                m.to = value;
+            else if (key == "subject")
+                m.subject = value;
+            else if (key == "date")
+                m.date = value;
+            else if (key == "time")
+                m.time = value;
+            else if (key == "status")
+                m.status = value.empty() ? ' ' : value[0];
+            else if (key == "reference")
+                m.reference = value;
             continue;
         }
         inBody = true;

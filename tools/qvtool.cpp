@@ -18,7 +18,9 @@ int usage() {
     return 2;
 }
 
-void printBytes(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void printBytes(const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+}
 
 // The file open for reading, or nullptr after saying why on stderr.
 std::unique_ptr<platform::InFile> openOrSay(platform::Files& files, const std::string& path) {
@@ -57,10 +59,11 @@ int info(const std::string& dir) {
         std::fprintf(stderr, "qvtool: %s\n", why.c_str());
         return 1;
     }
-    static const char* kLabels[] = {"BBS Name",  "Location",  "Data Number", "SysOp Name", "Packet ID",
-                                    "Creation",  "User Name", "Messages",    "Conferences"};
+    static const char* kLabels[] = {"BBS Name", "Location",  "Data Number", "SysOp Name", "Packet ID",
+                                    "Creation", "User Name", "Messages",    "Conferences"};
     for (std::size_t i = 0; i < 9; ++i) printBytes(std::string(kLabels[i]) + ": " + data->info[i] + "\n");
-    printBytes("Board identifier: " + packet::boardIdentifier(data->info[packet::PacketInfo::kPacketId]) + "\n");
+    printBytes("Board identifier: " + packet::boardIdentifier(data->info[packet::PacketInfo::kPacketId]) +
+               "\n");
     for (std::size_t i = 0; i < data->numbers.size(); ++i) {
         printBytes(data->numbers[i] + "\t" + data->descriptions[i] + "\n");
     }
@@ -72,8 +75,8 @@ int show(const std::string& path, const std::string& offsetText) {
     auto in = openOrSay(files, path);
     if (!in) return 1;
     packet::CurrentMessage message;
-    const std::int64_t read =
-        packet::readMessageAt(*in, std::stoll(offsetText), std::string(packet::CurrentMessage::kBodySize, ' '), message);
+    const std::int64_t read = packet::readMessageAt(
+        *in, std::stoll(offsetText), std::string(packet::CurrentMessage::kBodySize, ' '), message);
     if (read < 0) {
         std::fprintf(stderr, "qvtool: no message at offset %s\n", offsetText.c_str());
         return 1;

@@ -34,7 +34,8 @@ constexpr std::array<char16_t, 256> kTable{
 const std::unordered_map<char16_t, unsigned char>& reverseTable() {
     static const auto table = [] {
         std::unordered_map<char16_t, unsigned char> m;
-        for (int b = 0; b < 256; ++b) m.emplace(kTable[static_cast<std::size_t>(b)], static_cast<unsigned char>(b));
+        for (int b = 0; b < 256; ++b)
+            m.emplace(kTable[static_cast<std::size_t>(b)], static_cast<unsigned char>(b));
         // Characters a keyboard or another program gives for the same glyphs.
         m.emplace(u'\t', static_cast<unsigned char>('?'));
         m.emplace(0x00A6, static_cast<unsigned char>(0x7C));  // broken bar
@@ -51,7 +52,9 @@ const std::unordered_map<char16_t, unsigned char>& reverseTable() {
 
 }  // namespace
 
-QChar fromCp437(unsigned char byte) { return QChar(kTable[byte]); }
+QChar fromCp437(unsigned char byte) {
+    return QChar(kTable[byte]);
+}
 
 unsigned char toCp437(QChar ch) {
     const auto& table = reverseTable();

@@ -26,7 +26,8 @@ bool OemFont::load(QString* error) {
     const QString path = filePath();
     if (path.isEmpty()) {
         if (error) {
-            *error = QStringLiteral("The OEM font file Px_IBM_EGA8.ttf was not found (Debian package fonts-pc).");
+            *error =
+                QStringLiteral("The OEM font file Px_IBM_EGA8.ttf was not found (Debian package fonts-pc).");
         }
         return false;
     }

@@ -12,7 +12,7 @@ namespace platform::qt {
 // The fixed-pitch OEM font: "Px IBM EGA8" with all 256 CP437 glyphs, loaded from its file
 // and never merged with other fonts, so that a picture is the same on every machine.
 class OemFont {
-public:
+  public:
     static constexpr int kCellWidth = 8;
     static constexpr int kCellHeight = 12;
     static constexpr int kPixelSize = 16;

@@ -11,7 +11,9 @@ QtCanvas::QtCanvas(QWidget* surface, QSize size, QColor background)
     clear();
 }
 
-void QtCanvas::clear() { m_image.fill(m_background); }
+void QtCanvas::clear() {
+    m_image.fill(m_background);
+}
 
 void QtCanvas::touched(const QRect& area) {
     if (m_surface && !m_suspended) m_surface->update(area);
@@ -46,7 +48,9 @@ void QtCanvas::line(Point from, Point to, Rgb pen, int penWidth) {
     stroke.setWidth(penWidth);
     p.setPen(stroke);
     p.drawLine(from.x, from.y, to.x, to.y);
-    touched(QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized().adjusted(-penWidth, -penWidth, penWidth, penWidth));
+    touched(QRect(QPoint(from.x, from.y), QPoint(to.x, to.y))
+                .normalized()
+                .adjusted(-penWidth, -penWidth, penWidth, penWidth));
 }
 
 void QtCanvas::text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background) {

@@ -11,7 +11,7 @@ namespace platform::qt {
 // Draws into a backing image that the surface widget shows. Drawing outside a paint
 // request is allowed: the widget is told to update.
 class QtCanvas final : public Canvas {
-public:
+  public:
     QtCanvas(QWidget* surface, QSize size, QColor background);
 
     void fillRect(const Rect& r, Rgb colour) override;
@@ -26,7 +26,7 @@ public:
     // While the surface paints itself, drawing must not ask for another paint.
     void suspendUpdates(bool suspend) { m_suspended = suspend; }
 
-private:
+  private:
     void touched(const QRect& area);
 
     QWidget* m_surface;
@@ -36,6 +36,8 @@ private:
     std::chrono::steady_clock::time_point m_lastPresent{};
 };
 
-inline QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+inline QColor toQColor(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 }  // namespace platform::qt

@@ -11,7 +11,8 @@
 
 namespace platform::qt {
 
-QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard) : QPlainTextEdit(parent), m_clipboard(clipboard) {
+QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
+    : QPlainTextEdit(parent), m_clipboard(clipboard) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -101,7 +102,8 @@ void QtEditArea::render(const std::string& b) {
 void QtEditArea::insert(const std::string& in) {
     const std::string& b = bytes();
     const Selection sel = selection();
-    const std::string part = lines::fitting(in, kLimit - (static_cast<int>(b.size()) - (sel.end - sel.start)));
+    const std::string part =
+        lines::fitting(in, kLimit - (static_cast<int>(b.size()) - (sel.end - sel.start)));
     if (part.empty() && sel.start == sel.end) return;
     std::string next = b;
     next.replace(static_cast<std::size_t>(sel.start), static_cast<std::size_t>(sel.end - sel.start), part);
@@ -111,7 +113,8 @@ void QtEditArea::insert(const std::string& in) {
     const bool joinsBefore = sel.start > 0 && next[static_cast<std::size_t>(sel.start - 1)] == '\r' &&
                              !part.empty() && part.front() == '\n';
     const bool joinsAfter = !part.empty() && part.back() == '\r' &&
-                            static_cast<std::size_t>(caret) < next.size() && next[static_cast<std::size_t>(caret)] == '\n';
+                            static_cast<std::size_t>(caret) < next.size() &&
+                            next[static_cast<std::size_t>(caret)] == '\n';
     if (joinsBefore || joinsAfter) {
         render(next);
         setSelection(caret, caret);
@@ -143,6 +146,8 @@ void QtEditArea::cut() {
     insert({});
 }
 
-void QtEditArea::paste() { insert(m_clipboard.text()); }
+void QtEditArea::paste() {
+    insert(m_clipboard.text());
+}
 
 }  // namespace platform::qt

@@ -12,7 +12,7 @@ namespace platform::qt {
 // The message area: a Qt plain-text editor behind the byte-position interface. The bytes
 // are kept beside the widget and rebuilt from it after the user has typed.
 class QtEditArea final : public QPlainTextEdit, public EditArea {
-public:
+  public:
     QtEditArea(QWidget* parent, Clipboard& clipboard);
 
     std::string text() const override { return bytes(); }
@@ -20,7 +20,9 @@ public:
     int lineCount() const override { return lines::count(bytes()); }
     int lineIndex(int line) const override { return lines::start(bytes(), line); }
     int lineLength(int line) const override { return lines::length(bytes(), line); }
-    std::string line(int line, int capacity = kLimit + 1) const override { return lines::at(bytes(), line, capacity); }
+    std::string line(int line, int capacity = kLimit + 1) const override {
+        return lines::at(bytes(), line, capacity);
+    }
     std::string textBetween(int start, int end) const override { return lines::between(bytes(), start, end); }
 
     Selection selection() const override;
@@ -35,7 +37,7 @@ public:
     void setVisible(bool visible) override { QPlainTextEdit::setVisible(visible); }
     bool visible() const override { return !isHidden(); }
 
-private:
+  private:
     const std::string& bytes() const;
     int toQt(int bytePos) const;
     int toBytes(int qtPos) const;

@@ -19,7 +19,7 @@ namespace platform::qt {
 namespace r = resources;
 
 class ClientArea final : public QWidget {
-public:
+  public:
     ClientArea(QWidget* parent, QSize size, QColor background)
         : QWidget(parent), m_background(background), m_canvas(this, size, background) {
         setFixedSize(size);
@@ -33,7 +33,7 @@ public:
         update();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override {
         // The image keeps what was drawn, also outside paint requests; only an invalidated
         // area is erased with the background brush and painted by the window again.
@@ -54,10 +54,11 @@ protected:
         const QPoint at = e->position().toPoint();
         // A press that a child let through (the editor's right button) is the child's, not ours.
         if (QWidget* child = childAt(at); child && child->isVisible()) return;
-        events->mousePressed(e->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left, {at.x(), at.y()});
+        events->mousePressed(e->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left,
+                             {at.x(), at.y()});
     }
 
-private:
+  private:
     QColor m_background;
     QtCanvas m_canvas;
     bool m_painting = false;
@@ -65,8 +66,8 @@ private:
 };
 
 QtMainWindow::QtMainWindow(Clipboard& clipboard) : QMainWindow(nullptr), m_clipboard(clipboard) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowIcon(quorvaleIcon());
 }
 
@@ -154,7 +155,9 @@ void QtMainWindow::fitOuterFrame() {
     if (extraW > 0 || extraH > 0) setFixedSize(m_outerWidth - extraW, m_outerHeight - extraH);
 }
 
-void QtMainWindow::setTitle(const std::string& title) { setWindowTitle(bytesToQString(title)); }
+void QtMainWindow::setTitle(const std::string& title) {
+    setWindowTitle(bytesToQString(title));
+}
 
 void QtMainWindow::show() {
     QMainWindow::show();
@@ -162,7 +165,9 @@ void QtMainWindow::show() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-Canvas& QtMainWindow::canvas() { return m_client->canvas(); }
+Canvas& QtMainWindow::canvas() {
+    return m_client->canvas();
+}
 
 void QtMainWindow::invalidate() {
     if (m_client) m_client->invalidateAll();
@@ -179,14 +184,18 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QWidget* QtMainWindow::client() const { return m_client; }
+QWidget* QtMainWindow::client() const {
+    return m_client;
+}
 
 QWidget* QtMainWindow::child(int id) const {
     auto it = m_children.find(id);
     return it == m_children.end() ? nullptr : it->second;
 }
 
-QImage QtMainWindow::clientImage() const { return m_client->grab().toImage(); }
+QImage QtMainWindow::clientImage() const {
+    return m_client->grab().toImage();
+}
 
 QIcon quorvaleIcon() {
     QPixmap pm(32, 32);

@@ -14,7 +14,7 @@ class ClientArea;
 // The main window on Qt: a fixed window with the menu bar, a client area that shows the
 // backing image, and the children of the layout on it.
 class QtMainWindow final : public QMainWindow, public WindowHost {
-public:
+  public:
     explicit QtMainWindow(Clipboard& clipboard);
     ~QtMainWindow() override;
 
@@ -33,10 +33,10 @@ public:
     QWidget* child(int id) const;
     QImage clientImage() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void fitOuterFrame();
 
     Clipboard& m_clipboard;

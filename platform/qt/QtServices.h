@@ -14,7 +14,7 @@ namespace platform::qt {
 // Wave files through Qt Multimedia. Nothing here waits: without a sound server the end
 // never comes, and the program goes on just the same, silently.
 class QtSound final : public SoundService {
-public:
+  public:
     ~QtSound() override;
     int open(const std::string& path) override;
     bool setTimeFormatSamples(int device) override { return m_effects.count(device) != 0; }
@@ -24,21 +24,21 @@ public:
     // Whether the device's sound is coming out now.
     bool isPlaying(int device) const;
 
-private:
+  private:
     int m_next = 1;
     std::map<int, std::unique_ptr<QSoundEffect>> m_effects;
 };
 
 // Programs by argument vector through QProcess; never a shell.
 class QtLauncher final : public Launcher {
-public:
+  public:
     ~QtLauncher() override;
     Started start(const std::vector<std::string>& argv, bool detached) override;
     void waitForEnd(int handle) override;
     // Where a bare program name is found: beside the running executable, then on PATH.
     static QString resolve(const std::string& program);
 
-private:
+  private:
     int m_next = 1;
     std::map<int, std::unique_ptr<QProcess>> m_running;
 };

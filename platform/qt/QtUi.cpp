@@ -22,9 +22,13 @@ namespace platform::qt {
 
 namespace r = resources;
 
-void QtClipboard::setText(const std::string& bytes) { QApplication::clipboard()->setText(editBytesToQString(bytes)); }
+void QtClipboard::setText(const std::string& bytes) {
+    QApplication::clipboard()->setText(editBytesToQString(bytes));
+}
 
-std::string QtClipboard::text() const { return editQStringToBytes(QApplication::clipboard()->text()); }
+std::string QtClipboard::text() const {
+    return editQStringToBytes(QApplication::clipboard()->text());
+}
 
 int QtUi::messageBox(std::string_view text, std::string_view caption, Buttons buttons) {
     QMessageBox box(m_owner);
@@ -70,7 +74,7 @@ QRect pixels(const r::ControlRow& row) {
 
 // The dialog's client area: shows what the dialog draws, hears mouse presses on it.
 class Surface final : public QWidget, public DialogSurface {
-public:
+  public:
     Surface(QDialog* window, Dialog& dialog, QSize size)
         : QWidget(window), m_window(window), m_dialog(dialog), m_canvas(this, size, QColor(192, 192, 192)) {
         setFixedSize(size);
@@ -83,7 +87,7 @@ public:
     Canvas& canvas() override { return m_canvas; }
     void present() override { m_canvas.present(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         p.drawImage(e->rect(), m_canvas.image(), e->rect());
@@ -94,21 +98,21 @@ protected:
         if (m_dialog.ended()) m_window->done(m_dialog.result());
     }
 
-private:
+  private:
     QDialog* m_window;
     Dialog& m_dialog;
     QtCanvas m_canvas;
 };
 
 class DialogWindow final : public QDialog {
-public:
+  public:
     DialogWindow(QWidget* owner, Dialog& dialog) : QDialog(owner), m_dialog(dialog) {}
     void finishIfEnded() {
         if (m_dialog.ended() && isVisible()) done(m_dialog.result());
     }
     int defaultId = 0;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape) {
             m_dialog.escapePressed();
@@ -132,7 +136,7 @@ protected:
         QDialog::done(m_dialog.result());
     }
 
-private:
+  private:
     Dialog& m_dialog;
 };
 
@@ -183,9 +187,10 @@ int QtUi::execute(Dialog& dialog) {
             }
             case r::ControlKind::CheckBox:
             case r::ControlKind::Radio: {
-                QAbstractButton* b = row.kind == r::ControlKind::CheckBox
-                                         ? static_cast<QAbstractButton*>(new QCheckBox(bytesToQString(c.text()), surface))
-                                         : static_cast<QAbstractButton*>(new QRadioButton(bytesToQString(c.text()), surface));
+                QAbstractButton* b =
+                    row.kind == r::ControlKind::CheckBox
+                        ? static_cast<QAbstractButton*>(new QCheckBox(bytesToQString(c.text()), surface))
+                        : static_cast<QAbstractButton*>(new QRadioButton(bytesToQString(c.text()), surface));
                 b->setAutoExclusive(false);
                 QObject::connect(b, &QAbstractButton::clicked, &window, [&dialog, id = row.id, after] {
                     dialog.clicked(id);
@@ -201,9 +206,9 @@ int QtUi::execute(Dialog& dialog) {
             case r::ControlKind::Edit: {
                 auto* e = new QLineEdit(surface);
                 e->setMaxLength(c.limit() > 0 ? c.limit() : 32767);
-                QObject::connect(e, &QLineEdit::textEdited, &window, [&dialog, id = row.id](const QString& text) {
-                    dialog.edited(id, qstringToBytes(text));
-                });
+                QObject::connect(
+                    e, &QLineEdit::textEdited, &window,
+                    [&dialog, id = row.id](const QString& text) { dialog.edited(id, qstringToBytes(text)); });
                 sync = [e, &c] {
                     const QString t = bytesToQString(c.text());
                     if (e->text() != t) e->setText(t);
@@ -228,7 +233,8 @@ int QtUi::execute(Dialog& dialog) {
                 } else {
                     auto* f = new QFrame(surface);
                     const bool thin = at.height() <= 4 || at.width() <= 4;
-                    f->setFrameShape(thin ? (at.height() <= 4 ? QFrame::HLine : QFrame::VLine) : QFrame::Panel);
+                    f->setFrameShape(thin ? (at.height() <= 4 ? QFrame::HLine : QFrame::VLine)
+                                          : QFrame::Panel);
                     f->setFrameShadow(QFrame::Sunken);
                     if (thin) {
                         f->setGeometry(at);

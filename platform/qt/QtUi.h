@@ -8,7 +8,7 @@
 namespace platform::qt {
 
 class QtClipboard final : public Clipboard {
-public:
+  public:
     void setText(const std::string& bytes) override;
     std::string text() const override;
 };
@@ -16,7 +16,7 @@ public:
 // Message boxes and template dialogs on Qt Widgets. Templates become widgets at their
 // places (one dialog unit is two pixels); the controls follow their models both ways.
 class QtUi final : public Ui {
-public:
+  public:
     int messageBox(std::string_view text, std::string_view caption, Buttons buttons) override;
     int execute(Dialog& dialog) override;
     Clipboard& clipboard() override { return m_clipboard; }
@@ -26,7 +26,7 @@ public:
     // Runs when a box or dialog has closed: what lay under it is painted afresh.
     void setAfterModal(std::function<void()> afterModal) { m_afterModal = std::move(afterModal); }
 
-private:
+  private:
     QWidget* m_owner = nullptr;
     std::function<void()> m_afterModal;
     QtClipboard m_clipboard;

@@ -33,7 +33,9 @@ void followLazily(ListModel& model, QObject* view, std::function<void()> update)
 
 // ---- ListAdapter --------------------------------------------------------------
 
-int ListAdapter::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_model.count(); }
+int ListAdapter::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_model.count();
+}
 
 QVariant ListAdapter::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
@@ -149,7 +151,8 @@ void DropList::resizeEvent(QResizeEvent*) {
     QStyleOptionComboBox opt;
     opt.initFrom(this);
     opt.editable = true;
-    m_edit->setGeometry(style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this));
+    m_edit->setGeometry(
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this));
 }
 
 void DropList::setEditText(const std::string& bytes) {
@@ -173,7 +176,9 @@ void DropList::paintEvent(QPaintEvent*) {
     if (!m_editable) style()->drawControl(QStyle::CE_ComboBoxLabel, &opt, &p, this);
 }
 
-bool DropList::isPopupShown() const { return m_popup->isVisible(); }
+bool DropList::isPopupShown() const {
+    return m_popup->isVisible();
+}
 
 void DropList::showPopup() {
     m_adapter->refresh();
@@ -198,7 +203,9 @@ void DropList::showPopup() {
     m_view->setFocus();
 }
 
-void DropList::hidePopup() { m_popup->hide(); }
+void DropList::hidePopup() {
+    m_popup->hide();
+}
 
 void DropList::choose(int index) {
     hidePopup();

@@ -16,14 +16,15 @@ namespace platform::qt {
 // A list model seen by Qt views. It follows the model's revision lazily, so that a
 // million appends cost the view nothing until it is shown.
 class ListAdapter final : public QAbstractListModel {
-public:
-    explicit ListAdapter(ListModel& model, QObject* parent = nullptr) : QAbstractListModel(parent), m_model(model) {}
+  public:
+    explicit ListAdapter(ListModel& model, QObject* parent = nullptr)
+        : QAbstractListModel(parent), m_model(model) {}
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // Resets the view's idea of the list when the model has changed since.
     void refresh();
 
-private:
+  private:
     ListModel& m_model;
     std::uint64_t m_seen = ~0ull;
 };
@@ -31,18 +32,18 @@ private:
 // The face of a button bar button or a dialog's bitmap button: a painted 3-D face that
 // carries the label, sunk when pressed, with a dotted frame when it has the focus.
 class BitmapButton final : public QAbstractButton {
-public:
+  public:
     BitmapButton(const QString& label, QWidget* parent);
     QSize sizeHint() const override { return size(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 };
 
 // A drop-down list, with an edit field when editable. The list drops down in a popup of
 // our own: a list view with uniform rows, which opens at once on any number of entries.
 class DropList final : public QWidget {
-public:
+  public:
     DropList(ListModel& model, bool editable, int dropHeight, QWidget* parent);
 
     // The user chose an entry.
@@ -57,13 +58,13 @@ public:
     void hidePopup();
     QListView* popupView() { return m_view; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
 
-private:
+  private:
     void choose(int index);
     QRect arrowRect() const;
 
@@ -78,13 +79,13 @@ private:
 
 // A list box: a list view on a list model.
 class ListBox final : public QListView {
-public:
+  public:
     ListBox(ListModel& model, QWidget* parent);
     std::function<void(int index)> onChosen;
     std::function<void()> onDoubleClicked;
     void sync();
 
-private:
+  private:
     ListModel& m_model;
     ListAdapter* m_adapter;
     bool m_syncing = false;

@@ -10,11 +10,11 @@ namespace platform::test {
 
 // A canvas that keeps a list of what was drawn on it.
 class RecordingCanvas final : public Canvas {
-public:
+  public:
     enum class Op { Fill, Rectangle, Line, Text };
     struct Entry {
         Op op;
-        Rect rect;  // Line: from (left, top) to (right, bottom)
+        Rect rect;   // Line: from (left, top) to (right, bottom)
         Rgb colour;  // fill, or text colour
         Rgb pen;
         int penWidth = 0;
@@ -23,7 +23,9 @@ public:
         std::optional<Rgb> background;
     };
 
-    void fillRect(const Rect& r, Rgb colour) override { m_entries.push_back({Op::Fill, r, colour, {}, 0, {}, {}, {}}); }
+    void fillRect(const Rect& r, Rgb colour) override {
+        m_entries.push_back({Op::Fill, r, colour, {}, 0, {}, {}, {}});
+    }
     void rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) override {
         m_entries.push_back({Op::Rectangle, r, fill, pen, penWidth, {}, {}, {}});
     }
@@ -52,7 +54,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<Entry> m_entries;
 };
 

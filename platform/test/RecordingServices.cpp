@@ -12,7 +12,9 @@ int RecordingSound::open(const std::string& path) {
     return device;
 }
 
-bool RecordingSound::setTimeFormatSamples(int device) { return !failTimeFormat && m_open.count(device) != 0; }
+bool RecordingSound::setTimeFormatSamples(int device) {
+    return !failTimeFormat && m_open.count(device) != 0;
+}
 
 bool RecordingSound::play(int device, SoundListener* listener) {
     auto it = m_open.find(device);
@@ -27,7 +29,9 @@ void RecordingSound::close(int device) {
     std::erase_if(m_playing, [device](const Playing& p) { return p.device == device; });
 }
 
-std::vector<std::string> RecordingSound::played() const { return m_played; }
+std::vector<std::string> RecordingSound::played() const {
+    return m_played;
+}
 
 std::vector<int> RecordingSound::openDevices() const {
     std::vector<int> out;

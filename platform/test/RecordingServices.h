@@ -12,7 +12,7 @@ namespace platform::test {
 
 // A sound service that plays nothing and remembers what it was asked.
 class RecordingSound final : public SoundService {
-public:
+  public:
     struct Playing {
         int device;
         std::string path;
@@ -33,7 +33,7 @@ public:
     bool failTimeFormat = false;
     bool failPlay = false;
 
-private:
+  private:
     int m_next = 1;
     std::map<int, std::string> m_open;
     std::vector<Playing> m_playing;
@@ -43,7 +43,7 @@ private:
 
 // A launcher that starts nothing; a hook may stand in for the program.
 class RecordingLauncher final : public Launcher {
-public:
+  public:
     struct Call {
         std::vector<std::string> argv;
         bool detached;
@@ -56,13 +56,13 @@ public:
     const std::vector<Call>& calls() const { return m_calls; }
     const std::vector<int>& waited() const { return m_waited; }
 
-private:
+  private:
     std::vector<Call> m_calls;
     std::vector<int> m_waited;
 };
 
 class RecordingSpooler final : public Spooler {
-public:
+  public:
     bool spool(const std::string& path, const std::string& port, const std::string& jobName) override {
         jobs.push_back({path, port, jobName});
         return true;
@@ -74,7 +74,7 @@ public:
 };
 
 class RecordingHelp final : public HelpViewer {
-public:
+  public:
     void showIndex(const std::string& helpFile) override { shown.push_back(helpFile); }
     std::vector<std::string> shown;
 };

@@ -13,13 +13,15 @@ namespace platform::test {
 // The main window without a display: the message area is a text buffer, drawing is
 // recorded, and a test plays the user by calling the event methods.
 class ScriptedHost final : public WindowHost {
-public:
+  public:
     explicit ScriptedHost(Clipboard* clipboard = nullptr, Size screen = {1024, 768})
         : m_edit(clipboard), m_screen(screen) {}
 
     void create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) override;
     Size screenSize() const override { return m_screen; }
-    void setGeometry(int x, int y, int width, int height) override { m_geometry = {x, y, x + width, y + height}; }
+    void setGeometry(int x, int y, int width, int height) override {
+        m_geometry = {x, y, x + width, y + height};
+    }
     void setTitle(const std::string& title) override { m_title = title; }
     void show() override { m_shown = true; }
     Canvas& canvas() override { return m_canvas; }
@@ -46,7 +48,7 @@ public:
     int paints() const { return m_paints; }
     const std::vector<Control*>& controls() const { return m_controls; }
 
-private:
+  private:
     WindowEvents* m_events = nullptr;
     std::vector<Control*> m_controls;
     TextEditBuffer m_edit;

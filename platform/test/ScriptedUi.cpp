@@ -4,7 +4,7 @@ namespace platform::test {
 
 namespace {
 class RecordingSurface final : public DialogSurface {
-public:
+  public:
     void showNow() override { shown = true; }
     Canvas& canvas() override { return recorded; }
     void present() override { ++presents; }
@@ -14,7 +14,9 @@ public:
     int presents = 0;
 };
 
-int firstButton(Buttons b) { return b == Buttons::YesNo ? answer::kYes : answer::kOk; }
+int firstButton(Buttons b) {
+    return b == Buttons::YesNo ? answer::kYes : answer::kOk;
+}
 }  // namespace
 
 int ScriptedUi::messageBox(std::string_view text, std::string_view caption, Buttons buttons) {

@@ -12,17 +12,17 @@
 namespace platform::test {
 
 class MemoryClipboard final : public Clipboard {
-public:
+  public:
     void setText(const std::string& bytes) override { m_text = bytes; }
     std::string text() const override { return m_text; }
 
-private:
+  private:
     std::string m_text;
 };
 
 // Message boxes answered from a queue, dialogs driven by scripts; everything recorded.
 class ScriptedUi final : public Ui {
-public:
+  public:
     using Script = std::function<void(Dialog&)>;
 
     struct Box {
@@ -46,9 +46,13 @@ public:
     void answer(int button) { m_answers.push_back(button); }
     // Runs when the next dialog of that template opens (after its set-up). A script that
     // leaves the dialog open ends it with Cancel.
-    void onDialog(const std::string& templateName, Script script) { m_scripts[templateName].push_back(std::move(script)); }
+    void onDialog(const std::string& templateName, Script script) {
+        m_scripts[templateName].push_back(std::move(script));
+    }
     // Runs for every dialog of that template that has no script of its own queued.
-    void byDefault(const std::string& templateName, Script script) { m_defaults[templateName] = std::move(script); }
+    void byDefault(const std::string& templateName, Script script) {
+        m_defaults[templateName] = std::move(script);
+    }
 
     const std::vector<Box>& boxes() const { return m_boxes; }
     const std::vector<Shown>& dialogs() const { return m_shown; }
@@ -68,7 +72,7 @@ public:
         return [id](Dialog& d) { d.clicked(id); };
     }
 
-private:
+  private:
     std::deque<int> m_answers;
     std::map<std::string, std::deque<Script>> m_scripts;
     std::map<std::string, Script> m_defaults;

@@ -35,7 +35,8 @@ struct Intake : ::testing::Test {
     AppHarness h;
 };
 
-const char* kBothQuestion = "Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup dir?";
+const char* kBothQuestion =
+    "Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup dir?";
 const char* kMoveQwk = "Move QWK to backup dir?";
 const char* kUnzipped = "When PKUnzip finishes click on OK";
 
@@ -103,7 +104,9 @@ TEST_F(Intake, BothPresentNoThenNoOpensTheOldInboxAndAsksAgainNextTime) {
     h.ui.answer(kNo);
     h.ui.answer(kNo);
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(boxes(), (std::vector<std::string>{kBothQuestion, kMoveQwk, "You have NO personal mail today!!\r\nStart whine/pout sequence?!!"}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           kBothQuestion, kMoveQwk,
+                           "You have NO personal mail today!!\r\nStart whine/pout sequence?!!"}));
     EXPECT_EQ(lists().messages.count(), 1);
     EXPECT_TRUE(h.launcher.calls().empty());
     EXPECT_TRUE(h.home.exists("QWK/MYBOARD.QWK"));
@@ -144,10 +147,13 @@ TEST_F(Intake, NoPacketAndCancelLeavesTheThreeHintLinesHidden) {
         d.clicked(2);
     });
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(boxes(), std::vector<std::string>{"No QWK packets found.\r\nNo INBOX messages found.\r\nPlease locate a QWK packet!"});
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{
+                  "No QWK packets found.\r\nNo INBOX messages found.\r\nPlease locate a QWK packet!"});
     EXPECT_FALSE(h.host->edit().visible());
     EXPECT_EQ(h.host->edit().text(),
-              "No .QWK mail packet was loaded.\r\nPlease use File|Open to load the\r\npacket called 'TUTORIAL.QWK'.\r\n");
+              "No .QWK mail packet was loaded.\r\nPlease use File|Open to load the\r\npacket called "
+              "'TUTORIAL.QWK'.\r\n");
     EXPECT_FALSE(h.window().state().personalView);
     EXPECT_TRUE(h.ui.allAnswersUsed());
 }
@@ -172,8 +178,9 @@ TEST_F(Intake, OldReplyPacketAndOutboxAreOfferedForTheBackups) {
     h.ui.answer(kYes);
     h.ui.answer(kYes);
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"The REP dir contains a reply packet.\r\nMove it to the backup dir?",
-                                                 "The OUTBOX contains messages.\r\nMove them to the backup dir?"}));
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{"The REP dir contains a reply packet.\r\nMove it to the backup dir?",
+                                        "The OUTBOX contains messages.\r\nMove them to the backup dir?"}));
     EXPECT_TRUE(h.home.exists("BACKUPS/MYBOARD.REP"));
     EXPECT_TRUE(h.home.exists("BACKUPS/MYBOARD.MSG"));
     EXPECT_TRUE(h.home.exists("WORK/OTHER.MSG")) << "only the current board's outbox moves";
@@ -195,7 +202,8 @@ TEST_F(Intake, APacketWithoutPersonalMailSaysSoAndShowsAllMail) {
     m.to = "SOMEBODY";
     unpackedInbox(messageFile({m}));
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(boxes(), std::vector<std::string>{"You have NO personal mail today!!\r\nStart whine/pout sequence?!!"});
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{"You have NO personal mail today!!\r\nStart whine/pout sequence?!!"});
     EXPECT_FALSE(h.window().state().personalView);
 }
 

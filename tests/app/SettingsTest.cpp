@@ -7,9 +7,9 @@
 #include "tests/support/AppHarness.h"
 
 using platform::Dialog;
+using platform::test::ScriptedUi;
 using testing_support::AppHarness;
 using testing_support::FatalExit;
-using platform::test::ScriptedUi;
 namespace r = resources;
 
 namespace {
@@ -49,7 +49,8 @@ TEST(Settings, SetupPathsOkSavesAllTenFieldsAndARestartReadsThemBack) {
     const std::string work = h.home / "MAIL/WORK";
     const std::string longest(67, 'p');
     h.ui.onDialog("SETUP", [&](Dialog& d) {
-        EXPECT_EQ(h.sound.played(), std::vector<std::string>{"crekydor.wav"}) << "the cue plays before the dialog";
+        EXPECT_EQ(h.sound.played(), std::vector<std::string>{"crekydor.wav"})
+            << "the cue plays before the dialog";
         EXPECT_EQ(d.caption(), "Setup Quorvale");
         EXPECT_EQ(d.control(603).text(), h.home / "WORK");
         EXPECT_EQ(d.control(601).limit(), 67);
@@ -139,7 +140,8 @@ TEST(Settings, ADirectoryThatCannotBeMadeIsAFatalErrorThatNamesIt) {
     AppHarness h;
     h.files.failMakeDirectory(true);
     EXPECT_THROW(h.start(), FatalExit);
-    EXPECT_EQ(h.ui.boxes().back().text, "Cannot create the directory " + (h.home / "QWK") + ": Permission denied");
+    EXPECT_EQ(h.ui.boxes().back().text,
+              "Cannot create the directory " + (h.home / "QWK") + ": Permission denied");
     EXPECT_FALSE(h.home.exists("REP")) << "nothing goes on after the error";
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "folders/FolderFiles.h"
 #include <filesystem>
+#include "folders/FolderFiles.h"
 
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
@@ -9,9 +9,9 @@
 #include "resources/Templates.h"
 #include "tests/support/PacketHome.h"
 
+using packet::CurrentMessage;
 using platform::Dialog;
 using platform::test::ScriptedUi;
-using packet::CurrentMessage;
 using namespace testing_support;
 namespace r = resources;
 
@@ -37,7 +37,9 @@ struct Folders : ::testing::Test {
     std::string subjectShown() {
         return packet::trimTrailingBlanks(h.window().state().current.fields[CurrentMessage::kSubject]);
     }
-    static int indexOf(Dialog& d, const std::string& name) { return d.list(r::kFolderList).indexOfExact(name); }
+    static int indexOf(Dialog& d, const std::string& name) {
+        return d.list(r::kFolderList).indexOfExact(name);
+    }
 
     AppHarness h;
 };
@@ -53,9 +55,9 @@ Msg subject(const std::string& s) {
 
 TEST(FolderFileName, FirstEightCharactersBlanksMadeUnderscores) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Work", "Work.db"},           {"My Mail Folder", "My_Mail_.db"}, {"  old", "__old.db"},
-        {"Work   ", "Work.db"},        {"Personal Mail", "Personal.db"}, {"Personal Stuff", "Personal.db"},
-        {"Pers", "Pers.db"},           {"MixedCase", "MixedCas.db"},
+        {"Work", "Work.db"},    {"My Mail Folder", "My_Mail_.db"}, {"  old", "__old.db"},
+        {"Work   ", "Work.db"}, {"Personal Mail", "Personal.db"},  {"Personal Stuff", "Personal.db"},
+        {"Pers", "Pers.db"},    {"MixedCase", "MixedCas.db"},
     };
     for (const auto& [name, file] : cases) EXPECT_EQ(folders::folderFileName(name), file) << name;
     EXPECT_FALSE(folders::folderNameProblem("a/b").empty());
@@ -134,7 +136,9 @@ TEST_F(Folders, NamesWhoseFileNamesClashAreRefused) {
     }
     const auto texts = h.ui.boxTexts();
     ASSERT_EQ(texts.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(texts[static_cast<std::size_t>(i)], "Sorry, the first 8 letters of folder names\r\nmust be unique!");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(texts[static_cast<std::size_t>(i)],
+                  "Sorry, the first 8 letters of folder names\r\nmust be unique!");
     EXPECT_NE(texts[3].find("\"/\""), std::string::npos);
     typeName("Pers");
     folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
@@ -143,7 +147,8 @@ TEST_F(Folders, NamesWhoseFileNamesClashAreRefused) {
     folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
     typeName("   ");
     folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
-    EXPECT_EQ(platform::DiskFiles().find(h.home.path(), "*.db").size(), 2u) << "a cancelled or empty name does nothing";
+    EXPECT_EQ(platform::DiskFiles().find(h.home.path(), "*.db").size(), 2u)
+        << "a cancelled or empty name does nothing";
 }
 
 TEST_F(Folders, RenameToTheSameFileAndToALongName) {
@@ -177,7 +182,8 @@ TEST_F(Folders, RenameToTheSameFileAndToALongName) {
 
 TEST_F(Folders, DeletingTheFirstEntrySelectsTheNewFirstAndRenameGoesToTheEnd) {
     open({subject("x")});
-    for (const char* n : {"Alpha", "Beta", "Gamma"}) h.home.write(std::string(n) + ".db", packet::titleBlock(n));
+    for (const char* n : {"Alpha", "Beta", "Gamma"})
+        h.home.write(std::string(n) + ".db", packet::titleBlock(n));
     h.ui.answer(platform::answer::kOk);
     typeName("Aardvark");
     folderDialog([](Dialog& d) {
@@ -193,7 +199,8 @@ TEST_F(Folders, DeletingTheFirstEntrySelectsTheNewFirstAndRenameGoesToTheEnd) {
         d.clicked(r::kFolderHelp);
     });
     EXPECT_EQ(h.ui.boxes().back().text,
-              "\r\nUse Add to apend the current message\r\nto the currently selected database.\r\nUse the controls on "
+              "\r\nUse Add to apend the current message\r\nto the currently selected database.\r\nUse the "
+              "controls on "
               "the right\r\nto create new, rename, or delete databases.");
 }
 
@@ -205,7 +212,8 @@ TEST_F(Folders, AppendingToAFolderWhoseFileVanishedMakesItAgain) {
         d.selected(r::kFolderList, 0);
         d.clicked(r::kFolderAppend);
     });
-    EXPECT_EQ(h.home.read("Work.db").substr(0, 128), packet::titleBlock("Work.db")) << "its file name as its title";
+    EXPECT_EQ(h.home.read("Work.db").substr(0, 128), packet::titleBlock("Work.db"))
+        << "its file name as its title";
     EXPECT_EQ(h.window().state().rememberedFolder, 0) << "Done remembers the selection";
 }
 

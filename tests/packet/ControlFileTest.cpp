@@ -75,8 +75,14 @@ TEST(ControlFile, BoardIdentifierNeverGivesAnEmptyOrUnsafeName) {
         const char* id;
     };
     const Case cases[] = {
-        {"1234,MYBOARD", "MYBOARD"}, {"0,A,B", "A,B"},     {"1234 MYBOARD", "MYBOARD"}, {"MYBOARD", "MYBOARD"},
-        {"1234", "QWK"},             {"", "QWK"},          {"1234,", "QWK"},            {"1,../../x", ".._.._x"},
+        {"1234,MYBOARD", "MYBOARD"},
+        {"0,A,B", "A,B"},
+        {"1234 MYBOARD", "MYBOARD"},
+        {"MYBOARD", "MYBOARD"},
+        {"1234", "QWK"},
+        {"", "QWK"},
+        {"1234,", "QWK"},
+        {"1,../../x", ".._.._x"},
         {"1,a\\b", "a_b"},
     };
     for (const Case& c : cases) EXPECT_EQ(packet::boardIdentifier(c.line), c.id) << c.line;

@@ -12,9 +12,9 @@ TEST(HeaderRecord, BlockCountRuleWithItsShorterRetries) {
         int blocks;
     };
     const Case cases[] = {
-        {"3     ", 3},   {"12    ", 12},  {"  12  ", 12}, {"7x    ", 7},   {std::string("2\0    ", 6), 2},
-        {"      ", 0},   {"abcdef", 0},   {"0     ", 0},  {"999   ", 999}, {"151   ", 151},
-        {"123456", 123456}, {"-3    ", 0}, {"", 0},
+        {"3     ", 3},      {"12    ", 12}, {"  12  ", 12}, {"7x    ", 7},   {std::string("2\0    ", 6), 2},
+        {"      ", 0},      {"abcdef", 0},  {"0     ", 0},  {"999   ", 999}, {"151   ", 151},
+        {"123456", 123456}, {"-3    ", 0},  {"", 0},
     };
     for (const Case& c : cases) {
         h::Bytes rec{};

@@ -9,8 +9,8 @@
 #include "tests/support/Packets.h"
 #include "tests/support/TempHome.h"
 
-using testing_support::Msg;
 using testing_support::messageFile;
+using testing_support::Msg;
 
 namespace {
 
@@ -24,8 +24,8 @@ struct Scan {
                   const std::vector<testing_support::Conf>& confs = {{"0", "Main"}}) {
         std::string why;
         packet::PacketInfo info;
-        packet::applyControlData(*packet::parseControlFile(testing_support::controlFile(user, confs), why), info,
-                                 own.lists);
+        packet::applyControlData(*packet::parseControlFile(testing_support::controlFile(user, confs), why),
+                                 info, own.lists);
         again(bytes, user);
     }
     void again(const std::string& bytes, const std::string& user = "JOHN DOE") {
@@ -61,9 +61,15 @@ TEST(PersonalTest, TheUsersNameAsWholeWordsInTheToField) {
         bool personal;
     };
     const Case cases[] = {
-        {"JOHN DOE                 ", true}, {"john doe", true},           {"JOHN DOE <jd@example.org>", true},
-        {"JOHN DOER", false},                {"BOB JOHN DOES", false},     {"MR JOHN DOE", true},
-        {"JOHN  DOE", false},                {"", false},                  {"XJOHN DOE", false},
+        {"JOHN DOE                 ", true},
+        {"john doe", true},
+        {"JOHN DOE <jd@example.org>", true},
+        {"JOHN DOER", false},
+        {"BOB JOHN DOES", false},
+        {"MR JOHN DOE", true},
+        {"JOHN  DOE", false},
+        {"", false},
+        {"XJOHN DOE", false},
     };
     for (const Case& c : cases) EXPECT_EQ(packet::isAddressedTo(c.to, "JOHN DOE"), c.personal) << c.to;
     EXPECT_FALSE(packet::isAddressedTo("ALL", "")) << "an empty user name is nobody";
@@ -78,8 +84,8 @@ TEST(Scanner, ListsEveryWholeMessageByItsHeaderOffset) {
     b.lines = std::vector<std::string>(40, std::string(60, 'x'));  // many blocks
     Scan s(messageFile({a, b, a}));
     ASSERT_EQ(s.result.messages, 3);
-    const int bBlocks = packet::header::blockCount(
-        reinterpret_cast<const unsigned char*>(testing_support::encode(b).data()));
+    const int bBlocks =
+        packet::header::blockCount(reinterpret_cast<const unsigned char*>(testing_support::encode(b).data()));
     EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", "384", std::to_string(384 + 128 * bBlocks)}));
     EXPECT_EQ(s.own.messages.textAt(1).substr(0, 22), "JOHN SMITH > ALL  : Se");
     EXPECT_EQ(s.state.messageCount, 3);

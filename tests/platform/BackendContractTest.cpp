@@ -19,7 +19,7 @@ namespace {
 
 template <typename C>
 class ClipboardContract : public ::testing::Test {
-protected:
+  protected:
     ClipboardContract() { testing_support::qtApp(); }
     C clipboard;
 };
@@ -38,7 +38,7 @@ namespace {
 
 template <typename L>
 class LauncherContract : public ::testing::Test {
-protected:
+  protected:
     LauncherContract() { testing_support::qtApp(); }
     L launcher;
 };

@@ -34,7 +34,7 @@ constexpr std::array kRows{
 constexpr r::DialogTemplate kSample{"SAMPLE", "Sample", {0, 0, 110, 74}, kRows};
 
 class SampleDialog final : public Dialog {
-public:
+  public:
     explicit SampleDialog(TransferBuffer* buffer) : Dialog(kSample) {
         setTransfer(buffer);
         onCommand(14, [this] { ++acted; });
@@ -43,7 +43,7 @@ public:
     int acted = 0;
     int setUps = 0;
 
-protected:
+  protected:
     void setUp() override { ++setUps; }
     bool canClose() override { return allowClose; }
 };
@@ -171,7 +171,7 @@ struct QtBackend {
 
 template <typename B>
 class UiContract : public ::testing::Test {
-protected:
+  protected:
     B backend;
 };
 using Backends = ::testing::Types<ScriptedBackend, QtBackend>;
@@ -182,7 +182,8 @@ TYPED_TEST_SUITE(UiContract, Backends);
 TYPED_TEST(UiContract, MessageBoxReturnsTheButtonPressed) {
     auto& ui = this->backend.ui;
     this->backend.answerNextBox(platform::answer::kNo);
-    EXPECT_EQ(ui.messageBox("Move it?\r\nReally?", "Quorvale", platform::Buttons::YesNo), platform::answer::kNo);
+    EXPECT_EQ(ui.messageBox("Move it?\r\nReally?", "Quorvale", platform::Buttons::YesNo),
+              platform::answer::kNo);
     this->backend.answerNextBox(platform::answer::kCancel);
     EXPECT_EQ(ui.messageBox("Go on?", "Quorvale", platform::Buttons::OkCancel), platform::answer::kCancel);
     this->backend.answerNextBox(platform::answer::kOk);
@@ -221,7 +222,8 @@ TEST(FileDialog, ListsMatchesIgnoringCaseAndGivesTheChosenPath) {
         d.clicked(1);
     });
     std::string name = "*.?W?";
-    EXPECT_EQ(platform::fileDialog(ui, files, platform::FileDialogMode::Open, home / "QWK", name), Dialog::kOk);
+    EXPECT_EQ(platform::fileDialog(ui, files, platform::FileDialogMode::Open, home / "QWK", name),
+              Dialog::kOk);
     EXPECT_EQ(name, home / "QWK/TUTORIAL.QWK");
     EXPECT_EQ(ui.dialogs().back().caption, "File Open");
 
@@ -232,7 +234,8 @@ TEST(FileDialog, ListsMatchesIgnoringCaseAndGivesTheChosenPath) {
         d.clicked(2);
     });
     std::string keep = "*.?W?";
-    EXPECT_EQ(platform::fileDialog(ui, files, platform::FileDialogMode::Open, home / "QWK", keep), Dialog::kCancel);
+    EXPECT_EQ(platform::fileDialog(ui, files, platform::FileDialogMode::Open, home / "QWK", keep),
+              Dialog::kCancel);
     EXPECT_EQ(keep, "*.?W?");
     EXPECT_EQ(ui.boxes().back().text, "missing.qwk\r\nFile not found.");
 
@@ -241,7 +244,8 @@ TEST(FileDialog, ListsMatchesIgnoringCaseAndGivesTheChosenPath) {
         d.clicked(1);
     });
     std::string save = "*.txt";
-    EXPECT_EQ(platform::fileDialog(ui, files, platform::FileDialogMode::Save, home.path(), save), Dialog::kOk);
+    EXPECT_EQ(platform::fileDialog(ui, files, platform::FileDialogMode::Save, home.path(), save),
+              Dialog::kOk);
     EXPECT_EQ(save, home / "new.txt");
     EXPECT_EQ(ui.dialogs().back().caption, "File Save As");
 }

@@ -27,7 +27,7 @@ struct QtMaker {
 
 template <typename Maker>
 class EditAreaContract : public ::testing::Test {
-protected:
+  protected:
     Maker maker;
     std::unique_ptr<EditArea> area = maker.make();
 };

@@ -14,10 +14,18 @@ TEST(Wildcard, MatchesLikeTheOldFileSystemIgnoringCase) {
         bool match;
     };
     const Case cases[] = {
-        {"*.?W?", "TUTORIAL.QWK", true}, {"*.?W?", "board.qwk", true}, {"*.?W?", "reply.rep", false},
-        {"*.qwk", "MYBOARD.QWK", true},  {"*.msg", "MYBOARD.MSG", true}, {"*.msg", "MYBOARD.MSGX", false},
-        {"welcome.*", "WELCOME.ANS", true}, {"*.*", "README", true},    {"*.db", "Work.db", true},
-        {"a?c", "abc", true},            {"a?c", "ac", false},          {"*x*y", "axxbxy", true},
+        {"*.?W?", "TUTORIAL.QWK", true},
+        {"*.?W?", "board.qwk", true},
+        {"*.?W?", "reply.rep", false},
+        {"*.qwk", "MYBOARD.QWK", true},
+        {"*.msg", "MYBOARD.MSG", true},
+        {"*.msg", "MYBOARD.MSGX", false},
+        {"welcome.*", "WELCOME.ANS", true},
+        {"*.*", "README", true},
+        {"*.db", "Work.db", true},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"*x*y", "axxbxy", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::matchesWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

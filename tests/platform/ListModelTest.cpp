@@ -7,7 +7,9 @@
 using platform::ListModel;
 
 namespace {
-std::vector<std::string> all(const ListModel& l) { return l.items(); }
+std::vector<std::string> all(const ListModel& l) {
+    return l.items();
+}
 }  // namespace
 
 TEST(ListModel, SortedAddIgnoresAsciiCaseAndPutsEqualEntriesAfter) {
@@ -134,8 +136,9 @@ TEST(ListModel, ObserverHearsEveryChange) {
     l.setSelection(0);
     l.remove(0);
     l.clear();
-    EXPECT_EQ(heard, (std::vector<ListModel::Change>{ListModel::Change::Inserted, ListModel::Change::Selection,
-                                                     ListModel::Change::Removed, ListModel::Change::Reset}));
+    EXPECT_EQ(heard,
+              (std::vector<ListModel::Change>{ListModel::Change::Inserted, ListModel::Change::Selection,
+                                              ListModel::Change::Removed, ListModel::Change::Reset}));
     EXPECT_EQ(l.revision(), 4u);
 }
 

@@ -36,10 +36,11 @@ struct QtMaker {
 
 template <typename M>
 class WindowHostContract : public ::testing::Test {
-protected:
+  protected:
     M maker;
     Events events;
-    platform::Control list{resources::ctl::kSourceList, platform::Control::Kind::DropList, "", resources::style::kSorted, 0};
+    platform::Control list{resources::ctl::kSourceList, platform::Control::Kind::DropList, "",
+                           resources::style::kSorted, 0};
     platform::Control button{resources::ctl::kNext, platform::Control::Kind::BitmapButton, "Next", 0, 0};
 };
 using Makers = ::testing::Types<ScriptedMaker, QtMaker>;

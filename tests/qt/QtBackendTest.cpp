@@ -29,8 +29,8 @@ namespace {
 struct RealWindow {
     RealWindow() : cwd(home.path()) {
         ui.setOwner(&host);
-        window = std::make_unique<app::MainWindow>(host, platform::Services{ui, files, sound, launcher, spooler, help},
-                                                   true);
+        window = std::make_unique<app::MainWindow>(
+            host, platform::Services{ui, files, sound, launcher, spooler, help}, true);
     }
     QApplication& app = testing_support::qtApp();
     TempHome home;

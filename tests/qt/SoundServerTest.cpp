@@ -32,9 +32,11 @@ bool startServer() {
     setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
     setenv("PULSE_RUNTIME_PATH", (g_runtime + "/pulse").c_str(), 1);
     unsetenv("PULSE_SERVER");
-    const char* argv[] = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                          "--load=module-null-sink", "--load=module-native-protocol-unix", nullptr};
-    if (posix_spawnp(&g_server, "pulseaudio", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+    const char* argv[] = {"pulseaudio", "--daemonize=no",          "--exit-idle-time=-1",
+                          "-n",         "--load=module-null-sink", "--load=module-native-protocol-unix",
+                          nullptr};
+    if (posix_spawnp(&g_server, "pulseaudio", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return false;
     for (int i = 0; i < 100; ++i) {
         if (std::filesystem::exists(g_runtime + "/pulse/native")) return true;
         usleep(50000);

@@ -23,7 +23,8 @@ struct Reader : ::testing::Test {
     Reader() { readyForPackets(h, {"redalert.wav", "hugearpg.wav", "bigcukoo.wav", "hum.wav"}); }
     // An unpacked inbox of these messages, opened at start.
     void open(const std::vector<Msg>& msgs, const std::string& user = "JOHN DOE",
-              const std::vector<Conf>& confs = {{"0", "Main"}, {"1", "Chat"}, {"5", "Five"}, {"7", "Seven"}}) {
+              const std::vector<Conf>& confs = {
+                  {"0", "Main"}, {"1", "Chat"}, {"5", "Five"}, {"7", "Seven"}}) {
         openRaw(messageFile(msgs), user, confs);
     }
     void openRaw(const std::string& messages, const std::string& user = "JOHN DOE",
@@ -68,17 +69,25 @@ std::string rawBody(const std::string& body, int blocks = 0) {
 TEST_F(Reader, LinesAreSplitAtTheSeparatorAndCut) {
     const std::string hundred(100, 'h');
     open({withLines({hundred, hundred, "", "last"})}, "NOBODY");
-    EXPECT_EQ(areaLines(), (std::vector<std::string>{hundred.substr(0, 78), hundred.substr(0, 79), "", "last", ""}));
+    EXPECT_EQ(areaLines(),
+              (std::vector<std::string>{hundred.substr(0, 78), hundred.substr(0, 79), "", "last", ""}));
     EXPECT_TRUE(h.host->edit().visible() == !state().colourView);
 }
 
 TEST_F(Reader, TheFirstSearchStartsAtTheSecondByte) {
-    openRaw(rawBody("\xE3" "first\xE3second\xE3 filler after the last separator"), "NOBODY");
-    EXPECT_EQ(areaLines(), (std::vector<std::string>{"\xE3" "first", "second", ""}));
+    openRaw(rawBody("\xE3"
+                    "first\xE3second\xE3 filler after the last separator"),
+            "NOBODY");
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"\xE3"
+                                                     "first",
+                                                     "second", ""}));
 }
 
 TEST_F(Reader, AZeroAfterTheFirstSeparatorEndsTheTextQuietly) {
-    openRaw(rawBody(std::string("one\xE3two\xE3th\0ree\xE3" "four\xE3", 19)), "NOBODY");
+    openRaw(rawBody(std::string("one\xE3two\xE3th\0ree\xE3"
+                                "four\xE3",
+                                19)),
+            "NOBODY");
     EXPECT_EQ(areaLines(), (std::vector<std::string>{"one", "two", ""}));
     for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
 }
@@ -100,8 +109,9 @@ TEST_F(Reader, AZeroBeforeTheFirstSeparatorIsCleanedAndToldOnce) {
 
 TEST_F(Reader, ABodyWithoutSeparatorsIsOneLineAndNoNullMessage) {
     openRaw(rawBody("a body from a board that ends lines some other way"), "NOBODY");
-    EXPECT_EQ(areaLines(), (std::vector<std::string>{"a body from a board that ends lines some other way" +
-                                                         std::string(28, ' '), ""}));
+    EXPECT_EQ(areaLines(),
+              (std::vector<std::string>{
+                  "a body from a board that ends lines some other way" + std::string(28, ' '), ""}));
     for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
 }
 
@@ -153,9 +163,13 @@ TEST_F(Reader, TheHeaderPanelShowsLabelsValuesAndStatus) {
     EXPECT_EQ(date->text, "Date");
     EXPECT_EQ(date->colour, kWhite);
     EXPECT_EQ(date->background, kNavy);
-    for (const auto& [at, label] : std::vector<std::pair<Point, std::string>>{
-             {{10, 21}, "To"}, {{10, 35}, "From"}, {{10, 49}, "Subj"}, {{300, 7}, "Num"},
-             {{300, 21}, "Conf"}, {{300, 35}, "Ref"}, {{300, 49}, "Status"}}) {
+    for (const auto& [at, label] : std::vector<std::pair<Point, std::string>>{{{10, 21}, "To"},
+                                                                              {{10, 35}, "From"},
+                                                                              {{10, 49}, "Subj"},
+                                                                              {{300, 7}, "Num"},
+                                                                              {{300, 21}, "Conf"},
+                                                                              {{300, 35}, "Ref"},
+                                                                              {{300, 49}, "Status"}}) {
         ASSERT_NE(c.textAt(at), nullptr) << label;
         EXPECT_EQ(c.textAt(at)->text, label);
     }
@@ -174,8 +188,11 @@ TEST_F(Reader, TheHeaderPanelShowsLabelsValuesAndStatus) {
 }
 
 TEST_F(Reader, StatusTextsAndNoValuesWithoutMessages) {
-    const std::pair<char, const char*> cases[] = {
-        {'-', "Public, Read"}, {'+', "Private, Unread"}, {'*', "Private, Read"}, {' ', "Public, Unread"}, {'x', "Public, Unread"}};
+    const std::pair<char, const char*> cases[] = {{'-', "Public, Read"},
+                                                  {'+', "Private, Unread"},
+                                                  {'*', "Private, Read"},
+                                                  {' ', "Public, Unread"},
+                                                  {'x', "Public, Unread"}};
     std::vector<Msg> msgs;
     for (const auto& [status, text] : cases) {
         Msg m;
@@ -203,8 +220,8 @@ TEST_F(Reader, StatusTextsAndNoValuesWithoutMessages) {
 TEST_F(Reader, TheColourViewPaintsEachKindOfLineInItsColour) {
     Msg m;
     m.to = "JOHN SMITH";
-    m.lines = {"plain text", "JS> quoted by initials", "a > quote mark", "<b>tag</b> > not a quote",
-               "we at JS said", "----- five dashes", "--- tagline", "after the tagline"};
+    m.lines = {"plain text",    "JS> quoted by initials", "a > quote mark", "<b>tag</b> > not a quote",
+               "we at JS said", "----- five dashes",      "--- tagline",    "after the tagline"};
     open({m}, "NOBODY");
     h.host->recorded().clear();
     h.host->invalidate();

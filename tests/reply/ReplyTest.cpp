@@ -12,9 +12,9 @@
 #include "resources/Templates.h"
 #include "tests/support/PacketHome.h"
 
+using packet::CurrentMessage;
 using platform::Dialog;
 using platform::test::ScriptedUi;
-using packet::CurrentMessage;
 using namespace testing_support;
 namespace r = resources;
 namespace h = packet::header;
@@ -26,7 +26,8 @@ struct Reply : ::testing::Test {
         readyForPackets(h, {"flame2.wav"});
         h.home.write("qv.tag", "The one tagline\r\n");
     }
-    void open(const std::vector<Msg>& msgs, const std::vector<Conf>& confs = {{"0", "Main"}, {"300", "Big"}}) {
+    void open(const std::vector<Msg>& msgs,
+              const std::vector<Conf>& confs = {{"0", "Main"}, {"300", "Big"}}) {
         openInbox(h, msgs, "JOHN DOE", confs);
     }
     std::vector<std::string> lines() {
@@ -86,7 +87,8 @@ TEST_F(Reply, InitialsOfOneWordEmptyFromAndAnEmptyArea) {
 }
 
 TEST_F(Reply, TenLinesAreQuotedAtOnceElevenAskFirst) {
-    open({from("AB CD", std::vector<std::string>(9, "nine")), from("AB CD", std::vector<std::string>(10, "ten"))});
+    open({from("AB CD", std::vector<std::string>(9, "nine")),
+          from("AB CD", std::vector<std::string>(10, "ten"))});
     EXPECT_EQ(area().lineCount(), 10);
     press(r::ctl::kReply);
     EXPECT_TRUE(h.ui.boxes().empty()) << "ten lines: no question";
@@ -228,7 +230,8 @@ TEST_F(Reply, TheBlockCountAndPaddingFollowTheBodyLength) {
         std::string text;
         std::size_t bodyLength;
     };
-    const Case cases[] = {{"ab\r\n", 3}, {std::string(127, 'c') + "\r\n", 128}, {std::string(200, 'd') + "\r\n", 201}};
+    const Case cases[] = {
+        {"ab\r\n", 3}, {std::string(127, 'c') + "\r\n", 128}, {std::string(200, 'd') + "\r\n", 201}};
     for (const Case& c : cases) {
         const auto lines = [&] {
             platform::TextEditBuffer b;
@@ -254,7 +257,8 @@ TEST_F(Reply, ALineLongerThan255IsStoredAsSeveral) {
     platform::TextEditBuffer b;
     b.insert(std::string(600, 'L') + "\r\n\r\nend\r\n");
     EXPECT_EQ(reply::replyBodyLines(b),
-              (std::vector<std::string>{std::string(255, 'L'), std::string(255, 'L'), std::string(90, 'L'), "", "end"}));
+              (std::vector<std::string>{std::string(255, 'L'), std::string(255, 'L'), std::string(90, 'L'),
+                                        "", "end"}));
 }
 
 TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {

@@ -8,9 +8,9 @@
 #include "resources/Templates.h"
 #include "tests/support/PacketHome.h"
 
+using packet::CurrentMessage;
 using platform::Dialog;
 using platform::test::ScriptedUi;
-using packet::CurrentMessage;
 using namespace testing_support;
 namespace r = resources;
 
@@ -162,7 +162,8 @@ TEST_F(Search, AnEmptyQueryFindsNothingAndOkChangesNothing) {
 
 TEST(SearchMatch, FindsEachMatchingLineOnceInListOrder) {
     platform::ListModel lines;
-    for (int i = 0; i < 1000; ++i) lines.insert(-1, "USER" + std::to_string(i) + " > ALL  : Subject " + std::to_string(i));
+    for (int i = 0; i < 1000; ++i)
+        lines.insert(-1, "USER" + std::to_string(i) + " > ALL  : Subject " + std::to_string(i));
     search::Query q;
     q.from = "USER99 ";
     q.subject = "Subject 500";

@@ -24,7 +24,9 @@ app::MainWindow& AppHarness::window() {
     return *m_window;
 }
 
-bool AppHarness::start() { return window().setUp(); }
+bool AppHarness::start() {
+    return window().setUp();
+}
 
 void AppHarness::restart() {
     if (m_window && !m_window->destroyed()) m_window->destroy();

@@ -21,7 +21,7 @@ struct FatalExit : std::runtime_error {
 
 // The main window on the scripted backend, in a fresh home directory that is current.
 class AppHarness {
-public:
+  public:
     explicit AppHarness(bool firstInstance = true, platform::Size screen = {1024, 768});
     ~AppHarness();
 
@@ -40,7 +40,7 @@ public:
     platform::test::RecordingHelp help;
     std::unique_ptr<platform::test::ScriptedHost> host;
 
-private:
+  private:
     bool m_firstInstance;
     platform::Size m_screen;
     ScopedCurrentDir m_cwd;

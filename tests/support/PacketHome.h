@@ -45,7 +45,9 @@ inline std::string sampleMessages() {
     return messageFile({a, b, c});
 }
 
-inline std::string sampleControl() { return controlFile("JOHN DOE", {{"0", "Main"}, {"1", "Chat"}}); }
+inline std::string sampleControl() {
+    return controlFile("JOHN DOE", {{"0", "Main"}, {"1", "Chat"}});
+}
 
 // A harness made ready for packets: the loader and the packet information answered with OK,
 // a tagline file in place, and the wave files of these cues present so that they are heard.

@@ -38,7 +38,8 @@ inline std::string encode(const Msg& m) {
 }
 
 // Block 0 and the messages.
-inline std::string messageFile(const std::vector<Msg>& messages, const std::string& block0 = "Produced by a test") {
+inline std::string messageFile(const std::vector<Msg>& messages,
+                               const std::string& block0 = "Produced by a test") {
     std::string file = packet::titleBlock(block0);
     for (const Msg& m : messages) file += encode(m);
     return file;
@@ -46,7 +47,8 @@ inline std::string messageFile(const std::vector<Msg>& messages, const std::stri
 
 // Overwrites the block-count field of the message whose header starts at `offset`.
 inline void setBlockField(std::string& file, std::size_t offset, const std::string& field6) {
-    file.replace(offset + 116, 6, field6.substr(0, 6) + std::string(6 - std::min<std::size_t>(6, field6.size()), ' '));
+    file.replace(offset + 116, 6,
+                 field6.substr(0, 6) + std::string(6 - std::min<std::size_t>(6, field6.size()), ' '));
 }
 
 struct Conf {
@@ -55,10 +57,13 @@ struct Conf {
 };
 
 // A CONTROL.DAT with CR LF line ends.
-inline std::string controlFile(const std::string& user = "JOHN DOE", const std::vector<Conf>& confs = {{"0", "Main"}},
-                               const std::string& board = "Test Board", const std::string& id = "1234,MYBOARD") {
-    std::string t = board + "\r\nSomewhere\r\n555-1212\r\nThe Sysop\r\n" + id + "\r\n12-22-2026,09:00:00\r\n" + user +
-                    "\r\n\r\n0\r\n10\r\n" + std::to_string(static_cast<int>(confs.size()) - 1) + "\r\n";
+inline std::string controlFile(const std::string& user = "JOHN DOE",
+                               const std::vector<Conf>& confs = {{"0", "Main"}},
+                               const std::string& board = "Test Board",
+                               const std::string& id = "1234,MYBOARD") {
+    std::string t = board + "\r\nSomewhere\r\n555-1212\r\nThe Sysop\r\n" + id +
+                    "\r\n12-22-2026,09:00:00\r\n" + user + "\r\n\r\n0\r\n10\r\n" +
+                    std::to_string(static_cast<int>(confs.size()) - 1) + "\r\n";
     for (const Conf& c : confs) t += c.number + "\r\n" + c.name + "\r\n";
     return t;
 }

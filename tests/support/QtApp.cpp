@@ -77,6 +77,8 @@ AutoAnswer::AutoAnswer(Policy policy) : m_policy(std::move(policy)) {
     m_timer.start(20);
 }
 
-AutoAnswer::~AutoAnswer() { m_timer.stop(); }
+AutoAnswer::~AutoAnswer() {
+    m_timer.stop();
+}
 
 }  // namespace testing_support

@@ -13,7 +13,8 @@ QApplication& qtApp();
 
 // Calls `act` on the next modal widget that opens (polling activeModalWidget, which is the
 // box; activeWindow is not), within a timeout. Returns at once; the act runs from the loop.
-void whenModal(std::function<void(QWidget*)> act, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+void whenModal(std::function<void(QWidget*)> act,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 }  // namespace testing_support
 
@@ -23,13 +24,13 @@ namespace testing_support {
 // button, dialogs with Cancel (OK when they have no Cancel). A policy may act instead; it
 // returns true when it has dealt with the widget.
 class AutoAnswer {
-public:
+  public:
     using Policy = std::function<bool(QWidget*)>;
     explicit AutoAnswer(Policy policy = {});
     ~AutoAnswer();
     int answered() const { return m_answered; }
 
-private:
+  private:
     QTimer m_timer;
     Policy m_policy;
     int m_answered = 0;

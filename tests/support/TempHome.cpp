@@ -35,9 +35,13 @@ std::string TempHome::read(std::string_view name) const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool TempHome::exists(std::string_view name) const { return fs::exists(fs::path(m_path) / name); }
+bool TempHome::exists(std::string_view name) const {
+    return fs::exists(fs::path(m_path) / name);
+}
 
-void TempHome::makeDir(std::string_view name) const { fs::create_directories(fs::path(m_path) / name); }
+void TempHome::makeDir(std::string_view name) const {
+    fs::create_directories(fs::path(m_path) / name);
+}
 
 ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : m_previous(fs::current_path().string()) {
     fs::current_path(dir);

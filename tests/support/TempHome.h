@@ -7,7 +7,7 @@ namespace testing_support {
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -21,17 +21,17 @@ public:
     bool exists(std::string_view name) const;
     void makeDir(std::string_view name) const;
 
-private:
+  private:
     std::string m_path;
 };
 
 // Makes the current directory a given one for the life of the object.
 class ScopedCurrentDir {
-public:
+  public:
     explicit ScopedCurrentDir(const std::string& dir);
     ~ScopedCurrentDir();
 
-private:
+  private:
     std::string m_previous;
 };
 

@@ -75,7 +75,8 @@ TEST(Taglines, OneLineEmptyFileAndTheModesThatKeepTheTagline) {
     s.store.applySelectionMode();
     EXPECT_EQ(s.store.current(), "changes nothing");
     s.store.reset(s.home.path(), 1);
-    EXPECT_EQ(s.store.options().mode, taglines::SelectionMode::AtRandom) << "every start begins with the defaults";
+    EXPECT_EQ(s.store.options().mode, taglines::SelectionMode::AtRandom)
+        << "every start begins with the defaults";
     EXPECT_TRUE(s.store.options().autoGrab);
     EXPECT_TRUE(s.store.options().askWhenGrabbing);
     EXPECT_FALSE(s.store.options().conferenceSpecific);
@@ -84,7 +85,7 @@ TEST(Taglines, OneLineEmptyFileAndTheModesThatKeepTheTagline) {
 namespace {
 // A file system on which the tagline file loses lines between the two readings of a pick.
 class ShrinkingFiles final : public platform::DiskFiles {
-public:
+  public:
     explicit ShrinkingFiles(std::string path) : m_path(std::move(path)) {}
     std::unique_ptr<platform::InFile> openRead(const std::string& path, std::string& why) override {
         if (path == m_path && ++m_reads == 2) {
@@ -94,7 +95,7 @@ public:
         return DiskFiles::openRead(path, why);
     }
 
-private:
+  private:
     std::string m_path;
     int m_reads = 0;
 };

@@ -34,7 +34,8 @@ void writeTar(const std::string& path, const std::vector<Item>& items) {
     archive_write_set_format_pax_restricted(w.get());
     ASSERT_EQ(archive_write_open_filename(w.get(), path.c_str()), ARCHIVE_OK);
     for (const Item& it : items) {
-        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> e(archive_entry_new(), archive_entry_free);
+        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> e(archive_entry_new(),
+                                                                        archive_entry_free);
         archive_entry_set_pathname(e.get(), it.name.c_str());
         archive_entry_set_filetype(e.get(), it.type);
         archive_entry_set_perm(e.get(), 0644);
@@ -45,9 +46,11 @@ void writeTar(const std::string& path, const std::vector<Item>& items) {
                 archive_entry_set_symlink(e.get(), it.link.c_str());
             }
         }
-        archive_entry_set_size(e.get(), it.type == AE_IFREG && it.link.empty() ? static_cast<la_int64_t>(it.bytes.size()) : 0);
+        archive_entry_set_size(
+            e.get(), it.type == AE_IFREG && it.link.empty() ? static_cast<la_int64_t>(it.bytes.size()) : 0);
         archive_write_header(w.get(), e.get());
-        if (it.type == AE_IFREG && it.link.empty()) archive_write_data(w.get(), it.bytes.data(), it.bytes.size());
+        if (it.type == AE_IFREG && it.link.empty())
+            archive_write_data(w.get(), it.bytes.data(), it.bytes.size());
     }
     archive_write_close(w.get());
 }
@@ -61,15 +64,19 @@ std::string run(const std::string& command, int& status) {
     return out;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 }  // namespace
 
 TEST(Pkunzip, ExtractsEveryEntryAndReplacesNamesThatDifferOnlyInCase) {
     TempHome home;
     std::string error;
-    ASSERT_TRUE(tools::writeZip(home / "p.qwk", {{"control.dat", "new control"}, {"MESSAGES.DAT", "msgs"},
-                                                 {"sub/BULL1", "bulletin"}}, error)) << error;
+    ASSERT_TRUE(tools::writeZip(
+        home / "p.qwk", {{"control.dat", "new control"}, {"MESSAGES.DAT", "msgs"}, {"sub/BULL1", "bulletin"}},
+        error))
+        << error;
     home.write("work/CONTROL.DAT", "old control");
     ASSERT_TRUE(tools::extractAll(home / "p.qwk", home / "work", error)) << error;
     EXPECT_EQ(home.read("work/control.dat"), "new control");
@@ -121,13 +128,14 @@ TEST(Pkunzip, TheProgramSaysWhatIsWrongAndExitsNonZero) {
     TempHome home;
     writeTar(home / "bad.qwk", {{"../evil", "x"}});
     int status = 0;
-    const std::string out = run(std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "bad.qwk") + " " +
-                                    quoted(home.path()), status);
+    const std::string out = run(
+        std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "bad.qwk") + " " + quoted(home.path()), status);
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("pkunzip: refused a path that leaves the directory"), std::string::npos) << out;
     run(std::string(QV_BIN_DIR) + "/pkunzip", status);
     EXPECT_NE(status, 0) << "usage";
-    run(std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "missing.qwk") + " " + quoted(home.path()), status);
+    run(std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "missing.qwk") + " " + quoted(home.path()),
+        status);
     EXPECT_NE(status, 0);
 }
 
@@ -160,7 +168,8 @@ TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
     }
     home.write("MESSAGES.DAT", testing_support::messageFile(msgs));
     int status = 0;
-    const std::string out = run(std::string(QV_BIN_DIR) + "/qvtool list " + quoted(home / "MESSAGES.DAT"), status);
+    const std::string out =
+        run(std::string(QV_BIN_DIR) + "/qvtool list " + quoted(home / "MESSAGES.DAT"), status);
     EXPECT_EQ(status, 0);
 
     platform::DiskFiles files;
