@@ -12,6 +12,7 @@
 #include "resources/Ids.h"
 #include "resources/MainLayout.h"
 #include "resources/Menu.h"
+#include "resources/Version.h"
 
 namespace app {
 
@@ -133,7 +134,7 @@ bool MainWindow::setUp() {
     m_taglines.reset(m_paths.home(),
                      static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     // 14.
-    m_host.setTitle(kRunningTitle);
+    m_host.setTitle("Quorvale v" + std::string(resources::kVersion));
     // 15: the start-up packet step.
     m_intake->startupPacketStep();
     return true;

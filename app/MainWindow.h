@@ -27,7 +27,6 @@ class MainWindow final : public platform::WindowEvents,
                          private packet::IntakeHost {
   public:
     static constexpr const char* kTitle = "Quorvale";
-    static constexpr const char* kRunningTitle = "Quorvale v0.25";
     static constexpr platform::Rgb kBackground{64, 128, 64};
 
     MainWindow(platform::WindowHost& host, const platform::Services& services, bool firstInstance);

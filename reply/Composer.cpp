@@ -8,6 +8,7 @@
 #include "packet/MessageLine.h"
 #include "reply/Outbox.h"
 #include "reply/SendMessageDialog.h"
+#include "resources/Version.h"
 
 namespace reply {
 
@@ -37,7 +38,7 @@ std::string Composer::quoteInitials(const std::string& from) {
 }
 
 std::string Composer::taglineLine(const std::string& tagline) {
-    std::string line = " \xFE QV 0.25\xE0 \xFE " + tagline;
+    std::string line = " \xFE QV " + std::string(resources::kVersion) + "\xE0 \xFE " + tagline;
     return line.substr(0, 255);
 }
 

@@ -36,7 +36,7 @@ class Composer {
 
     // The quote initials of a From field.
     static std::string quoteInitials(const std::string& from);
-    // The footer's tagline line: blank, 254, " QV 0.25", 0xE0, blank, 254, blank, the tagline.
+    // The footer's tagline line: blank, 254, " QV " and the version, 0xE0, blank, 254, blank, the tagline.
     static std::string taglineLine(const std::string& tagline);
 
     void prefixQuotedLines();
