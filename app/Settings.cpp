@@ -4,6 +4,8 @@
 
 #include "platform/Fatal.h"
 #include "platform/Text.h"
+#include "resources/Cues.h"
+#include "resources/Ids.h"
 #include "resources/Templates.h"
 
 namespace app {
@@ -102,5 +104,21 @@ void SetupPathsDialog::apply(Paths& paths) const {
 }
 
 SetupSoundsDialog::SetupSoundsDialog() : Dialog(r::kSounds) {}
+
+void bindSettings(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+                  platform::CuePlayer& cues) {
+    commands.on(r::cmd::kSetupPaths, [&run, services, &cues] {
+        cues.play(r::cue::kSetupPaths);
+        SetupPathsDialog dialog(services.ui, run.paths);
+        if (services.ui.execute(dialog) != platform::Dialog::kOk) return;
+        dialog.apply(run.paths);
+        savePathSettings(services.files, run.paths);
+    });
+    commands.on(r::cmd::kSetupSounds, [services, &cues] {
+        cues.play(r::cue::kSetupSounds);
+        SetupSoundsDialog dialog;
+        services.ui.execute(dialog);
+    });
+}
 
 }  // namespace app

@@ -2,9 +2,12 @@
 
 #include <string>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
+#include "platform/CommandTable.h"
+#include "platform/CuePlayer.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
 #include "platform/Ui.h"
 
 namespace app {
@@ -21,6 +24,10 @@ void loadPathSettings(platform::Files& files, packet::Paths& paths);
 void savePathSettings(platform::Files& files, const packet::Paths& paths);
 // Creates the packet, reply-packet and work directories, in that order, where they are missing.
 void makeWorkingDirectories(platform::Files& files, const packet::Paths& paths);
+
+// Setup, Paths and Setup, Sounds.
+void bindSettings(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+                  platform::CuePlayer& cues);
 
 // Setup, Paths: the ten settings in one dialog; OK keeps and saves them all.
 class SetupPathsDialog final : public platform::Dialog {

@@ -78,27 +78,28 @@ struct World {
     platform::test::ScriptedUi ui;
     platform::DiskFiles files;
     platform::test::RecordingSound sound;
+    platform::test::RecordingLauncher launcher;
+    platform::test::RecordingSpooler spooler;
+    platform::test::RecordingHelp help;
     platform::CuePlayer cues{sound, files};
     BenchHost host;
-    packet::Paths paths;
-    packet::PacketInfo info;
-    packet::ReaderState state;
     packet::StandaloneLists own;
-    platform::ColourSettings colours;
-    reader::Reader reader{{ui, files, cues, nullptr, host, paths, info, state, own.lists, colours}};
+    packet::RunState run{own.lists};
+    packet::ReaderState& state = run.reader;
+    reader::Reader reader{run, {ui, files, sound, launcher, spooler, help}, cues, host};
 
     World() {
         const std::string dir = workDir();
-        paths.setHome(dir);
-        paths.set(packet::Paths::kWork, dir);
+        run.paths.setHome(dir);
+        run.paths.set(packet::Paths::kWork, dir);
         state.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
         std::string control = "B\r\nC\r\nP\r\nS\r\n1,BENCH\r\nD\r\nJOHN DOE\r\n\r\n0\r\n0\r\n49\r\n";
         for (int c = 0; c < 50; ++c)
             control += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
         std::string why;
-        packet::applyControlData(*packet::parseControlFile(control, why), info, own.lists);
+        packet::applyControlData(*packet::parseControlFile(control, why), run.info, own.lists);
         auto in = files.openRead(dir + "/MESSAGES.DAT", why);
-        packet::Scanner(own.lists, state).scan(in.get(), info.userName(), {});
+        packet::Scanner(own.lists, state).scan(in.get(), run.info.userName(), {});
         packet::countPersonalMail(own.lists, state);
         state.colourView = true;
     }
@@ -113,17 +114,16 @@ World& world() {
 void BM_LoadAndShow(benchmark::State& s) {
     World& w = world();
     const bool personal = s.range(1) != 0;
-    w.state.personalView = personal;
     // The big messages, 1 and 99,999, are both personal: entries 1 and 50,000 of that list.
-    w.state.position = s.range(0) == 1 ? 1 : (personal ? w.state.personalCount : kMessages - 1);
+    w.state.switchView(personal,
+                       s.range(0) == 1 ? 0 : (personal ? w.state.personalCount() : kMessages - 1) - 1);
     for (auto _ : s) w.reader.loadCurrentMessage();
     s.counters["lines"] = static_cast<double>(w.host.editArea().lineCount());
 }
 
 void BM_PaintColourView(benchmark::State& s) {
     World& w = world();
-    w.state.personalView = false;
-    w.state.position = 1;
+    w.state.switchView(false);
     w.reader.loadCurrentMessage();
     for (auto _ : s) w.reader.paint();
 }

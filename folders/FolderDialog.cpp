@@ -3,6 +3,7 @@
 #include "folders/FolderFiles.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
@@ -21,12 +22,12 @@ constexpr const char* kUnique = "Sorry, the first 8 letters of folder names\r\nm
 
 std::map<std::string, std::string> listFolders(platform::Files& files, const std::string& home) {
     std::map<std::string, std::string> found;
-    for (auto& [title, file] : packet::folderTitles(files, home))
-        found.emplace(std::move(title), std::move(file));
+    for (auto& [title, file] : folderTitles(files, home)) found.emplace(std::move(title), std::move(file));
     return found;
 }
 
-FolderDialog::FolderDialog(const packet::Loader::Context& context) : Dialog(r::kDatabase), m_c(context) {
+FolderDialog::FolderDialog(packet::RunState& run, const platform::Services& services)
+    : Dialog(r::kDatabase), m_run(run), m_services(services) {
     addControl(
         {r::kFolderList,
          r::ControlKind::ListBox,
@@ -42,7 +43,7 @@ FolderDialog::FolderDialog(const packet::Loader::Context& context) : Dialog(r::k
 }
 
 int FolderDialog::box(const std::string& text, Buttons buttons) {
-    return m_c.ui.messageBox(text, "Quorvale", buttons);
+    return m_services.ui.messageBox(text, "Quorvale", buttons);
 }
 
 void FolderDialog::setUp() {
@@ -52,13 +53,13 @@ void FolderDialog::setUp() {
 void FolderDialog::load() {
     platform::ListModel& l = list(r::kFolderList);
     l.clear();
-    m_files = listFolders(m_c.files, m_c.paths.home());
+    m_files = listFolders(m_services.files, m_run.paths.home());
     for (const auto& [name, file] : m_files) l.add(name);
-    l.setSelection(m_c.state.rememberedFolder);
+    l.setSelection(m_run.reader.rememberedFolder);
 }
 
 bool FolderDialog::canClose() {
-    m_c.state.rememberedFolder = list(r::kFolderList).selectedIndex();
+    m_run.reader.rememberedFolder = list(r::kFolderList).selectedIndex();
     return true;
 }
 
@@ -83,7 +84,7 @@ void FolderDialog::selectName(const std::string& name) {
 }
 
 std::optional<std::string> FolderDialog::askName(std::string name, int capacity, int except) {
-    if (platform::inputDialog(m_c.ui, "Quorvale", "Enter new folder name:", name, capacity) != kOk)
+    if (platform::inputDialog(m_services.ui, "Quorvale", "Enter new folder name:", name, capacity) != kOk)
         return std::nullopt;
     name = packet::trimTrailingBlanks(name);
     if (name.empty()) return std::nullopt;
@@ -106,8 +107,8 @@ void FolderDialog::newFolder() {
     selectName(*name);
     m_files[*name] = file;
     std::string why;
-    const std::string path = platform::joinPath(m_c.paths.home(), file);
-    if (!createFolder(m_c.files, path, *name, why))
+    const std::string path = platform::joinPath(m_run.paths.home(), file);
+    if (!createFolder(m_services.files, path, *name, why))
         platform::fatalFileError("Cannot write " + path + ": " + why);
 }
 
@@ -115,15 +116,14 @@ void FolderDialog::openFolder() {
     platform::ListModel& l = list(r::kFolderList);
     if (l.empty() || l.selectedIndex() < 0) return;
     const std::string name = l.selectedText().substr(0, 25);
-    platform::ListModel& sources = m_c.lists.sources;
+    platform::ListModel& sources = m_run.lists.sources;
     sources.findNamed(packet::trimTrailingBlanks(name));
-    m_c.state.rememberedFolder = l.selectedIndex();
-    m_c.state.currentFile = fileOf(l.selectedText());
-    m_c.state.source = packet::SourceKind::Folder;
-    m_c.state.personalView = false;
-    packet::resetHeaderLists(m_c.lists, m_c.state);
-    packet::runLoader(m_c);
-    if (m_c.state.messageCount == 0) box("That database has no messages yet!!");
+    m_run.reader.rememberedFolder = l.selectedIndex();
+    m_run.reader.currentFile = fileOf(l.selectedText());
+    m_run.reader.source = packet::SourceKind::Folder;
+    packet::resetHeaderLists(m_run.lists, m_run.reader);
+    packet::runLoader(m_run, m_services);
+    if (m_run.reader.messageCount() == 0) box("That database has no messages yet!!");
 }
 
 void FolderDialog::renameFolder() {
@@ -144,18 +144,18 @@ void FolderDialog::renameFolder() {
     selectName(name);
     m_files.erase(packet::trimTrailingBlanks(oldName));
     m_files[packet::blockTitle(packet::titleBlock(name))] = newFile;
-    const std::string home = m_c.paths.home();
-    const auto oldPath = m_c.files.lookup(home, oldFile);
+    const std::string home = m_run.paths.home();
+    const auto oldPath = m_services.files.lookup(home, oldFile);
     if (!oldPath) return;
     // Same file or not, the copy is written whole before it takes the old one's place.
     const std::string newPath =
         platform::text::equalsIgnoringCase(oldFile, newFile) ? *oldPath : platform::joinPath(home, newFile);
     std::string why;
-    if (!copyMessageFile(m_c.files, *oldPath, newPath, name.substr(0, 128), -1, why)) {
+    if (!copyMessageFile(m_services.files, *oldPath, newPath, name.substr(0, 128), -1, why)) {
         platform::fatalFileError("Cannot write " + newPath + ": " + why);
     }
     // The old file goes once the copy is complete, so the old name does not come back.
-    if (newPath != *oldPath && !m_c.files.remove(*oldPath, why)) {
+    if (newPath != *oldPath && !m_services.files.remove(*oldPath, why)) {
         platform::fatalFileError("Cannot remove " + *oldPath + ": " + why);
     }
 }
@@ -177,15 +177,16 @@ void FolderDialog::deleteFolder() {
     l.remove(i);
     l.setSelection(i > 0 ? i - 1 : i);
     m_files.erase(packet::trimTrailingBlanks(name));
-    if (const auto path = m_c.files.lookup(m_c.paths.home(), file)) {
+    if (const auto path = m_services.files.lookup(m_run.paths.home(), file)) {
         std::string why;
-        if (!m_c.files.remove(*path, why)) platform::fatalFileError("Cannot delete " + *path + ": " + why);
+        if (!m_services.files.remove(*path, why))
+            platform::fatalFileError("Cannot delete " + *path + ": " + why);
     }
 }
 
 void FolderDialog::appendCurrent() {
     platform::ListModel& l = list(r::kFolderList);
-    const packet::CurrentMessage& current = m_c.state.current;
+    const packet::CurrentMessage& current = m_run.reader.current;
     if (l.selectedIndex() < 0 || current.blockCount == 0) return;
     if (current.blockCount > packet::header::kMaxBlocks) {
         box("This message is larger than 151 blocks\r\nand cannot be put into a folder.");
@@ -193,11 +194,11 @@ void FolderDialog::appendCurrent() {
     }
     const std::string name = l.selectedText().substr(0, 127);
     const std::string file = fileOf(name);
-    const std::string home = m_c.paths.home();
-    const auto existing = m_c.files.lookup(home, file);
+    const std::string home = m_run.paths.home();
+    const auto existing = m_services.files.lookup(home, file);
     const std::string path = existing ? *existing : platform::joinPath(home, file);
     std::string why;
-    if (!appendMessage(m_c.files, path, file, current, why))
+    if (!appendMessage(m_services.files, path, file, current, why))
         platform::fatalFileError("Cannot write " + path + ": " + why);
     box("Message appended to folder:\r\n" + packet::trimTrailingBlanks(name));
 }

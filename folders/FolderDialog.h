@@ -4,11 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "packet/Loader.h"
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
-#include "platform/Ui.h"
+#include "platform/Services.h"
 
 namespace folders {
 
@@ -16,7 +15,7 @@ namespace folders {
 // Rename, Delete, Help! and Mess+ on them.
 class FolderDialog final : public platform::Dialog {
   public:
-    explicit FolderDialog(const packet::Loader::Context& context);
+    FolderDialog(packet::RunState& run, const platform::Services& services);
 
   protected:
     void setUp() override;
@@ -41,7 +40,8 @@ class FolderDialog final : public platform::Dialog {
     // Selects the entry of this name: the whole name first, else the first it begins.
     void selectName(const std::string& name);
 
-    packet::Loader::Context m_c;
+    packet::RunState& m_run;
+    platform::Services m_services;
     std::map<std::string, std::string> m_files;  // listed name -> its file name
 };
 

@@ -3,6 +3,7 @@
 #include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "platform/Fatal.h"
 
 namespace folders {
 
@@ -21,6 +22,29 @@ std::string folderNameProblem(std::string_view folderName) {
         return "A folder name may not hold \"/\":\r\nits file must stay in the home directory.";
     }
     return {};
+}
+
+std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
+                                                              const std::string& home) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const std::string& name : files.find(home, "*.db")) {
+        const std::string path = platform::joinPath(home, name);
+        std::string why;
+        auto in = files.openRead(path, why);
+        if (!in) platform::fatalFileError("Cannot open " + path + ": " + why);
+        std::string block(h::kBlockSize, '\0');
+        const auto got = in->read(block.data(), h::kBlockSize);
+        if (got < 0) platform::fatalFileError("Cannot read " + path);
+        block.resize(static_cast<std::size_t>(got));
+        found.emplace_back(packet::blockTitle(block), name);
+    }
+    return found;
+}
+
+std::vector<std::string> folderNames(platform::Files& files, const std::string& home) {
+    std::vector<std::string> names;
+    for (auto& [title, file] : folderTitles(files, home)) names.push_back(std::move(title));
+    return names;
 }
 
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why) {

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/Files.h"
 
 namespace folders {
@@ -17,6 +19,13 @@ std::string folderFileName(std::string_view folderName);
 // Why a folder name cannot be used, or "" when it can: a "/" would put its file outside the
 // home directory.
 std::string folderNameProblem(std::string_view folderName);
+
+// Every folder file ("*.db") of the home directory, in name order, with the folder name its
+// title block holds: (title, file name). A file that cannot be read is a fatal error.
+std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
+                                                              const std::string& home);
+// The folder names alone, in the same order.
+std::vector<std::string> folderNames(platform::Files& files, const std::string& home);
 
 // A new folder file holding only its title block, written whole.
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why);

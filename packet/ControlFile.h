@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 
 namespace packet {
 

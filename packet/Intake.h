@@ -1,14 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "packet/Loader.h"
 #include "packet/PacketFiles.h"
-#include "packet/Session.h"
+#include "packet/RunState.h"
+#include "platform/CommandTable.h"
 #include "platform/EditArea.h"
-#include "platform/Files.h"
-#include "platform/Launcher.h"
-#include "platform/Ui.h"
+#include "platform/Services.h"
 
 namespace packet {
 
@@ -22,23 +21,19 @@ class IntakeHost {
     virtual void showPacketInformation() = 0;
     virtual void applySelectionMode() = 0;
     virtual void wordListCheck() = 0;
+    // The names of the folders in the home directory, for the source list.
+    virtual std::vector<std::string> folderNames() = 0;
 };
 
 // Finding, unpacking and opening packets: the start-up decisions and File, Open QWK.
 class Intake {
   public:
-    struct Context {
-        platform::Ui& ui;
-        platform::Files& files;
-        platform::Launcher& launcher;
-        Paths& paths;
-        PacketInfo& info;
-        ReaderState& state;
-        HeaderLists& lists;
-        platform::EditArea& messageArea;
-    };
+    Intake(RunState& run, const platform::Services& services, platform::EditArea& messageArea,
+           IntakeHost& host)
+        : m_run(run), m_services(services), m_area(messageArea), m_host(host) {}
 
-    Intake(const Context& context, IntakeHost& host) : m_c(context), m_host(host) {}
+    // File, Open QWK.
+    void bind(platform::CommandTable& commands);
 
     void startupPacketStep();
     void openQwk();
@@ -49,15 +44,14 @@ class Intake {
     void buildSourceList();
     const Presence& check();
     const Presence& presence() const { return m_presence; }
-    Loader::Context loaderContext() const {
-        return {m_c.ui, m_c.files, m_c.paths, m_c.info, m_c.state, m_c.lists};
-    }
 
   private:
     bool ask(const std::string& text);
     std::string firstPacket() const;
 
-    Context m_c;
+    RunState& m_run;
+    platform::Services m_services;
+    platform::EditArea& m_area;
     IntakeHost& m_host;
     Presence m_presence;
     // The packet file-name buffer of the open dialogs.

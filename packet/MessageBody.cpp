@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "packet/HeaderRecord.h"
-#include "platform/Fatal.h"
 
 namespace packet {
 
@@ -74,23 +73,6 @@ std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, const st
     const std::int64_t length = std::min(wanted, available);
     if (length > 0 && file.read(m.body.data(), length) != length) return -1;
     return length;
-}
-
-std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
-                                                              const std::string& home) {
-    std::vector<std::pair<std::string, std::string>> found;
-    for (const std::string& name : files.find(home, "*.db")) {
-        const std::string path = platform::joinPath(home, name);
-        std::string why;
-        auto in = files.openRead(path, why);
-        if (!in) platform::fatalFileError("Cannot open " + path + ": " + why);
-        std::string block(header::kBlockSize, '\0');
-        const auto got = in->read(block.data(), header::kBlockSize);
-        if (got < 0) platform::fatalFileError("Cannot read " + path);
-        block.resize(static_cast<std::size_t>(got));
-        found.emplace_back(blockTitle(block), name);
-    }
-    return found;
 }
 
 }  // namespace packet

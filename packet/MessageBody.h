@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/Files.h"
 
 namespace packet {
@@ -27,10 +27,5 @@ BodyLines splitBody(const std::string& body, std::size_t readLength);
 // and never past the end of the file. Returns the body bytes read, or -1 on a read error.
 std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, const std::string& blankBody,
                            CurrentMessage& message);
-
-// Every folder file ("*.db") of the home directory, in name order, with the folder name its
-// title block holds: (title, file name). A file that cannot be read is a fatal error.
-std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
-                                                              const std::string& home);
 
 }  // namespace packet

@@ -1,7 +1,7 @@
 #include "packet/MessageWriter.h"
 
 #include "packet/HeaderRecord.h"
-#include "packet/Session.h"
+#include "packet/RunState.h"
 
 namespace packet {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
 

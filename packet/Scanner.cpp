@@ -1,5 +1,6 @@
 #include "packet/Scanner.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "packet/BlockStream.h"
@@ -272,9 +273,37 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
     }
     m_lists.messages.compact();
     m_lists.offsets.compact();
-    m_state.messageCount = count;
+    m_state.setMessageCount(static_cast<ReaderState::Index>(count));
     result.messages = count;
     return finish();
+}
+
+namespace {
+std::int64_t parseOffset(std::string_view text) {
+    std::int64_t v = -1;
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return (err != std::errc() || end != text.data() + text.size()) ? -1 : v;
+}
+}  // namespace
+
+platform::ListIndex offsetIndex(const platform::ListModel& offsets, std::string_view text) {
+    // The offsets are listed in file order, so ascending: search by halves, and fall back to
+    // a walk should the order ever not hold.
+    const std::int64_t wanted = parseOffset(text);
+    if (wanted >= 0) {
+        int lo = 0;
+        int hi = offsets.count();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (parseOffset(offsets.textAt(mid)) < wanted) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        if (lo < offsets.count() && offsets.textAt(lo) == text) return lo;
+    }
+    return offsets.indexOfExact(text);
 }
 
 std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state) {
@@ -290,14 +319,11 @@ void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
     lists.firstMessages.clear();
     lists.offsets.clear();
     lists.personal.clear();
-    state.position = 1;
-    state.messageCount = 0;
-    state.personalCount = 0;
-    state.personalView = false;
+    state.reset();
 }
 
 void countPersonalMail(HeaderLists& lists, ReaderState& state) {
-    state.personalCount = 0;
+    ReaderState::Index personal = 0;
     // The flags belong to the messages the last scan appended, at the end of the list.
     const auto& toUser = state.addressedToUser;
     const std::int64_t base = lists.messages.count() - static_cast<std::int64_t>(toUser.size());
@@ -305,8 +331,9 @@ void countPersonalMail(HeaderLists& lists, ReaderState& state) {
         if (!toUser[i] || base + static_cast<std::int64_t>(i) < 0) continue;
         lists.personal.insert(-1,
                               lists.offsets.textAt(static_cast<int>(base + static_cast<std::int64_t>(i))));
-        ++state.personalCount;
+        ++personal;
     }
+    state.setPersonalCount(personal);
 }
 
 }  // namespace packet

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/Files.h"
 
 namespace packet {
@@ -44,6 +44,9 @@ std::string currentFilePath(platform::Files& files, const Paths& paths, const Re
 // Empties the conference, message, first-message, offset and personal lists, and sets
 // the reader to position 1 of nothing in the all view.
 void resetHeaderLists(HeaderLists& lists, ReaderState& state);
+
+// The index in the offset list of a header offset's text, or -1.
+platform::ListIndex offsetIndex(const platform::ListModel& offsets, std::string_view offsetText);
 
 // Appends to the personal list the offset of every scanned message addressed to the user.
 void countPersonalMail(HeaderLists& lists, ReaderState& state);

@@ -16,7 +16,10 @@ class CuePlayer {
     CuePlayer(SoundService& sound, Files& files) : m_sound(sound), m_files(files) {}
 
     void setHome(std::string home) { m_home = std::move(home); }
+    // The window that hears of the end of the cues played without a listener of their own.
+    void setListener(SoundListener* listener) { m_listener = listener; }
     void play(std::string_view waveFile, SoundListener* listener);
+    void play(std::string_view waveFile) { play(waveFile, m_listener); }
     // Stops and closes the open device, if any.
     void closeDevice();
     // The listener's end notification: closes that device if it is still the open one.
@@ -27,6 +30,7 @@ class CuePlayer {
     SoundService& m_sound;
     Files& m_files;
     std::string m_home;
+    SoundListener* m_listener = nullptr;
     int m_device = 0;
 };
 

@@ -56,12 +56,12 @@ bool ListModel::inOrderAt(std::size_t i) const {
     return true;
 }
 
-void ListModel::notify(Change change, int at) {
+void ListModel::notify(Change change, ListIndex at) {
     ++m_revision;
     if (m_observer) m_observer(change, at);
 }
 
-int ListModel::add(std::string_view t) {
+ListIndex ListModel::add(std::string_view t) {
     if (!m_sorted) return insert(-1, t);
     const Entry e = store(t);
     const std::size_t place = sortedPlace(text(e));
@@ -72,7 +72,7 @@ int ListModel::add(std::string_view t) {
     return at;
 }
 
-int ListModel::insert(int at, std::string_view t) {
+ListIndex ListModel::insert(ListIndex at, std::string_view t) {
     if (at < -1) return -1;
     if (at == -1 || at > count()) at = count();
     const Entry e = store(t);
@@ -115,7 +115,7 @@ void ListModel::addMany(const std::vector<std::string>& texts) {
     notify(Change::Reset, -1);
 }
 
-bool ListModel::remove(int at) {
+bool ListModel::remove(ListIndex at) {
     if (at < 0 || at >= count()) return false;
     m_garbage += m_entries[index(at)].length;
     m_entries.erase(m_entries.begin() + at);
@@ -165,7 +165,7 @@ void ListModel::compact() {
     if (m_chars.capacity() > m_chars.size() + m_chars.size() / 8) m_chars.shrink_to_fit();
 }
 
-std::string_view ListModel::textAt(int at) const {
+std::string_view ListModel::textAt(ListIndex at) const {
     if (at < 0 || at >= count()) return {};
     return text(m_entries[index(at)]);
 }
@@ -177,14 +177,14 @@ std::vector<std::string> ListModel::items() const {
     return out;
 }
 
-void ListModel::setSelection(int at) {
+void ListModel::setSelection(ListIndex at) {
     const int next = (at < 0 || at >= count()) ? -1 : at;
     if (next == m_selected) return;
     m_selected = next;
     notify(Change::Selection, next);
 }
 
-int ListModel::indexOfPrefix(std::string_view t, int from) const {
+ListIndex ListModel::indexOfPrefix(std::string_view t, ListIndex from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
     if (start == 0 && m_sorted && m_ordered) {
         const std::size_t at = lowerBound(t);
@@ -198,7 +198,7 @@ int ListModel::indexOfPrefix(std::string_view t, int from) const {
     return -1;
 }
 
-int ListModel::indexOfExact(std::string_view t, int from) const {
+ListIndex ListModel::indexOfExact(std::string_view t, ListIndex from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
     if (start == 0 && m_sorted && m_ordered) {
         const std::size_t at = lowerBound(t);
@@ -212,18 +212,18 @@ int ListModel::indexOfExact(std::string_view t, int from) const {
     return -1;
 }
 
-int ListModel::findPrefix(std::string_view t, int from) {
+ListIndex ListModel::findPrefix(std::string_view t, ListIndex from) {
     const int at = indexOfPrefix(t, from);
     if (at >= 0) setSelection(at);
     return at;
 }
 
-int ListModel::findNamed(std::string_view t) {
+ListIndex ListModel::findNamed(std::string_view t) {
     const int at = findExact(t);
     return at >= 0 ? at : findPrefix(t);
 }
 
-int ListModel::findExact(std::string_view t, int from) {
+ListIndex ListModel::findExact(std::string_view t, ListIndex from) {
     const int at = indexOfExact(t, from);
     if (at >= 0) setSelection(at);
     return at;

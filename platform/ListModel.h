@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The place of an entry in a list, from 0; also what counts entries and positions in lists.
+using ListIndex = int;
+
 // The state behind a list box or drop-down list. A sorted list places added entries
 // in byte-wise order ignoring ASCII case (after entries that compare equal); inserting
 // at an index keeps the given place in either kind.
@@ -17,21 +20,21 @@ namespace platform {
 class ListModel {
   public:
     enum class Change { Reset, Inserted, Removed, Selection };
-    using Observer = std::function<void(Change, int index)>;
+    using Observer = std::function<void(Change, ListIndex index)>;
 
     explicit ListModel(bool sorted = false) : m_sorted(sorted) {}
 
     bool sorted() const { return m_sorted; }
-    int count() const { return static_cast<int>(m_entries.size()); }
+    ListIndex count() const { return static_cast<ListIndex>(m_entries.size()); }
     bool empty() const { return m_entries.empty(); }
 
     // Returns the index the entry went to.
-    int add(std::string_view text);
+    ListIndex add(std::string_view text);
     // -1 (or an index past the end) appends. Returns the index, -1 when index < -1.
-    int insert(int index, std::string_view text);
+    ListIndex insert(ListIndex index, std::string_view text);
     // Same result as add() for each entry in turn, in one pass.
     void addMany(const std::vector<std::string>& texts);
-    bool remove(int index);
+    bool remove(ListIndex index);
     void clear();
     // Room for this many entries and bytes of text in all, ahead of a long run of appends.
     void reserve(std::size_t entries, std::size_t bytes);
@@ -39,26 +42,26 @@ class ListModel {
     void compact();
 
     // Empty for an index out of range. Valid until the list next changes.
-    std::string_view textAt(int index) const;
+    std::string_view textAt(ListIndex index) const;
     // A copy of every entry, in order.
     std::vector<std::string> items() const;
 
-    int selectedIndex() const { return m_selected; }
+    ListIndex selectedIndex() const { return m_selected; }
     std::string selectedText() const { return std::string(textAt(m_selected)); }
     // -1 or an index out of range clears the selection.
-    void setSelection(int index);
+    void setSelection(ListIndex index);
 
     // First entry at or after `from` (-1: from the top) that begins with `text`, ignoring case.
-    int indexOfPrefix(std::string_view text, int from = -1) const;
+    ListIndex indexOfPrefix(std::string_view text, ListIndex from = -1) const;
     // First entry at or after `from` whose whole text equals `text`, ignoring case.
-    int indexOfExact(std::string_view text, int from = -1) const;
+    ListIndex indexOfExact(std::string_view text, ListIndex from = -1) const;
     // As above, and select the entry found; a failed find leaves the selection alone.
-    int findPrefix(std::string_view text, int from = -1);
-    int findExact(std::string_view text, int from = -1);
+    ListIndex findPrefix(std::string_view text, ListIndex from = -1);
+    ListIndex findExact(std::string_view text, ListIndex from = -1);
     // Selects the entry of this whole text, else the first that begins with it. An exact
     // match sorts before its longer neighbours, so "Chat - 1" never lands on "Chat - 10";
     // a text cut short still finds its entry.
-    int findNamed(std::string_view text);
+    ListIndex findNamed(std::string_view text);
 
     void setObserver(Observer observer) { m_observer = std::move(observer); }
     // Grows with every change; lets a view tell whether it is up to date.
@@ -70,13 +73,13 @@ class ListModel {
         std::uint32_t length;
     };
 
-    static std::size_t index(int i) { return static_cast<std::size_t>(i); }
+    static std::size_t index(ListIndex i) { return static_cast<std::size_t>(i); }
     std::string_view text(const Entry& e) const { return {m_chars.data() + e.offset, e.length}; }
     Entry store(std::string_view text);
     std::size_t sortedPlace(std::string_view text) const;
     std::size_t lowerBound(std::string_view text) const;
     bool inOrderAt(std::size_t i) const;
-    void notify(Change change, int index);
+    void notify(Change change, ListIndex index);
 
     std::string m_chars;
     std::vector<Entry> m_entries;
@@ -85,7 +88,7 @@ class ListModel {
     // A sorted list stays in order until something is inserted out of place; while it is,
     // finds from the top can search by halves.
     bool m_ordered = true;
-    int m_selected = -1;
+    ListIndex m_selected = -1;
     std::uint64_t m_revision = 0;
     Observer m_observer;
 };

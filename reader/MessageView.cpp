@@ -31,7 +31,7 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     label(300, 21, "Conf");
     label(300, 35, "Ref");
     label(300, 49, "Status");
-    if (state.messageCount <= 0) return;
+    if (state.messageCount() <= 0) return;
     const auto& f = state.current.fields;
     const auto value = [&c](int x, int y, const std::string& text) { c.text({x, y}, text, kYellow, kNavy); };
     value(75, 7, f[CurrentMessage::kDate]);
@@ -39,8 +39,9 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     value(75, 21, f[CurrentMessage::kTo]);
     value(75, 35, f[CurrentMessage::kFrom]);
     value(75, 49, f[CurrentMessage::kSubject]);
-    const std::int64_t of = state.personalView ? state.personalCount : state.messageCount;
-    value(365, 7, f[CurrentMessage::kNumber] + std::to_string(state.position) + " of " + std::to_string(of));
+    const platform::ListIndex of = state.personalView() ? state.personalCount() : state.messageCount();
+    value(365, 7,
+          f[CurrentMessage::kNumber] + std::to_string(state.position()) + " of " + std::to_string(of));
     value(365, 21, state.current.conferenceDescription);
     value(365, 35, f[CurrentMessage::kReference]);
     value(365, 49, statusText(f[CurrentMessage::kStatus]));
@@ -51,7 +52,7 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
     const std::string initials = recipientInitials(state.current.fields[CurrentMessage::kTo]);
-    if (state.messageCount <= 0) return;
+    if (state.messageCount() <= 0) return;
     const int total = area.lineCount();
     const int n = std::min(total, kColourLines);
     bool tagline = false;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/Canvas.h"
 #include "platform/EditArea.h"
 #include "platform/Palette.h"

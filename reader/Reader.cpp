@@ -3,12 +3,14 @@
 #include <charconv>
 
 #include "folders/FolderFiles.h"
+#include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/Scanner.h"
 #include "platform/Fatal.h"
 #include "reader/MessageView.h"
 #include "resources/Cues.h"
+#include "resources/Ids.h"
 #include "resources/Templates.h"
 
 namespace reader {
@@ -27,43 +29,40 @@ std::int64_t parseOffset(std::string_view text) {
 
 }  // namespace
 
-int Reader::offsetIndex(std::string_view text) const {
-    // The offsets are listed in file order, so ascending: search by halves, and fall back to
-    // a walk should the order ever not hold.
-    const platform::ListModel& offsets = m_c.lists.offsets;
-    const std::int64_t wanted = parseOffset(text);
-    if (wanted >= 0) {
-        int lo = 0;
-        int hi = offsets.count();
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (parseOffset(offsets.textAt(mid)) < wanted) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        if (lo < offsets.count() && offsets.textAt(lo) == text) return lo;
-    }
-    return offsets.indexOfExact(text);
+void Reader::bind(platform::CommandTable& commands) {
+    namespace cmd = resources::cmd;
+    namespace ctl = resources::ctl;
+    commands.on(cmd::kColorText, [this] { viewColourText(); });
+    commands.on(cmd::kEditBox, [this] { viewEditBox(); });
+    commands.on(cmd::kPacketInfo, [this] { showPacketInformation(); });
+    commands.on(cmd::kPersonal, [this] { viewPersonal(); });
+    commands.on(cmd::kOther, [this] { viewOther(); });
+    commands.on(ctl::kPersonalButton, [this] { viewPersonal(); });
+    commands.on(ctl::kOtherButton, [this] { viewOther(); });
+    commands.on(ctl::kAllButton, [this] { notWorkingYet(); });
+    commands.on(ctl::kNext, [this] { next(); });
+    commands.on(ctl::kLast, [this] { last(); });
+    commands.onList(ctl::kSourceList, [this] { chooseSource(); });
+    commands.onList(ctl::kConferenceList, [this] { goToConference(); });
+    commands.onList(ctl::kMessageList, [this] { goToMessage(); });
 }
 
 void Reader::setConferenceDescription() {
-    const std::string number = std::to_string(m_c.state.current.conference);
+    const std::string number = std::to_string(m_run.reader.current.conference);
     // Whole numbers only: conference 1 is never found under 10.
-    if (m_c.lists.confNumbers.findExact(number) < 0) return;
-    m_c.lists.confDescriptions.setSelection(m_c.lists.confNumbers.selectedIndex());
-    m_c.state.current.conferenceDescription = m_c.lists.confDescriptions.selectedText().substr(0, 25);
+    if (m_run.lists.confNumbers.findExact(number) < 0) return;
+    m_run.lists.confDescriptions.setSelection(m_run.lists.confNumbers.selectedIndex());
+    m_run.reader.current.conferenceDescription = m_run.lists.confDescriptions.selectedText().substr(0, 25);
 }
 
 void Reader::loadCurrentMessage() {
-    packet::ReaderState& st = m_c.state;
+    packet::ReaderState& st = m_run.reader;
     area().setVisible(false);
     area().clear();
-    const std::string path = packet::currentFilePath(m_c.files, m_c.paths, st);
-    if (path.empty() || !m_c.files.exists(path)) return;
-    const platform::ListModel& list = st.personalView ? m_c.lists.personal : m_c.lists.offsets;
-    const std::int64_t index = st.position - 1;
+    const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);
+    if (path.empty() || !m_services.files.exists(path)) return;
+    const platform::ListModel& list = st.personalView() ? m_run.lists.personal : m_run.lists.offsets;
+    const platform::ListIndex index = st.entry();
     if (index < 0 || index >= list.count()) {
         // No message at this place: nothing is read and the area stays empty.
         if (st.colourView) {
@@ -73,15 +72,15 @@ void Reader::loadCurrentMessage() {
         }
         return;
     }
-    const std::int64_t offset = parseOffset(list.textAt(static_cast<int>(index)));
+    const std::int64_t offset = parseOffset(list.textAt(index));
     std::string why;
-    auto file = m_c.files.openRead(path, why);
+    auto file = m_services.files.openRead(path, why);
     if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
     const std::int64_t read =
         offset < 0 ? -1 : packet::readMessageAt(*file, offset, st.blankBody, st.current);
     if (read < 0) {
-        platform::fatalFileError("Cannot read the message at offset " +
-                                 std::string(list.textAt(static_cast<int>(index))) + " of " + path);
+        platform::fatalFileError("Cannot read the message at offset " + std::string(list.textAt(index)) +
+                                 " of " + path);
     }
     file.reset();
     setConferenceDescription();
@@ -97,9 +96,9 @@ void Reader::loadCurrentMessage() {
 }
 
 void Reader::showBody(std::size_t readLength) {
-    const packet::BodyLines body = packet::splitBody(m_c.state.current.body, readLength);
+    const packet::BodyLines body = packet::splitBody(m_run.reader.current.body, readLength);
     if (body.cleaned) {
-        m_c.ui.messageBox(
+        m_services.ui.messageBox(
             "This message contains one or more\r\nnull (ascii 0) characters. Please notify\r\nthe sender of "
             "this "
             "message that his application\r\nmay have a problem (bug). Thank you!\r\n",
@@ -112,15 +111,15 @@ void Reader::showBody(std::size_t readLength) {
 }
 
 void Reader::afterLoadChecks() {
-    packet::ReaderState& st = m_c.state;
+    packet::ReaderState& st = m_run.reader;
     const CurrentMessage& cur = st.current;
     // The same test as the personal list's: the user's name as whole words in the To field.
-    if (packet::isAddressedTo(cur.fields[CurrentMessage::kTo], m_c.info.userName()) && st.position != 1 &&
-        !st.personalView) {
-        m_c.cues.play(cue::kPersonal, m_c.cueListener);
-    } else if (cur.conference != st.lastConference && st.position != 1) {
+    if (packet::isAddressedTo(cur.fields[CurrentMessage::kTo], m_run.info.userName()) && st.position() != 1 &&
+        !st.personalView()) {
+        m_cues.play(cue::kPersonal);
+    } else if (cur.conference != st.lastConference && st.position() != 1) {
         st.lastConference = cur.conference;
-        m_c.cues.play(cue::kConferenceChange, m_c.cueListener);
+        m_cues.play(cue::kConferenceChange);
     }
     // Line by line, the kind found last wins; within a line PCBoard over RIP over ANSI.
     enum class Graphics { None, Ansi, Rip, PcBoard } found = Graphics::None;
@@ -139,16 +138,16 @@ void Reader::afterLoadChecks() {
                        : found == Graphics::Rip     ? "RIP detected!"
                        : found == Graphics::PcBoard ? "PCBoard detected!"
                                                     : nullptr;
-    if (says) m_c.ui.messageBox(says, "", Buttons::Ok);
+    if (says) m_services.ui.messageBox(says, "", Buttons::Ok);
 }
 
 void Reader::selectCurrentEntries() {
-    packet::ReaderState& st = m_c.state;
-    packet::HeaderLists& l = m_c.lists;
-    const int index = static_cast<int>(st.position - 1);
-    if (st.personalView) {
+    packet::ReaderState& st = m_run.reader;
+    packet::HeaderLists& l = m_run.lists;
+    const platform::ListIndex index = st.entry();
+    if (st.personalView()) {
         l.personal.setSelection(index);
-        const int at = offsetIndex(l.personal.selectedText());
+        const int at = packet::offsetIndex(m_run.lists.offsets, l.personal.selectedText());
         if (at >= 0) {
             l.offsets.setSelection(at);
             l.messages.setSelection(at);
@@ -161,136 +160,135 @@ void Reader::selectCurrentEntries() {
 }
 
 void Reader::chooseSource() {
-    platform::ListModel& sources = m_c.lists.sources;
+    platform::ListModel& sources = m_run.lists.sources;
     if (sources.empty() || sources.selectedIndex() < 0) return;
     const std::string text = sources.selectedText().substr(0, 25);
-    packet::ReaderState& st = m_c.state;
+    packet::ReaderState& st = m_run.reader;
     st.rememberedFolder = sources.selectedIndex();
-    packet::resetHeaderLists(m_c.lists, st);
+    packet::resetHeaderLists(m_run.lists, st);
     if (text.find("INBOX") != std::string::npos) {
         st.source = packet::SourceKind::Inbox;
         st.currentFile = "MESSAGES.DAT";
     } else if (text.find("OUTBOX") != std::string::npos) {
         st.source = packet::SourceKind::Outbox;
-        st.currentFile = m_c.info.outboxName;
+        st.currentFile = m_run.info.outboxName;
     } else {
         st.source = packet::SourceKind::Folder;
         st.currentFile = folders::folderFileName(text);
     }
-    packet::runLoader(loaderContext());
-    if (st.messageCount == 0) {
-        m_c.ui.messageBox("That database has no messages yet!!", "Quorvale", Buttons::Ok);
+    packet::runLoader(m_run, m_services);
+    if (st.messageCount() == 0) {
+        m_services.ui.messageBox("That database has no messages yet!!", "Quorvale", Buttons::Ok);
     } else {
         loadCurrentMessage();
     }
 }
 
 void Reader::goToConference() {
-    packet::ReaderState& st = m_c.state;
-    st.personalView = false;
-    const int at = offsetIndex(m_c.lists.firstMessages.textAt(m_c.lists.conferences.selectedIndex()));
-    if (at < 0) return;
-    m_c.lists.offsets.setSelection(at);
-    st.position = at + 1;
+    packet::ReaderState& st = m_run.reader;
+    const int at = packet::offsetIndex(
+        m_run.lists.offsets, m_run.lists.firstMessages.textAt(m_run.lists.conferences.selectedIndex()));
+    if (at < 0) {
+        // Nothing to go to: the all view, at the place it had.
+        st.switchView(false, st.entry());
+        return;
+    }
+    m_run.lists.offsets.setSelection(at);
+    st.switchView(false, at);
     loadCurrentMessage();
 }
 
 void Reader::goToMessage() {
-    packet::ReaderState& st = m_c.state;
-    st.personalView = false;
-    st.position = m_c.lists.messages.selectedIndex() + 1;
+    m_run.reader.switchView(false, m_run.lists.messages.selectedIndex());
     loadCurrentMessage();
 }
 
 void Reader::viewPersonal() {
-    packet::ReaderState& st = m_c.state;
-    if (st.personalCount <= 0) {
-        m_c.ui.messageBox("No Personal Mail!", "Quorvale", Buttons::Ok);
+    packet::ReaderState& st = m_run.reader;
+    if (st.personalCount() <= 0) {
+        m_services.ui.messageBox("No Personal Mail!", "Quorvale", Buttons::Ok);
         return;
     }
-    st.personalView = true;
-    st.position = 1;
+    st.switchView(true);
     loadCurrentMessage();
 }
 
 void Reader::viewOther() {
-    m_c.state.personalView = false;
-    m_c.state.position = 1;
+    m_run.reader.switchView(false);
     loadCurrentMessage();
 }
 
 void Reader::next() {
-    packet::ReaderState& st = m_c.state;
-    if (!st.personalView) {
-        if (st.position < st.messageCount) {
-            ++st.position;
+    packet::ReaderState& st = m_run.reader;
+    if (!st.personalView()) {
+        if (st.position() < st.messageCount()) {
+            st.goTo(st.entry() + 1);
             loadCurrentMessage();
         } else {
-            m_c.cues.play(cue::kEndOfList, m_c.cueListener);
+            m_cues.play(cue::kEndOfList);
         }
         return;
     }
-    if (st.position < st.personalCount) {
-        ++st.position;
+    if (st.position() < st.personalCount()) {
+        st.goTo(st.entry() + 1);
         loadCurrentMessage();
         return;
     }
-    st.personalView = false;
-    st.position = 1;
-    m_c.cues.play(cue::kEndOfList, m_c.cueListener);
-    m_c.ui.messageBox("End of personal messages.", "Quorvale", Buttons::Ok);
+    st.switchView(false);
+    m_cues.play(cue::kEndOfList);
+    m_services.ui.messageBox("End of personal messages.", "Quorvale", Buttons::Ok);
     loadCurrentMessage();
 }
 
 void Reader::last() {
-    packet::ReaderState& st = m_c.state;
-    if (st.position > 1) {
-        --st.position;
+    packet::ReaderState& st = m_run.reader;
+    if (st.position() > 1) {
+        st.goTo(st.entry() - 1);
         loadCurrentMessage();
     } else {
-        m_c.cues.play(cue::kEndOfList, m_c.cueListener);
+        m_cues.play(cue::kEndOfList);
     }
 }
 
 void Reader::notWorkingYet() {
-    m_c.ui.messageBox("Not working yet!", "", Buttons::Ok);
+    m_services.ui.messageBox("Not working yet!", "", Buttons::Ok);
 }
 
 void Reader::viewColourText() {
-    m_c.state.colourView = true;
+    m_run.reader.colourView = true;
     area().setVisible(false);
-    m_c.window.invalidate();
+    m_window.invalidate();
 }
 
 void Reader::viewEditBox() {
-    m_c.state.colourView = false;
+    m_run.reader.colourView = false;
     area().setVisible(true);
-    m_c.window.show();
+    m_window.show();
 }
 
 void Reader::paintHeaderPanel() {
-    view::paintHeaderPanel(m_c.window.canvas(), m_c.state);
+    view::paintHeaderPanel(m_window.canvas(), m_run.reader);
 }
 
 void Reader::paintColourView() {
-    view::paintColourView(m_c.window.canvas(), m_c.state, area(), m_c.colours);
+    view::paintColourView(m_window.canvas(), m_run.reader, area(), m_run.colours);
 }
 
 void Reader::paint() {
     paintHeaderPanel();
-    if (m_c.state.colourView) paintColourView();
+    if (m_run.reader.colourView) paintColourView();
 }
 
 void Reader::showPacketInformation() {
-    m_c.cues.play(cue::kPacketInfo, m_c.cueListener);
+    m_cues.play(cue::kPacketInfo);
     platform::Dialog dialog(resources::kInfo);
     platform::TransferBuffer buffer;
     for (int i = 0; i < packet::PacketInfo::kCount; ++i) {
         buffer.addText(resources::kInfoFirstValue + i, packet::PacketInfo::kTextMax + 1,
-                       m_c.info.texts[static_cast<std::size_t>(i)]);
+                       m_run.info.texts[static_cast<std::size_t>(i)]);
     }
     dialog.setTransfer(&buffer);
-    m_c.ui.execute(dialog);
+    m_services.ui.execute(dialog);
 }
 
 }  // namespace reader

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "packet/Loader.h"
-#include "packet/Session.h"
+#include "packet/RunState.h"
+#include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
 #include "platform/EditArea.h"
-#include "platform/Files.h"
-#include "platform/Palette.h"
-#include "platform/Ui.h"
+#include "platform/Services.h"
 #include "platform/WindowHost.h"
 
 namespace reader {
@@ -17,20 +15,12 @@ namespace reader {
 // in the message area and the header panel, and moves between messages.
 class Reader {
   public:
-    struct Context {
-        platform::Ui& ui;
-        platform::Files& files;
-        platform::CuePlayer& cues;
-        platform::SoundListener* cueListener;
-        platform::WindowHost& window;
-        packet::Paths& paths;
-        packet::PacketInfo& info;
-        packet::ReaderState& state;
-        packet::HeaderLists& lists;
-        platform::ColourSettings& colours;
-    };
+    Reader(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+           platform::WindowHost& window)
+        : m_run(run), m_services(services), m_cues(cues), m_window(window) {}
 
-    explicit Reader(const Context& context) : m_c(context) {}
+    // The views, the navigation, the packet information and the three lists.
+    void bind(platform::CommandTable& commands);
 
     void loadCurrentMessage();
     void showBody(std::size_t readLength);
@@ -58,17 +48,14 @@ class Reader {
 
     void showPacketInformation();
 
-    // The index in the offset list of a header offset's text, or -1.
-    int offsetIndex(std::string_view offsetText) const;
-
   private:
-    platform::EditArea& area() { return m_c.window.editArea(); }
+    platform::EditArea& area() { return m_window.editArea(); }
     void setConferenceDescription();
-    packet::Loader::Context loaderContext() const {
-        return {m_c.ui, m_c.files, m_c.paths, m_c.info, m_c.state, m_c.lists};
-    }
 
-    Context m_c;
+    packet::RunState& m_run;
+    platform::Services m_services;
+    platform::CuePlayer& m_cues;
+    platform::WindowHost& m_window;
 };
 
 }  // namespace reader

@@ -8,6 +8,7 @@
 #include "packet/MessageLine.h"
 #include "reply/Outbox.h"
 #include "reply/SendMessageDialog.h"
+#include "resources/Ids.h"
 #include "resources/Version.h"
 
 namespace reply {
@@ -21,6 +22,13 @@ std::string padded(std::string text, std::size_t width = 25) {
     return text.substr(0, width);
 }
 }  // namespace
+
+void Composer::bind(platform::CommandTable& commands) {
+    namespace ctl = resources::ctl;
+    commands.on(ctl::kReply, [this] { replyToMessage(); });
+    commands.on(ctl::kNew, [this] { newMessage(); });
+    commands.on(ctl::kSend, [this] { send(); });
+}
 
 std::pair<std::string, std::string> Composer::localNow() {
     const std::time_t t = std::time(nullptr);
@@ -44,18 +52,18 @@ std::string Composer::taglineLine(const std::string& tagline) {
 
 void Composer::setField(int slot, const std::string& text) {
     // The working header record and its field copy change together.
-    CurrentMessage& cur = m_c.state.current;
+    CurrentMessage& cur = m_run.reader.current;
     cur.fields[static_cast<std::size_t>(slot)] = text;
     h::putText(cur.header.data(), h::kFields[static_cast<std::size_t>(slot)], text);
 }
 
 void Composer::replyToMessage() {
-    platform::EditArea& area = m_c.area;
+    platform::EditArea& area = m_area;
     platform::EditArea::Selection range = area.selection();
     if (range.start == range.end) {
         const int lines = area.lineCount();
         if (lines > kQuoteLimit) {
-            if (m_c.ui.messageBox(
+            if (m_services.ui.messageBox(
                     "Quote entire message? Message etiquette discourages quoting more than 10 lines of "
                     "a message. If you must, it can be done by copying to clipboard, selecting reply "
                     "after quoting a smaller text, and pasting.",
@@ -76,17 +84,17 @@ void Composer::replyToMessage() {
     prefixQuotedLines();
     // The answer goes below the quote.
     area.setSelection(area.length(), area.length());
-    m_replyNumber = packet::trimTrailingBlanks(m_c.state.current.fields[CurrentMessage::kNumber]);
+    m_replyNumber = packet::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
     m_replying = true;
-    setField(CurrentMessage::kTo, m_c.state.current.fields[CurrentMessage::kFrom]);
-    setField(CurrentMessage::kFrom, m_c.info.userName());
-    if (m_c.redrawHeader) m_c.redrawHeader();
+    setField(CurrentMessage::kTo, m_run.reader.current.fields[CurrentMessage::kFrom]);
+    setField(CurrentMessage::kFrom, m_run.info.userName());
+    m_host.redrawHeader();
     area.setVisible(true);
 }
 
 void Composer::prefixQuotedLines() {
-    platform::EditArea& area = m_c.area;
-    const std::string prefix = quoteInitials(m_c.state.current.fields[CurrentMessage::kFrom]) + "> ";
+    platform::EditArea& area = m_area;
+    const std::string prefix = quoteInitials(m_run.reader.current.fields[CurrentMessage::kFrom]) + "> ";
     const int lines = area.lineCount();
     if (lines < 3) return;
     // Quoted lines keep all their text; a line that grows past 255 is stored as two.
@@ -100,55 +108,58 @@ void Composer::prefixQuotedLines() {
 }
 
 void Composer::newMessage() {
-    m_c.area.clear();
+    m_area.clear();
     m_replying = false;
     setField(CurrentMessage::kTo, "ALL" + std::string(22, ' '));
-    setField(CurrentMessage::kFrom, m_c.info.userName());
-    if (m_c.redrawHeader) m_c.redrawHeader();
+    setField(CurrentMessage::kFrom, m_run.info.userName());
+    m_host.redrawHeader();
 }
 
 void Composer::conferenceFromName(const std::string& conf) {
-    CurrentMessage& cur = m_c.state.current;
+    CurrentMessage& cur = m_run.reader.current;
     cur.conferenceDescription = packet::trimTrailingBlanks(conf);
-    platform::ListModel& descriptions = m_c.lists.confDescriptions;
+    platform::ListModel& descriptions = m_run.lists.confDescriptions;
     descriptions.findNamed(cur.conferenceDescription);
     if (descriptions.selectedIndex() < 0) return;
-    m_c.lists.confNumbers.setSelection(descriptions.selectedIndex());
-    const std::string number = packet::trimTrailingBlanks(m_c.lists.confNumbers.selectedText().substr(0, 25));
+    m_run.lists.confNumbers.setSelection(descriptions.selectedIndex());
+    const std::string number =
+        packet::trimTrailingBlanks(m_run.lists.confNumbers.selectedText().substr(0, 25));
     int value = 0;
     const auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (err == std::errc() && end == number.data() + number.size()) cur.conference = value;
 }
 
 void Composer::appendFooter() {
-    platform::EditArea& area = m_c.area;
+    platform::EditArea& area = m_area;
     area.setSelection(area.length(), area.length());
     area.insert("\r\n");
     area.insert("---");
     area.insert("\r\n");
-    area.insert(taglineLine(m_c.taglines.current()));
+    area.insert(taglineLine(m_taglines.current()));
     area.insert("\r\n");
 }
 
 void Composer::send() {
-    m_c.taglines.applySelectionMode();
-    SendMessageDialog dialog(m_c.state, m_c.info, m_c.lists, m_c.taglines, m_c.taglineManager);
-    if (m_c.ui.execute(dialog) != platform::Dialog::kOk) return;
-    setField(CurrentMessage::kFrom, padded(m_c.info.userName()));
+    m_taglines.applySelectionMode();
+    SendMessageDialog dialog(m_run, m_taglines, m_host);
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
+    setField(CurrentMessage::kFrom, padded(m_run.info.userName()));
     setField(CurrentMessage::kTo, padded(dialog.to()));
     setField(CurrentMessage::kSubject, padded(dialog.subject()));
     conferenceFromName(dialog.conference());
-    if (m_c.redrawHeader) m_c.redrawHeader();
+    m_host.redrawHeader();
     appendFooter();
 
     ReplyFields fields;
     fields.status = dialog.isPrivate() ? '*' : ' ';
-    fields.conference = m_c.state.current.conference;
+    fields.conference = m_run.reader.current.conference;
     std::tie(fields.date, fields.time) = localNow();
     // The reference names the message replied to, when this is a reply to the one shown.
-    const std::string shown = packet::trimTrailingBlanks(m_c.state.current.fields[CurrentMessage::kNumber]);
+    const std::string shown =
+        packet::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
     if (m_replying && shown == m_replyNumber) fields.reference = m_replyNumber;
-    saveReply(m_c.files, m_c.ui, m_c.paths, m_c.info, m_c.state.current, fields, replyBodyLines(m_c.area));
+    saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
+              replyBodyLines(m_area));
 }
 
 }  // namespace reply

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
+#include "platform/CommandTable.h"
 #include "platform/EditArea.h"
-#include "platform/Files.h"
-#include "platform/Ui.h"
+#include "platform/Services.h"
+#include "reply/ComposeHost.h"
 #include "taglines/TaglineStore.h"
 
 namespace reply {
@@ -14,21 +14,14 @@ namespace reply {
 // Reply, New and Send: composing in the message area and storing the reply in the outbox.
 class Composer {
   public:
-    struct Context {
-        platform::Ui& ui;
-        platform::Files& files;
-        platform::EditArea& area;
-        packet::Paths& paths;
-        packet::PacketInfo& info;
-        packet::ReaderState& state;
-        packet::HeaderLists& lists;
-        taglines::TaglineStore& taglines;
-        std::function<void()> redrawHeader;
-        std::function<void()> taglineManager;
-    };
     static constexpr int kQuoteLimit = 10;
 
-    explicit Composer(Context context) : m_c(std::move(context)) {}
+    Composer(packet::RunState& run, const platform::Services& services, platform::EditArea& area,
+             taglines::TaglineStore& taglines, ComposeHost& host)
+        : m_run(run), m_services(services), m_area(area), m_taglines(taglines), m_host(host) {}
+
+    // Reply, New and Send.
+    void bind(platform::CommandTable& commands);
 
     void replyToMessage();
     void newMessage();
@@ -49,7 +42,11 @@ class Composer {
   private:
     void setField(int slot, const std::string& text);
 
-    Context m_c;
+    packet::RunState& m_run;
+    platform::Services m_services;
+    platform::EditArea& m_area;
+    taglines::TaglineStore& m_taglines;
+    ComposeHost& m_host;
     // The message number of the message last replied to, for the reply's reference field.
     std::string m_replyNumber;
     bool m_replying = false;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/EditArea.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"

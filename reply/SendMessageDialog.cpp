@@ -12,15 +12,9 @@ namespace {
 constexpr std::uint32_t kComboStyles = r::style::kPixels | r::style::kSorted | r::style::kAutoHScroll;
 }
 
-SendMessageDialog::SendMessageDialog(const packet::ReaderState& state, const packet::PacketInfo& info,
-                                     const packet::HeaderLists& lists, taglines::TaglineStore& taglines,
-                                     std::function<void()> taglineManager)
-    : Dialog(r::kMessage),
-      m_state(state),
-      m_info(info),
-      m_lists(lists),
-      m_taglines(taglines),
-      m_taglineManager(std::move(taglineManager)) {
+SendMessageDialog::SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines,
+                                     ComposeHost& host)
+    : Dialog(r::kMessage), m_run(run), m_taglines(taglines), m_host(host) {
     addControl({r::kMsgTo, r::ControlKind::Combo, "", {82, 12, 181, 228}, kComboStyles});
     addControl({r::kMsgConf, r::ControlKind::Combo, "", {82, 52, 181, 248}, kComboStyles});
     addControl({r::kMsgSubject, r::ControlKind::Combo, "", {82, 92, 181, 178}, kComboStyles});
@@ -29,7 +23,7 @@ SendMessageDialog::SendMessageDialog(const packet::ReaderState& state, const pac
         showTagline();
     });
     onCommand(r::kMsgTagline, [this] {
-        if (m_taglineManager) m_taglineManager();
+        m_host.openTaglineManager();
         showTagline();
     });
 }
@@ -39,18 +33,19 @@ void SendMessageDialog::showTagline() {
 }
 
 void SendMessageDialog::setUp() {
-    const auto& f = m_state.current.fields;
+    const auto& f = m_run.reader.current.fields;
     platform::Control& conf = control(r::kMsgConf);
-    conf.setText(m_state.current.conferenceDescription);
-    for (int i = 0; i <= m_info.conferencesMinusOne && i < m_lists.confDescriptions.count(); ++i) {
-        if (!m_lists.confDescriptions.textAt(i).empty()) conf.list()->add(m_lists.confDescriptions.textAt(i));
+    conf.setText(m_run.reader.current.conferenceDescription);
+    for (int i = 0; i <= m_run.info.conferencesMinusOne && i < m_run.lists.confDescriptions.count(); ++i) {
+        if (!m_run.lists.confDescriptions.textAt(i).empty())
+            conf.list()->add(m_run.lists.confDescriptions.textAt(i));
     }
     platform::Control& to = control(r::kMsgTo);
     to.setText(packet::trimTrailingBlanks(f[CurrentMessage::kTo]));
-    for (const std::string& name : m_lists.names.items()) to.list()->insert(-1, name);
+    for (const std::string& name : m_run.lists.names.items()) to.list()->insert(-1, name);
     platform::Control& subject = control(r::kMsgSubject);
     subject.setText(packet::trimTrailingBlanks(f[CurrentMessage::kSubject]));
-    for (const std::string& s : m_lists.subjects.items()) subject.list()->insert(-1, s);
+    for (const std::string& s : m_run.lists.subjects.items()) subject.list()->insert(-1, s);
     // A reply to private mail starts private, so that it never goes out public by default.
     const std::string& status = f[CurrentMessage::kStatus];
     const bool wasPrivate = status.find('+') != std::string::npos || status.find('*') != std::string::npos;

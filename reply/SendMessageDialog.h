@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
 #include "platform/Dialog.h"
+#include "reply/ComposeHost.h"
 #include "taglines/TaglineStore.h"
 
 namespace reply {
@@ -15,9 +15,7 @@ class SendMessageDialog final : public platform::Dialog {
   public:
     static constexpr std::size_t kFieldMax = 24;
 
-    SendMessageDialog(const packet::ReaderState& state, const packet::PacketInfo& info,
-                      const packet::HeaderLists& lists, taglines::TaglineStore& taglines,
-                      std::function<void()> taglineManager);
+    SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines, ComposeHost& host);
 
     const std::string& to() const { return m_to; }
     const std::string& conference() const { return m_conference; }
@@ -31,11 +29,9 @@ class SendMessageDialog final : public platform::Dialog {
   private:
     void showTagline();
 
-    const packet::ReaderState& m_state;
-    const packet::PacketInfo& m_info;
-    const packet::HeaderLists& m_lists;
+    const packet::RunState& m_run;
     taglines::TaglineStore& m_taglines;
-    std::function<void()> m_taglineManager;
+    ComposeHost& m_host;
     std::string m_to, m_conference, m_subject;
     bool m_private = false;
 };

@@ -1,6 +1,8 @@
 #include "search/Search.h"
 
 #include "packet/ControlFile.h"
+#include "resources/Cues.h"
+#include "resources/Ids.h"
 #include "resources/Templates.h"
 
 namespace search {
@@ -92,6 +94,36 @@ bool ResultsDialog::canClose() {
                    ? m_found[static_cast<std::size_t>(selected)]
                    : -1;
     return true;
+}
+
+namespace {
+
+void showResults(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+                 SearchHost& host) {
+    cues.play(resources::cue::kResults);
+    ResultsDialog dialog(services.ui, run.lists, run.query);
+    if (services.ui.execute(dialog) != platform::Dialog::kOk || dialog.chosen() < 0) return;
+    run.reader.switchView(false, dialog.chosen());
+    host.loadCurrentMessage();
+}
+
+void runQuery(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+              SearchHost& host) {
+    cues.play(resources::cue::kQuery);
+    QueryDialog dialog(services.ui, run.reader, run.lists);
+    if (services.ui.execute(dialog) != platform::Dialog::kOk) return;
+    run.query = dialog.query();
+    showResults(run, services, cues, host);
+}
+
+}  // namespace
+
+void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+          platform::CuePlayer& cues, SearchHost& host) {
+    commands.on(resources::ctl::kQuery,
+                [&run, services, &cues, &host] { runQuery(run, services, cues, host); });
+    commands.on(resources::ctl::kResults,
+                [&run, services, &cues, &host] { showResults(run, services, cues, host); });
 }
 
 }  // namespace search

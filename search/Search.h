@@ -3,19 +3,29 @@
 #include <string>
 #include <vector>
 
-#include "packet/Session.h"
+#include "packet/RunState.h"
+#include "platform/CommandTable.h"
+#include "platform/CuePlayer.h"
 #include "platform/Dialog.h"
+#include "platform/Services.h"
 #include "platform/Ui.h"
 
 namespace search {
 
-// The three query texts, kept by the search itself (at most 24 characters each).
-struct Query {
-    static constexpr std::size_t kMax = 24;
-    std::string to;
-    std::string from;
-    std::string subject;
+// The three query texts, kept in the run's state (at most 24 characters each).
+using Query = packet::QueryTexts;
+
+// What the search asks of the window it works for.
+class SearchHost {
+  public:
+    virtual ~SearchHost() = default;
+    // Reads and shows the message at the reader's place.
+    virtual void loadCurrentMessage() = 0;
 };
+
+// The Query and Results buttons.
+void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+          platform::CuePlayer& cues, SearchHost& host);
 
 // The message-list lines that hold the To, the From or the Subject text (case counts, an
 // empty text occurs nowhere): their indices, in list order.

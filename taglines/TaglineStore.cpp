@@ -25,13 +25,12 @@ const char* TaglineStore::defaultTagline() {
 
 void TaglineStore::reset(const std::string& home, std::uint32_t seed) {
     m_home = home;
-    m_current = defaultTagline();
-    m_options = Options{};
+    m_state = {Options{}, defaultTagline()};
     m_random.seed(seed);
 }
 
 void TaglineStore::applySelectionMode() {
-    if (m_options.mode == SelectionMode::AtRandom) randomPick();
+    if (m_state.options.mode == SelectionMode::AtRandom) randomPick();
 }
 
 std::vector<std::string> TaglineStore::readLines(const std::string& file) {
@@ -50,10 +49,10 @@ void TaglineStore::randomPick() {
     }
     const std::size_t n = readLines(*file).size();
     const std::size_t k = std::uniform_int_distribution<std::size_t>(1, n)(m_random);
-    m_current = kFallback;
+    m_state.current = kFallback;
     // The file is read again: what it holds now is what is picked from.
     const std::vector<std::string> again = readLines(*file);
-    if (k <= again.size()) m_current = again[k - 1];
+    if (k <= again.size()) m_state.current = again[k - 1];
 }
 
 void TaglineStore::createDefaultFile() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "packet/RunState.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
 
@@ -13,28 +14,23 @@ inline constexpr const char* kTaglineFile = "qv.tag";
 inline constexpr const char* kFallback = "The tagline logic has failed!";
 inline constexpr int kTaglineMax = 255;
 
-enum class SelectionMode { DontChange, InSequence, AtRandom, GuessBestMatch };
+using SelectionMode = packet::TaglineMode;
+using Options = packet::TaglineOptions;
 
-struct Options {
-    SelectionMode mode = SelectionMode::AtRandom;
-    bool autoGrab = true;
-    bool askWhenGrabbing = true;
-    bool conferenceSpecific = false;
-};
-
-// The tagline file in the home directory, the current tagline and how it changes before a
-// reply is sent.
+// The tagline file in the home directory, and the changes to the current tagline: the options
+// and the tagline itself are the run's, kept in its state.
 class TaglineStore {
   public:
-    TaglineStore(platform::Ui& ui, platform::Files& files) : m_ui(ui), m_files(files) {}
+    TaglineStore(platform::Ui& ui, platform::Files& files, packet::TaglineState& state)
+        : m_ui(ui), m_files(files), m_state(state) {}
 
     // Start-up state: the default tagline and options, and a generator seeded from the clock.
     void reset(const std::string& home, std::uint32_t seed);
 
-    const std::string& current() const { return m_current; }
-    void setCurrent(std::string tagline) { m_current = std::move(tagline).substr(0, kTaglineMax); }
-    Options& options() { return m_options; }
-    const Options& options() const { return m_options; }
+    const std::string& current() const { return m_state.current; }
+    void setCurrent(std::string tagline) { m_state.current = std::move(tagline).substr(0, kTaglineMax); }
+    Options& options() { return m_state.options; }
+    const Options& options() const { return m_state.options; }
     std::string path() const { return platform::joinPath(m_home, kTaglineFile); }
 
     // Pick at Random picks; the other modes keep the current tagline.
@@ -52,9 +48,8 @@ class TaglineStore {
 
     platform::Ui& m_ui;
     platform::Files& m_files;
+    packet::TaglineState& m_state;
     std::string m_home;
-    std::string m_current;
-    Options m_options;
     std::mt19937 m_random;
 };
 

@@ -30,7 +30,7 @@ struct Intake : ::testing::Test {
         h.home.write("WORK/MESSAGES.DAT", messages);
     }
     std::vector<std::string> boxes() const { return h.ui.boxTexts(); }
-    packet::HeaderLists& lists() { return h.window().lists(); }
+    packet::HeaderLists& lists() { return h.window().run().lists; }
 
     AppHarness h;
 };
@@ -52,17 +52,17 @@ TEST_F(Intake, APacketDroppedInIsUnpackedScannedAndListed) {
     EXPECT_EQ(h.launcher.waited().size(), 1u) << "after the OK, the unpacker's end is awaited";
     EXPECT_EQ(boxes(), std::vector<std::string>{kUnzipped});
     auto& w = h.window();
-    EXPECT_EQ(w.info().boardId, "MYBOARD");
-    EXPECT_EQ(w.info().outboxName, "MYBOARD.MSG");
-    EXPECT_EQ(w.info().replyName, "MYBOARD.REP");
-    EXPECT_EQ(w.info().texts[packet::PacketInfo::kMessages], "3");
+    EXPECT_EQ(w.run().info.boardId, "MYBOARD");
+    EXPECT_EQ(w.run().info.outboxName, "MYBOARD.MSG");
+    EXPECT_EQ(w.run().info.replyName, "MYBOARD.REP");
+    EXPECT_EQ(w.run().info.texts[packet::PacketInfo::kMessages], "3");
     EXPECT_EQ(lists().messages.count(), 3);
     EXPECT_EQ(lists().offsets.items(), (std::vector<std::string>{"128", "384", "640"}));
     EXPECT_EQ(lists().conferences.items(), (std::vector<std::string>{"Chat - 1", "Main - 0"}));
     EXPECT_EQ(lists().firstMessages.items(), (std::vector<std::string>{"384", "128"}));
     EXPECT_EQ(lists().personal.items(), (std::vector<std::string>{"128", "640"}));
-    EXPECT_EQ(w.state().personalCount, 2);
-    EXPECT_TRUE(w.state().personalView);
+    EXPECT_EQ(w.run().reader.personalCount(), 2);
+    EXPECT_TRUE(w.run().reader.personalView());
     EXPECT_EQ(lists().sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX"}));
     EXPECT_EQ(lists().sources.selectedText(), "INBOX");
     EXPECT_TRUE(h.home.exists("QWK/MYBOARD.QWK")) << "the packet itself stays";
@@ -154,7 +154,7 @@ TEST_F(Intake, NoPacketAndCancelLeavesTheThreeHintLinesHidden) {
     EXPECT_EQ(h.host->edit().text(),
               "No .QWK mail packet was loaded.\r\nPlease use File|Open to load the\r\npacket called "
               "'TUTORIAL.QWK'.\r\n");
-    EXPECT_FALSE(h.window().state().personalView);
+    EXPECT_FALSE(h.window().run().reader.personalView());
     EXPECT_TRUE(h.ui.allAnswersUsed());
 }
 
@@ -204,7 +204,7 @@ TEST_F(Intake, APacketWithoutPersonalMailSaysSoAndShowsAllMail) {
     ASSERT_TRUE(h.start());
     EXPECT_EQ(boxes(),
               std::vector<std::string>{"You have NO personal mail today!!\r\nStart whine/pout sequence?!!"});
-    EXPECT_FALSE(h.window().state().personalView);
+    EXPECT_FALSE(h.window().run().reader.personalView());
 }
 
 TEST_F(Intake, AMessageFileCutShortIsListedAsFarAsItIsWholeAndToldOnce) {
@@ -231,7 +231,7 @@ TEST_F(Intake, FileOpenQwkUnpacksTheChosenPacketIntoTheAllView) {
     h.host->command(r::cmd::kOpenQwk);
     EXPECT_EQ(lists().messages.count(), 3);
     EXPECT_EQ(lists().personal.count(), 2) << "the personal list is filled";
-    EXPECT_FALSE(h.window().state().personalView) << "but the lists were reset, so the all view shows";
+    EXPECT_FALSE(h.window().run().reader.personalView()) << "but the lists were reset, so the all view shows";
     h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
     h.host->command(r::cmd::kOpenQwk);
     EXPECT_EQ(h.launcher.calls().size(), 1u) << "Cancel changes nothing";

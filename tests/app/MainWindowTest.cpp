@@ -36,19 +36,19 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     EXPECT_TRUE(h.host->shown());
     EXPECT_EQ(h.host->background(), (platform::Rgb{64, 128, 64}));
     auto& w = h.window();
-    EXPECT_TRUE(w.palette().created());
-    EXPECT_EQ(w.palette().brushCount(), 16);
-    EXPECT_EQ(w.state().position, 1);
-    EXPECT_FALSE(w.state().personalView) << "no packet at start turns the personal view off";
-    EXPECT_TRUE(w.state().colourView);
-    EXPECT_EQ(w.state().currentFile, "messages.dat");
-    EXPECT_EQ(w.state().blankBody, std::string(19200, ' '));
-    EXPECT_EQ(w.colours().background, 0);
-    EXPECT_EQ(w.colours().message, 7);
-    EXPECT_EQ(w.colours().quote, 14);
-    EXPECT_EQ(w.colours().tags, 9);
-    EXPECT_FALSE(w.currentTagline().empty());
-    EXPECT_EQ(w.paths().home(), h.home.path());
+    EXPECT_TRUE(w.run().palette.created());
+    EXPECT_EQ(w.run().palette.brushCount(), 16);
+    EXPECT_EQ(w.run().reader.position(), 1);
+    EXPECT_FALSE(w.run().reader.personalView()) << "no packet at start turns the personal view off";
+    EXPECT_TRUE(w.run().reader.colourView);
+    EXPECT_EQ(w.run().reader.currentFile, "messages.dat");
+    EXPECT_EQ(w.run().reader.blankBody, std::string(19200, ' '));
+    EXPECT_EQ(w.run().colours.background, 0);
+    EXPECT_EQ(w.run().colours.message, 7);
+    EXPECT_EQ(w.run().colours.quote, 14);
+    EXPECT_EQ(w.run().colours.tags, 9);
+    EXPECT_FALSE(w.run().taglines.current.empty());
+    EXPECT_EQ(w.run().paths.home(), h.home.path());
 }
 
 TEST(MainWindow, ASecondCopySaysSoAndEndsWithNothingElseDone) {
@@ -59,7 +59,7 @@ TEST(MainWindow, ASecondCopySaysSoAndEndsWithNothingElseDone) {
     EXPECT_EQ(h.ui.boxes()[0].caption, "Quorvale");
     EXPECT_EQ(h.host->title(), "Quorvale");
     EXPECT_FALSE(h.host->shown());
-    EXPECT_FALSE(h.window().palette().created());
+    EXPECT_FALSE(h.window().run().palette.created());
 }
 
 TEST(MainWindow, CreatesTheChildrenOfTheLayoutInOrder) {
@@ -118,7 +118,7 @@ TEST(MainWindow, FileExitAndClosingRunTheExitSequenceOnceWithoutAQuestion) {
     h.host->command(r::cmd::kExit);
     EXPECT_TRUE(h.host->destroyed());
     EXPECT_TRUE(h.window().destroyed());
-    EXPECT_FALSE(h.window().palette().created()) << "the palette is deleted at exit";
+    EXPECT_FALSE(h.window().run().palette.created()) << "the palette is deleted at exit";
     EXPECT_TRUE(h.ui.boxes().empty());
     h.host->close();
     EXPECT_TRUE(h.ui.boxes().empty());

@@ -29,7 +29,7 @@ TEST(Settings, FirstStartMakesThePacketReplyAndWorkDirectoriesOnly) {
     EXPECT_FALSE(h.home.exists("BACKUPS"));
     EXPECT_FALSE(h.home.exists("DATABASE"));
     EXPECT_FALSE(h.home.exists("qv.pth"));
-    const auto& p = h.window().paths();
+    const auto& p = h.window().run().paths;
     EXPECT_EQ(p.text(0), h.home / "QWK");
     EXPECT_EQ(p.text(1), h.home / "REP");
     EXPECT_EQ(p.text(2), h.home / "WORK");
@@ -60,9 +60,9 @@ TEST(Settings, SetupPathsOkSavesAllTenFieldsAndARestartReadsThemBack) {
         d.clicked(1);
     });
     h.host->command(r::cmd::kSetupPaths);
-    EXPECT_EQ(h.window().paths().text(2), work) << "new paths take effect at once";
-    EXPECT_EQ(h.window().paths().text(3), h.home / "OLD");
-    EXPECT_EQ(h.window().paths().text(6), longest) << "a field takes 67 characters";
+    EXPECT_EQ(h.window().run().paths.text(2), work) << "new paths take effect at once";
+    EXPECT_EQ(h.window().run().paths.text(3), h.home / "OLD");
+    EXPECT_EQ(h.window().run().paths.text(6), longest) << "a field takes 67 characters";
     const std::string file = h.home.read("qv.pth");
     ASSERT_EQ(file.size(), 680u);
     EXPECT_EQ(file.substr(2 * 68, 68), entryBytes(work));
@@ -71,8 +71,8 @@ TEST(Settings, SetupPathsOkSavesAllTenFieldsAndARestartReadsThemBack) {
     EXPECT_FALSE(h.home.exists("MAIL/WORK")) << "new directories are made at the next start";
     h.home.makeDir("MAIL");
     h.restart();
-    EXPECT_EQ(h.window().paths().text(2), work);
-    EXPECT_EQ(h.window().paths().text(3), h.home / "OLD");
+    EXPECT_EQ(h.window().run().paths.text(2), work);
+    EXPECT_EQ(h.window().run().paths.text(3), h.home / "OLD");
     EXPECT_TRUE(h.home.exists("MAIL/WORK"));
 }
 
@@ -85,7 +85,7 @@ TEST(Settings, CancelChangesNothingAndWritesNothing) {
     });
     h.host->command(r::cmd::kSetupPaths);
     EXPECT_FALSE(h.home.exists("qv.pth"));
-    EXPECT_EQ(h.window().paths().text(2), h.home / "WORK");
+    EXPECT_EQ(h.window().run().paths.text(2), h.home / "WORK");
     EXPECT_TRUE(h.sound.played().empty()) << "without wave files every cue is silent";
 }
 
@@ -95,7 +95,7 @@ TEST(Settings, DefaultsAndHelpButtons) {
                                std::string(7 * 68, '\0'));
     ASSERT_TRUE(h.start());
     h.ui.forget();
-    EXPECT_EQ(h.window().paths().text(0), h.home / "a");
+    EXPECT_EQ(h.window().run().paths.text(0), h.home / "a");
     EXPECT_TRUE(h.home.exists("c")) << "the saved work directory is made at start";
     h.ui.onDialog("SETUP", [&](Dialog& d) {
         d.clicked(r::kPathHelp);
@@ -107,7 +107,7 @@ TEST(Settings, DefaultsAndHelpButtons) {
     h.host->command(r::cmd::kSetupPaths);
     ASSERT_EQ(h.ui.boxes().size(), 1u);
     EXPECT_NE(h.ui.boxes()[0].text.find("WORK dir"), std::string::npos);
-    EXPECT_EQ(h.window().paths().text(0), h.home / "a");
+    EXPECT_EQ(h.window().run().paths.text(0), h.home / "a");
 }
 
 TEST(Settings, SavedEntriesKeepTheirBytesAfterTheTerminator) {
@@ -121,7 +121,7 @@ TEST(Settings, SavedEntriesKeepTheirBytesAfterTheTerminator) {
     }
     h.home.write("qv.pth", entries + "trailing bytes are ignored");
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(h.window().paths().text(4), h.home / "kept4");
+    EXPECT_EQ(h.window().run().paths.text(4), h.home / "kept4");
     h.ui.onDialog("SETUP", ScriptedUi::press(1));
     h.host->command(r::cmd::kSetupPaths);
     EXPECT_EQ(h.home.read("qv.pth"), entries);

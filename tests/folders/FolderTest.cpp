@@ -35,7 +35,7 @@ struct Folders : ::testing::Test {
         });
     }
     std::string subjectShown() {
-        return packet::trimTrailingBlanks(h.window().state().current.fields[CurrentMessage::kSubject]);
+        return packet::trimTrailingBlanks(h.window().run().reader.current.fields[CurrentMessage::kSubject]);
     }
     static int indexOf(Dialog& d, const std::string& name) {
         return d.list(r::kFolderList).indexOfExact(name);
@@ -89,8 +89,8 @@ TEST_F(Folders, TheLifeOfAFolder) {
         d.clicked(r::kFolderOpen);
         EXPECT_FALSE(d.ended()) << "the dialog stays open";
     });
-    EXPECT_EQ(h.window().state().source, packet::SourceKind::Folder);
-    EXPECT_EQ(h.window().state().messageCount, 2);
+    EXPECT_EQ(h.window().run().reader.source, packet::SourceKind::Folder);
+    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
     h.host->command(r::cmd::kOther);
     EXPECT_EQ(subjectShown(), "Keep me");
     h.host->command(r::ctl::kNext);
@@ -100,8 +100,8 @@ TEST_F(Folders, TheLifeOfAFolder) {
     h.host->command(r::ctl::kTrash);
     EXPECT_EQ(h.sound.played().back(), "mccoy.wav");
     EXPECT_EQ(h.home.read("Work.db").size(), 128u + 256u);
-    EXPECT_EQ(h.window().state().messageCount, 1) << "the lists describe the file as it is now";
-    EXPECT_EQ(h.window().state().position, 1) << "the new last message";
+    EXPECT_EQ(h.window().run().reader.messageCount(), 1) << "the lists describe the file as it is now";
+    EXPECT_EQ(h.window().run().reader.position(), 1) << "the new last message";
     EXPECT_EQ(subjectShown(), "Keep me");
 
     typeName("Archive");
@@ -119,7 +119,7 @@ TEST_F(Folders, TheLifeOfAFolder) {
         ASSERT_EQ(d.list(r::kFolderList).items(), std::vector<std::string>{"Archive"});
         d.selected(r::kFolderList, 0);
         d.clicked(r::kFolderOpen);
-        EXPECT_EQ(h.window().state().messageCount, 1);
+        EXPECT_EQ(h.window().run().reader.messageCount(), 1);
         d.clicked(r::kFolderDelete);
         EXPECT_EQ(d.list(r::kFolderList).selectedIndex(), -1) << "nothing left to select";
     });
@@ -214,7 +214,7 @@ TEST_F(Folders, AppendingToAFolderWhoseFileVanishedMakesItAgain) {
     });
     EXPECT_EQ(h.home.read("Work.db").substr(0, 128), packet::titleBlock("Work.db"))
         << "its file name as its title";
-    EXPECT_EQ(h.window().state().rememberedFolder, 0) << "Done remembers the selection";
+    EXPECT_EQ(h.window().run().reader.rememberedFolder, 0) << "Done remembers the selection";
 }
 
 TEST_F(Folders, TrashOnAnEmptySourceAndTheAnswerNo) {
@@ -222,10 +222,10 @@ TEST_F(Folders, TrashOnAnEmptySourceAndTheAnswerNo) {
     h.ui.answer(platform::answer::kNo);
     h.host->command(r::ctl::kTrash);
     EXPECT_EQ(h.ui.boxes().back().text, "Delete this messge from database?");
-    EXPECT_EQ(h.window().state().messageCount, 2);
+    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
     h.home.write("Empty.db", packet::titleBlock("Empty"));
     h.window().intake().buildSourceList();
-    h.host->choose(r::ctl::kSourceList, h.window().lists().sources.indexOfExact("Empty"));
+    h.host->choose(r::ctl::kSourceList, h.window().run().lists.sources.indexOfExact("Empty"));
     h.host->command(r::ctl::kTrash);
     EXPECT_EQ(h.ui.boxes().back().text, "This database has no messages to delete!");
 }
@@ -238,17 +238,17 @@ TEST_F(Folders, TrashInThePersonalViewRemovesTheShownPersonalMessage) {
     Msg d = subject("mine two");
     d.to = "JOHN DOE";
     open({a, b, c, d});
-    ASSERT_TRUE(h.window().state().personalView);
+    ASSERT_TRUE(h.window().run().reader.personalView());
     EXPECT_EQ(subjectShown(), "mine one");
     h.ui.answer(platform::answer::kYes);
     h.host->command(r::ctl::kTrash);
-    EXPECT_EQ(h.window().state().messageCount, 3);
-    EXPECT_EQ(h.window().state().personalCount, 1);
-    EXPECT_TRUE(h.window().state().personalView);
+    EXPECT_EQ(h.window().run().reader.messageCount(), 3);
+    EXPECT_EQ(h.window().run().reader.personalCount(), 1);
+    EXPECT_TRUE(h.window().run().reader.personalView());
     EXPECT_EQ(subjectShown(), "mine two") << "the personal message that followed";
     h.ui.answer(platform::answer::kYes);
     h.host->command(r::ctl::kTrash);
-    EXPECT_FALSE(h.window().state().personalView) << "no personal mail left";
+    EXPECT_FALSE(h.window().run().reader.personalView()) << "no personal mail left";
     EXPECT_EQ(subjectShown(), "third");
     const std::string file = h.home.read("WORK/MESSAGES.DAT");
     EXPECT_EQ(file.size(), 128u + 2 * 256u);

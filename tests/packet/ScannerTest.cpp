@@ -88,7 +88,7 @@ TEST(Scanner, ListsEveryWholeMessageByItsHeaderOffset) {
         packet::header::blockCount(reinterpret_cast<const unsigned char*>(testing_support::encode(b).data()));
     EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", "384", std::to_string(384 + 128 * bBlocks)}));
     EXPECT_EQ(s.own.messages.textAt(1).substr(0, 22), "JOHN SMITH > ALL  : Se");
-    EXPECT_EQ(s.state.messageCount, 3);
+    EXPECT_EQ(s.state.messageCount(), 3);
     EXPECT_FALSE(s.state.firstScan);
     EXPECT_EQ(s.widths.back(), 517) << "the bar ends full";
     EXPECT_EQ(s.state.current.fields[packet::CurrentMessage::kSubject], "Hello" + std::string(20, ' '))
@@ -199,7 +199,7 @@ TEST(Scanner, PersonalMailIsCountedByTheWholeToField) {
     other.to = "JOHN DOER";
     Scan s(messageFile({longFrom, other, sysop}));
     packet::countPersonalMail(s.own.lists, s.state);
-    EXPECT_EQ(s.state.personalCount, 2);
+    EXPECT_EQ(s.state.personalCount(), 2);
     EXPECT_EQ(s.own.personal.items(), (std::vector<std::string>{s.offsets()[0], s.offsets()[2]}))
         << "in message-list order, the last message last";
 }
@@ -213,7 +213,7 @@ TEST(Scanner, ResetEmptiesTheListsOfTheCurrentFileOnly) {
               0);
     EXPECT_EQ(s.own.names.count(), 2) << "names stay";
     EXPECT_EQ(s.own.confNumbers.count(), 1) << "the control file's lists stay";
-    EXPECT_EQ(s.state.position, 1);
-    EXPECT_EQ(s.state.messageCount, 0);
-    EXPECT_FALSE(s.state.personalView);
+    EXPECT_EQ(s.state.position(), 1);
+    EXPECT_EQ(s.state.messageCount(), 0);
+    EXPECT_FALSE(s.state.personalView());
 }

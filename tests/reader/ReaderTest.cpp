@@ -39,7 +39,7 @@ struct Reader : ::testing::Test {
         for (int i = 0; i < e.lineCount(); ++i) out.push_back(e.line(i));
         return out;
     }
-    packet::ReaderState& state() { return h.window().state(); }
+    packet::ReaderState& state() { return h.window().run().reader; }
     void press(int id) { h.host->command(id); }
     std::vector<std::string> played() { return h.sound.played(); }
 
@@ -129,13 +129,12 @@ TEST_F(Reader, AOneBlockMessageShowsAnEmptyArea) {
 TEST_F(Reader, ABlockCountPastTheEndReadsOnlyWhatIsInTheFile) {
     std::string file = rawBody("one\xE3two\xE3", 999);
     openRaw(file, "NOBODY");
-    EXPECT_EQ(state().messageCount, 0) << "the scan does not list a message cut short";
+    EXPECT_EQ(state().messageCount(), 0) << "the scan does not list a message cut short";
     // Loading it directly (as a later change of the file might) reads what is there.
     h.home.write("WORK/MESSAGES.DAT", file);
-    h.window().lists().offsets.insert(-1, "128");
-    state().messageCount = 1;
-    state().personalView = false;
-    state().position = 1;
+    h.window().run().lists.offsets.insert(-1, "128");
+    state().setMessageCount(1);
+    state().switchView(false);
     h.window().reader().loadCurrentMessage();
     EXPECT_EQ(areaLines(), (std::vector<std::string>{"one", "two", ""}));
 }
@@ -207,7 +206,7 @@ TEST_F(Reader, StatusTextsAndNoValuesWithoutMessages) {
     // An empty source: the eight labels, no values.
     h.home.write("Empty.db", packet::titleBlock("Empty"));
     h.window().intake().buildSourceList();
-    h.host->choose(r::ctl::kSourceList, h.window().lists().sources.indexOfExact("Empty"));
+    h.host->choose(r::ctl::kSourceList, h.window().run().lists.sources.indexOfExact("Empty"));
     EXPECT_EQ(h.ui.boxes().back().text, "That database has no messages yet!!");
     h.host->recorded().clear();
     h.host->invalidate();
@@ -283,18 +282,18 @@ TEST_F(Reader, ViewsSwitchByMenuAndMouse) {
 
 TEST_F(Reader, NextAndLastMoveAndStopWithTheEndCue) {
     open({Msg{}, Msg{}, Msg{}}, "NOBODY");
-    EXPECT_FALSE(state().personalView);
+    EXPECT_FALSE(state().personalView());
     press(r::ctl::kLast);
     EXPECT_EQ(played().back(), "bigcukoo.wav");
-    EXPECT_EQ(state().position, 1);
+    EXPECT_EQ(state().position(), 1);
     press(r::ctl::kNext);
     press(r::ctl::kNext);
-    EXPECT_EQ(state().position, 3);
+    EXPECT_EQ(state().position(), 3);
     const std::size_t cues = played().size();
     press(r::ctl::kNext);
-    EXPECT_EQ(state().position, 3);
+    EXPECT_EQ(state().position(), 3);
     EXPECT_EQ(played().size(), cues + 1);
-    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 2);
+    EXPECT_EQ(h.window().run().lists.messages.selectedIndex(), 2);
 }
 
 TEST_F(Reader, ThePersonalViewWalksPersonalMailThenTheWholePacket) {
@@ -303,23 +302,23 @@ TEST_F(Reader, ThePersonalViewWalksPersonalMailThenTheWholePacket) {
     msgs[3].to = "JOHN DOE";
     msgs[4].to = "JOHN DOE";
     open(msgs);
-    EXPECT_TRUE(state().personalView);
-    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 1) << "its line among all messages";
+    EXPECT_TRUE(state().personalView());
+    EXPECT_EQ(h.window().run().lists.messages.selectedIndex(), 1) << "its line among all messages";
     press(r::ctl::kNext);
-    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 3);
+    EXPECT_EQ(h.window().run().lists.messages.selectedIndex(), 3);
     EXPECT_EQ(h.host->recorded().textAt({365, 7})->text, "1      2 of 3");
     press(r::ctl::kNext);
     h.ui.forget();
     press(r::ctl::kNext);
     EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"End of personal messages."});
-    EXPECT_FALSE(state().personalView);
-    EXPECT_EQ(state().position, 1);
-    EXPECT_EQ(h.window().lists().messages.selectedIndex(), 0);
+    EXPECT_FALSE(state().personalView());
+    EXPECT_EQ(state().position(), 1);
+    EXPECT_EQ(h.window().run().lists.messages.selectedIndex(), 0);
     press(r::ctl::kPersonalButton);
-    EXPECT_TRUE(state().personalView);
-    EXPECT_EQ(state().position, 1);
+    EXPECT_TRUE(state().personalView());
+    EXPECT_EQ(state().position(), 1);
     press(r::ctl::kOtherButton);
-    EXPECT_FALSE(state().personalView);
+    EXPECT_FALSE(state().personalView());
 }
 
 TEST_F(Reader, NoPersonalMailAndTheAButtonChangeNothing) {
@@ -333,7 +332,7 @@ TEST_F(Reader, NoPersonalMailAndTheAButtonChangeNothing) {
     EXPECT_EQ(h.ui.boxes()[0].text, "No Personal Mail!");
     EXPECT_EQ(h.ui.boxes()[1].text, "Not working yet!");
     EXPECT_EQ(h.ui.boxes()[1].caption, "");
-    EXPECT_EQ(state().position, 2);
+    EXPECT_EQ(state().position(), 2);
 }
 
 TEST_F(Reader, CuesForPersonalMailAndANewConference) {
@@ -384,16 +383,16 @@ TEST_F(Reader, ChoosingASourceScansItAndShowsItsFirstMessage) {
     h.home.write("OLD_INBO.db", messageFile({kept, kept, kept}, "OLD INBOX"));
     h.home.write("Work.db", messageFile({kept}, "Work"));
     h.window().intake().buildSourceList();
-    auto& sources = h.window().lists().sources;
+    auto& sources = h.window().run().lists.sources;
     h.host->choose(r::ctl::kSourceList, sources.indexOfExact("Work"));
     EXPECT_EQ(state().source, packet::SourceKind::Folder);
     EXPECT_EQ(state().currentFile, "Work.db");
-    EXPECT_EQ(state().messageCount, 1);
-    EXPECT_EQ(h.window().state().current.fields[packet::CurrentMessage::kSubject].substr(0, 4), "Kept");
+    EXPECT_EQ(state().messageCount(), 1);
+    EXPECT_EQ(h.window().run().reader.current.fields[packet::CurrentMessage::kSubject].substr(0, 4), "Kept");
     EXPECT_EQ(state().rememberedFolder, sources.indexOfExact("Work"));
     h.host->choose(r::ctl::kSourceList, sources.indexOfExact("OLD INBOX"));
     EXPECT_EQ(state().source, packet::SourceKind::Inbox) << "a name holding INBOX is the inbox";
-    EXPECT_EQ(state().messageCount, 2);
+    EXPECT_EQ(state().messageCount(), 2);
     h.host->choose(r::ctl::kSourceList, sources.indexOfExact("OUTBOX"));
     EXPECT_EQ(state().currentFile, "MYBOARD.MSG");
     EXPECT_EQ(h.ui.boxes().back().text, "That database has no messages yet!!");
@@ -405,13 +404,13 @@ TEST_F(Reader, TheListsGoToAConferenceOrAMessage) {
     msgs[2].subject = "In chat";
     msgs[3].conference = 1;
     open(msgs, "NOBODY");
-    auto& l = h.window().lists();
+    auto& l = h.window().run().lists;
     h.host->choose(r::ctl::kConferenceList, l.conferences.indexOfExact("Chat - 1"));
-    EXPECT_EQ(state().position, 3);
+    EXPECT_EQ(state().position(), 3);
     EXPECT_EQ(state().current.fields[packet::CurrentMessage::kSubject].substr(0, 7), "In chat");
     EXPECT_EQ(l.conferences.selectedText(), "Chat - 1");
     h.host->choose(r::ctl::kMessageList, 1);
-    EXPECT_EQ(state().position, 2);
+    EXPECT_EQ(state().position(), 2);
     EXPECT_EQ(l.conferences.selectedText(), "Main - 0");
 }
 
@@ -419,7 +418,7 @@ TEST_F(Reader, ViewOtherOnAnEmptySourceReadsNothing) {
     open({Msg{}}, "NOBODY");
     h.home.write("Empty.db", packet::titleBlock("Empty"));
     h.window().intake().buildSourceList();
-    h.host->choose(r::ctl::kSourceList, h.window().lists().sources.indexOfExact("Empty"));
+    h.host->choose(r::ctl::kSourceList, h.window().run().lists.sources.indexOfExact("Empty"));
     press(r::cmd::kOther);
     EXPECT_EQ(h.host->edit().text(), "");
 }

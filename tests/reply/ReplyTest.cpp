@@ -36,7 +36,7 @@ struct Reply : ::testing::Test {
         return out;
     }
     platform::TextEditBuffer& area() { return h.host->edit(); }
-    CurrentMessage& current() { return h.window().state().current; }
+    CurrentMessage& current() { return h.window().run().reader.current; }
     void press(int id) { h.host->command(id); }
     // Sends with the dialog's fields as they come, or changed by `edit`.
     void send(std::function<void(Dialog&)> edit = {}) {
@@ -67,7 +67,7 @@ TEST_F(Reply, QuotesWholeLinesWithTheSendersInitials) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"JS> first line", "JS> second line", "JS> ", "", ""}))
         << "after the quoted lines a line of the prefix alone, then two empty lines";
     EXPECT_TRUE(area().visible()) << "Reply shows the area, also in the colour view";
-    EXPECT_TRUE(h.window().state().colourView);
+    EXPECT_TRUE(h.window().run().reader.colourView);
     EXPECT_EQ(current().fields[CurrentMessage::kTo], "JOHN SMITH" + std::string(15, ' '));
     EXPECT_EQ(current().fields[CurrentMessage::kFrom], "JOHN DOE");
     EXPECT_EQ(h.host->recorded().textAt({75, 21})->text, "JOHN SMITH" + std::string(15, ' '))
@@ -349,7 +349,7 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     writePacket(h.home / "QWK/MYBOARD.QWK", controlFile("JOHN DOE", {{"0", "Main"}, {"300", "Big"}}),
                 messageFile({m, from("ANNE", {"other"})}));
     ASSERT_TRUE(h.start());
-    ASSERT_TRUE(h.window().state().personalView);
+    ASSERT_TRUE(h.window().run().reader.personalView());
     press(r::ctl::kReply);
     area().insert("Yes, every word.\r\n");
     send([](Dialog& d) { d.edited(r::kMsgSubject, "Re: A question"); });

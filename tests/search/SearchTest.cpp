@@ -43,7 +43,7 @@ struct Search : ::testing::Test {
     }
     static std::vector<std::string> found(Dialog& d) { return d.list(r::kResultsList).items(); }
     std::string subjectShown() {
-        return packet::trimTrailingBlanks(h.window().state().current.fields[CurrentMessage::kSubject]);
+        return packet::trimTrailingBlanks(h.window().run().reader.current.fields[CurrentMessage::kSubject]);
     }
     AppHarness h;
 };
@@ -89,7 +89,7 @@ TEST_F(Search, TheQueryStartsFromTheShownMessage) {
     h.host->command(r::ctl::kQuery);
     EXPECT_EQ(h.sound.played(), (std::vector<std::string>{"trekdoor.wav", "you_rang.wav"}));
     EXPECT_EQ(h.ui.boxTexts().at(0).rfind("SEARCH QUERY lets you search the present", 0), 0u);
-    EXPECT_EQ(h.window().query().to, "ALL");
+    EXPECT_EQ(h.window().run().query.to, "ALL");
 }
 
 TEST_F(Search, CaseCountsAndNamesAreCutAtTheirSecondBlank) {
@@ -114,7 +114,7 @@ TEST_F(Search, OkOpensTheChosenMessageEvenWhenLinesAgreeInTheirFirst24) {
     msgs[0].to = "JOHN DOE";  // personal, so that the personal view is on at start
     msgs[2].to = "JOHN DOE";
     open(msgs, "JOHN DOE");
-    ASSERT_TRUE(h.window().state().personalView);
+    ASSERT_TRUE(h.window().run().reader.personalView());
     queryFrom("SAME SENDER", [](Dialog& d) {
         ASSERT_EQ(found(d).size(), 2u);
         EXPECT_EQ(found(d)[0].substr(0, 24), found(d)[1].substr(0, 24));
@@ -122,8 +122,8 @@ TEST_F(Search, OkOpensTheChosenMessageEvenWhenLinesAgreeInTheirFirst24) {
         d.clicked(1);
     });
     EXPECT_EQ(subjectShown(), "Same subject, part two");
-    EXPECT_EQ(h.window().state().position, 3);
-    EXPECT_FALSE(h.window().state().personalView) << "shown at its place among all messages";
+    EXPECT_EQ(h.window().run().reader.position(), 3);
+    EXPECT_FALSE(h.window().run().reader.personalView()) << "shown at its place among all messages";
 }
 
 TEST_F(Search, RecalledResultsSearchTheSourceNowOpenWithTheirOwnTexts) {
@@ -133,7 +133,7 @@ TEST_F(Search, RecalledResultsSearchTheSourceNowOpenWithTheirOwnTexts) {
                                         msg("EVE", "FRED", "kept three")},
                                        "Old"));
     h.window().intake().buildSourceList();
-    h.host->choose(r::ctl::kSourceList, h.window().lists().sources.indexOfExact("Old"));
+    h.host->choose(r::ctl::kSourceList, h.window().run().lists.sources.indexOfExact("Old"));
     h.host->command(r::ctl::kNew);  // composing changes the header's To, not the query
     h.ui.onDialog("RESULTS", [](Dialog& d) {
         EXPECT_EQ(found(d).size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(Search, RecalledResultsSearchTheSourceNowOpenWithTheirOwnTexts) {
     h.host->command(r::ctl::kResults);
     EXPECT_EQ(h.ui.boxTexts().back(), "\r\n\r\n\r\n");
     EXPECT_EQ(subjectShown(), "kept one");
-    EXPECT_EQ(h.window().query().from, "ANNE");
+    EXPECT_EQ(h.window().run().query.from, "ANNE");
 }
 
 TEST_F(Search, AnEmptyQueryFindsNothingAndOkChangesNothing) {
@@ -153,11 +153,11 @@ TEST_F(Search, AnEmptyQueryFindsNothingAndOkChangesNothing) {
         EXPECT_EQ(d.list(r::kResultsList).selectedIndex(), -1);
         d.clicked(1);
     });
-    const auto before = h.window().state().position;
+    const auto before = h.window().run().reader.position();
     h.host->command(r::ctl::kResults);
-    EXPECT_EQ(h.window().state().position, before);
+    EXPECT_EQ(h.window().run().reader.position(), before);
     query([](Dialog& d) { d.edited(r::kSearchTo, std::string(40, 'T')); }, [](Dialog& d) { d.clicked(2); });
-    EXPECT_EQ(h.window().query().to, std::string(24, 'T')) << "cut to 24";
+    EXPECT_EQ(h.window().run().query.to, std::string(24, 'T')) << "cut to 24";
 }
 
 TEST(SearchMatch, FindsEachMatchingLineOnceInListOrder) {

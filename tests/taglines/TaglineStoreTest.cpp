@@ -16,7 +16,8 @@ struct Store {
     TempHome home;
     platform::test::ScriptedUi ui;
     platform::DiskFiles files;
-    TaglineStore store{ui, files};
+    packet::TaglineState state;
+    TaglineStore store{ui, files, state};
     Store() { store.reset(home.path(), 1234); }
 };
 }  // namespace
@@ -108,7 +109,8 @@ TEST(Taglines, AFileThatShrinksBetweenTheReadingsGivesTheFallback) {
     home.write("qv.tag", many);
     platform::test::ScriptedUi ui;
     ShrinkingFiles files(home / "qv.tag");
-    TaglineStore store(ui, files);
+    packet::TaglineState state;
+    TaglineStore store(ui, files, state);
     store.reset(home.path(), 99);
     store.randomPick();
     EXPECT_EQ(store.current(), "The tagline logic has failed!");

@@ -1,4 +1,4 @@
-#include "packet/Session.h"
+#include "packet/RunState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +16,17 @@ void Paths::set(int index, std::string_view text) {
     e.fill('\0');
     const std::size_t n = std::min<std::size_t>(text.size(), kMaxText);
     std::memcpy(e.data(), text.data(), n);
+}
+
+void ReaderState::reset() {
+    m_messageCount = 0;
+    m_personalCount = 0;
+    switchView(false);
+}
+
+void ReaderState::switchView(bool personal, Index entry) {
+    m_personalView = personal;
+    goTo(entry);
 }
 
 }  // namespace packet

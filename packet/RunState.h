@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ListModel.h"
+#include "platform/Palette.h"
 
 namespace packet {
 
@@ -113,15 +114,14 @@ struct CurrentMessage {
     }
 };
 
-// The reader's state: where messages come from and which one is current.
-struct ReaderState {
+// The reader's state: where messages come from, which one is current, and the place in the
+// current view. The place changes only through the transitions at the end.
+class ReaderState {
+  public:
+    using Index = platform::ListIndex;
+
     SourceKind source = SourceKind::Inbox;
     std::string currentFile = "messages.dat";
-    // Wider than the 16 bits of old, so that packets of more than 32,767 messages work.
-    std::int64_t position = 1;
-    bool personalView = true;
-    std::int64_t messageCount = 0;
-    std::int64_t personalCount = 0;
     bool colourView = true;
     bool firstScan = true;
     int lastConference = 0;
@@ -130,6 +130,30 @@ struct ReaderState {
     std::string blankBody;
     // For each message of the last scan, whether its To field holds the user's name.
     std::vector<bool> addressedToUser;
+
+    // 1 for the first entry of the current view (the personal view or all messages).
+    Index position() const { return m_position; }
+    // The same place counted from 0, as the lists count.
+    Index entry() const { return m_position - 1; }
+    bool personalView() const { return m_personalView; }
+    Index messageCount() const { return m_messageCount; }
+    Index personalCount() const { return m_personalCount; }
+    // What the scan listed and what of it is personal mail.
+    void setMessageCount(Index n) { m_messageCount = n; }
+    void setPersonalCount(Index n) { m_personalCount = n; }
+
+    // Nothing listed: the first place of the all view.
+    void reset();
+    // An entry of the current view, counting from 0.
+    void goTo(Index entry) { m_position = entry + 1; }
+    // An entry (the first unless told) of the personal view or of all messages.
+    void switchView(bool personal, Index entry = 0);
+
+  private:
+    Index m_position = 1;
+    bool m_personalView = true;
+    Index m_messageCount = 0;
+    Index m_personalCount = 0;
 };
 
 // The main window's lists that index the current message file.
@@ -161,6 +185,51 @@ struct StandaloneLists {
         dictionary{true};
     HeaderLists lists{sources, conferences, messages, confDescriptions, confNumbers, firstMessages,
                       offsets, names,       subjects, personal,         dictionary};
+};
+
+}  // namespace packet
+
+namespace packet {
+
+// How the current tagline changes before a reply is sent.
+enum class TaglineMode { DontChange, InSequence, AtRandom, GuessBestMatch };
+
+struct TaglineOptions {
+    TaglineMode mode = TaglineMode::AtRandom;
+    bool autoGrab = true;
+    bool askWhenGrabbing = true;
+    bool conferenceSpecific = false;
+};
+
+// The tagline options and the current tagline; every start begins with the defaults.
+struct TaglineState {
+    TaglineOptions options;
+    std::string current;
+};
+
+// The three texts of the last search query, at most 24 characters each.
+struct QueryTexts {
+    static constexpr std::size_t kMax = 24;
+    std::string to;
+    std::string from;
+    std::string subject;
+};
+
+// What a run keeps from command to command: owned by the main window for the whole run and
+// handed to every subsystem, beside the platform's services, as this one object.
+struct RunState {
+    explicit RunState(const HeaderLists& headerLists) : lists(headerLists) {}
+
+    Paths paths;
+    PacketInfo info;
+    ReaderState reader;
+    HeaderLists lists;
+    platform::Palette palette;
+    platform::ColourSettings colours;
+    TaglineState taglines;
+    QueryTexts query;
+    // Carries the marked text into the stealing dialog and a word into the spelling dialog.
+    std::string scratch;
 };
 
 }  // namespace packet

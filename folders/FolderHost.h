@@ -1,0 +1,13 @@
+#pragma once
+
+namespace folders {
+
+// What the folder commands ask of the window they work for.
+class FolderHost {
+  public:
+    virtual ~FolderHost() = default;
+    // Reads and shows the message at the reader's place.
+    virtual void loadCurrentMessage() = 0;
+};
+
+}  // namespace folders

@@ -1,0 +1,25 @@
+#include "folders/Folders.h"
+
+#include "folders/FolderDialog.h"
+#include "folders/Trash.h"
+#include "resources/Cues.h"
+#include "resources/Ids.h"
+
+namespace folders {
+
+void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+          platform::CuePlayer& cues, platform::WindowHost& window, FolderHost& host) {
+    const auto folderDialog = [&run, services] {
+        FolderDialog dialog(run, services);
+        services.ui.execute(dialog);
+    };
+    commands.on(resources::cmd::kSetupDatabase, [&cues, folderDialog] {
+        cues.play(resources::cue::kSetupDatabase);
+        folderDialog();
+    });
+    commands.on(resources::ctl::kUnk, folderDialog);
+    commands.on(resources::ctl::kTrash,
+                [&run, services, &cues, &window, &host] { trash(run, services, cues, window, host); });
+}
+
+}  // namespace folders

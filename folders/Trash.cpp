@@ -1,0 +1,69 @@
+#include "folders/Trash.h"
+
+#include "folders/FolderFiles.h"
+#include "packet/Loader.h"
+#include "packet/Scanner.h"
+#include "platform/Fatal.h"
+#include "resources/Cues.h"
+
+namespace folders {
+
+using platform::Buttons;
+
+bool deleteShownMessage(packet::RunState& run, platform::Files& files) {
+    packet::ReaderState& st = run.reader;
+    packet::HeaderLists& l = run.lists;
+    const std::string path = packet::currentFilePath(files, run.paths, st);
+    if (path.empty() || !files.exists(path)) return false;
+    const platform::ListModel& list = st.personalView() ? l.personal : l.offsets;
+    const std::string offset(list.textAt(st.entry()));
+    const platform::ListIndex ordinal = packet::offsetIndex(l.offsets, offset);
+    if (offset.empty() || ordinal < 0) return false;
+    std::string why;
+    if (!copyMessageFile(files, path, path, std::nullopt, std::stoll(offset), why)) {
+        platform::fatalFileError("Cannot write " + path + ": " + why);
+    }
+    // The lists must describe the file as it now is: scan it again, quietly.
+    const bool personalView = st.personalView();
+    const bool hadPersonal = l.personal.count() > 0;
+    packet::resetHeaderLists(l, st);
+    packet::scanCurrentFile(run, files, {});
+    if (hadPersonal) packet::countPersonalMail(l, st);
+    // Show the message that followed the deleted one, or the new last one.
+    const platform::ListIndex next = std::min<platform::ListIndex>(ordinal, st.messageCount() - 1);
+    if (personalView && st.personalCount() > 0) {
+        platform::ListIndex entry = st.personalCount() - 1;
+        for (platform::ListIndex i = 0; i < l.personal.count(); ++i) {
+            if (packet::offsetIndex(l.offsets, l.personal.textAt(i)) >= next) {
+                entry = i;
+                break;
+            }
+        }
+        st.switchView(true, entry);
+    } else {
+        st.goTo(next);
+    }
+    return true;
+}
+
+void trash(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+           platform::WindowHost& window, FolderHost& host) {
+    cues.play(resources::cue::kTrash);
+    if (run.reader.messageCount() <= 0) {
+        services.ui.messageBox("This database has no messages to delete!", "Quorvale", Buttons::Ok);
+        return;
+    }
+    if (services.ui.messageBox("Delete this messge from database?", "Quorvale", Buttons::YesNo) !=
+        platform::answer::kYes) {
+        return;
+    }
+    if (!deleteShownMessage(run, services.files)) return;
+    if (run.reader.messageCount() > 0) {
+        host.loadCurrentMessage();
+    } else {
+        window.editArea().clear();
+        window.invalidate();
+    }
+}
+
+}  // namespace folders

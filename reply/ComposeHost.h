@@ -1,0 +1,15 @@
+#pragma once
+
+namespace reply {
+
+// What composing asks of the window it works for.
+class ComposeHost {
+  public:
+    virtual ~ComposeHost() = default;
+    // The header panel shows the addressing as it now stands.
+    virtual void redrawHeader() = 0;
+    // The Send Message dialog's Tagline button.
+    virtual void openTaglineManager() = 0;
+};
+
+}  // namespace reply
