@@ -33,7 +33,7 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
             std::make_unique<platform::Control>(c.id, c.kind, std::string(c.label), styles, 0));
         children.push_back(m_controls.back().get());
     }
-    m_run = std::make_unique<packet::RunState>(packet::HeaderLists{
+    m_run = std::make_unique<packet::RunState>(packet::ListModels{
         listModel(r::ctl::kSourceList),
         listModel(r::ctl::kConferenceList),
         listModel(r::ctl::kMessageList),

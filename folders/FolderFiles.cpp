@@ -3,6 +3,7 @@
 #include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageWalk.h"
 #include "platform/Fatal.h"
 
 namespace folders {
@@ -75,25 +76,15 @@ bool copyMessageFile(platform::Files& files, const std::string& source, const st
               : std::string();
     if (newTitle) block0 = packet::titleBlock(*newTitle);
     bool ok = out->write(block0);
-    // The same walk as the scan: every message lying whole, filler blocks skipped.
-    for (std::int64_t pos = h::kSize; ok && pos + h::kSize <= stream.size();) {
-        const unsigned char* rec = stream.at(pos, h::kSize);
-        if (!rec) break;
-        const int blocks = h::blockCount(rec);
-        if (blocks < 1) {
-            pos += h::kSize;
-            continue;
-        }
-        const std::int64_t length = static_cast<std::int64_t>(blocks) * h::kBlockSize;
-        if (pos + length > stream.size()) break;
-        if (pos != skipOffset) {
-            const unsigned char* whole = stream.at(pos, length);
-            ok = whole && out->write(std::string_view(reinterpret_cast<const char*>(whole),
-                                                      static_cast<std::size_t>(length)));
-        }
-        pos += length;
+    packet::MessageWalk walk(stream);
+    packet::MessageWalk::Message m;
+    while (ok && walk.next(m)) {
+        if (m.offset == skipOffset) continue;
+        const unsigned char* whole = walk.bytes(m);
+        ok = whole && out->write(std::string_view(reinterpret_cast<const char*>(whole),
+                                                  static_cast<std::size_t>(m.length())));
     }
-    if (stream.failed()) {
+    if (walk.readError()) {
         why = "read error";
         return false;
     }

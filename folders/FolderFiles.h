@@ -35,7 +35,7 @@ bool createFolder(platform::Files& files, const std::string& path, std::string_v
 bool appendMessage(platform::Files& files, const std::string& path, std::string_view titleIfNew,
                    const packet::CurrentMessage& message, std::string& why);
 
-// Copies a message file into `target` with every message that the scan would list, leaving
+// Copies a message file into `target` with every message that the scan lists (the same walk), leaving
 // out the one whose header starts at `skipOffset` (-1: none) and giving the copy a new title
 // block when `newTitle` is set. The target is written through a temporary file and replaces
 // the old one only when it is complete, so it may be the source itself.

@@ -1,5 +1,7 @@
 #include "folders/Trash.h"
 
+#include <algorithm>
+
 #include "folders/FolderFiles.h"
 #include "packet/Loader.h"
 #include "packet/Scanner.h"
@@ -15,31 +17,26 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files) {
     packet::HeaderLists& l = run.lists;
     const std::string path = packet::currentFilePath(files, run.paths, st);
     if (path.empty() || !files.exists(path)) return false;
-    const platform::ListModel& list = st.personalView() ? l.personal : l.offsets;
-    const std::string offset(list.textAt(st.entry()));
-    const platform::ListIndex ordinal = packet::offsetIndex(l.offsets, offset);
-    if (offset.empty() || ordinal < 0) return false;
+    const platform::ListIndex ordinal = l.index.ordinal(st.personalView(), st.entry());
+    if (ordinal < 0) return false;
     std::string why;
-    if (!copyMessageFile(files, path, path, std::nullopt, std::stoll(offset), why)) {
+    if (!copyMessageFile(files, path, path, std::nullopt, l.index[ordinal].offset(), why)) {
         platform::fatalFileError("Cannot write " + path + ": " + why);
     }
     // The lists must describe the file as it now is: scan it again, quietly.
     const bool personalView = st.personalView();
-    const bool hadPersonal = l.personal.count() > 0;
+    const bool hadPersonal = st.personalCount() > 0;
     packet::resetHeaderLists(l, st);
     packet::scanCurrentFile(run, files, {});
     if (hadPersonal) packet::countPersonalMail(l, st);
     // Show the message that followed the deleted one, or the new last one.
     const platform::ListIndex next = std::min<platform::ListIndex>(ordinal, st.messageCount() - 1);
     if (personalView && st.personalCount() > 0) {
-        platform::ListIndex entry = st.personalCount() - 1;
-        for (platform::ListIndex i = 0; i < l.personal.count(); ++i) {
-            if (packet::offsetIndex(l.offsets, l.personal.textAt(i)) >= next) {
-                entry = i;
-                break;
-            }
-        }
-        st.switchView(true, entry);
+        const auto& personal = l.index.personal();
+        const auto at = std::lower_bound(personal.begin(), personal.end(), next);
+        const auto entry =
+            at == personal.end() ? personal.size() - 1 : static_cast<std::size_t>(at - personal.begin());
+        st.switchView(true, static_cast<platform::ListIndex>(entry));
     } else {
         st.goTo(next);
     }

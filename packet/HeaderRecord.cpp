@@ -43,6 +43,15 @@ int blockCount(const unsigned char* record) {
     return blockCount(fieldView(record, kBlocks));
 }
 
+std::uint32_t number(const unsigned char* record, Field f) {
+    const unsigned char* p = record + f.offset;
+    const unsigned char* end = p + f.width;
+    while (p < end && *p == ' ') ++p;
+    std::uint32_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) value = value * 10 + static_cast<std::uint32_t>(*p - '0');
+    return value;
+}
+
 int conference(const unsigned char* record) {
     return record[kConference.offset] | (record[kConference.offset + 1] << 8);
 }

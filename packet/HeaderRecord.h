@@ -52,6 +52,11 @@ inline std::string fieldText(const unsigned char* record, Field f) {
 int blockCount(std::string_view field);
 int blockCount(const unsigned char* record);
 
+// The leading number of a numeric text field such as the message number or the reference:
+// blanks before it are skipped, whatever follows its digits is not looked at; 0 when the
+// field holds no number. The fields are at most 8 digits wide, so it fits.
+std::uint32_t number(const unsigned char* record, Field f);
+
 // The conference number: an unsigned little-endian word, 0 to 65535.
 int conference(const unsigned char* record);
 

@@ -18,6 +18,16 @@ void Paths::set(int index, std::string_view text) {
     std::memcpy(e.data(), text.data(), n);
 }
 
+HeaderLists::HeaderLists(const ListModels& models) : ListModels(models) {
+    offsets.showSource(&index.offsetTexts());
+    personal.showSource(&index.personalTexts());
+    firstMessages.showSource(&index.conferenceTexts());
+}
+
+HeaderLists::~HeaderLists() {
+    for (platform::ListModel* l : {&offsets, &personal, &firstMessages}) l->showSource(nullptr);
+}
+
 void ReaderState::reset() {
     m_messageCount = 0;
     m_personalCount = 0;

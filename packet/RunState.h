@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "packet/MessageIndex.h"
 #include "platform/ListModel.h"
 #include "platform/Palette.h"
 
@@ -128,8 +129,6 @@ class ReaderState {
     int rememberedFolder = 0;
     CurrentMessage current;
     std::string blankBody;
-    // For each message of the last scan, whether its To field holds the user's name.
-    std::vector<bool> addressedToUser;
 
     // 1 for the first entry of the current view (the personal view or all messages).
     Index position() const { return m_position; }
@@ -156,8 +155,8 @@ class ReaderState {
     Index m_personalCount = 0;
 };
 
-// The main window's lists that index the current message file.
-struct HeaderLists {
+// The main window's lists that index the current message file (the ids are the controls').
+struct ListModels {
     platform::ListModel& sources;           // 539
     platform::ListModel& conferences;       // 532
     platform::ListModel& messages;          // 534
@@ -169,6 +168,17 @@ struct HeaderLists {
     platform::ListModel& subjects;          // 537
     platform::ListModel& personal;          // 538
     platform::ListModel& dictionary;        // 570
+};
+
+// The header lists, and beside them the typed index that the scan builds in the same pass.
+// The three lists of header offsets (533, 535, 538) show the index, as text made when asked.
+struct HeaderLists : ListModels {
+    explicit HeaderLists(const ListModels& models);
+    ~HeaderLists();
+    HeaderLists(const HeaderLists&) = delete;
+    HeaderLists& operator=(const HeaderLists&) = delete;
+
+    MessageIndex index;
 };
 
 // The byte that ends every line of a message body.
@@ -183,8 +193,8 @@ struct StandaloneLists {
     platform::ListModel sources{true}, conferences{true}, messages{true}, confDescriptions{true},
         confNumbers{true}, firstMessages{true}, offsets{true}, names{true}, subjects{true}, personal{true},
         dictionary{true};
-    HeaderLists lists{sources, conferences, messages, confDescriptions, confNumbers, firstMessages,
-                      offsets, names,       subjects, personal,         dictionary};
+    HeaderLists lists{ListModels{sources, conferences, messages, confDescriptions, confNumbers, firstMessages,
+                                 offsets, names, subjects, personal, dictionary}};
 };
 
 }  // namespace packet
@@ -218,7 +228,7 @@ struct QueryTexts {
 // What a run keeps from command to command: owned by the main window for the whole run and
 // handed to every subsystem, beside the platform's services, as this one object.
 struct RunState {
-    explicit RunState(const HeaderLists& headerLists) : lists(headerLists) {}
+    explicit RunState(const ListModels& models) : lists(models) {}
 
     Paths paths;
     PacketInfo info;

@@ -1,12 +1,13 @@
 #include "packet/Scanner.h"
 
-#include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
+#include "packet/MessageWalk.h"
 #include "platform/Text.h"
 
 namespace packet {
@@ -160,8 +161,6 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
     int previousConference = -1;
     std::int64_t lastHeader = -1;
     int lastWidth = -1;
-    std::vector<bool>& toUser = m_state.addressedToUser;
-    toUser.clear();
     auto drawBar = [&](std::int64_t position) {
         const int w = static_cast<int>(position * kBarWidth / size);
         // Drawing the same bar again changes nothing on screen.
@@ -172,27 +171,19 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
     // Most messages are a header and two blocks of text: room for that many, given back at the end.
     const auto expected = static_cast<std::size_t>(m_lists.messages.count() + size / (3 * h::kBlockSize) + 1);
     m_lists.messages.reserve(expected, expected * 56);
-    m_lists.offsets.reserve(expected, expected * 8);
+    MessageIndex& index = m_lists.index;
+    index.reserve(expected);
 
-    std::int64_t pos = h::kSize;  // block 0 is the file's own header
-    while (pos + h::kSize <= size) {
-        const unsigned char* rec = in.at(pos, h::kSize);
-        if (!rec) {
-            result.readError = true;
-            break;
-        }
-        const int blocks = h::blockCount(rec);
-        if (blocks < 1) {
-            // No block count: filler between messages, not a header.
-            pos += h::kSize;
-            continue;
-        }
-        const std::int64_t length = static_cast<std::int64_t>(blocks) * h::kBlockSize;
-        if (pos + length > size) {
+    MessageWalk walk(in);
+    MessageWalk::Message m;
+    while (walk.next(m)) {
+        // The index counts in blocks and entries: past what they can count, nothing is listed.
+        if (m.offset / h::kBlockSize > std::numeric_limits<std::uint32_t>::max() ||
+            index.size() == std::numeric_limits<MessageIndex::Index>::max()) {
             result.cutShort = true;
             break;
         }
-        const std::string offset = std::to_string(pos);
+        const unsigned char* rec = m.header;
         const std::string_view to = h::fieldView(rec, h::kTo);
         const std::string_view from = h::fieldView(rec, h::kFrom);
         const std::string_view subject = h::fieldView(rec, h::kSubject);
@@ -224,26 +215,34 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
                                                     ? std::to_string(conference)
                                                     : std::string(m_lists.confDescriptions.textAt(selected));
                 if (m_lists.conferences.indexOfExact(description) < 0) {
-                    const int at = m_lists.conferences.add(description);
-                    m_lists.firstMessages.insert(at, offset);
+                    index.insertConferenceFirst(m_lists.conferences.add(description), index.size());
                 }
                 // A number of the control file always has the same description.
                 if (numberIndex[c] >= 0) listed[c] = true;
             }
         }
         m_lists.messages.insert(-1, messageLine(from, to, subject));
-        m_lists.offsets.insert(-1, offset);
-        toUser.push_back(isAddressedTo(to, userName));
+        MessageRecord record;
+        record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
+        record.blocks = static_cast<std::uint32_t>(m.blocks);
+        record.number = h::number(rec, h::kNumber);
+        record.reference = h::number(rec, h::kReference);
+        record.conference = static_cast<std::uint16_t>(conference);
+        record.status = rec[h::kStatus.offset];
+        record.flags = isAddressedTo(to, userName) ? flag::kPersonal : 0;
+        index.add(record);
         if (listNames) {
             names.offer(toProbe, toName);
             names.offer(fromProbe, fromName);
             subjects.offer(subjectProbe, subjectText);
         }
-        lastHeader = pos;
-        pos += length;
+        lastHeader = m.offset;
         ++count;
-        if (count % 10 == 0) drawBar(pos);
+        if (count % 10 == 0) drawBar(walk.position());
     }
+    result.cutShort = result.cutShort || walk.cutShort();
+    result.readError = walk.readError();
+    const std::int64_t pos = walk.position();
     drawBar(pos > size ? size : pos);
     if (listNames) {
         names.addTo(m_lists.names);
@@ -272,38 +271,10 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
         }
     }
     m_lists.messages.compact();
-    m_lists.offsets.compact();
+    index.compact();
     m_state.setMessageCount(static_cast<ReaderState::Index>(count));
     result.messages = count;
     return finish();
-}
-
-namespace {
-std::int64_t parseOffset(std::string_view text) {
-    std::int64_t v = -1;
-    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return (err != std::errc() || end != text.data() + text.size()) ? -1 : v;
-}
-}  // namespace
-
-platform::ListIndex offsetIndex(const platform::ListModel& offsets, std::string_view text) {
-    // The offsets are listed in file order, so ascending: search by halves, and fall back to
-    // a walk should the order ever not hold.
-    const std::int64_t wanted = parseOffset(text);
-    if (wanted >= 0) {
-        int lo = 0;
-        int hi = offsets.count();
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (parseOffset(offsets.textAt(mid)) < wanted) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        if (lo < offsets.count() && offsets.textAt(lo) == text) return lo;
-    }
-    return offsets.indexOfExact(text);
 }
 
 std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state) {
@@ -316,24 +287,15 @@ std::string currentFilePath(platform::Files& files, const Paths& paths, const Re
 void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
     lists.conferences.clear();
     lists.messages.clear();
-    lists.firstMessages.clear();
-    lists.offsets.clear();
-    lists.personal.clear();
+    lists.index.clear();
+    for (platform::ListModel* view : {&lists.firstMessages, &lists.offsets, &lists.personal})
+        view->setSelection(-1);
     state.reset();
 }
 
 void countPersonalMail(HeaderLists& lists, ReaderState& state) {
-    ReaderState::Index personal = 0;
-    // The flags belong to the messages the last scan appended, at the end of the list.
-    const auto& toUser = state.addressedToUser;
-    const std::int64_t base = lists.messages.count() - static_cast<std::int64_t>(toUser.size());
-    for (std::size_t i = 0; i < toUser.size(); ++i) {
-        if (!toUser[i] || base + static_cast<std::int64_t>(i) < 0) continue;
-        lists.personal.insert(-1,
-                              lists.offsets.textAt(static_cast<int>(base + static_cast<std::int64_t>(i))));
-        ++personal;
-    }
-    state.setPersonalCount(personal);
+    lists.index.listPersonal();
+    state.setPersonalCount(static_cast<ReaderState::Index>(lists.index.personal().size()));
 }
 
 }  // namespace packet

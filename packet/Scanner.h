@@ -18,9 +18,9 @@ struct ScanResult {
     std::int64_t fileSize = 0;
 };
 
-// The scan: one pass over a message file that lists every message lying whole in it in
-// the header lists, by the byte offset of its header. The last message scanned becomes the
-// current message, as the work area the reader later loads over.
+// The scan: one pass over a message file that lists every message lying whole in it in the
+// header lists, and in the same pass makes its record in the message index. The last message scanned becomes
+// the current message, as the work area the reader later loads over.
 class Scanner {
   public:
     // Called with the bar's width w, from 0 to 517, as the scan goes on.
@@ -41,14 +41,11 @@ class Scanner {
 // home directory for a folder; the name is looked up ignoring case.
 std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state);
 
-// Empties the conference, message, first-message, offset and personal lists, and sets
-// the reader to position 1 of nothing in the all view.
+// Empties the conference, message, first-message, offset and personal lists and the index,
+// and sets the reader to position 1 of nothing in the all view.
 void resetHeaderLists(HeaderLists& lists, ReaderState& state);
 
-// The index in the offset list of a header offset's text, or -1.
-platform::ListIndex offsetIndex(const platform::ListModel& offsets, std::string_view offsetText);
-
-// Appends to the personal list the offset of every scanned message addressed to the user.
+// Lists in the personal view every scanned message addressed to the user.
 void countPersonalMail(HeaderLists& lists, ReaderState& state);
 
 }  // namespace packet

@@ -56,12 +56,29 @@ bool ListModel::inOrderAt(std::size_t i) const {
     return true;
 }
 
+void ListModel::requireOwnEntries() const {
+    if (m_source) throw std::logic_error("a list shown from a source cannot be changed");
+}
+
+void ListModel::showSource(const ListSource* source) {
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_chars.clear();
+    m_chars.shrink_to_fit();
+    m_garbage = 0;
+    m_ordered = true;
+    m_selected = -1;
+    m_source = source;
+    notify(Change::Reset, -1);
+}
+
 void ListModel::notify(Change change, ListIndex at) {
     ++m_revision;
     if (m_observer) m_observer(change, at);
 }
 
 ListIndex ListModel::add(std::string_view t) {
+    requireOwnEntries();
     if (!m_sorted) return insert(-1, t);
     const Entry e = store(t);
     const std::size_t place = sortedPlace(text(e));
@@ -73,6 +90,7 @@ ListIndex ListModel::add(std::string_view t) {
 }
 
 ListIndex ListModel::insert(ListIndex at, std::string_view t) {
+    requireOwnEntries();
     if (at < -1) return -1;
     if (at == -1 || at > count()) at = count();
     const Entry e = store(t);
@@ -84,6 +102,7 @@ ListIndex ListModel::insert(ListIndex at, std::string_view t) {
 }
 
 void ListModel::addMany(const std::vector<std::string>& texts) {
+    requireOwnEntries();
     if (texts.empty()) return;
     if (!m_sorted || !m_ordered) {
         for (const std::string& t : texts) add(t);
@@ -116,6 +135,7 @@ void ListModel::addMany(const std::vector<std::string>& texts) {
 }
 
 bool ListModel::remove(ListIndex at) {
+    requireOwnEntries();
     if (at < 0 || at >= count()) return false;
     m_garbage += m_entries[index(at)].length;
     m_entries.erase(m_entries.begin() + at);
@@ -145,6 +165,7 @@ bool ListModel::remove(ListIndex at) {
 }
 
 void ListModel::clear() {
+    requireOwnEntries();
     m_entries.clear();
     m_entries.shrink_to_fit();
     m_chars.clear();
@@ -156,6 +177,7 @@ void ListModel::clear() {
 }
 
 void ListModel::reserve(std::size_t entries, std::size_t bytes) {
+    requireOwnEntries();
     m_entries.reserve(entries);
     m_chars.reserve(bytes);
 }
@@ -167,13 +189,17 @@ void ListModel::compact() {
 
 std::string_view ListModel::textAt(ListIndex at) const {
     if (at < 0 || at >= count()) return {};
+    if (m_source) {
+        m_source->text(at, m_sourced);
+        return m_sourced;
+    }
     return text(m_entries[index(at)]);
 }
 
 std::vector<std::string> ListModel::items() const {
     std::vector<std::string> out;
-    out.reserve(m_entries.size());
-    for (const Entry& e : m_entries) out.emplace_back(text(e));
+    out.reserve(static_cast<std::size_t>(count()));
+    for (ListIndex i = 0; i < count(); ++i) out.emplace_back(textAt(i));
     return out;
 }
 
@@ -186,6 +212,12 @@ void ListModel::setSelection(ListIndex at) {
 
 ListIndex ListModel::indexOfPrefix(std::string_view t, ListIndex from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
+    if (m_source) {
+        for (ListIndex i = static_cast<ListIndex>(start); i < count(); ++i) {
+            if (text::startsWithIgnoringCase(textAt(i), t)) return i;
+        }
+        return -1;
+    }
     if (start == 0 && m_sorted && m_ordered) {
         const std::size_t at = lowerBound(t);
         if (at < m_entries.size() && text::startsWithIgnoringCase(text(m_entries[at]), t))
@@ -200,6 +232,12 @@ ListIndex ListModel::indexOfPrefix(std::string_view t, ListIndex from) const {
 
 ListIndex ListModel::indexOfExact(std::string_view t, ListIndex from) const {
     const std::size_t start = from < 0 ? 0 : index(from);
+    if (m_source) {
+        for (ListIndex i = static_cast<ListIndex>(start); i < count(); ++i) {
+            if (text::equalsIgnoringCase(textAt(i), t)) return i;
+        }
+        return -1;
+    }
     if (start == 0 && m_sorted && m_ordered) {
         const std::size_t at = lowerBound(t);
         if (at < m_entries.size() && text::equalsIgnoringCase(text(m_entries[at]), t))

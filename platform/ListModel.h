@@ -11,6 +11,18 @@ namespace platform {
 // The place of an entry in a list, from 0; also what counts entries and positions in lists.
 using ListIndex = int;
 
+// Entries that another object keeps and turns into text only when asked, so that a list of a
+// million numbers costs the numbers, not their texts.
+class ListSource {
+  public:
+    virtual ~ListSource() = default;
+    virtual ListIndex count() const = 0;
+    // Writes the text of an entry into `out`.
+    virtual void text(ListIndex index, std::string& out) const = 0;
+    // Grows with every change of the entries.
+    virtual std::uint64_t revision() const = 0;
+};
+
 // The state behind a list box or drop-down list. A sorted list places added entries
 // in byte-wise order ignoring ASCII case (after entries that compare equal); inserting
 // at an index keeps the given place in either kind.
@@ -25,8 +37,15 @@ class ListModel {
     explicit ListModel(bool sorted = false) : m_sorted(sorted) {}
 
     bool sorted() const { return m_sorted; }
-    ListIndex count() const { return static_cast<ListIndex>(m_entries.size()); }
-    bool empty() const { return m_entries.empty(); }
+    ListIndex count() const {
+        return m_source ? m_source->count() : static_cast<ListIndex>(m_entries.size());
+    }
+    bool empty() const { return count() == 0; }
+
+    // Shows the entries of a source in place of entries of its own (nullptr: its own again,
+    // empty). Such a list keeps its own selection, and changing its entries is a mistake that
+    // throws; texts taken from it are valid until the next textAt().
+    void showSource(const ListSource* source);
 
     // Returns the index the entry went to.
     ListIndex add(std::string_view text);
@@ -65,7 +84,7 @@ class ListModel {
 
     void setObserver(Observer observer) { m_observer = std::move(observer); }
     // Grows with every change; lets a view tell whether it is up to date.
-    std::uint64_t revision() const { return m_revision; }
+    std::uint64_t revision() const { return m_revision + (m_source ? m_source->revision() : 0); }
 
   private:
     struct Entry {
@@ -80,6 +99,7 @@ class ListModel {
     std::size_t lowerBound(std::string_view text) const;
     bool inOrderAt(std::size_t i) const;
     void notify(Change change, ListIndex index);
+    void requireOwnEntries() const;
 
     std::string m_chars;
     std::vector<Entry> m_entries;
@@ -91,6 +111,8 @@ class ListModel {
     ListIndex m_selected = -1;
     std::uint64_t m_revision = 0;
     Observer m_observer;
+    const ListSource* m_source = nullptr;
+    mutable std::string m_sourced;  // the last text taken from the source
 };
 
 }  // namespace platform

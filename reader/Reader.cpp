@@ -1,7 +1,5 @@
 #include "reader/Reader.h"
 
-#include <charconv>
-
 #include "folders/FolderFiles.h"
 #include "packet/Loader.h"
 #include "packet/MessageBody.h"
@@ -18,16 +16,6 @@ namespace reader {
 using packet::CurrentMessage;
 using platform::Buttons;
 namespace cue = resources::cue;
-
-namespace {
-
-std::int64_t parseOffset(std::string_view text) {
-    std::int64_t v = -1;
-    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return (err != std::errc() || end != text.data() + text.size()) ? -1 : v;
-}
-
-}  // namespace
 
 void Reader::bind(platform::CommandTable& commands) {
     namespace cmd = resources::cmd;
@@ -61,9 +49,8 @@ void Reader::loadCurrentMessage() {
     area().clear();
     const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);
     if (path.empty() || !m_services.files.exists(path)) return;
-    const platform::ListModel& list = st.personalView() ? m_run.lists.personal : m_run.lists.offsets;
-    const platform::ListIndex index = st.entry();
-    if (index < 0 || index >= list.count()) {
+    const platform::ListIndex ordinal = m_run.lists.index.ordinal(st.personalView(), st.entry());
+    if (ordinal < 0) {
         // No message at this place: nothing is read and the area stays empty.
         if (st.colourView) {
             paintColourView();
@@ -72,15 +59,14 @@ void Reader::loadCurrentMessage() {
         }
         return;
     }
-    const std::int64_t offset = parseOffset(list.textAt(index));
+    const std::int64_t offset = m_run.lists.index[ordinal].offset();
     std::string why;
     auto file = m_services.files.openRead(path, why);
     if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
-    const std::int64_t read =
-        offset < 0 ? -1 : packet::readMessageAt(*file, offset, st.blankBody, st.current);
+    const std::int64_t read = packet::readMessageAt(*file, offset, st.blankBody, st.current);
     if (read < 0) {
-        platform::fatalFileError("Cannot read the message at offset " + std::string(list.textAt(index)) +
-                                 " of " + path);
+        platform::fatalFileError("Cannot read the message at offset " + std::to_string(offset) + " of " +
+                                 path);
     }
     file.reset();
     setConferenceDescription();
@@ -147,7 +133,7 @@ void Reader::selectCurrentEntries() {
     const platform::ListIndex index = st.entry();
     if (st.personalView()) {
         l.personal.setSelection(index);
-        const int at = packet::offsetIndex(m_run.lists.offsets, l.personal.selectedText());
+        const platform::ListIndex at = l.index.ordinal(true, index);
         if (at >= 0) {
             l.offsets.setSelection(at);
             l.messages.setSelection(at);
@@ -186,8 +172,7 @@ void Reader::chooseSource() {
 
 void Reader::goToConference() {
     packet::ReaderState& st = m_run.reader;
-    const int at = packet::offsetIndex(
-        m_run.lists.offsets, m_run.lists.firstMessages.textAt(m_run.lists.conferences.selectedIndex()));
+    const platform::ListIndex at = m_run.lists.index.conferenceFirst(m_run.lists.conferences.selectedIndex());
     if (at < 0) {
         // Nothing to go to: the all view, at the place it had.
         st.switchView(false, st.entry());

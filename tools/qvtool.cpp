@@ -1,7 +1,8 @@
 // qvtool: looks into message files and packets with the same code the reader uses.
 //   qvtool list FILE          the message list of a message file, one line per message
 //   qvtool info DIR           the packet information and conference lists of a work directory
-//   qvtool show FILE OFFSET   the lines the message area holds for the message at that offset
+//   qvtool show FILE OFFSET   the lines the message area holds for the message listed at that offset
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -36,10 +37,10 @@ int list(const std::string& path) {
     if (!in) return 1;
     packet::StandaloneLists own;
     packet::ReaderState state;
-    packet::Scanner scanner(own.lists, state);
-    const packet::ScanResult r = scanner.scan(in.get(), "", {});
-    for (int i = 0; i < own.messages.count(); ++i) {
-        printBytes(std::string(own.offsets.textAt(i)) + "\t" + std::string(own.messages.textAt(i)) + "\n");
+    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(in.get(), "", {});
+    for (int i = 0; i < own.lists.index.size(); ++i) {
+        printBytes(std::to_string(own.lists.index[i].offset()) + "\t" + std::string(own.messages.textAt(i)) +
+                   "\n");
     }
     if (r.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
     return r.readError ? 1 : 0;
@@ -74,9 +75,17 @@ int show(const std::string& path, const std::string& offsetText) {
     platform::DiskFiles files;
     auto in = openOrSay(files, path);
     if (!in) return 1;
+    // Only a message the scan lists: an offset inside one or past the end shows nothing.
+    packet::StandaloneLists own;
+    packet::ReaderState state;
+    packet::Scanner(own.lists, state).scan(in.get(), "", {});
+    std::int64_t offset = -1;
+    const auto [end, err] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
+    const bool isNumber = err == std::errc() && end == offsetText.data() + offsetText.size();
     packet::CurrentMessage message;
-    const std::int64_t read = packet::readMessageAt(
-        *in, std::stoll(offsetText), std::string(packet::CurrentMessage::kBodySize, ' '), message);
+    const std::int64_t read = isNumber && own.lists.index.find(offset) >= 0
+                                  ? packet::readMessageAt(*in, offset, state.blankBody, message)
+                                  : -1;
     if (read < 0) {
         std::fprintf(stderr, "qvtool: no message at offset %s\n", offsetText.c_str());
         return 1;

@@ -64,6 +64,25 @@ TEST(FolderFileName, FirstEightCharactersBlanksMadeUnderscores) {
     EXPECT_TRUE(folders::folderNameProblem("..hidden").empty()) << "..hidden.db is a file in the home";
 }
 
+TEST(FolderFiles, ACopyHoldsWhatTheScanListsWithoutFillerOrACutTail) {
+    TempHome home;
+    const std::string x = encode(subject("x"));
+    const std::string y = encode(subject("y"));
+    std::string cut = encode(subject("cut"));
+    setBlockField(cut, 0, "99");
+    const std::string file = messageFile({}) + x + std::string(128, ' ') + y + cut;
+    home.write("in.db", file);
+    platform::DiskFiles files;
+    std::string why;
+    ASSERT_TRUE(folders::copyMessageFile(files, home / "in.db", home / "out.db", std::nullopt, -1, why))
+        << why;
+    EXPECT_EQ(home.read("out.db"), messageFile({}) + x + y);
+    ASSERT_TRUE(folders::copyMessageFile(files, home / "in.db", home / "out.db", "Kept",
+                                         static_cast<std::int64_t>(128 + x.size() + 128), why));
+    EXPECT_EQ(home.read("out.db"), packet::titleBlock("Kept") + x)
+        << "the message at that offset is left out";
+}
+
 // Create a folder, append the message twice, open it and read both copies, delete one with
 // Trash, rename the folder and reopen it, delete it.
 TEST_F(Folders, TheLifeOfAFolder) {

@@ -97,6 +97,48 @@ TEST(Scanner, ListsEveryWholeMessageByItsHeaderOffset) {
     EXPECT_EQ(s.state.current.blockCount, 2);
 }
 
+TEST(Scanner, EachListedMessageHasItsRecordInTheIndex) {
+    Msg a;
+    a.number = "1234";
+    a.reference = "77";
+    a.status = '*';
+    a.conference = 300;
+    a.to = "JOHN DOE";
+    Msg b;
+    b.number = "x12";  // no number
+    b.lines = std::vector<std::string>(5, std::string(70, 'b'));
+    std::string file = messageFile({a});
+    file += std::string(128, ' ');  // filler: no record, no entry
+    file += messageFile({b, a}).substr(128);
+    Scan s(file, "JOHN DOE", {{"0", "Main"}, {"300", "Big"}});
+    packet::countPersonalMail(s.own.lists, s.state);
+    const packet::MessageIndex& index = s.own.lists.index;
+    ASSERT_EQ(index.size(), 3);
+    ASSERT_EQ(s.own.messages.count(), 3) << "record n is entry n of the message list";
+    for (int i = 0; i < index.size(); ++i) EXPECT_EQ(std::to_string(index[i].offset()), s.offsets()[i]);
+    EXPECT_EQ(index[0].offset(), 128);
+    EXPECT_EQ(index[0].blocks, 2u);
+    EXPECT_EQ(index[0].number, 1234u);
+    EXPECT_EQ(index[0].reference, 77u);
+    EXPECT_EQ(index[0].conference, 300);
+    EXPECT_EQ(index[0].status, '*');
+    EXPECT_TRUE(index[0].has(packet::flag::kPersonal));
+    EXPECT_EQ(index[1].offset(), 128 + 256 + 128) << "after the filler block";
+    EXPECT_GT(index[1].blocks, 3u);
+    EXPECT_EQ(index[1].number, 0u);
+    EXPECT_EQ(index[1].reference, 0u);
+    EXPECT_FALSE(index[1].has(packet::flag::kPersonal));
+    EXPECT_EQ(index.personal(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(s.own.personal.items(), (std::vector<std::string>{s.offsets()[0], s.offsets()[2]}));
+    // The conference list and the first message of each of its entries.
+    ASSERT_EQ(s.own.conferences.items(), (std::vector<std::string>{"Big - 300", "Main - 0"}));
+    EXPECT_EQ(index.conferenceFirst(0), 0);
+    EXPECT_EQ(index.conferenceFirst(1), 1);
+    EXPECT_EQ(index.conferenceFirst(2), -1);
+    EXPECT_EQ(index.find(index[2].offset()), 2);
+    EXPECT_EQ(index.find(index[2].offset() + 128), -1) << "inside a message is no message";
+}
+
 TEST(Scanner, TheShortLastMessageOfAnInboxIsListed) {
     Scan one(messageFile({}) + twoBlocks("Only"));
     EXPECT_EQ(one.result.messages, 1);

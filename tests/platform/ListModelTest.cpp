@@ -162,3 +162,33 @@ TEST(ListModel, AddingAnEntrysOwnTextAndManyRemovalsKeepEveryTextIntact) {
     for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(l.textAt(static_cast<int>(i)), kept[i]);
     EXPECT_EQ(l.indexOfExact(kept[7]), 7);
 }
+
+TEST(ListModel, AListShownFromASourceReadsItsEntriesThereAndCannotBeChanged) {
+    struct Squares final : platform::ListSource {
+        int n = 3;
+        std::uint64_t changes = 0;
+        platform::ListIndex count() const override { return n; }
+        void text(platform::ListIndex i, std::string& out) const override { out = std::to_string(i * i); }
+        std::uint64_t revision() const override { return changes; }
+    } squares;
+    ListModel l(true);
+    l.add("own entry");
+    l.showSource(&squares);
+    EXPECT_EQ(all(l), (std::vector<std::string>{"0", "1", "4"})) << "the own entries are gone";
+    EXPECT_EQ(l.indexOfExact("4"), 2);
+    EXPECT_EQ(l.findPrefix("1"), 1);
+    EXPECT_EQ(l.selectedText(), "1") << "the selection is the list's own";
+    const std::uint64_t seen = l.revision();
+    squares.n = 4;
+    ++squares.changes;
+    EXPECT_NE(l.revision(), seen) << "a view can tell that the source changed";
+    EXPECT_EQ(l.textAt(3), "9");
+    EXPECT_THROW(l.add("x"), std::logic_error);
+    EXPECT_THROW(l.insert(-1, "x"), std::logic_error);
+    EXPECT_THROW(l.remove(0), std::logic_error);
+    EXPECT_THROW(l.clear(), std::logic_error);
+    l.showSource(nullptr);
+    EXPECT_TRUE(l.empty());
+    l.add("own again");
+    EXPECT_EQ(l.count(), 1);
+}

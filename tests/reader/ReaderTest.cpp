@@ -132,7 +132,9 @@ TEST_F(Reader, ABlockCountPastTheEndReadsOnlyWhatIsInTheFile) {
     EXPECT_EQ(state().messageCount(), 0) << "the scan does not list a message cut short";
     // Loading it directly (as a later change of the file might) reads what is there.
     h.home.write("WORK/MESSAGES.DAT", file);
-    h.window().run().lists.offsets.insert(-1, "128");
+    packet::MessageRecord listed;
+    listed.block = 1;  // at offset 128
+    h.window().run().lists.index.add(listed);
     state().setMessageCount(1);
     state().switchView(false);
     h.window().reader().loadCurrentMessage();

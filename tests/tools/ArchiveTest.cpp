@@ -208,6 +208,9 @@ TEST(Qvtool, ShowPrintsTheLinesOfTheMessageArea) {
         run(std::string(QV_BIN_DIR) + "/qvtool show " + quoted(home / "MESSAGES.DAT") + " 384", status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, std::string(78, 'x') + "\nsecond\n\n\xB3 box\n\n");
-    run(std::string(QV_BIN_DIR) + "/qvtool show " + quoted(home / "MESSAGES.DAT") + " 99999", status);
-    EXPECT_NE(status, 0);
+    for (const char* notAMessage : {"99999", "256", "384x"}) {
+        run(std::string(QV_BIN_DIR) + "/qvtool show " + quoted(home / "MESSAGES.DAT") + " " + notAMessage,
+            status);
+        EXPECT_NE(status, 0) << notAMessage << ": past the end, inside a message, not a number";
+    }
 }

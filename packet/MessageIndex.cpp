@@ -1,0 +1,70 @@
+#include "packet/MessageIndex.h"
+
+#include <algorithm>
+
+namespace packet {
+
+static_assert(sizeof(MessageRecord) == 20, "a record per message of a million: keep it small");
+
+MessageIndex::MessageIndex() = default;
+
+void MessageIndex::add(const MessageRecord& record) {
+    m_records.push_back(record);
+    ++m_revision;
+}
+
+void MessageIndex::compact() {
+    if (m_records.capacity() > m_records.size() + m_records.size() / 8) m_records.shrink_to_fit();
+}
+
+void MessageIndex::insertConferenceFirst(Index entry, Index ordinal) {
+    const auto at = std::min(static_cast<std::size_t>(std::max(entry, 0)), m_conferenceFirst.size());
+    m_conferenceFirst.insert(m_conferenceFirst.begin() + static_cast<std::ptrdiff_t>(at), ordinal);
+    ++m_revision;
+}
+
+void MessageIndex::listPersonal() {
+    m_personal.clear();
+    for (Index i = 0; i < size(); ++i) {
+        if ((*this)[i].has(flag::kPersonal)) m_personal.push_back(i);
+    }
+    ++m_revision;
+}
+
+void MessageIndex::clear() {
+    m_records.clear();
+    m_records.shrink_to_fit();
+    m_personal.clear();
+    m_personal.shrink_to_fit();
+    m_conferenceFirst.clear();
+    ++m_revision;
+}
+
+MessageIndex::Index MessageIndex::ordinal(bool personalView, Index entry) const {
+    if (!personalView) return entry >= 0 && entry < size() ? entry : -1;
+    if (entry < 0 || static_cast<std::size_t>(entry) >= m_personal.size()) return -1;
+    return m_personal[static_cast<std::size_t>(entry)];
+}
+
+MessageIndex::Index MessageIndex::conferenceFirst(Index entry) const {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= m_conferenceFirst.size()) return -1;
+    return m_conferenceFirst[static_cast<std::size_t>(entry)];
+}
+
+MessageIndex::Index MessageIndex::find(std::int64_t offset) const {
+    // The records are in file order, so their offsets ascend.
+    const auto at = std::lower_bound(m_records.begin(), m_records.end(), offset,
+                                     [](const MessageRecord& r, std::int64_t o) { return r.offset() < o; });
+    return at != m_records.end() && at->offset() == offset ? static_cast<Index>(at - m_records.begin()) : -1;
+}
+
+platform::ListIndex MessageIndex::OffsetTexts::count() const {
+    return m_ordinals ? static_cast<platform::ListIndex>(m_ordinals->size()) : m_index.size();
+}
+
+void MessageIndex::OffsetTexts::text(platform::ListIndex entry, std::string& out) const {
+    const Index ordinal = m_ordinals ? (*m_ordinals)[static_cast<std::size_t>(entry)] : entry;
+    out = std::to_string(m_index[ordinal].offset());
+}
+
+}  // namespace packet

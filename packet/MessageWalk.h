@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+#include "packet/BlockStream.h"
+#include "packet/HeaderRecord.h"
+
+namespace packet {
+
+// The one walk over the messages of a message file, in file order: from block 1 on, each
+// header's block count (the block-count rule) says how long its message is; a block without a
+// block count is filler between messages and is stepped over; a message that would run past
+// the end of the file ends the walk, as cut short. The scan, the folder copy (and so Trash)
+// and whatever reads the bodies walk with it.
+class MessageWalk {
+  public:
+    struct Message {
+        std::int64_t offset = 0;  // of its header
+        int blocks = 0;           // its block count, the header included
+        // The 128 header bytes, valid until the walk or the stream moves on.
+        const unsigned char* header = nullptr;
+        std::int64_t length() const { return std::int64_t{blocks} * header::kBlockSize; }
+    };
+
+    explicit MessageWalk(BlockStream& in) : m_in(in) {}
+
+    // The next message lying whole in the file; false when the walk has ended.
+    bool next(Message& message);
+    // The whole of a message the walk gave, header and body; nullptr when it cannot be read.
+    const unsigned char* bytes(const Message& message) { return m_in.at(message.offset, message.length()); }
+
+    // How far the walk has come: the offset after the last message or filler block it passed.
+    std::int64_t position() const { return m_position; }
+    // It ended inside a message: the file is cut short there.
+    bool cutShort() const { return m_cutShort; }
+    bool readError() const { return m_in.failed(); }
+
+  private:
+    BlockStream& m_in;
+    std::int64_t m_position = header::kSize;  // block 0 is the file's own
+    bool m_cutShort = false;
+};
+
+inline bool MessageWalk::next(Message& message) {
+    while (m_position + header::kSize <= m_in.size()) {
+        const unsigned char* record = m_in.at(m_position, header::kSize);
+        if (!record) return false;
+        const int blocks = header::blockCount(record);
+        if (blocks < 1) {
+            m_position += header::kSize;
+            continue;
+        }
+        message = {m_position, blocks, record};
+        if (m_position + message.length() > m_in.size()) {
+            m_cutShort = true;
+            return false;
+        }
+        m_position += message.length();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace packet
