@@ -3,21 +3,42 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <libdeflate.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/Text.h"
+#include "tools/Leftovers.h"
 
 namespace fs = std::filesystem;
 
 namespace tools {
+
+std::string shown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
 
 namespace {
 
@@ -30,15 +51,89 @@ struct WriteCloser {
 using Reader = std::unique_ptr<archive, ReadCloser>;
 using Writer = std::unique_ptr<archive, WriteCloser>;
 
+std::string systemReason(int err) {
+    // A short write leaves errno alone; the usual cause is a full disk.
+    return err != 0 ? std::strerror(err) : "disk full";
+}
+
+std::string systemError(const std::string& path, int err) {
+    return shown(path) + ": " + systemReason(err);
+}
+
+// libarchive leaves its error text null on some failures.
+std::string archiveError(archive* a, const std::string& path) {
+    const char* text = archive_error_string(a);
+    std::string why = text && *text ? shown(text) : "the archive is damaged";
+    // A system error (a full disk, a missing file) is said in its own words too.
+    const int err = archive_errno(a);
+    if (err > 0 && err != EILSEQ && err != EINVAL) {
+        const std::string reason = std::strerror(err);
+        if (why.find(reason) == std::string::npos) why += " (" + reason + ")";
+    }
+    return shown(path) + ": " + why;
+}
+
+// Writes all of `size` bytes; false with the reason in `err` (0 never).
+bool writeAll(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 && errno != 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Formats a board may pack with; none that names files outside the archive (mtree) and no
+// filter that would run an outside program.
 Reader openArchive(const std::string& path, std::string& error) {
     Reader a(archive_read_new());
-    archive_read_support_filter_all(a.get());
-    archive_read_support_format_all(a.get());
+    archive_read_support_filter_gzip(a.get());
+    archive_read_support_filter_bzip2(a.get());
+    archive_read_support_filter_xz(a.get());
+    archive_read_support_format_zip(a.get());
+    archive_read_support_format_7zip(a.get());
+    archive_read_support_format_rar(a.get());
+    archive_read_support_format_rar5(a.get());
+    archive_read_support_format_lha(a.get());
+    archive_read_support_format_cab(a.get());
+    archive_read_support_format_tar(a.get());
+    archive_read_support_format_cpio(a.get());
     if (archive_read_open_filename(a.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) {
-        error = path + ": " + archive_error_string(a.get());
+        error = archiveError(a.get(), path);
         return nullptr;
     }
     return a;
+}
+
+// The archive must be a regular file with something in it (a pipe would never end).
+bool checkArchiveFile(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = systemError(path, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = shown(path) + ": not a file";
+        return false;
+    }
+    if (st.st_size == 0) {
+        error = shown(path) + ": the archive is empty (0 bytes)";
+        return false;
+    }
+    return true;
+}
+
+bool hasControlCharacter(std::string_view name) {
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) return true;
+    }
+    return false;
 }
 
 // The entry's path split into its parts, or an empty list when it is not safe to extract.
@@ -49,197 +144,537 @@ std::vector<std::string> safeParts(const char* raw, std::string& why) {
         return {};
     }
     std::string name(raw);
+    if (hasControlCharacter(name)) {
+        why = "a name with a control character: " + shown(name);
+        return {};
+    }
     for (char& c : name) {
         if (c == '\\') c = '/';  // archives made on DOS use backslashes
     }
     if (name.front() == '/' || (name.size() > 1 && name[1] == ':')) {
-        why = "an absolute path: " + name;
+        why = "an absolute path: " + shown(name);
         return {};
     }
     std::size_t at = 0;
     while (at <= name.size()) {
         const std::size_t slash = std::min(name.find('/', at), name.size());
-        const std::string part = name.substr(at, slash - at);
+        std::string part = name.substr(at, slash - at);
         at = slash + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
-            why = "a path that leaves the directory: " + name;
+            why = "a path that leaves the directory: " + shown(name);
             return {};
         }
-        parts.push_back(part);
+        parts.push_back(std::move(part));
     }
     if (parts.empty()) why = "an entry without a name";
     return parts;
 }
 
-bool isDirectoryEntry(archive_entry* e) {
-    return archive_entry_filetype(e) == AE_IFDIR;
+std::string entryName(archive_entry* e) {
+    const char* name = archive_entry_pathname(e);
+    return name ? name : "";
 }
 
 // Why an entry may not be extracted, or "" when it may.
 std::string refusal(archive_entry* e) {
     if (archive_entry_symlink(e) || archive_entry_filetype(e) == AE_IFLNK) {
-        return std::string("a link: ") + (archive_entry_pathname(e) ? archive_entry_pathname(e) : "");
+        return "a link: " + shown(entryName(e));
     }
-    if (archive_entry_hardlink(e)) return std::string("a link: ") + archive_entry_hardlink(e);
+    if (archive_entry_hardlink(e)) return "a link: " + shown(archive_entry_hardlink(e));
     const auto type = archive_entry_filetype(e);
     if (type != AE_IFREG && type != AE_IFDIR && type != 0) {
-        return std::string("a device or special file: ") +
-               (archive_entry_pathname(e) ? archive_entry_pathname(e) : "");
+        return "a device or special file: " + shown(entryName(e));
     }
     return {};
 }
 
-// Makes each directory of `parts` (all but the last) below `dir`; refuses any that is a link.
-bool makeParents(const std::string& dir, const std::vector<std::string>& parts, std::size_t count,
-                 std::string& error) {
-    std::string path = dir;
-    for (std::size_t i = 0; i < count; ++i) {
-        path += "/" + parts[i];
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) {
-                error = path + " is in the way (not a directory)";
-                return false;
-            }
-            continue;
-        }
-        if (::mkdir(path.c_str(), 0777) != 0) {
-            error = path + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
+std::string folded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(platform::text::foldAscii(static_cast<unsigned char>(c)));
+    return out;
 }
 
-}  // namespace
+// A member of a ZIP archive as its central directory states it.
+struct ZipMember {
+    std::uint64_t localHeader = 0;
+    std::uint64_t packedSize = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+};
 
-bool extractAll(const std::string& archivePath, const std::string& dir, std::string& error,
-                const ExtractLimits& limits) {
-    // First pass: every entry is checked before anything is written.
-    {
-        Reader a = openArchive(archivePath, error);
-        if (!a) return false;
-        archive_entry* e = nullptr;
-        int entries = 0;
-        std::int64_t declared = 0;
-        int r;
-        while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-            if (++entries > limits.maxEntries) {
-                error = "the archive holds more than " + std::to_string(limits.maxEntries) + " entries";
-                return false;
-            }
-            std::string why = refusal(e);
-            if (why.empty()) safeParts(archive_entry_pathname(e), why);
-            if (!why.empty()) {
-                error = "refused " + why;
-                return false;
-            }
-            if (archive_entry_size_is_set(e)) declared += archive_entry_size(e);
-            if (declared > limits.maxBytes) {
-                error = "the archive unpacks to more than " + std::to_string(limits.maxBytes) + " bytes";
-                return false;
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The archive mapped into memory, and its ZIP central directory by member name when it has one
+// that can be read plainly (no ZIP64, no spanning); otherwise no members, and every entry goes
+// through libarchive.
+class MappedZip {
+  public:
+    explicit MappedZip(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                m_data = static_cast<const unsigned char*>(p);
+                m_size = static_cast<std::size_t>(st.st_size);
             }
         }
-        if (r != ARCHIVE_EOF) {
-            error = archivePath + ": " + archive_error_string(a.get());
+        ::close(fd);
+        if (m_data) readDirectory();
+    }
+    ~MappedZip() {
+        if (m_data) ::munmap(const_cast<unsigned char*>(m_data), m_size);
+    }
+    MappedZip(const MappedZip&) = delete;
+    MappedZip& operator=(const MappedZip&) = delete;
+
+    const ZipMember* find(const std::string& name) const {
+        const auto it = m_members.find(name);
+        return it == m_members.end() ? nullptr : &it->second;
+    }
+
+    // The deflated bytes of `m`, or empty when its local header does not hold together.
+    std::string_view packed(const ZipMember& m) const {
+        if (m.localHeader > m_size || m_size - m.localHeader < 30) return {};
+        const unsigned char* h = m_data + m.localHeader;
+        if (le32(h) != 0x04034b50 || le16(h + 8) != m.method) return {};
+        const std::uint64_t start = m.localHeader + 30 + le16(h + 26) + le16(h + 28);
+        if (start > m_size || m_size - start < m.packedSize) return {};
+        return {reinterpret_cast<const char*>(m_data + start), static_cast<std::size_t>(m.packedSize)};
+    }
+
+  private:
+    void readDirectory() {
+        // The end record lies in the last 64 KiB and some bytes (its comment may run to 65,535).
+        const std::size_t floor = m_size > 22 + 65535 ? m_size - 22 - 65535 : 0;
+        if (m_size < 22) return;
+        std::size_t end = m_size - 22;
+        for (;; --end) {
+            if (le32(m_data + end) == 0x06054b50) break;
+            if (end == floor) return;
+        }
+        const unsigned char* e = m_data + end;
+        if (le16(e + 4) != 0 || le16(e + 6) != 0) return;  // spanned
+        const std::uint64_t count = le16(e + 10);
+        const std::uint64_t dirSize = le32(e + 12);
+        const std::uint64_t dirStart = le32(e + 16);
+        if (count == 0xFFFF || dirSize == 0xFFFFFFFF || dirStart == 0xFFFFFFFF) return;  // ZIP64
+        if (dirStart > end || end - dirStart < dirSize) return;
+        std::size_t at = static_cast<std::size_t>(dirStart);
+        const std::size_t stop = at + static_cast<std::size_t>(dirSize);
+        std::unordered_map<std::string, ZipMember> members;
+        members.reserve(static_cast<std::size_t>(count));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (stop - at < 46) return;
+            const unsigned char* c = m_data + at;
+            if (le32(c) != 0x02014b50) return;
+            ZipMember m;
+            m.flags = le16(c + 8);
+            m.method = le16(c + 10);
+            m.crc = le32(c + 16);
+            m.packedSize = le32(c + 20);
+            m.size = le32(c + 24);
+            const std::size_t nameLength = le16(c + 28);
+            const std::size_t rest = nameLength + le16(c + 30) + le16(c + 32);
+            m.localHeader = le32(c + 42);
+            if (stop - at - 46 < rest) return;
+            if (m.packedSize == 0xFFFFFFFF || m.size == 0xFFFFFFFF || m.localHeader == 0xFFFFFFFF) return;
+            std::string name(reinterpret_cast<const char*>(c + 46), nameLength);
+            if (!members.emplace(std::move(name), m).second) return;  // the same name twice
+            at += 46 + rest;
+        }
+        m_members = std::move(members);
+    }
+
+    const unsigned char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::unordered_map<std::string, ZipMember> m_members;
+};
+
+// An entry that libdeflate can take: deflated, not encrypted, its sizes the ones checked.
+bool inflatable(const ZipMember* m, archive_entry* e) {
+    return m && m->method == 8 && !(m->flags & 1) && archive_entry_size_is_set(e) &&
+           static_cast<std::uint64_t>(archive_entry_size(e)) == m->size;
+}
+
+struct Deflater {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Deflater() { libdeflate_free_decompressor(d); }
+    Deflater() = default;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+};
+
+// Inflates `packed` into `fd`, which must come out `size` bytes with the given CRC-32.
+// The output is written in place through a mapping of the file, or through a buffer where
+// the file system cannot reserve the room first.
+bool inflateInto(int fd, const std::string& target, std::string_view packed, std::uint64_t size,
+                 std::uint32_t crc, libdeflate_decompressor* d, std::string& error) {
+    if (size == 0) {
+        if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), nullptr, 0, nullptr) !=
+                LIBDEFLATE_SUCCESS ||
+            crc != 0) {
+            error = shown(target) + ": the archive is damaged (bad deflated data)";
             return false;
         }
+        return true;
     }
-    // Second pass: extract, counting what really comes out.
+    const auto bytes = static_cast<std::size_t>(size);
+    char* out = nullptr;
+    std::unique_ptr<char[]> buffer;
+    const bool mapped = ::fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0;
+    if (!mapped) {
+        if (errno != EOPNOTSUPP) {
+            error = systemError(target, errno);
+            return false;
+        }
+        buffer.reset(new (std::nothrow) char[bytes]);
+        if (!buffer) {
+            error = shown(target) + ": not enough memory";
+            return false;
+        }
+        out = buffer.get();
+    } else {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED) {
+            error = systemError(target, errno);
+            return false;
+        }
+        out = static_cast<char*>(p);
+    }
+    bool ok = libdeflate_deflate_decompress(d, packed.data(), packed.size(), out, bytes, nullptr) ==
+              LIBDEFLATE_SUCCESS;
+    if (!ok) {
+        error = shown(target) + ": the archive is damaged (bad deflated data)";
+    } else if (libdeflate_crc32(0, out, bytes) != crc) {
+        error = shown(target) + ": the archive is damaged (CRC-32 does not match)";
+        ok = false;
+    }
+    int err = 0;
+    if (mapped) {
+        ::munmap(out, bytes);
+    } else if (ok && !writeAll(fd, out, bytes, err)) {
+        error = systemError(target, err);
+        ok = false;
+    }
+    return ok;
+}
+
+// One pass over the archive's directory with libarchive: every entry checked before anything
+// is written. Yields the bytes the files will take on a file system of `block`-byte blocks.
+bool checkEntries(const std::string& archivePath, const ExtractLimits& limits, std::uint64_t block,
+                  std::uint64_t& needed, std::string& error) {
     Reader a = openArchive(archivePath, error);
     if (!a) return false;
+    // Every path and every directory above one, as a tree keyed by the parent's number and the
+    // folded part, so that the work stays linear in the length of the names.
+    struct Node {
+        std::size_t number;
+        std::string part;  // as written
+        bool directory;
+    };
+    std::unordered_map<std::string, Node> seen;
     archive_entry* e = nullptr;
-    std::int64_t total = 0;
-    std::vector<char> buffer(1 << 16);
+    int entries = 0;
+    int files = 0;
+    std::int64_t declared = 0;
+    needed = 0;
     int r;
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-        std::string why;
-        const std::vector<std::string> parts = safeParts(archive_entry_pathname(e), why);
-        if (parts.empty() || !refusal(e).empty()) {
+        if (++entries > limits.maxEntries) {
+            error = "the archive holds more than " + std::to_string(limits.maxEntries) + " entries";
+            return false;
+        }
+        std::string why = refusal(e);
+        const std::vector<std::string> parts =
+            why.empty() ? safeParts(archive_entry_pathname(e), why) : std::vector<std::string>{};
+        if (!why.empty()) {
             error = "refused " + why;
             return false;
         }
-        if (isDirectoryEntry(e)) {
-            if (!makeParents(dir, parts, parts.size(), error)) return false;
-            continue;
+        const bool directory = archive_entry_filetype(e) == AE_IFDIR;
+        std::size_t parent = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const bool isDirectory = directory || i + 1 < parts.size();
+            const auto [it, added] = seen.try_emplace(std::to_string(parent) + '/' + folded(parts[i]),
+                                                      Node{seen.size() + 1, parts[i], isDirectory});
+            parent = it->second.number;
+            // The same directory may be named again, in the same case.
+            if (!added && !(isDirectory && it->second.directory && it->second.part == parts[i])) {
+                error = "refused two entries whose names are equal ignoring case: " + shown(entryName(e));
+                return false;
+            }
         }
-        if (!makeParents(dir, parts, parts.size() - 1, error)) return false;
-        std::string parent = dir;
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) parent += "/" + parts[i];
-        const std::string target = parent + "/" + parts.back();
-        const std::string temp = parent + "/.pkunzip." + std::to_string(::getpid()) + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error = temp + ": " + std::strerror(errno);
+        if (seen.size() > static_cast<std::size_t>(limits.maxEntries)) {  // directories named or implied
+            error = "the archive holds more than " + std::to_string(limits.maxEntries) + " entries";
             return false;
         }
-        bool ok = true;
-        for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
-            if (n == 0) break;
-            if (n < 0) {
-                error = archivePath + ": " + archive_error_string(a.get());
-                ok = false;
-                break;
-            }
-            total += n;
-            if (total > limits.maxBytes) {
-                error = "the archive unpacks to more than " + std::to_string(limits.maxBytes) + " bytes";
-                ok = false;
-                break;
-            }
-            if (::write(fd, buffer.data(), static_cast<std::size_t>(n)) != n) {
-                error = target + ": " + std::strerror(errno);
-                ok = false;
-                break;
-            }
+        if (directory) continue;
+        ++files;
+        if (archive_entry_size_is_set(e) && archive_entry_size(e) > 0) {
+            const auto size = static_cast<std::uint64_t>(archive_entry_size(e));
+            declared += archive_entry_size(e);
+            needed += (size + block - 1) / block * block;
         }
-        if (ok && ::fsync(fd) != 0) {
-            error = target + ": " + std::strerror(errno);
-            ok = false;
-        }
-        ::close(fd);
-        if (!ok) {
-            ::unlink(temp.c_str());
-            return false;
-        }
-        // The same name in another case would be found in place of the new file.
-        std::error_code ec;
-        for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string other = it->path().filename().string();
-            if (other != parts.back() && platform::text::equalsIgnoringCase(other, parts.back()) &&
-                !it->is_directory(ec)) {
-                fs::remove(it->path(), ec);
-            }
-        }
-        if (::rename(temp.c_str(), target.c_str()) != 0) {
-            error = target + ": " + std::strerror(errno);
-            ::unlink(temp.c_str());
+        if (declared > limits.maxBytes) {
+            error = "the archive unpacks to more than " + std::to_string(limits.maxBytes) + " bytes";
             return false;
         }
     }
     if (r != ARCHIVE_EOF) {
-        error = archivePath + ": " + archive_error_string(a.get());
+        error = archiveError(a.get(), archivePath);
+        return false;
+    }
+    if (files == 0) {
+        error = shown(archivePath) + ": the archive holds no files";
         return false;
     }
     return true;
 }
 
-bool readEntries(const std::string& archivePath, std::vector<Entry>& entries, std::string& error) {
+// The extraction's own bookkeeping: directories made, and the names already in each, so that
+// every directory is read once however many entries land in it.
+class Target {
+  public:
+    Target(std::string dir, ExtractStats& stats) : m_dir(std::move(dir)), m_stats(stats) {}
+
+    const std::string& dir() const { return m_dir; }
+    std::string path(const std::string& relative) const {
+        return relative.empty() ? m_dir : m_dir + "/" + relative;
+    }
+
+    // Makes each directory of the first `count` parts; refuses any that is a link or a file.
+    // `relative` becomes their path below the target.
+    bool makeDirectories(const std::vector<std::string>& parts, std::size_t count, std::string& relative,
+                         std::string& error) {
+        relative.clear();
+        std::size_t parent = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i) relative += '/';
+            relative += parts[i];
+            const auto [it, added] =
+                m_made.try_emplace(std::to_string(parent) + '/' + parts[i], m_made.size() + 1);
+            parent = it->second;
+            if (!added) continue;
+            const std::string full = path(relative);
+            struct stat st {};
+            ++m_stats.lookups;
+            if (::lstat(full.c_str(), &st) == 0) {
+                if (!S_ISDIR(st.st_mode)) {
+                    error = shown(full) + " is in the way (not a directory)";
+                    return false;
+                }
+            } else {
+                ++m_stats.lookups;
+                if (::mkdir(full.c_str(), 0777) != 0) {
+                    error = systemError(full, errno);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Removes the files in `parent` whose names equal `name` ignoring case but not exactly:
+    // they would be found in place of the new file.
+    void removeOtherCases(const std::string& parent, const std::string& name) {
+        auto known = m_names.find(parent);
+        if (known == m_names.end()) known = m_names.emplace(parent, listing(parent)).first;
+        auto same = known->second.find(folded(name));
+        if (same == known->second.end()) return;
+        for (const std::string& other : same->second) {
+            if (other == name) continue;
+            const std::string full = path(parent.empty() ? other : parent + "/" + other);
+            struct stat st {};
+            m_stats.lookups += 2;
+            if (::lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(full.c_str());
+        }
+        known->second.erase(same);
+    }
+
+  private:
+    std::unordered_map<std::string, std::vector<std::string>> listing(const std::string& parent) {
+        std::unordered_map<std::string, std::vector<std::string>> names;
+        ++m_stats.directoryReads;
+        std::error_code ec;
+        for (fs::directory_iterator it(path(parent), ec), end; !ec && it != end; it.increment(ec)) {
+            ++m_stats.namesRead;
+            std::string name = it->path().filename().string();
+            names[folded(name)].push_back(std::move(name));
+        }
+        return names;
+    }
+
+    std::string m_dir;
+    ExtractStats& m_stats;
+    // Directories made or found, keyed by their parent's number and their name.
+    std::unordered_map<std::string, std::size_t> m_made;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> m_names;
+};
+
+// Streams the entry's data from libarchive into `fd`.
+bool streamInto(archive* a, int fd, const std::string& archivePath, const std::string& target,
+                std::int64_t& total, const ExtractLimits& limits, std::string& error) {
+    static thread_local std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
+        if (n == 0) return true;
+        if (n < 0) {
+            error = archiveError(a, archivePath);
+            return false;
+        }
+        total += n;
+        if (total > limits.maxBytes) {
+            error = "the archive unpacks to more than " + std::to_string(limits.maxBytes) + " bytes";
+            return false;
+        }
+        int err = 0;
+        if (!writeAll(fd, buffer.data(), static_cast<std::size_t>(n), err)) {
+            error = systemError(target, err);
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool extractAll(const std::string& archivePath, const std::string& dir, std::string& error,
+                const ExtractOptions& options) {
+    ExtractStats ownStats;
+    ExtractStats& stats = options.stats ? *options.stats : ownStats;
+    const ExtractLimits& limits = options.limits;
+    if (!checkArchiveFile(archivePath, error)) return false;
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = systemError(dir, errno);
+        return false;
+    }
+    struct statvfs vfs {};
+    if (::statvfs(dir.c_str(), &vfs) != 0) {
+        error = systemError(dir, errno);
+        return false;
+    }
+    std::uint64_t needed = 0;
+    const std::uint64_t block = vfs.f_frsize ? vfs.f_frsize : 4096;
+    if (!checkEntries(archivePath, limits, block, needed, error)) return false;
+    const std::uint64_t available = static_cast<std::uint64_t>(vfs.f_bavail) * block;
+    if (options.checkFreeSpace && needed > available) {
+        error = "the archive unpacks to " + std::to_string(needed) + " bytes, more than the " +
+                std::to_string(available) + " bytes free in " + shown(dir);
+        return false;
+    }
+    std::string ignored;
+    removeStaleLeftovers(dir, ignored);
+
+    const MappedZip zip(archivePath);
+    const Deflater deflater;
+    Target target(dir, stats);
+    Reader a = openArchive(archivePath, error);
+    if (!a) return false;
+    // Every file is written under one temporary name in `dir` and renamed into place, so that a
+    // killed run leaves one file only, where the next run finds it.
+    const std::string temp = unzipTempName(dir, static_cast<int>(::getpid()));
+    archive_entry* e = nullptr;
+    std::int64_t total = 0;
+    int r;
+    while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        std::string why;
+        const std::vector<std::string> parts = safeParts(archive_entry_pathname(e), why);
+        if (parts.empty() || !refusal(e).empty()) {  // checked already; an archive that changed
+            error = "refused " + (why.empty() ? refusal(e) : why);
+            return false;
+        }
+        std::string parent;
+        if (archive_entry_filetype(e) == AE_IFDIR) {
+            if (!target.makeDirectories(parts, parts.size(), parent, error)) return false;
+            continue;
+        }
+        if (!target.makeDirectories(parts, parts.size() - 1, parent, error)) return false;
+        const std::string path = target.path(parent.empty() ? parts.back() : parent + "/" + parts.back());
+        ++stats.lookups;
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = systemError(temp, errno);
+            return false;
+        }
+        const ZipMember* member = zip.find(entryName(e));
+        const std::string_view packed = inflatable(member, e) ? zip.packed(*member) : std::string_view{};
+        bool ok;
+        if (!packed.empty()) {
+            ++stats.inflated;
+            total += archive_entry_size(e);
+            ok = false;
+            if (total > limits.maxBytes) {
+                error = "the archive unpacks to more than " + std::to_string(limits.maxBytes) + " bytes";
+            } else if (inflateInto(fd, path, packed, member->size, member->crc, deflater.d, error)) {
+                ok = archive_read_data_skip(a.get()) == ARCHIVE_OK;
+                if (!ok) error = archiveError(a.get(), archivePath);
+            }
+        } else {
+            ++stats.streamed;
+            ok = streamInto(a.get(), fd, archivePath, path, total, limits, error);
+        }
+        // The work copy can always be unpacked again from the packet: no sync.
+        if (::close(fd) != 0 && ok) {
+            error = systemError(path, errno);
+            ok = false;
+        }
+        if (ok) {
+            target.removeOtherCases(parent, parts.back());
+            ++stats.lookups;
+            if (::rename(temp.c_str(), path.c_str()) != 0) {
+                error = systemError(path, errno);
+                ok = false;
+            }
+        }
+        if (!ok) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (r != ARCHIVE_EOF) {
+        error = archiveError(a.get(), archivePath);
+        return false;
+    }
+    return true;
+}
+
+bool readEntries(const std::string& archivePath, std::vector<Entry>& entries, std::string& error,
+                 const ExtractLimits& limits) {
+    if (!checkArchiveFile(archivePath, error)) return false;
     Reader a = openArchive(archivePath, error);
     if (!a) return false;
     archive_entry* e = nullptr;
     std::vector<char> buffer(1 << 16);
+    std::int64_t total = 0;
+    int count = 0;
     int r;
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (++count > limits.maxEntries) {
+            error = "the archive holds more than " + std::to_string(limits.maxEntries) + " entries";
+            return false;
+        }
         if (archive_entry_filetype(e) != AE_IFREG) continue;
-        Entry entry{archive_entry_pathname(e) ? archive_entry_pathname(e) : "", {}};
+        Entry entry{entryName(e), {}};
         for (;;) {
             const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
             if (n == 0) break;
             if (n < 0) {
-                error = archivePath + ": " + archive_error_string(a.get());
+                error = archiveError(a.get(), archivePath);
+                return false;
+            }
+            total += n;
+            if (total > limits.maxBytes) {
+                error = "the archive unpacks to more than " + std::to_string(limits.maxBytes) + " bytes";
                 return false;
             }
             entry.second.append(buffer.data(), static_cast<std::size_t>(n));
@@ -247,20 +682,24 @@ bool readEntries(const std::string& archivePath, std::vector<Entry>& entries, st
         entries.push_back(std::move(entry));
     }
     if (r != ARCHIVE_EOF) {
-        error = archivePath + ": " + archive_error_string(a.get());
+        error = archiveError(a.get(), archivePath);
         return false;
     }
     return true;
 }
 
 bool writeZip(const std::string& archivePath, const std::vector<Entry>& entries, std::string& error) {
-    const std::string temp = archivePath + ".pkzip." + std::to_string(::getpid()) + ".tmp";
+    const std::string temp = zipTempName(archivePath, static_cast<int>(::getpid()));
+    const auto fail = [&](std::string why) {
+        error = std::move(why);
+        ::unlink(temp.c_str());
+        return false;
+    };
     {
         Writer w(archive_write_new());
         archive_write_set_format_zip(w.get());
         if (archive_write_open_filename(w.get(), temp.c_str()) != ARCHIVE_OK) {
-            error = temp + ": " + archive_error_string(w.get());
-            return false;
+            return fail(archiveError(w.get(), temp));
         }
         for (const Entry& entry : entries) {
             std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(),
@@ -272,46 +711,99 @@ bool writeZip(const std::string& archivePath, const std::vector<Entry>& entries,
             archive_entry_set_mtime(e.get(), ::time(nullptr), 0);
             if (archive_write_header(w.get(), e.get()) != ARCHIVE_OK ||
                 archive_write_data(w.get(), entry.second.data(), entry.second.size()) !=
-                    static_cast<la_ssize_t>(entry.second.size())) {
-                error = temp + ": " + archive_error_string(w.get());
-                ::unlink(temp.c_str());
-                return false;
+                    static_cast<la_ssize_t>(entry.second.size()) ||
+                archive_write_finish_entry(w.get()) != ARCHIVE_OK) {
+                return fail(archiveError(w.get(), temp));
             }
         }
-        if (archive_write_close(w.get()) != ARCHIVE_OK) {
-            error = temp + ": " + archive_error_string(w.get());
-            ::unlink(temp.c_str());
-            return false;
-        }
+        if (archive_write_close(w.get()) != ARCHIVE_OK) return fail(archiveError(w.get(), temp));
     }
+    // The reply packet cannot be made again once the outbox is gone: sync it, then its name.
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    if (::rename(temp.c_str(), archivePath.c_str()) != 0) {
-        error = archivePath + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
+    if (fd < 0) return fail(systemError(temp, errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int syncErr = errno;
+    ::close(fd);
+    if (!synced) return fail(systemError(temp, syncErr));
+    if (::rename(temp.c_str(), archivePath.c_str()) != 0) return fail(systemError(archivePath, errno));
+    const std::string parent = fs::path(archivePath).parent_path().string();
+    const int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return true;
 }
 
-bool putFile(const std::string& archivePath, const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": " + std::strerror(errno);
+namespace {
+
+bool readFile(const std::string& path, std::string& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        error = systemError(path, errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = shown(path) + ": not a file";
+        return false;
+    }
+    bytes.clear();
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = systemError(path, errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool putFile(const std::string& archivePath, const std::string& file, std::string& error,
+             std::string* warning, const ExtractLimits& limits) {
+    std::string bytes;
+    if (!readFile(file, bytes, error)) return false;
     const std::string name = fs::path(file).filename().string();
+    const std::string parent = fs::path(archivePath).parent_path().string();
+    std::string ignored;
+    removeStaleLeftovers(parent.empty() ? "." : parent, ignored);
+
     std::vector<Entry> entries;
-    std::error_code ec;
-    if (fs::exists(archivePath, ec) && !readEntries(archivePath, entries, error)) return false;
+    struct stat st {};
+    if (::stat(archivePath.c_str(), &st) == 0) {
+        // The reply packet is made from the outbox, which stays: an old one that is not an
+        // archive we can read is made anew rather than blocking every later export.
+        if (!S_ISREG(st.st_mode)) {
+            error = shown(archivePath) + ": not a file";
+            return false;
+        }
+        if (::access(archivePath.c_str(), R_OK) != 0) {
+            error = systemError(archivePath, errno);
+            return false;
+        }
+        std::string why;
+        if (!readEntries(archivePath, entries, why, limits)) {
+            if (warning) *warning = why + "; made a new archive in its place";
+            entries.clear();
+        }
+    } else if (errno != ENOENT) {
+        error = systemError(archivePath, errno);
+        return false;
+    }
     std::erase_if(entries, [&name](const Entry& e) {
         return platform::text::equalsIgnoringCase(fs::path(e.first).filename().string(), name);
     });
-    entries.push_back({name, bytes});
+    entries.push_back({name, std::move(bytes)});
     return writeZip(archivePath, entries, error);
 }
 

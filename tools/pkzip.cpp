@@ -10,7 +10,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!tools::putFile(argv[1], argv[2], error)) {
+    std::string warning;
+    const bool ok = tools::putFile(argv[1], argv[2], error, &warning);
+    if (!warning.empty()) std::fprintf(stderr, "pkzip: %s\n", warning.c_str());
+    if (!ok) {
         std::fprintf(stderr, "pkzip: %s\n", error.c_str());
         return 1;
     }

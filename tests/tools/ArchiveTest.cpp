@@ -3,16 +3,26 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
 #include "tests/support/Packets.h"
 #include "tests/support/TempHome.h"
+#include "tools/Leftovers.h"
 
 using testing_support::TempHome;
 
@@ -68,6 +78,101 @@ std::string quoted(const std::string& s) {
     return "'" + s + "'";
 }
 
+std::string tool(const std::string& name) {
+    return std::string(QV_BIN_DIR) + "/" + name;
+}
+
+std::string randomBytes(std::size_t size, unsigned seed = 7) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    return bytes;
+}
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void put16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, std::uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+// A stored ZIP member's local header and data, as the start of a packet.
+std::string storedMember(const std::string& name, const std::string& data) {
+    std::string s = "PK\x03\x04";
+    put16(s, 10);  // version
+    put16(s, 0);   // flags
+    put16(s, 0);   // stored
+    put32(s, 0);   // time and date
+    put32(s, 0);   // CRC-32: the reader never gets as far as checking it
+    put32(s, static_cast<std::uint32_t>(data.size()));
+    put32(s, static_cast<std::uint32_t>(data.size()));
+    put16(s, static_cast<unsigned>(name.size()));
+    put16(s, 0);
+    return s + name + data;
+}
+
+// Where in `zip` the central directory record of `name` starts.
+std::size_t centralRecord(const std::string& zip, const std::string& name) {
+    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos;
+         at = zip.find("PK\x01\x02", at + 4)) {
+        if (zip.compare(at + 46, name.size(), name) == 0) return at;
+    }
+    return std::string::npos;
+}
+
+// Runs `body` in a child process that has a file system of `kib` KiB of its own mounted at
+// `mountPoint`, seen by nobody else and gone when the child ends. Returns what the body
+// returned, or nullopt when this machine lets no test mount one (no privilege).
+std::optional<std::string> inSmallFileSystem(const std::string& mountPoint, int kib,
+                                             const std::function<std::string()>& body) {
+    std::filesystem::create_directories(mountPoint);
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string result = "\x01";  // no small file system
+        const std::string options = "size=" + std::to_string(kib) + "k";
+        if (::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+            result = body();
+        }
+        const ssize_t ignored = ::write(fds[1], result.data(), result.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string result;
+    std::array<char, 4096> buf{};
+    for (ssize_t n; (n = ::read(fds[0], buf.data(), buf.size())) > 0;)
+        result.append(buf.data(), static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (result == "\x01") return std::nullopt;
+    return result;
+}
+
+// A PID that no process has: one that ran and ended.
+int deadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<int>(child);
+}
+
 }  // namespace
 
 TEST(Pkunzip, ExtractsEveryEntryAndReplacesNamesThatDifferOnlyInCase) {
@@ -116,10 +221,10 @@ TEST(Pkunzip, StopsAtTheEntryAndSizeLimits) {
     for (int i = 0; i < 11; ++i) many.push_back({"f" + std::to_string(i), "x"});
     std::string error;
     ASSERT_TRUE(tools::writeZip(home / "many.qwk", many, error));
-    EXPECT_FALSE(tools::extractAll(home / "many.qwk", home / "w1", error, {1 << 20, 10}));
+    EXPECT_FALSE(tools::extractAll(home / "many.qwk", home / "w1", error, {{1 << 20, 10}}));
     EXPECT_NE(error.find("more than 10 entries"), std::string::npos) << error;
     ASSERT_TRUE(tools::writeZip(home / "big.qwk", {{"big", std::string(5000, 'z')}}, error));
-    EXPECT_FALSE(tools::extractAll(home / "big.qwk", home / "w2", error, {4096, 100}));
+    EXPECT_FALSE(tools::extractAll(home / "big.qwk", home / "w2", error, {{4096, 100}}));
     EXPECT_NE(error.find("more than 4096 bytes"), std::string::npos) << error;
     EXPECT_FALSE(home.exists("w2/big"));
 }
@@ -152,6 +257,316 @@ TEST(Pkzip, PutsTheFileUnderItsOwnNameKeepingTheOtherEntries) {
     EXPECT_EQ(entries, (std::vector<tools::Entry>{{"keep.txt", "kept"}, {"MYBOARD.MSG", "first"}}));
     EXPECT_FALSE(tools::putFile(home / "x.rep", home / "WORK/NONE.MSG", error));
     EXPECT_FALSE(home.exists("x.rep"));
+}
+
+TEST(Pkunzip, RefusesAnArchiveWhoseReaderGivesNoErrorText) {
+    // A member, then an end record whose signature is cut: libarchive fails and says nothing.
+    std::string end = "PK";
+    end += std::string("\0\0\0\0\1\0\1\0", 8);
+    put32(end, 0xAC);
+    put32(end, 0x49);
+    put16(end, 0);
+    TempHome home;
+    home.write("crafted.qwk", storedMember("etc/hostname", "vm\n") + end);
+    int status = 0;
+    const std::string out =
+        run(tool("pkunzip") + " " + quoted(home / "crafted.qwk") + " " + quoted(home / "work"), status);
+    ASSERT_TRUE(WIFEXITED(status)) << "pkunzip died: " << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("pkunzip: "), std::string::npos) << out;
+    EXPECT_NE(out.find("damaged"), std::string::npos) << out;
+    // pkzip reads the same bytes when they stand as an old reply packet.
+    home.write("MYBOARD.MSG", "outbox");
+    run(tool("pkzip") + " " + quoted(home / "crafted.qwk") + " " + quoted(home / "MYBOARD.MSG"), status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Pkunzip, RefusesNamesWithControlsAndNamesEqualIgnoringCase) {
+    struct Case {
+        const char* what;
+        std::vector<Item> items;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"escape sequence", {{"ok.txt", "fine"}, {"a\x1b]2;owned\x07.txt", "x"}}, "a\\x1B]2;owned\\x07.txt"},
+        {"line break", {{"ok.txt", "fine"}, {"two\nlines", "x"}}, "two\\x0Alines"},
+        {"carriage return", {{"ok.txt", "fine"}, {"CONTROL.DAT\r", "x"}}, "CONTROL.DAT\\x0D"},
+        {"delete", {{"ok.txt", "fine"}, {"del\x7f", "x"}}, "del\\x7F"},
+        {"in a directory name", {{"ok.txt", "fine"}, {"d\x1b/f", "x"}}, "d\\x1B/f"},
+        {"two files", {{"ok.txt", "fine"}, {"CONTROL.DAT", "a"}, {"control.dat", "b"}}, "control.dat"},
+        {"in a directory", {{"ok.txt", "fine"}, {"sub/a", "a"}, {"SUB/A", "b"}}, "SUB/A"},
+        {"file, then a directory", {{"ok.txt", "fine"}, {"x", "a"}, {"X/y", "b"}}, "X/y"},
+        {"directory, then a file", {{"ok.txt", "fine"}, {"x/y", "a"}, {"X", "b"}}, "X"},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        writeTar(home / "bad.qwk", c.items);
+        std::string error;
+        EXPECT_FALSE(tools::extractAll(home / "bad.qwk", home / "work", error)) << c.what;
+        EXPECT_NE(error.find("refused"), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(std::count_if(error.begin(), error.end(), [](char ch) { return ch < 0x20 || ch == 0x7F; }),
+                  0)
+            << c.what << ": raw control in " << tools::shown(error);
+        EXPECT_FALSE(home.exists("work/ok.txt")) << c.what << ": nothing is extracted";
+    }
+    // Directories may be named twice; only files clash.
+    TempHome home;
+    writeTar(home / "dirs.qwk",
+             {{"sub", "", AE_IFDIR}, {"SUB/a", "a"}, {"sub", "", AE_IFDIR}, {"sub/b", "b"}});
+    std::string error;
+    EXPECT_FALSE(tools::extractAll(home / "dirs.qwk", home / "work", error))
+        << "sub/ and SUB/ are two directories";
+    writeTar(home / "same.qwk",
+             {{"sub", "", AE_IFDIR}, {"sub/a", "a"}, {"sub/", "", AE_IFDIR}, {"sub/b", "b"}});
+    EXPECT_TRUE(tools::extractAll(home / "same.qwk", home / "work", error)) << error;
+}
+
+TEST(Pkunzip, TheProgramPrintsARefusedNameEscaped) {
+    TempHome home;
+    writeTar(home / "bad.qwk", {{"CONTROL.DAT", "c"}, {"evil\x1b[2J\x1b[31m\nname", "x"}});
+    int status = 0;
+    const std::string out =
+        run(tool("pkunzip") + " " + quoted(home / "bad.qwk") + " " + quoted(home / "work"), status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(out, "pkunzip: refused a name with a control character: evil\\x1B[2J\\x1B[31m\\x0Aname\n");
+}
+
+TEST(Pkunzip, AnEmptyArchiveSaysSoAndFails) {
+    TempHome home;
+    home.write("zero.qwk", "");
+    std::string error;
+    ASSERT_TRUE(tools::writeZip(home / "none.qwk", {}, error)) << error;
+    writeTar(home / "dirs.qwk", {{"sub", "", AE_IFDIR}});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"zero.qwk", "the archive is empty (0 bytes)"},
+        {"none.qwk", "the archive holds no files"},
+        {"dirs.qwk", "the archive holds no files"},
+    };
+    for (const auto& [name, says] : cases) {
+        int status = 0;
+        const std::string out =
+            run(tool("pkunzip") + " " + quoted(home / name) + " " + quoted(home / "work"), status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name << ": " << out;
+        EXPECT_NE(out.find(says), std::string::npos) << name << ": " << out;
+    }
+}
+
+TEST(Pkunzip, WorkPerEntryStaysTheSameAsTheArchiveGrows) {
+    // Each directory is listed once, whatever the number of entries in it: listing it for every
+    // entry made 20,000 entries take minutes.
+    for (const int count : {300, 3000}) {
+        TempHome home;
+        std::vector<tools::Entry> entries;
+        for (int i = 0; i < count; ++i) {
+            const std::string dir = i % 3 == 0 ? "" : "d" + std::to_string(i % 10) + "/";
+            entries.push_back({dir + "F" + std::to_string(i) + ".TXT", std::to_string(i)});
+        }
+        std::string error;
+        ASSERT_TRUE(tools::writeZip(home / "p.qwk", entries, error)) << error;
+        for (int i = 0; i < 40; ++i) home.write("work/old" + std::to_string(i), "old");
+        home.write("work/f0.txt", "an old name in another case");
+        tools::ExtractStats stats;
+        tools::ExtractOptions options;
+        options.stats = &stats;
+        ASSERT_TRUE(tools::extractAll(home / "p.qwk", home / "work", error, options)) << error;
+        EXPECT_EQ(home.read("work/F0.TXT"), "0");
+        EXPECT_FALSE(home.exists("work/f0.txt"));
+        EXPECT_EQ(home.read("work/d8/F2998.TXT").empty(), count < 3000);
+        EXPECT_LE(stats.directoryReads, 1 + 10) << count;  // the target and its directories
+        EXPECT_LE(stats.namesRead, 40 + 1 + 1 + 10) << count;
+        EXPECT_LE(stats.lookups, 3 * count + 2 * 10 + 2) << count;
+        EXPECT_EQ(stats.inflated + stats.streamed, count);
+    }
+}
+
+TEST(Pkunzip, DeflatedEntriesAreInflatedFromTheMappingAndChecked) {
+    TempHome home;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "Line " + std::to_string(i) + " of the message file\r\n";
+    const std::vector<tools::Entry> entries = {{"MESSAGES.DAT", text},
+                                               {"RANDOM.BIN", randomBytes(300000)},
+                                               {"EMPTY.TXT", ""},
+                                               {"sub/CONTROL.DAT", "c"}};
+    std::string error;
+    ASSERT_TRUE(tools::writeZip(home / "p.qwk", entries, error)) << error;
+    tools::ExtractStats stats;
+    tools::ExtractOptions options;
+    options.stats = &stats;
+    ASSERT_TRUE(tools::extractAll(home / "p.qwk", home / "work", error, options)) << error;
+    EXPECT_EQ(stats.inflated, 4);
+    for (const auto& [name, bytes] : entries) EXPECT_EQ(home.read("work/" + name), bytes) << name;
+    EXPECT_EQ(namesIn(home / "work"),
+              (std::vector<std::string>{"EMPTY.TXT", "MESSAGES.DAT", "RANDOM.BIN", "sub"}));
+
+    // A CRC-32 or deflated data that does not match is found, and the file is not put in place.
+    std::string zip = home.read("p.qwk");
+    const std::size_t record = centralRecord(zip, "RANDOM.BIN");
+    ASSERT_NE(record, std::string::npos);
+    std::string badCrc = zip;
+    badCrc[record + 16] = static_cast<char>(badCrc[record + 16] ^ 1);
+    home.write("crc.qwk", badCrc);
+    EXPECT_FALSE(tools::extractAll(home / "crc.qwk", home / "w2", error));
+    EXPECT_NE(error.find("CRC-32"), std::string::npos) << error;
+    EXPECT_FALSE(home.exists("w2/RANDOM.BIN"));
+    std::string badData = zip;
+    const std::size_t data = zip.find("RANDOM.BIN") + 10 + 100;
+    for (std::size_t i = 0; i < 64; ++i) badData[data + i] = static_cast<char>(0xFF);
+    home.write("data.qwk", badData);
+    EXPECT_FALSE(tools::extractAll(home / "data.qwk", home / "w3", error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_FALSE(home.exists("w3/RANDOM.BIN"));
+    EXPECT_EQ(namesIn(home / "w3"), (std::vector<std::string>{"MESSAGES.DAT"})) << "no temporary file stays";
+}
+
+TEST(Pkunzip, AFullDiskIsSaidInItsOwnWords) {
+    TempHome home;
+    std::string error;
+    ASSERT_TRUE(tools::writeZip(home / "deflated.qwk",
+                                {{"CONTROL.DAT", "c"}, {"MESSAGES.DAT", std::string(1 << 20, 'm')}}, error));
+    writeTar(home / "stored.qwk", {{"CONTROL.DAT", "c"}, {"MESSAGES.DAT", randomBytes(1 << 20)}});
+    const std::string small = home / "small";
+    const auto result = inSmallFileSystem(small, 256, [&] {
+        std::string report;
+        std::filesystem::create_directories(small + "/a");
+        std::filesystem::create_directories(small + "/b");
+        // pkunzip refuses what would not fit before it writes anything.
+        int status = 0;
+        report +=
+            run(tool("pkunzip") + " " + quoted(home / "deflated.qwk") + " " + quoted(small + "/a"), status);
+        report += "status " + std::to_string(status) + "\n";
+        for (const auto& name : namesIn(small + "/a")) report += "stays: " + name + "\n";
+        // Past that check (the disk fills meanwhile), the writes fail with their reason.
+        tools::ExtractOptions options;
+        options.checkFreeSpace = false;
+        for (const char* archive : {"deflated.qwk", "stored.qwk"}) {
+            std::string why;
+            const bool ok = tools::extractAll(home / archive, small + "/b", why, options);
+            report += std::string(archive) + (ok ? " ok" : " failed") + ": " + why + "\n";
+            for (const auto& name : namesIn(small + "/b")) {
+                if (name != "CONTROL.DAT") report += "stays: " + name + "\n";
+            }
+        }
+        return report;
+    });
+    if (!result) GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string& report = *result;
+    EXPECT_EQ(report.find("Success"), std::string::npos) << report;
+    EXPECT_EQ(report.find("stays: "), std::string::npos) << report;
+    EXPECT_NE(
+        report.find("pkunzip: the archive unpacks to 1052672 bytes, more than the 262144 bytes free in"),
+        std::string::npos)
+        << report;
+    EXPECT_NE(report.find("deflated.qwk failed: " + small + "/b/MESSAGES.DAT: No space left on device"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("stored.qwk failed: " + small + "/b/MESSAGES.DAT: No space left on device"),
+              std::string::npos)
+        << report;
+}
+
+TEST(Leftovers, OnlyThoseOfEndedProcessesAreRemoved) {
+    TempHome home;
+    const int dead = deadPid();
+    const std::string alive = std::to_string(::getpid());
+    const std::vector<std::string> stale = {".pkunzip." + std::to_string(dead) + ".tmp",
+                                            "MYBOARD.REP.pkzip." + std::to_string(dead) + ".tmp"};
+    const std::vector<std::string> kept = {".pkunzip." + alive + ".tmp",
+                                           "MYBOARD.REP.pkzip." + alive + ".tmp",
+                                           ".pkunzip.x1.tmp",
+                                           ".pkzip.1234.tmp",
+                                           "notes.tmp",
+                                           "MYBOARD.REP"};
+    for (const auto& name : stale) home.write(name, "left");
+    for (const auto& name : kept) home.write(name, "mine");
+    std::vector<std::string> found = tools::staleLeftovers(home.path());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{home / stale[0], home / stale[1]}));
+    std::string error;
+    EXPECT_EQ(tools::removeStaleLeftovers(home.path(), error), 2);
+    EXPECT_EQ(error, "");
+    std::vector<std::string> left = kept;
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(namesIn(home.path()), left);
+}
+
+TEST(Leftovers, TheToolsRemoveWhatAKilledRunLeft) {
+    TempHome home;
+    const std::string dead = std::to_string(deadPid());
+    std::string error;
+    home.makeDir("REP");
+    ASSERT_TRUE(tools::writeZip(home / "REP/MYBOARD.REP", {{"MYBOARD.MSG", "old"}}, error));
+    home.write("REP/MYBOARD.REP.pkzip." + dead + ".tmp", "half a reply packet");
+    home.write("WORK/MYBOARD.MSG", "outbox");
+    home.write("WORK/.pkunzip." + dead + ".tmp", "half a message file");
+    ASSERT_TRUE(tools::writeZip(home / "p.qwk", {{"CONTROL.DAT", "c"}}, error));
+    int status = 0;
+    run(tool("pkzip") + " " + quoted(home / "REP/MYBOARD.REP") + " " + quoted(home / "WORK/MYBOARD.MSG"),
+        status);
+    EXPECT_EQ(status, 0);
+    run(tool("pkunzip") + " " + quoted(home / "p.qwk") + " " + quoted(home / "WORK"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(namesIn(home / "REP"), (std::vector<std::string>{"MYBOARD.REP"}));
+    EXPECT_EQ(namesIn(home / "WORK"), (std::vector<std::string>{"CONTROL.DAT", "MYBOARD.MSG"}));
+}
+
+TEST(Pkzip, AnOldReplyPacketThatIsNoArchiveIsMadeAnew) {
+    for (const std::string& old : {std::string("garbage bytes, not an archive"), std::string(),
+                                   std::string("PK\x03\x04") + randomBytes(500)}) {
+        TempHome home;
+        home.write("REP/MYBOARD.REP", old);
+        home.write("WORK/MYBOARD.MSG", "outbox");
+        int status = 0;
+        const std::string out = run(
+            tool("pkzip") + " " + quoted(home / "REP/MYBOARD.REP") + " " + quoted(home / "WORK/MYBOARD.MSG"),
+            status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("; made a new archive in its place"), std::string::npos) << out;
+        std::vector<tools::Entry> entries;
+        std::string error;
+        ASSERT_TRUE(tools::readEntries(home / "REP/MYBOARD.REP", entries, error)) << error;
+        EXPECT_EQ(entries, (std::vector<tools::Entry>{{"MYBOARD.MSG", "outbox"}}));
+        // The next export goes as usual.
+        home.write("WORK/MYBOARD.MSG", "outbox, longer");
+        EXPECT_EQ(run(tool("pkzip") + " " + quoted(home / "REP/MYBOARD.REP") + " " +
+                          quoted(home / "WORK/MYBOARD.MSG"),
+                      status),
+                  "");
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST(Pkzip, AFullDiskFailsAndLeavesTheOldReplyPacket) {
+    TempHome home;
+    std::string error;
+    home.write("WORK/MYBOARD.MSG", randomBytes(1 << 20));
+    const std::string small = home / "REP";
+    const auto result = inSmallFileSystem(small, 256, [&] {
+        std::string why;
+        if (!tools::writeZip(small + "/MYBOARD.REP", {{"MYBOARD.MSG", "the old reply"}}, why))
+            return "setup: " + why;
+        int status = 0;
+        std::string report = run(
+            tool("pkzip") + " " + quoted(small + "/MYBOARD.REP") + " " + quoted(home / "WORK/MYBOARD.MSG"),
+            status);
+        report += "status " + std::to_string(status) + "\n";
+        std::vector<tools::Entry> entries;
+        if (!tools::readEntries(small + "/MYBOARD.REP", entries, why))
+            report += "old packet lost: " + why + "\n";
+        if (entries != std::vector<tools::Entry>{{"MYBOARD.MSG", "the old reply"}})
+            report += "old packet changed\n";
+        for (const auto& name : namesIn(small)) report += "in REP: " + name + "\n";
+        return report;
+    });
+    if (!result) GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string& report = *result;
+    EXPECT_NE(report.find("pkzip: "), std::string::npos) << report;
+    EXPECT_NE(report.find("No space left on device"), std::string::npos) << report;
+    EXPECT_EQ(report.find("status 0"), std::string::npos) << report;
+    EXPECT_EQ(report.find("old packet"), std::string::npos) << report;
+    EXPECT_EQ(report.find("in REP: MYBOARD.REP\n"), report.rfind("in REP: "))
+        << "no temporary file stays: " << report;
 }
 
 TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
