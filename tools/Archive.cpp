@@ -803,6 +803,16 @@ bool putFile(const std::string& archivePath, const std::string& file, std::strin
     std::erase_if(entries, [&name](const Entry& e) {
         return platform::text::equalsIgnoringCase(fs::path(e.first).filename().string(), name);
     });
+    // What no extraction would take (no name, a control character) is not packed again.
+    const std::size_t before = entries.size();
+    std::erase_if(entries, [](const Entry& e) {
+        std::string why;
+        return safeParts(e.first.c_str(), why).empty();
+    });
+    if (entries.size() != before && warning && warning->empty()) {
+        *warning = shown(archivePath) + ": left out " + std::to_string(before - entries.size()) +
+                   " entries with names that are not safe";
+    }
     entries.push_back({name, std::move(bytes)});
     return writeZip(archivePath, entries, error);
 }

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -119,6 +120,37 @@ std::string storedMember(const std::string& name, const std::string& data) {
     put16(s, static_cast<unsigned>(name.size()));
     put16(s, 0);
     return s + name + data;
+}
+
+// A ZIP archive of stored members, written byte by byte: it may hold what no packer writes.
+std::string storedZip(const std::vector<tools::Entry>& members) {
+    std::string zip;
+    std::string directory;
+    for (const auto& [name, data] : members) {
+        const std::uint32_t crc = libdeflate_crc32(0, data.data(), data.size());
+        std::string local = storedMember(name, data);
+        local.replace(14, 4,
+                      std::string{static_cast<char>(crc), static_cast<char>(crc >> 8),
+                                  static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)});
+        std::string c = "PK\x01\x02";
+        put16(c, 20);
+        c += local.substr(4, 26);  // version needed to name length, as in the local header
+        put16(c, 0);               // comment length
+        put16(c, 0);               // disk
+        put16(c, 0);               // internal attributes
+        put32(c, 0);               // external attributes
+        put32(c, static_cast<std::uint32_t>(zip.size()));
+        directory += c + name;
+        zip += local;
+    }
+    std::string end = "PK\x05\x06";
+    put32(end, 0);
+    put16(end, static_cast<unsigned>(members.size()));
+    put16(end, static_cast<unsigned>(members.size()));
+    put32(end, static_cast<std::uint32_t>(directory.size()));
+    put32(end, static_cast<std::uint32_t>(zip.size()));
+    put16(end, 0);
+    return zip + directory + end;
 }
 
 // Where in `zip` the central directory record of `name` starts.
@@ -535,6 +567,24 @@ TEST(Pkzip, AnOldReplyPacketThatIsNoArchiveIsMadeAnew) {
                   "");
         EXPECT_EQ(status, 0);
     }
+}
+
+TEST(Pkzip, EntriesOfTheOldReplyPacketThatNoExtractionWouldTakeAreLeftOut) {
+    TempHome home;
+    home.write("REP/MYBOARD.REP",
+               storedZip({{"KEEP.TXT", "kept"}, {"", "no name"}, {"bad\x1b[2Jname", "x"}}));
+    home.write("WORK/MYBOARD.MSG", "outbox");
+    int status = 0;
+    const std::string out =
+        run(tool("pkzip") + " " + quoted(home / "REP/MYBOARD.REP") + " " + quoted(home / "WORK/MYBOARD.MSG"),
+            status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("MYBOARD.REP: left out 2 entries with names that are not safe"), std::string::npos)
+        << out;
+    std::vector<tools::Entry> entries;
+    std::string error;
+    ASSERT_TRUE(tools::readEntries(home / "REP/MYBOARD.REP", entries, error)) << error;
+    EXPECT_EQ(entries, (std::vector<tools::Entry>{{"KEEP.TXT", "kept"}, {"MYBOARD.MSG", "outbox"}}));
 }
 
 TEST(Pkzip, AFullDiskFailsAndLeavesTheOldReplyPacket) {
