@@ -9,14 +9,12 @@
 
 namespace bench {
 
-namespace {
 std::string dataDir() {
     const char* env = std::getenv("QV_BENCH_DATA");
     const std::string dir = env ? env : (std::filesystem::temp_directory_path() / "quorvale-bench").string();
     std::filesystem::create_directories(dir);
     return dir;
 }
-}  // namespace
 
 std::string messageFile(std::int64_t messages) {
     const std::string path = dataDir() + "/messages-" + std::to_string(messages) + ".dat";

@@ -13,4 +13,8 @@ std::string messageFile(std::int64_t messages);
 // The control file that names the 200 conferences.
 std::string controlFile();
 
+// Where benchmark data is kept between runs: $QV_BENCH_DATA, or a directory under the
+// temporary directory.
+std::string dataDir();
+
 }  // namespace bench

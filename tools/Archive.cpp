@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -315,42 +316,31 @@ struct Deflater {
     Deflater& operator=(const Deflater&) = delete;
 };
 
-// Inflates `packed` into `fd`, which must come out `size` bytes with the given CRC-32.
-// The output is written in place through a mapping of the file, or through a buffer where
-// the file system cannot reserve the room first.
+// Inflates `packed` into `fd`, which must come out `size` bytes with the given CRC-32. A large
+// file is inflated in place through a mapping of it, its room reserved first so that a full disk
+// is an error and not a fault; a small one, or where the room cannot be reserved, through
+// `buffer`, since a mapping costs more than the copy.
 bool inflateInto(int fd, const std::string& target, std::string_view packed, std::uint64_t size,
-                 std::uint32_t crc, libdeflate_decompressor* d, std::string& error) {
-    if (size == 0) {
-        if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), nullptr, 0, nullptr) !=
-                LIBDEFLATE_SUCCESS ||
-            crc != 0) {
-            error = shown(target) + ": the archive is damaged (bad deflated data)";
-            return false;
-        }
-        return true;
-    }
+                 std::uint32_t crc, libdeflate_decompressor* d, std::vector<char>& buffer,
+                 std::string& error) {
+    constexpr std::uint64_t kMapFrom = 1 << 20;
     const auto bytes = static_cast<std::size_t>(size);
+    bool mapped = size >= kMapFrom && ::fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0;
+    if (size >= kMapFrom && !mapped && errno != EOPNOTSUPP) {
+        error = systemError(target, errno);
+        return false;
+    }
     char* out = nullptr;
-    std::unique_ptr<char[]> buffer;
-    const bool mapped = ::fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0;
-    if (!mapped) {
-        if (errno != EOPNOTSUPP) {
-            error = systemError(target, errno);
-            return false;
-        }
-        buffer.reset(new (std::nothrow) char[bytes]);
-        if (!buffer) {
-            error = shown(target) + ": not enough memory";
-            return false;
-        }
-        out = buffer.get();
-    } else {
+    if (mapped) {
         void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (p == MAP_FAILED) {
             error = systemError(target, errno);
             return false;
         }
         out = static_cast<char*>(p);
+    } else {
+        if (buffer.size() < bytes) buffer.resize(bytes);
+        out = buffer.data();
     }
     bool ok = libdeflate_deflate_decompress(d, packed.data(), packed.size(), out, bytes, nullptr) ==
               LIBDEFLATE_SUCCESS;
@@ -488,10 +478,9 @@ class Target {
     // Removes the files in `parent` whose names equal `name` ignoring case but not exactly:
     // they would be found in place of the new file.
     void removeOtherCases(const std::string& parent, const std::string& name) {
-        auto known = m_names.find(parent);
-        if (known == m_names.end()) known = m_names.emplace(parent, listing(parent)).first;
-        auto same = known->second.find(folded(name));
-        if (same == known->second.end()) return;
+        auto& names = namesIn(parent);
+        auto same = names.find(folded(name));
+        if (same == names.end()) return;
         for (const std::string& other : same->second) {
             if (other == name) continue;
             const std::string full = path(parent.empty() ? other : parent + "/" + other);
@@ -499,12 +488,28 @@ class Target {
             m_stats.lookups += 2;
             if (::lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(full.c_str());
         }
-        known->second.erase(same);
+        names.erase(same);
+    }
+
+    // Whether `parent` held a file of this very name before the extraction.
+    bool has(const std::string& parent, const std::string& name) {
+        const auto& names = namesIn(parent);
+        const auto same = names.find(folded(name));
+        return same != names.end() &&
+               std::find(same->second.begin(), same->second.end(), name) != same->second.end();
     }
 
   private:
-    std::unordered_map<std::string, std::vector<std::string>> listing(const std::string& parent) {
-        std::unordered_map<std::string, std::vector<std::string>> names;
+    using Names = std::unordered_map<std::string, std::vector<std::string>>;  // by folded name
+
+    Names& namesIn(const std::string& parent) {
+        auto known = m_names.find(parent);
+        if (known == m_names.end()) known = m_names.emplace(parent, listing(parent)).first;
+        return known->second;
+    }
+
+    Names listing(const std::string& parent) {
+        Names names;
         ++m_stats.directoryReads;
         std::error_code ec;
         for (fs::directory_iterator it(path(parent), ec), end; !ec && it != end; it.increment(ec)) {
@@ -519,7 +524,7 @@ class Target {
     ExtractStats& m_stats;
     // Directories made or found, keyed by their parent's number and their name.
     std::unordered_map<std::string, std::size_t> m_made;
-    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> m_names;
+    std::unordered_map<std::string, Names> m_names;
 };
 
 // Streams the entry's data from libarchive into `fd`.
@@ -577,6 +582,7 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
 
     const MappedZip zip(archivePath);
     const Deflater deflater;
+    std::vector<char> buffer;
     Target target(dir, stats);
     Reader a = openArchive(archivePath, error);
     if (!a) return false;
@@ -600,10 +606,16 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
         }
         if (!target.makeDirectories(parts, parts.size() - 1, parent, error)) return false;
         const std::string path = target.path(parent.empty() ? parts.back() : parent + "/" + parts.back());
+        // A new file is made under its own name (a failure removes it; the work copy can always
+        // be unpacked again); one that replaces a file goes through a temporary name and a
+        // rename, so that the old stays whole until the new one is.
+        const bool replaces = target.has(parent, parts.back());
+        const std::string& written = replaces ? temp : path;
         ++stats.lookups;
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(
+            written.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (replaces ? O_TRUNC : O_EXCL), 0666);
         if (fd < 0) {
-            error = systemError(temp, errno);
+            error = systemError(written, errno);
             return false;
         }
         const ZipMember* member = zip.find(entryName(e));
@@ -615,7 +627,7 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
             ok = false;
             if (total > limits.maxBytes) {
                 error = "the archive unpacks to more than " + std::to_string(limits.maxBytes) + " bytes";
-            } else if (inflateInto(fd, path, packed, member->size, member->crc, deflater.d, error)) {
+            } else if (inflateInto(fd, path, packed, member->size, member->crc, deflater.d, buffer, error)) {
                 ok = archive_read_data_skip(a.get()) == ARCHIVE_OK;
                 if (!ok) error = archiveError(a.get(), archivePath);
             }
@@ -631,13 +643,13 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
         if (ok) {
             target.removeOtherCases(parent, parts.back());
             ++stats.lookups;
-            if (::rename(temp.c_str(), path.c_str()) != 0) {
+            if (replaces && ::rename(temp.c_str(), path.c_str()) != 0) {
                 error = systemError(path, errno);
                 ok = false;
             }
         }
         if (!ok) {
-            ::unlink(temp.c_str());
+            ::unlink(written.c_str());
             return false;
         }
     }

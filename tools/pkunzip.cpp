@@ -1,5 +1,6 @@
 // pkunzip PACKET DIR: extracts every entry of a packet into DIR.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tools/Archive.h"
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pkunzip PACKET DIR\n");
         return 2;
     }
+    // Entry times are not used, and without a zone set each one read costs a look at the zone file.
+    ::setenv("TZ", "UTC", 1);
     std::string error;
     if (!tools::extractAll(argv[1], argv[2], error)) {
         std::fprintf(stderr, "pkunzip: %s\n", error.c_str());

@@ -215,10 +215,12 @@ TEST(Pkunzip, ExtractsEveryEntryAndReplacesNamesThatDifferOnlyInCase) {
         error))
         << error;
     home.write("work/CONTROL.DAT", "old control");
+    home.write("work/MESSAGES.DAT", "old messages");
     ASSERT_TRUE(tools::extractAll(home / "p.qwk", home / "work", error)) << error;
     EXPECT_EQ(home.read("work/control.dat"), "new control");
     EXPECT_FALSE(home.exists("work/CONTROL.DAT")) << "the old name in another case is gone";
     EXPECT_EQ(home.read("work/MESSAGES.DAT"), "msgs");
+    EXPECT_EQ(namesIn(home / "work"), (std::vector<std::string>{"MESSAGES.DAT", "control.dat", "sub"}));
     EXPECT_EQ(home.read("work/sub/BULL1"), "bulletin");
 }
 
