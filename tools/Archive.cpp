@@ -438,7 +438,6 @@ class Target {
   public:
     Target(std::string dir, ExtractStats& stats) : m_dir(std::move(dir)), m_stats(stats) {}
 
-    const std::string& dir() const { return m_dir; }
     std::string path(const std::string& relative) const {
         return relative.empty() ? m_dir : m_dir + "/" + relative;
     }
@@ -563,6 +562,8 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
         error = systemError(dir, errno);
         return false;
     }
+    std::string ignored;
+    removeStaleLeftovers(dir, ignored);
     struct statvfs vfs {};
     if (::statvfs(dir.c_str(), &vfs) != 0) {
         error = systemError(dir, errno);
@@ -577,17 +578,14 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
                 std::to_string(available) + " bytes free in " + shown(dir);
         return false;
     }
-    std::string ignored;
-    removeStaleLeftovers(dir, ignored);
-
     const MappedZip zip(archivePath);
     const Deflater deflater;
     std::vector<char> buffer;
     Target target(dir, stats);
     Reader a = openArchive(archivePath, error);
     if (!a) return false;
-    // Every file is written under one temporary name in `dir` and renamed into place, so that a
-    // killed run leaves one file only, where the next run finds it.
+    // A file that replaces another is written under one temporary name in `dir`, where the next
+    // run finds it when this one is killed.
     const std::string temp = unzipTempName(dir, static_cast<int>(::getpid()));
     archive_entry* e = nullptr;
     std::int64_t total = 0;
