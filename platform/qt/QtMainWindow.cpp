@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <map>
 
+#include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Cp437.h"
-#include "platform/qt/QtWidgets.h"
 #include "resources/MainLayout.h"
 #include "resources/Menu.h"
 
@@ -99,6 +99,7 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
     m_client->events = &events;
     setCentralWidget(m_client);
 
+    m_controls = controls;
     for (const r::MainControl& layout : r::kMainLayout) {
         if (layout.id == r::ctl::kMessageArea) {
             m_edit = new QtEditArea(m_client, m_clipboard);
@@ -106,33 +107,29 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
             m_children[layout.id] = m_edit;
             continue;
         }
-        Control* model = nullptr;
-        for (Control* c : controls) {
-            if (c->id() == layout.id) model = c;
-        }
+        Control* model = control(layout.id);
         if (!model || !layout.visible) continue;  // hidden lists are models only
-        if (layout.kind == r::ControlKind::BitmapButton) {
-            auto* b = new BitmapButton(bytesToQString(layout.label), m_client);
-            b->setGeometry(layout.x, layout.y, layout.w, layout.h);
-            connect(b, &QAbstractButton::clicked, this, [this, id = layout.id] {
-                if (m_events && !m_destroyed) m_events->command(id);
-            });
-            model->setObserver([b, model] {
-                b->setVisible(model->visible());
-                b->setEnabled(model->enabled());
-                b->setDown(model->pressed());
-            });
-            m_children[layout.id] = b;
-        } else if (layout.kind == r::ControlKind::DropList) {
-            auto* d = new DropList(*model->list(), false, layout.h, m_client);
-            d->setGeometry(layout.x, layout.y, layout.w, 22);
-            d->onChosen = [this, model, id = layout.id](int index) {
-                model->list()->setSelection(index);
-                if (m_events && !m_destroyed) m_events->listSelectionChanged(id);
-            };
-            m_children[layout.id] = d;
-        }
+        m_children[layout.id] = buildControlWidget(*model, QRect(layout.x, layout.y, layout.w, layout.h),
+                                                   m_client, *this, kClosedListHeight);
     }
+}
+
+Control* QtMainWindow::control(int id) const {
+    for (Control* c : m_controls) {
+        if (c->id() == id) return c;
+    }
+    return nullptr;
+}
+
+void QtMainWindow::clicked(int id) {
+    if (m_events && !m_destroyed) m_events->command(id);
+}
+
+void QtMainWindow::chose(int id, int index) {
+    Control* model = control(id);
+    if (!model || !model->list()) return;
+    model->list()->setSelection(index);
+    if (m_events && !m_destroyed) m_events->listSelectionChanged(id);
 }
 
 Size QtMainWindow::screenSize() const {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/WindowHost.h"
+#include "platform/qt/ControlWidgets.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtEditArea.h"
 
@@ -13,7 +14,7 @@ class ClientArea;
 
 // The main window on Qt: a fixed window with the menu bar, a client area that shows the
 // backing image, and the children of the layout on it.
-class QtMainWindow final : public QMainWindow, public WindowHost {
+class QtMainWindow final : public QMainWindow, public WindowHost, private ControlEvents {
   public:
     explicit QtMainWindow(Clipboard& clipboard);
     ~QtMainWindow() override;
@@ -37,12 +38,22 @@ class QtMainWindow final : public QMainWindow, public WindowHost {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // A closed drop-down list of the main window, in pixels.
+    static constexpr int kClosedListHeight = 22;
+
     void fitOuterFrame();
+    Control* control(int id) const;
+    // ControlEvents: the bar's buttons and the lists go to the command table.
+    void clicked(int id) override;
+    void edited(int, const std::string&) override {}
+    void chose(int id, int index) override;
+    void doubleClicked(int) override {}
 
     Clipboard& m_clipboard;
     WindowEvents* m_events = nullptr;
     ClientArea* m_client = nullptr;
     QtEditArea* m_edit = nullptr;
+    std::vector<Control*> m_controls;
     std::map<int, QWidget*> m_children;
     int m_outerWidth = 640;
     int m_outerHeight = 480;

@@ -1,22 +1,16 @@
 #include "platform/qt/QtUi.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
-#include <vector>
 
+#include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Cp437.h"
 #include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtWidgets.h"
 
 namespace platform::qt {
 
@@ -140,6 +134,32 @@ class DialogWindow final : public QDialog {
     Dialog& m_dialog;
 };
 
+// The dialog's side of its widgets: each event goes to the dialog, which may end on it.
+class DialogEvents final : public ControlEvents {
+  public:
+    DialogEvents(Dialog& dialog, DialogWindow& window) : m_dialog(dialog), m_window(window) {}
+    void clicked(int id) override {
+        m_dialog.clicked(id);
+        m_window.finishIfEnded();
+    }
+    void edited(int id, const std::string& text) override { m_dialog.edited(id, text); }
+    void chose(int id, int index) override {
+        m_dialog.selected(id, index);
+        m_window.finishIfEnded();
+    }
+    void doubleClicked(int id) override {
+        m_dialog.doubleClicked(id);
+        m_window.finishIfEnded();
+    }
+
+  private:
+    Dialog& m_dialog;
+    DialogWindow& m_window;
+};
+
+// A closed drop-down list in a dialog, in pixels.
+constexpr int kClosedListHeight = 24;
+
 }  // namespace
 
 int QtUi::execute(Dialog& dialog) {
@@ -151,150 +171,22 @@ int QtUi::execute(Dialog& dialog) {
     window.setFixedSize(size);
     auto* surface = new Surface(&window, dialog, size);
 
-    const auto after = [&window] { window.finishIfEnded(); };
-    std::vector<std::function<void()>> unhook;
+    DialogEvents events(dialog, window);
     const auto& rows = dialog.rows();
     const auto& controls = dialog.controls();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const r::ControlRow& row = rows[i];
-        Control& c = *controls[i];
-        const QRect at = pixels(row);
-        QWidget* w = nullptr;
-        std::function<void()> sync;
-        switch (row.kind) {
-            case r::ControlKind::PushButton:
-            case r::ControlKind::BitmapButton: {
-                QAbstractButton* b = nullptr;
-                if (row.kind == r::ControlKind::PushButton) {
-                    auto* push = new QPushButton(bytesToQString(c.text()), surface);
-                    push->setDefault((row.styles & r::style::kDefault) != 0);
-                    push->setAutoDefault(false);
-                    b = push;
-                } else {
-                    b = new BitmapButton(bytesToQString(c.text()), surface);
-                }
-                if (row.styles & r::style::kDefault) window.defaultId = row.id;
-                QObject::connect(b, &QAbstractButton::clicked, &window, [&dialog, id = row.id, after] {
-                    dialog.clicked(id);
-                    after();
-                });
-                sync = [b, &c] {
-                    b->setText(bytesToQString(c.text()));
-                    b->setDown(c.pressed());
-                };
-                w = b;
-                break;
-            }
-            case r::ControlKind::CheckBox:
-            case r::ControlKind::Radio: {
-                QAbstractButton* b =
-                    row.kind == r::ControlKind::CheckBox
-                        ? static_cast<QAbstractButton*>(new QCheckBox(bytesToQString(c.text()), surface))
-                        : static_cast<QAbstractButton*>(new QRadioButton(bytesToQString(c.text()), surface));
-                b->setAutoExclusive(false);
-                QObject::connect(b, &QAbstractButton::clicked, &window, [&dialog, id = row.id, after] {
-                    dialog.clicked(id);
-                    after();
-                });
-                sync = [b, &c] {
-                    b->setText(bytesToQString(c.text()));
-                    b->setChecked(c.checked() != 0);
-                };
-                w = b;
-                break;
-            }
-            case r::ControlKind::Edit: {
-                auto* e = new QLineEdit(surface);
-                e->setMaxLength(c.limit() > 0 ? c.limit() : 32767);
-                QObject::connect(
-                    e, &QLineEdit::textEdited, &window,
-                    [&dialog, id = row.id](const QString& text) { dialog.edited(id, qstringToBytes(text)); });
-                sync = [e, &c] {
-                    const QString t = bytesToQString(c.text());
-                    if (e->text() != t) e->setText(t);
-                    e->setMaxLength(c.limit() > 0 ? c.limit() : 32767);
-                };
-                w = e;
-                break;
-            }
-            case r::ControlKind::Static: {
-                auto* l = new QLabel(surface);
-                l->setTextFormat(Qt::PlainText);
-                l->setWordWrap(at.height() > 24);
-                sync = [l, &c] { l->setText(editBytesToQString(c.text()).replace(QChar(u'&'), QString())); };
-                w = l;
-                break;
-            }
-            case r::ControlKind::Shade: {
-                if (row.styles & r::style::kGroupFrame) {
-                    auto* g = new QGroupBox(bytesToQString(c.text()), surface);
-                    g->lower();
-                    w = g;
-                } else {
-                    auto* f = new QFrame(surface);
-                    const bool thin = at.height() <= 4 || at.width() <= 4;
-                    f->setFrameShape(thin ? (at.height() <= 4 ? QFrame::HLine : QFrame::VLine)
-                                          : QFrame::Panel);
-                    f->setFrameShadow(QFrame::Sunken);
-                    if (thin) {
-                        f->setGeometry(at);
-                    }
-                    w = f;
-                }
-                break;
-            }
-            case r::ControlKind::ListBox: {
-                auto* l = new ListBox(*c.list(), surface);
-                l->onChosen = [&dialog, id = row.id, after](int index) {
-                    dialog.selected(id, index);
-                    after();
-                };
-                l->onDoubleClicked = [&dialog, id = row.id, after] {
-                    dialog.doubleClicked(id);
-                    after();
-                };
-                w = l;
-                break;
-            }
-            case r::ControlKind::DropList:
-            case r::ControlKind::Combo: {
-                const bool editable = row.kind == r::ControlKind::Combo;
-                auto* d = new DropList(*c.list(), editable, at.height(), surface);
-                d->onChosen = [&dialog, id = row.id, after](int index) {
-                    dialog.selected(id, index);
-                    after();
-                };
-                d->onEdited = [&dialog, id = row.id](const std::string& text) { dialog.edited(id, text); };
-                sync = [d, &c] {
-                    d->setEditText(c.text());
-                    d->setEditLimit(c.limit());
-                };
-                w = d;
-                // The rectangle of a drop-down list includes its dropped part.
-                d->setGeometry(at.x(), at.y(), at.width(), 24);
-                break;
-            }
-            case r::ControlKind::MultiEdit:
-                break;
-        }
-        if (!w) continue;
-        if (row.kind != r::ControlKind::DropList && row.kind != r::ControlKind::Combo) w->setGeometry(at);
-        const auto full = [w, &c, sync] {
-            if (sync) sync();
-            w->setVisible(c.visible());
-            w->setEnabled(c.enabled());
-        };
-        full();
-        c.setObserver(full);
-        unhook.push_back([&c] { c.setObserver(nullptr); });
-        if (ListModel* l = c.list()) unhook.push_back([l] { l->setObserver(nullptr); });
+        if (rows[i].styles & r::style::kDefault) window.defaultId = rows[i].id;
+        buildControlWidget(*controls[i], pixels(rows[i]), surface, events, kClosedListHeight);
     }
 
     dialog.begin(surface);
     int result = dialog.result();
     if (!dialog.ended()) result = window.exec();
     if (result != Dialog::kOk && result != Dialog::kCancel) result = Dialog::kCancel;
-    for (auto& u : unhook) u();
+    for (const auto& c : controls) {
+        c->setObserver(nullptr);
+        if (ListModel* l = c->list()) l->setObserver(nullptr);
+    }
     if (m_afterModal) m_afterModal();
     return result;
 }
