@@ -130,17 +130,24 @@ class DiskOutFile final : public OutFile {
 }  // namespace
 
 std::string DiskFiles::currentDirectory() {
+    if (!m_current.empty()) return m_current;
     std::error_code ec;
     return fs::current_path(ec).string();
+}
+
+std::string DiskFiles::onDisk(const std::string& path) const {
+    if (m_current.empty() || (!path.empty() && path.front() == '/')) return path;
+    return path.empty() ? m_current : joinPath(m_current, path);
 }
 
 std::optional<std::string> DiskFiles::lookup(const std::string& dir, std::string_view name) {
     const std::string exact = joinPath(dir, name);
     struct stat st {};
-    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    if (::lstat(onDisk(exact).c_str(), &st) == 0) return exact;
     std::error_code ec;
     std::optional<std::string> best;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(onDisk(dir.empty() ? "." : dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string n = it->path().filename().string();
         if (text::equalsIgnoringCase(n, name) && (!best || n < fileName(*best))) best = joinPath(dir, n);
     }
@@ -149,18 +156,19 @@ std::optional<std::string> DiskFiles::lookup(const std::string& dir, std::string
 
 bool DiskFiles::exists(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return ::lstat(onDisk(path).c_str(), &st) == 0;
 }
 
 bool DiskFiles::isDirectory(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(onDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::vector<std::string> DiskFiles::find(const std::string& dir, std::string_view pattern) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(onDisk(dir.empty() ? "." : dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
         std::error_code kindError;
         if (it->is_directory(kindError)) continue;
         const std::string n = it->path().filename().string();
@@ -176,7 +184,8 @@ std::vector<std::string> DiskFiles::find(const std::string& dir, std::string_vie
 std::vector<std::string> DiskFiles::subdirectories(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(onDisk(dir.empty() ? "." : dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
         std::error_code kindError;
         if (it->is_directory(kindError)) names.push_back(it->path().filename().string());
     }
@@ -186,7 +195,7 @@ std::vector<std::string> DiskFiles::subdirectories(const std::string& dir) {
 }
 
 bool DiskFiles::makeDirectory(const std::string& path, std::string& why) {
-    if (::mkdir(path.c_str(), 0777) != 0) {
+    if (::mkdir(onDisk(path).c_str(), 0777) != 0) {
         why = errnoText(errno);
         return false;
     }
@@ -194,7 +203,7 @@ bool DiskFiles::makeDirectory(const std::string& path, std::string& why) {
 }
 
 std::unique_ptr<InFile> DiskFiles::openRead(const std::string& path, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(onDisk(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         why = errnoText(errno);
         return nullptr;
@@ -209,17 +218,18 @@ std::unique_ptr<InFile> DiskFiles::openRead(const std::string& path, std::string
 }
 
 std::unique_ptr<OutFile> DiskFiles::create(const std::string& path, std::string& why) {
-    const std::string temp = temporaryNameFor(path);
+    const std::string target = onDisk(path);
+    const std::string temp = temporaryNameFor(target);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = errnoText(errno);
         return nullptr;
     }
-    return std::make_unique<DiskOutFile>(*this, path, temp, fd);
+    return std::make_unique<DiskOutFile>(*this, target, temp, fd);
 }
 
 bool DiskFiles::append(const std::string& path, std::string_view bytes, std::string& why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(onDisk(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = errnoText(errno);
         return false;
@@ -240,7 +250,9 @@ bool DiskFiles::append(const std::string& path, std::string_view bytes, std::str
     return ok;
 }
 
-bool DiskFiles::move(const std::string& from, const std::string& to, std::string& why) {
+bool DiskFiles::move(const std::string& fromPath, const std::string& toPath, std::string& why) {
+    const std::string from = onDisk(fromPath);
+    const std::string to = onDisk(toPath);
     if (::rename(from.c_str(), to.c_str()) == 0) {
         syncDirectoryOf(to);
         return true;
@@ -265,7 +277,7 @@ bool DiskFiles::writeBytes(int fd, std::string_view bytes, std::string& why) {
 }
 
 bool DiskFiles::remove(const std::string& path, std::string& why) {
-    if (::unlink(path.c_str()) != 0) {
+    if (::unlink(onDisk(path).c_str()) != 0) {
         why = errnoText(errno);
         return false;
     }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Files.h"
 
 namespace platform {
 
-// The file services on the local disk.
+// The file services on the local disk. Their current directory is the process's, or one
+// given at construction: relative paths are then taken from there, and the process's own
+// current directory is never changed.
 class DiskFiles : public Files {
   public:
+    DiskFiles() = default;
+    explicit DiskFiles(std::string currentDirectory) : m_current(std::move(currentDirectory)) {}
+
     std::string currentDirectory() override;
     std::optional<std::string> lookup(const std::string& dir, std::string_view name) override;
     bool exists(const std::string& path) override;
@@ -22,6 +29,12 @@ class DiskFiles : public Files {
 
     // Every write to the disk goes through here; a test double may fail it part way.
     virtual bool writeBytes(int fd, std::string_view bytes, std::string& why);
+
+  private:
+    // The path as the system takes it: a relative one from the current directory given, if any.
+    std::string onDisk(const std::string& path) const;
+
+    std::string m_current;
 };
 
 }  // namespace platform

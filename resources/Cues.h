@@ -25,4 +25,11 @@ inline constexpr std::string_view kResults = "you_rang.wav";
 inline constexpr std::string_view kExit = "flame2.wav";
 inline constexpr std::string_view kPersonal = "redalert.wav";
 inline constexpr std::string_view kConferenceChange = "hugearpg.wav";
+
+// Each wave-file name above once: the set that Quorvale's own sounds cover.
+inline constexpr std::string_view kAllFiles[] = {
+    kSetupPaths,    kSetupSystem, kSetupConferences, kSetupDatabase, kSetupSounds, kSetupTwits,
+    kSetupSpelling, kSetupColors, kSetupTaglines,    kPacketInfo,    kHelpIndex,   kHelpAbout,
+    kEndOfList,     kTrash,       kResults,          kExit,          kPersonal,    kConferenceChange,
+};
 }  // namespace resources::cue

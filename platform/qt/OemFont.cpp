@@ -1,9 +1,11 @@
 #include "platform/qt/OemFont.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QStandardPaths>
 
+#include "platform/DataDirectory.h"
 #include "platform/qt/Cp437.h"
 
 namespace platform::qt {
@@ -12,8 +14,12 @@ namespace {
 QString g_family;
 }  // namespace
 
-QString OemFont::filePath() {
+QString OemFont::filePath(const std::string& dataDir) {
     const QString relative = QStringLiteral("fonts/pc/Px_IBM_EGA8.ttf");
+    if (!dataDir.empty()) {
+        const QString beside = QString::fromStdString(dataDir) + QStringLiteral("/../") + relative;
+        if (QFile::exists(beside)) return QDir::cleanPath(beside);
+    }
     QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
     if (found.isEmpty() && QFile::exists(QStringLiteral("/usr/share/") + relative)) {
         found = QStringLiteral("/usr/share/") + relative;
@@ -23,7 +29,7 @@ QString OemFont::filePath() {
 
 bool OemFont::load(QString* error) {
     if (!g_family.isEmpty()) return true;
-    const QString path = filePath();
+    const QString path = filePath(dataDirectory());
     if (path.isEmpty()) {
         if (error) {
             *error =

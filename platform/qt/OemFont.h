@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QString>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::qt {
@@ -24,7 +25,9 @@ class OemFont {
     // Each byte in its own 8 x 12 cell from (x, y), clipped to the cell.
     static void draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& colour,
                      const std::optional<QColor>& background);
-    static QString filePath();
+    // The font file: in the share directory beside Quorvale's data directory `dataDir`
+    // (the installation prefix's), else in the desktop's data directories.
+    static QString filePath(const std::string& dataDir);
 };
 
 }  // namespace platform::qt

@@ -84,11 +84,14 @@ Launcher::Started QtLauncher::start(const std::vector<std::string>& argv, bool d
     if (program.isEmpty()) return {kNotFound, 0};
     QStringList args;
     for (std::size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
+    const QString directory = QString::fromStdString(m_workingDirectory);
     if (detached) {
-        return QProcess::startDetached(program, args) ? Started{kStarted, 0} : Started{kNotFound, 0};
+        return QProcess::startDetached(program, args, directory) ? Started{kStarted, 0}
+                                                                 : Started{kNotFound, 0};
     }
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setWorkingDirectory(directory);
     process->start(program, args);
     if (!process->waitForStarted(10000)) return {kNotFound, 0};
     const int handle = m_next++;

@@ -5,6 +5,7 @@
 #include <QSoundEffect>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/Launcher.h"
 #include "platform/Sound.h"
@@ -29,9 +30,12 @@ class QtSound final : public SoundService {
     std::map<int, std::unique_ptr<QSoundEffect>> m_effects;
 };
 
-// Programs by argument vector through QProcess; never a shell.
+// Programs by argument vector through QProcess; never a shell. They start in the given
+// directory (the home directory), else in the current one.
 class QtLauncher final : public Launcher {
   public:
+    explicit QtLauncher(std::string workingDirectory = {})
+        : m_workingDirectory(std::move(workingDirectory)) {}
     ~QtLauncher() override;
     Started start(const std::vector<std::string>& argv, bool detached) override;
     void waitForEnd(int handle) override;
@@ -39,6 +43,7 @@ class QtLauncher final : public Launcher {
     static QString resolve(const std::string& program);
 
   private:
+    std::string m_workingDirectory;
     int m_next = 1;
     std::map<int, std::unique_ptr<QProcess>> m_running;
 };

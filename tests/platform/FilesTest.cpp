@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
 #include "platform/Files.h"
 #include "platform/test/FaultyFiles.h"
@@ -98,4 +101,41 @@ TEST(DiskFiles, MoveReplacesTheTargetAndReadLinesTakesBothLineEnds) {
     const auto lines = platform::readLines(files, home / "t.txt", 6, why);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "three", "last"}));
+}
+
+// A home directory given on the command line is never made the process's current directory,
+// so a relative path of the user's (Setup, Paths takes any) must still be taken from it.
+TEST(DiskFiles, RelativePathsAreTakenFromTheCurrentDirectoryGiven) {
+    TempHome home;
+    TempHome elsewhere;
+    testing_support::ScopedCurrentDir cwd(elsewhere.path());
+    home.write("WORK/CONTROL.DAT", "c");
+    platform::DiskFiles files(home.path());
+    std::string why;
+    EXPECT_EQ(files.currentDirectory(), home.path());
+    EXPECT_EQ(files.lookup("WORK", "control.dat"), "WORK/CONTROL.DAT");
+    EXPECT_TRUE(files.isDirectory("WORK"));
+    EXPECT_EQ(files.find("WORK", "*.dat"), std::vector<std::string>{"CONTROL.DAT"});
+    ASSERT_TRUE(files.makeDirectory("QWK", why)) << why;
+    ASSERT_TRUE(platform::writeWhole(files, "QWK/a.qwk", "a", why)) << why;
+    ASSERT_TRUE(files.append("WORK/BOARD.MSG", "m", why)) << why;
+    ASSERT_TRUE(files.move("QWK/a.qwk", "QWK/b.qwk", why)) << why;
+    EXPECT_EQ(platform::readWhole(files, "QWK/b.qwk", why), "a");
+    EXPECT_EQ(home.read("WORK/BOARD.MSG"), "m");
+    EXPECT_TRUE(files.remove("QWK/b.qwk", why)) << why;
+    EXPECT_FALSE(home.exists("QWK/b.qwk"));
+    EXPECT_EQ(files.lookup(home / "WORK", "control.dat"), home / "WORK/CONTROL.DAT")
+        << "absolute paths as they are";
+    EXPECT_TRUE(platform::DiskFiles().find(elsewhere.path(), "*").empty())
+        << "nothing landed in the process's";
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "QWK"));
+}
+
+// The same lookup serves the build tree and an installation: share/quorvale beside bin/.
+TEST(DataDirectory, IsTheShareDirectoryBesideTheProgram) {
+    const std::string data = platform::dataDirectory();
+    ASSERT_FALSE(data.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(data, QV_BUILD_DATA_DIR));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/TUTORIAL.QWK"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/sounds/hum.wav"));
 }

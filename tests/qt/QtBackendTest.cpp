@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/MainWindow.h"
+#include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/OemFont.h"
@@ -53,9 +54,21 @@ TEST(QtBackend, TheOemFontIsLoadedFromItsFile) {
     testing_support::qtApp();
     QString error;
     ASSERT_TRUE(platform::qt::OemFont::load(&error)) << error.toStdString();
-    EXPECT_TRUE(platform::qt::OemFont::filePath().endsWith("Px_IBM_EGA8.ttf"));
+    EXPECT_TRUE(platform::qt::OemFont::filePath(platform::dataDirectory()).endsWith("Px_IBM_EGA8.ttf"));
     const QFontInfo info(platform::qt::OemFont::font());
     EXPECT_EQ(info.family(), platform::qt::OemFont::font().family()) << "no other font stands in";
+}
+
+// Installed under a prefix of its own, Quorvale takes the font installed under that prefix.
+TEST(QtBackend, TheOemFontIsFirstLookedForUnderTheInstallationPrefix) {
+    testing_support::qtApp();
+    TempHome prefix;
+    prefix.makeDir("share/quorvale");
+    EXPECT_NE(platform::qt::OemFont::filePath(prefix / "share/quorvale").toStdString(),
+              prefix / "share/fonts/pc/Px_IBM_EGA8.ttf");
+    prefix.write("share/fonts/pc/Px_IBM_EGA8.ttf", "font");
+    EXPECT_EQ(platform::qt::OemFont::filePath(prefix / "share/quorvale").toStdString(),
+              prefix / "share/fonts/pc/Px_IBM_EGA8.ttf");
 }
 
 TEST(QtBackend, MainWindowIsAFixedWindowWithMenuButtonsAndLists) {
@@ -166,6 +179,24 @@ TEST(QtLauncher, StartsByArgumentVectorNeverThroughAShell) {
     EXPECT_LT(launcher.start({"no-such-program-quorvale"}, true).code, 32);
     EXPECT_LT(launcher.start({"no-such-program-quorvale"}, false).code, 32);
     EXPECT_GE(launcher.start({"true"}, true).code, 32);
+}
+
+// An archiver named in Setup, Paths may take paths relative to the home directory, as when
+// the home was the current directory.
+TEST(QtLauncher, StartsProgramsInTheDirectoryGiven) {
+    testing_support::qtApp();
+    TempHome home;
+    TempHome elsewhere;
+    testing_support::ScopedCurrentDir cwd(elsewhere.path());
+    platform::qt::QtLauncher launcher(home.path());
+    const auto started = launcher.start({"touch", "made-here"}, false);
+    ASSERT_TRUE(started.ok());
+    launcher.waitForEnd(started.handle);
+    EXPECT_TRUE(home.exists("made-here"));
+    EXPECT_FALSE(elsewhere.exists("made-here"));
+    ASSERT_TRUE(launcher.start({"touch", "detached-here"}, true).ok());
+    for (int i = 0; i < 100 && !home.exists("detached-here"); ++i) QTest::qWait(20);
+    EXPECT_TRUE(home.exists("detached-here"));
 }
 
 namespace {

@@ -1,0 +1,141 @@
+#include "app/CommandLine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/Settings.h"
+#include "packet/RunState.h"
+#include "resources/Version.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+StartOptions failure(std::string error) {
+    StartOptions o;
+    o.action = StartOptions::Action::Fail;
+    o.error = std::move(error);
+    return o;
+}
+
+// The user's data directory, as the XDG base directory rules name it; empty when unknown.
+std::string xdgDataHome(const char* xdgDataHome, const char* userHome) {
+    if (xdgDataHome && xdgDataHome[0] == '/') return xdgDataHome;
+    if (userHome && userHome[0] == '/') return std::string(userHome) + "/.local/share";
+    return {};
+}
+
+}  // namespace
+
+StartOptions parseStartOptions(const std::vector<std::string>& args, const char* xdgDataHomeValue,
+                               const char* userHome) {
+    StartOptions o;
+    int homes = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.action = StartOptions::Action::Help;
+            return o;
+        }
+        if (a == "--version") {
+            o.action = StartOptions::Action::Version;
+            return o;
+        }
+        if (a == "--home" || a.rfind("--home=", 0) == 0) {
+            std::string dir;
+            if (a == "--home") {
+                if (i + 1 == args.size()) return failure("--home needs a directory");
+                dir = args[++i];
+            } else {
+                dir = a.substr(7);
+            }
+            if (dir.empty()) return failure("--home needs a directory");
+            o.home = dir;
+            o.fromDesktop = false;
+            ++homes;
+        } else if (a == "--home-xdg") {
+            const std::string data = xdgDataHome(xdgDataHomeValue, userHome);
+            if (data.empty()) return failure("--home-xdg: neither XDG_DATA_HOME nor HOME names a directory");
+            o.home = data + "/quorvale";
+            o.fromDesktop = true;
+            ++homes;
+        }
+    }
+    if (homes > 1) return failure("give one home directory, with --home or --home-xdg");
+    return o;
+}
+
+std::string usageText() {
+    return "Usage: quorvale [--home DIR | --home-xdg]\n"
+           "Reads and answers bulletin-board mail offline, from QWK packets.\n"
+           "\n"
+           "  --home DIR   work in DIR (made when missing) instead of the current directory\n"
+           "  --home-xdg   work in the quorvale folder of the user's data directory\n"
+           "               ($XDG_DATA_HOME/quorvale, else ~/.local/share/quorvale)\n"
+           "  --help       show this help and exit\n"
+           "  --version    show the version and exit\n"
+           "\n"
+           "Qt's own options, such as -platform NAME, are accepted too.\n";
+}
+
+std::string versionText() {
+    return "Quorvale " + std::string(resources::kVersion) + "\n";
+}
+
+std::optional<std::string> prepareHome(const std::string& dir, const std::string& tutorialPacket,
+                                       std::string& error) {
+    std::error_code ec;
+    fs::path path = fs::absolute(dir, ec).lexically_normal();
+    if (ec) {
+        error = dir + ": " + ec.message();
+        return std::nullopt;
+    }
+    std::string home = path.string();
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (!homeFitsDefaults(home)) {
+        error = home + " is too long for a home directory: Quorvale's paths hold at most 67 characters, " +
+                "so a home directory may have at most 58.";
+        return std::nullopt;
+    }
+    bool made = false;
+    struct stat st {};
+    if (::stat(home.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            error = home + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (!fs::create_directories(home, ec)) {
+            error = "cannot make the directory " + home + ": " + ec.message();
+            return std::nullopt;
+        }
+        // It will hold the user's mail.
+        fs::permissions(home, fs::perms::owner_all, ec);
+        made = true;
+    } else if (!S_ISDIR(st.st_mode)) {
+        error = home + " is not a directory";
+        return std::nullopt;
+    }
+    if (::access(home.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write in " + home + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (made && !tutorialPacket.empty() && fs::is_regular_file(tutorialPacket, ec)) {
+        packet::Paths paths;
+        paths.setHome(home);
+        setDefaultPaths(paths);
+        const fs::path packets = paths.text(packet::Paths::kPackets);
+        // Without the tutorial the user is asked for a packet, as in any empty home.
+        if (fs::create_directory(packets, ec)) {
+            fs::copy_file(tutorialPacket, packets / fs::path(tutorialPacket).filename(), ec);
+        }
+    }
+    return home;
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Where Quorvale's own data lies (its sounds, the tutorial packet, the help file): the
+// data directory at the same place from the running program in the build tree as once
+// installed (bin/../share/quorvale). Empty when there is none.
+std::string dataDirectory();
+
+}  // namespace platform

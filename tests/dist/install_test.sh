@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR VERSION: installs the built tree into a scratch prefix, checks
+# what lies there and validates it as the desktop tools do, then starts the installed
+# program from another directory and sees its window.
+set -euo pipefail
+build=$1
+version=$2
+id=org.quorvale.Quorvale
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# Width and height of a PNG file, from its header.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d\n", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
+}
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+echo "-- the files"
+for f in bin/quorvale bin/qvtool bin/pkunzip bin/pkzip \
+    share/quorvale/TUTORIAL.QWK \
+    share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml \
+    share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
+    share/icons/hicolor/256x256/apps/$id.png \
+    share/man/man1/quorvale.1.gz share/man/man1/qvtool.1.gz share/man/man1/pkunzip.1.gz share/man/man1/pkzip.1.gz; do
+    [[ -f $prefix/$f ]] || fail "$f is not installed"
+done
+for f in quorvale qvtool pkunzip pkzip; do [[ -x $prefix/bin/$f ]] || fail "bin/$f is not executable"; done
+[[ $(cd "$build/share/quorvale/sounds" && ls ./*.wav) == $(cd "$prefix/share/quorvale/sounds" && ls ./*.wav) ]] ||
+    fail "the installed sounds are not the ones built"
+[[ $(find "$prefix/share/quorvale/sounds" -type f | wc -l) -ge 18 ]] || fail "too few sounds"
+[[ $(png_size "$prefix/share/icons/hicolor/48x48/apps/$id.png") == 48x48 ]] || fail "the 48 icon is not 48x48"
+[[ $(png_size "$prefix/share/icons/hicolor/256x256/apps/$id.png") == 256x256 ]] || fail "the 256 icon is not 256x256"
+if find "$prefix" -name '*.a' -o -name '*_tests' -o -name '*_bench' -o -name mksounds -o -name mktutorial | grep -q .; then
+    fail "build-only files are installed"
+fi
+
+echo "-- the desktop entry, the metadata, the manual pages"
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+grep -qx "Exec=quorvale --home-xdg" "$prefix/share/applications/$id.desktop" || fail "the entry's command"
+grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the entry's icon"
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" || fail "no notes for $version"
+for page in "$prefix"/share/man/man1/*.1.gz; do
+    warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)
+    [[ -z $warnings ]] || fail "$(basename "$page"): $warnings"
+done
+
+echo "-- the MIME type"
+XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime"
+mkdir -p "$scratch/files"
+cp "$prefix/share/quorvale/TUTORIAL.QWK" "$scratch/files/board.qwk"
+cp "$prefix/share/quorvale/TUTORIAL.QWK" "$scratch/files/UPPER.QWK"
+cp "$prefix/share/quorvale/TUTORIAL.QWK" "$scratch/files/renamed"
+(cd "$scratch/files" && printf 'hello\n' >note.txt && "$prefix/bin/pkzip" plain.zip note.txt && cp plain.zip plainzip)
+content_type() {
+    XDG_DATA_HOME=$scratch/no-data XDG_DATA_DIRS=$prefix/share:/usr/share \
+        gio info -a standard::content-type "$scratch/files/$1" | sed -n 's/.*standard::content-type: //p'
+}
+for f in board.qwk UPPER.QWK renamed; do
+    [[ $(content_type "$f") == application/x-qwk-packet ]] || fail "$f is $(content_type "$f")"
+done
+[[ $(content_type plainzip) == application/zip ]] || fail "a zip that is no packet is $(content_type plainzip)"
+
+echo "-- the installed program"
+out=$("$prefix/bin/quorvale" --version)
+[[ $out == "Quorvale $version" ]] || fail "--version says: $out"
+"$prefix/bin/quorvale" --help | grep -q -- "--home-xdg" || fail "--help"
+
+# Started from another directory, with a home of its own; its lock apart from any other copy.
+mkdir -p "$scratch/elsewhere" "$scratch/run" "$scratch/empty home"
+chmod 700 "$scratch/run"
+run() {
+    (cd "$scratch/elsewhere" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch/run \
+        QUORVALE_TEST_GRAB=$1 timeout 60 "$prefix/bin/quorvale" "${@:2}")
+}
+# A new home: it is made with the tutorial packet, which the installed pkunzip unpacks.
+shown=$(run "$scratch/new.png" --home "$scratch/new home") || fail "the program ended with $?"
+grep -qx "window: Quorvale v$version, 640x480" <<<"$shown" || fail "no main window: $shown"
+grep -qx "box: When PKUnzip finishes click on OK" <<<"$shown" || fail "not unpacking the tutorial: $shown"
+[[ -f "$scratch/new home/QWK/TUTORIAL.QWK" ]] || fail "the new home has no tutorial packet"
+for _ in $(seq 50); do [[ -f "$scratch/new home/WORK/CONTROL.DAT" ]] && break; sleep 0.1; done
+[[ -f "$scratch/new home/WORK/CONTROL.DAT" ]] || fail "the tutorial was not unpacked into the home's WORK"
+[[ $(png_size "$scratch/new.png") =~ ^6[0-9][0-9]x4[0-9][0-9]$ ]] || fail "the picture is $(png_size "$scratch/new.png")"
+# An empty home that is there: the question of an empty home.
+shown=$(run "$scratch/empty.png" --home "$scratch/empty home") || fail "the program ended with $?"
+grep -q "^box: No QWK packets found." <<<"$shown" || fail "not the empty home's question: $shown"
+for d in QWK REP WORK; do [[ -d "$scratch/empty home/$d" ]] || fail "no $d in the home"; done
+[[ -z $(ls -A "$scratch/elsewhere") ]] || fail "files landed in the current directory: $(ls -A "$scratch/elsewhere")"
+# The menu's way: the desktop's data directory.
+shown=$(XDG_DATA_HOME=$scratch/xdg run "$scratch/xdg.png" --home-xdg) || fail "the program ended with $?"
+[[ -f $scratch/xdg/quorvale/QWK/TUTORIAL.QWK ]] || fail "--home-xdg did not make the home: $shown"
+echo "PASS"
