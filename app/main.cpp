@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
     std::string home;
     if (!options.home.empty()) {
         std::string error;
+        const std::string data = platform::dataDirectory();
         const auto prepared = app::prepareHome(
-            options.home, platform::joinPath(platform::dataDirectory(), "TUTORIAL.QWK"), error);
+            options.home, data.empty() ? "" : platform::joinPath(data, "TUTORIAL.QWK"), error);
         if (!prepared) {
             std::fprintf(stderr, "quorvale: %s\n", error.c_str());
             if (options.fromDesktop) {
