@@ -113,8 +113,7 @@ int main(int argc, char** argv) {
     armTestGrab();
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help},
                            lock.acquired());
-    // Not set up: another copy runs (and was told so), or the home directory cannot serve.
-    if (!window.setUp()) return lock.acquired() ? EXIT_FAILURE : EXIT_SUCCESS;
+    if (!window.setUp()) return 0;
     if (window.destroyed()) return 0;
     return QApplication::exec();
 }
