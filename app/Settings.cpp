@@ -6,7 +6,7 @@
 #include "platform/Text.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/App.h"
 
 namespace app {
 
@@ -72,7 +72,7 @@ void makeWorkingDirectories(platform::Files& files, const Paths& paths) {
     }
 }
 
-SetupPathsDialog::SetupPathsDialog(platform::Ui& ui, const Paths& paths) : Dialog(r::kSetup), m_ui(ui) {
+SetupPathsDialog::SetupPathsDialog(platform::Ui& ui, const Paths& paths) : Dialog("SETUP"), m_ui(ui) {
     m_defaults.setHome(paths.home());
     setDefaultPaths(m_defaults);
     for (int i = 0; i < Paths::kCount; ++i)
@@ -103,7 +103,7 @@ void SetupPathsDialog::apply(Paths& paths) const {
     }
 }
 
-SetupSoundsDialog::SetupSoundsDialog() : Dialog(r::kSounds) {}
+SetupSoundsDialog::SetupSoundsDialog() : Dialog("SOUNDS") {}
 
 void bindSettings(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
                   platform::CuePlayer& cues) {

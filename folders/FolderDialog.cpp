@@ -9,7 +9,7 @@
 #include "platform/CommonDialogs.h"
 #include "platform/Fatal.h"
 #include "platform/Text.h"
-#include "resources/Templates.h"
+#include "resources/templates/Folders.h"
 
 namespace folders {
 
@@ -27,13 +27,7 @@ std::map<std::string, std::string> listFolders(platform::Files& files, const std
 }
 
 FolderDialog::FolderDialog(packet::RunState& run, const platform::Services& services)
-    : Dialog(r::kDatabase), m_run(run), m_services(services) {
-    addControl(
-        {r::kFolderList,
-         r::ControlKind::ListBox,
-         "",
-         {13, 31, 222, 178},
-         r::style::kPixels | r::style::kSorted | r::style::kBorder | r::style::kVScroll | r::style::kNotify});
+    : Dialog("DATABASE"), m_run(run), m_services(services) {
     onCommand(r::kFolderNew, [this] { newFolder(); });
     onCommand(r::kFolderOpen, [this] { openFolder(); });
     onCommand(r::kFolderRename, [this] { renameFolder(); });

@@ -2,12 +2,11 @@
 
 #include "platform/Fatal.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
 
 namespace packet {
 
 Loader::Loader(RunState& run, const platform::Services& services)
-    : Dialog(resources::kParuse), m_run(run), m_services(services) {}
+    : Dialog("PARUSE"), m_run(run), m_services(services) {}
 
 void Loader::setUp() {
     platform::DialogSurface* s = surface();

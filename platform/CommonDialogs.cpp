@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "resources/Templates.h"
+#include "resources/templates/Platform.h"
 
 namespace platform {
 
 namespace r = resources;
 
 FileDialog::FileDialog(Ui& ui, Files& files, FileDialogMode mode, std::string directory, std::string pattern)
-    : Dialog(mode == FileDialogMode::Open ? r::kFileOpen : r::kFileSave),
+    : Dialog(mode == FileDialogMode::Open ? "FILEOPEN" : "FILESAVE"),
       m_ui(ui),
       m_files(files),
       m_mode(mode),
@@ -90,7 +90,7 @@ int fileDialog(Ui& ui, Files& files, FileDialogMode mode, const std::string& dir
 
 InputDialog::InputDialog(const std::string& caption, const std::string& prompt, const std::string& text,
                          int capacity)
-    : Dialog(r::kInput) {
+    : Dialog("INPUT") {
     setCaption(caption);
     control(r::kInputPrompt).setText(prompt);
     control(r::kInputEdit).setLimit(capacity > 1 ? capacity - 1 : 0);

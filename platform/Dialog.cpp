@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "resources/Templates.h"
+
 namespace platform {
 
 void TransferBuffer::addText(int id, int capacity, std::string initial) {
@@ -34,17 +36,26 @@ TransferBuffer::Field* TransferBuffer::field(int id) {
     return const_cast<Field*>(static_cast<const TransferBuffer*>(this)->field(id));
 }
 
+namespace {
+const resources::DialogTemplate& templateNamed(std::string_view name) {
+    const resources::DialogTemplate* t = resources::findTemplate(name);
+    if (!t) throw std::logic_error("no dialog template is named \"" + std::string(name) + "\"");
+    return *t;
+}
+}  // namespace
+
+Dialog::Dialog(std::string_view templateName) : Dialog(templateNamed(templateName)) {}
+
 Dialog::Dialog(const resources::DialogTemplate& tmpl) : m_template(tmpl), m_caption(tmpl.caption) {
     for (const resources::ControlRow& row : tmpl.controls) addControl(row);
 }
 
 Dialog::~Dialog() = default;
 
-Control& Dialog::addControl(const resources::ControlRow& row) {
+void Dialog::addControl(const resources::ControlRow& row) {
     m_rows.push_back(row);
     m_controls.push_back(
         std::make_unique<Control>(row.id, row.kind, std::string(row.label), row.styles, row.limit));
-    return *m_controls.back();
 }
 
 bool Dialog::has(int id) const {

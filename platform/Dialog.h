@@ -52,6 +52,10 @@ class Dialog {
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
 
+    // The program's dialogs ask for their template by its name; a name that no template has is
+    // a mistake, and throws.
+    explicit Dialog(std::string_view templateName);
+    // A template from elsewhere, such as a test's own.
     explicit Dialog(const resources::DialogTemplate& tmpl);
     virtual ~Dialog();
     Dialog(const Dialog&) = delete;
@@ -93,14 +97,13 @@ class Dialog {
     virtual bool canClose() { return true; }
     virtual void paint(Canvas&) {}
 
-    // Creates a control the template does not hold (lists and combos made in code).
-    Control& addControl(const resources::ControlRow& row);
     void onCommand(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
     void onSelectionChanged(int id, std::function<void()> handler) { m_selections[id] = std::move(handler); }
     void onDoubleClick(int id, std::function<void()> handler) { m_doubleClicks[id] = std::move(handler); }
     void onMouse(std::function<void(MouseButton, Point)> handler) { m_mouse = std::move(handler); }
 
   private:
+    void addControl(const resources::ControlRow& row);
     void checkRadio(int id);
 
     const resources::DialogTemplate& m_template;

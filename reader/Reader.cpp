@@ -9,7 +9,7 @@
 #include "reader/MessageView.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/Reader.h"
 
 namespace reader {
 
@@ -266,7 +266,7 @@ void Reader::paint() {
 
 void Reader::showPacketInformation() {
     m_cues.play(cue::kPacketInfo);
-    platform::Dialog dialog(resources::kInfo);
+    platform::Dialog dialog("INFO");
     platform::TransferBuffer buffer;
     for (int i = 0; i < packet::PacketInfo::kCount; ++i) {
         buffer.addText(resources::kInfoFirstValue + i, packet::PacketInfo::kTextMax + 1,

@@ -1,23 +1,16 @@
 #include "reply/SendMessageDialog.h"
 
 #include "packet/ControlFile.h"
-#include "resources/Templates.h"
+#include "resources/templates/Reply.h"
 
 namespace reply {
 
 namespace r = resources;
 using packet::CurrentMessage;
 
-namespace {
-constexpr std::uint32_t kComboStyles = r::style::kPixels | r::style::kSorted | r::style::kAutoHScroll;
-}
-
 SendMessageDialog::SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines,
                                      ComposeHost& host)
-    : Dialog(r::kMessage), m_run(run), m_taglines(taglines), m_host(host) {
-    addControl({r::kMsgTo, r::ControlKind::Combo, "", {82, 12, 181, 228}, kComboStyles});
-    addControl({r::kMsgConf, r::ControlKind::Combo, "", {82, 52, 181, 248}, kComboStyles});
-    addControl({r::kMsgSubject, r::ControlKind::Combo, "", {82, 92, 181, 178}, kComboStyles});
+    : Dialog("MESSAGE"), m_run(run), m_taglines(taglines), m_host(host) {
     onCommand(r::kMsgNext, [this] {
         m_taglines.applySelectionMode();
         showTagline();

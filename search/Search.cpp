@@ -3,7 +3,7 @@
 #include "packet/ControlFile.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/Search.h"
 
 namespace search {
 
@@ -24,16 +24,8 @@ std::vector<int> match(const platform::ListModel& messages, const Query& q) {
     return found;
 }
 
-namespace {
-constexpr std::uint32_t kComboStyles = r::style::kPixels | r::style::kSorted;
-}
-
 QueryDialog::QueryDialog(platform::Ui& ui, const packet::ReaderState& state, const packet::HeaderLists& lists)
-    : Dialog(r::kSearch), m_ui(ui), m_state(state), m_lists(lists) {
-    addControl({r::kSearchFrom, r::ControlKind::Combo, "", {64, 34, 238, 250}, kComboStyles});
-    addControl({r::kSearchTo, r::ControlKind::Combo, "", {64, 78, 238, 250}, kComboStyles});
-    addControl({r::kSearchSubject, r::ControlKind::Combo, "", {64, 126, 238, 250}, kComboStyles});
-    addControl({r::kSearchBody, r::ControlKind::Combo, "", {64, 174, 238, 250}, kComboStyles});
+    : Dialog("SEARCH"), m_ui(ui), m_state(state), m_lists(lists) {
     onCommand(r::kSearchHelp, [this] {
         m_ui.messageBox(
             "SEARCH QUERY lets you search the present\r\ndatabase for any combination of message "
@@ -68,12 +60,7 @@ bool QueryDialog::canClose() {
 }
 
 ResultsDialog::ResultsDialog(platform::Ui& ui, const packet::HeaderLists& lists, const Query& query)
-    : Dialog(r::kResults), m_ui(ui), m_lists(lists), m_queryTexts(query) {
-    addControl({r::kResultsList,
-                r::ControlKind::ListBox,
-                "",
-                {32, 24, 334, 164},
-                r::style::kPixels | r::style::kBorder | r::style::kVScroll | r::style::kNotify});
+    : Dialog("RESULTS"), m_ui(ui), m_lists(lists), m_queryTexts(query) {
     onCommand(r::kResultsView,
               [this] { m_ui.messageBox("\r\n\r\n\r\n", "Quorvale", platform::Buttons::Ok); });
     onDoubleClick(r::kResultsList, [this] { clicked(kOk); });

@@ -2,7 +2,7 @@
 
 #include "platform/test/RecordingCanvas.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/Platform.h"
 #include "tests/support/PacketHome.h"
 
 using platform::Dialog;

@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "packet/PacketFiles.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/App.h"
 #include "tests/support/AppHarness.h"
 
 using platform::Dialog;

@@ -6,7 +6,8 @@
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/Folders.h"
+#include "resources/templates/Platform.h"
 #include "tests/support/PacketHome.h"
 
 using packet::CurrentMessage;

@@ -10,7 +10,7 @@
 #include "platform/DiskFiles.h"
 #include "platform/qt/QtUi.h"
 #include "platform/test/ScriptedUi.h"
-#include "resources/Templates.h"
+#include "resources/templates/Platform.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempHome.h"
 

@@ -9,7 +9,7 @@
 #include "reply/Composer.h"
 #include "reply/Outbox.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/Reply.h"
 #include "tests/support/PacketHome.h"
 
 using packet::CurrentMessage;

@@ -5,7 +5,7 @@
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "resources/Ids.h"
-#include "resources/Templates.h"
+#include "resources/templates/Search.h"
 #include "tests/support/PacketHome.h"
 
 using packet::CurrentMessage;

@@ -1,0 +1,81 @@
+#include "resources/Templates.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "app/Settings.h"
+#include "folders/FolderDialog.h"
+#include "packet/Loader.h"
+#include "platform/CommonDialogs.h"
+#include "reply/SendMessageDialog.h"
+#include "search/Search.h"
+#include "tests/support/AppHarness.h"
+
+namespace {
+struct QuietHost final : reply::ComposeHost {
+    void redrawHeader() override {}
+    void openTaglineManager() override {}
+};
+}  // namespace
+
+// A dialog asks for its template by name: each of the program's must find it. A new dialog
+// adds its line here.
+TEST(Templates, EveryTemplateADialogAsksForIsFound) {
+    testing_support::AppHarness h;
+    ASSERT_TRUE(h.start());
+    packet::RunState& run = h.window().run();
+    const platform::Services services{h.ui, h.files, h.sound, h.launcher, h.spooler, h.help};
+    QuietHost host;
+    taglines::TaglineStore taglines(h.ui, h.files, run.taglines);
+    using Make = std::function<std::unique_ptr<platform::Dialog>()>;
+    const std::pair<const char*, Make> dialogs[] = {
+        {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, run.paths); }},
+        {"SOUNDS", [] { return std::make_unique<app::SetupSoundsDialog>(); }},
+        {"PARUSE", [&] { return std::make_unique<packet::Loader>(run, services); }},
+        // The reader shows the packet information in a dialog of no class of its own.
+        {"INFO", [] { return std::make_unique<platform::Dialog>("INFO"); }},
+        {"MESSAGE", [&] { return std::make_unique<reply::SendMessageDialog>(run, taglines, host); }},
+        {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services); }},
+        {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.reader, run.lists); }},
+        {"RESULTS", [&] { return std::make_unique<search::ResultsDialog>(h.ui, run.lists, run.query); }},
+        {"FILEOPEN",
+         [&] {
+             return std::make_unique<platform::FileDialog>(h.ui, h.files, platform::FileDialogMode::Open, "/",
+                                                           "*");
+         }},
+        {"FILESAVE",
+         [&] {
+             return std::make_unique<platform::FileDialog>(h.ui, h.files, platform::FileDialogMode::Save, "/",
+                                                           "*");
+         }},
+        {"INPUT", [] { return std::make_unique<platform::InputDialog>("Quorvale", "Name:", "", 8); }},
+    };
+    std::set<std::string> asked;
+    for (const auto& [name, make] : dialogs) {
+        std::unique_ptr<platform::Dialog> d;
+        ASSERT_NO_THROW(d = make()) << name;
+        EXPECT_EQ(d->dialogTemplate().name, name);
+        EXPECT_EQ(resources::findTemplate(name), &d->dialogTemplate()) << name;
+        asked.insert(name);
+    }
+    for (const resources::DialogTemplate* t : resources::allTemplates()) {
+        EXPECT_TRUE(asked.count(std::string(t->name))) << t->name << " is asked for by no dialog here";
+    }
+}
+
+TEST(Templates, NamesAreUniqueAndAnUnknownNameIsAMistake) {
+    std::set<std::string_view> names;
+    for (const resources::DialogTemplate* t : resources::allTemplates()) {
+        EXPECT_TRUE(names.insert(t->name).second) << t->name;
+    }
+    EXPECT_EQ(resources::findTemplate("NO SUCH"), nullptr);
+    try {
+        platform::Dialog d("SERACH");
+        FAIL() << "a dialog of a template that is not there";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("SERACH"), std::string::npos) << "the error names it";
+    }
+}
