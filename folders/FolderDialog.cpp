@@ -1,7 +1,6 @@
 #include "folders/FolderDialog.h"
 
 #include "folders/FolderFiles.h"
-#include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "packet/Loader.h"
 #include "packet/MessageBody.h"
@@ -58,7 +57,7 @@ bool FolderDialog::canClose() {
 }
 
 std::string FolderDialog::fileOf(const std::string& name) const {
-    const std::string trimmed = packet::trimTrailingBlanks(name);
+    const std::string trimmed = platform::text::trimTrailingBlanks(name);
     if (auto it = m_files.find(trimmed); it != m_files.end()) return it->second;
     return folderFileName(trimmed);
 }
@@ -80,7 +79,7 @@ void FolderDialog::selectName(const std::string& name) {
 std::optional<std::string> FolderDialog::askName(std::string name, int capacity, int except) {
     if (platform::inputDialog(m_services.ui, "Quorvale", "Enter new folder name:", name, capacity) != kOk)
         return std::nullopt;
-    name = packet::trimTrailingBlanks(name);
+    name = platform::text::trimTrailingBlanks(name);
     if (name.empty()) return std::nullopt;
     if (const std::string problem = folderNameProblem(name); !problem.empty()) {
         box(problem);
@@ -111,7 +110,7 @@ void FolderDialog::openFolder() {
     if (l.empty() || l.selectedIndex() < 0) return;
     const std::string name = l.selectedText().substr(0, 25);
     platform::ListModel& sources = m_run.lists.sources;
-    sources.findNamed(packet::trimTrailingBlanks(name));
+    sources.findNamed(platform::text::trimTrailingBlanks(name));
     m_run.reader.rememberedFolder = l.selectedIndex();
     m_run.reader.currentFile = fileOf(l.selectedText());
     m_run.reader.source = packet::SourceKind::Folder;
@@ -129,14 +128,14 @@ void FolderDialog::renameFolder() {
     }
     const std::string oldName = l.selectedText().substr(0, 128);
     const std::string oldFile = fileOf(oldName);
-    const auto asked = askName(packet::trimTrailingBlanks(oldName), 256, selected);
+    const auto asked = askName(platform::text::trimTrailingBlanks(oldName), 256, selected);
     if (!asked) return;
     const std::string& name = *asked;
     const std::string newFile = folderFileName(name);
     l.remove(selected);
     l.insert(-1, name);
     selectName(name);
-    m_files.erase(packet::trimTrailingBlanks(oldName));
+    m_files.erase(platform::text::trimTrailingBlanks(oldName));
     m_files[packet::blockTitle(packet::titleBlock(name))] = newFile;
     const std::string home = m_run.paths.home();
     const auto oldPath = m_services.files.lookup(home, oldFile);
@@ -163,14 +162,14 @@ void FolderDialog::deleteFolder() {
     const int i = l.selectedIndex();
     if (i < 0) return;
     const std::string name = l.selectedText();
-    if (box("OK to delete database:\r\n" + packet::trimTrailingBlanks(name.substr(0, 25)),
+    if (box("OK to delete database:\r\n" + platform::text::trimTrailingBlanks(name.substr(0, 25)),
             Buttons::OkCancel) != platform::answer::kOk) {
         return;
     }
     const std::string file = fileOf(name);
     l.remove(i);
     l.setSelection(i > 0 ? i - 1 : i);
-    m_files.erase(packet::trimTrailingBlanks(name));
+    m_files.erase(platform::text::trimTrailingBlanks(name));
     if (const auto path = m_services.files.lookup(m_run.paths.home(), file)) {
         std::string why;
         if (!m_services.files.remove(*path, why))
@@ -194,7 +193,7 @@ void FolderDialog::appendCurrent() {
     std::string why;
     if (!appendMessage(m_services.files, path, file, current, why))
         platform::fatalFileError("Cannot write " + path + ": " + why);
-    box("Message appended to folder:\r\n" + packet::trimTrailingBlanks(name));
+    box("Message appended to folder:\r\n" + platform::text::trimTrailingBlanks(name));
 }
 
 void FolderDialog::help() {

@@ -1,17 +1,17 @@
 #include "folders/FolderFiles.h"
 
 #include "packet/BlockStream.h"
-#include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageWalk.h"
 #include "platform/Fatal.h"
+#include "platform/Text.h"
 
 namespace folders {
 
 namespace h = packet::header;
 
 std::string folderFileName(std::string_view folderName) {
-    std::string name = packet::trimTrailingBlanks(folderName).substr(0, 8);
+    std::string name = platform::text::trimTrailingBlanks(folderName).substr(0, 8);
     for (char& c : name) {
         if (c == ' ') c = '_';
     }

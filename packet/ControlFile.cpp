@@ -4,6 +4,8 @@
 #include <charconv>
 #include <climits>
 
+#include "platform/Text.h"
+
 namespace packet {
 
 namespace {
@@ -63,8 +65,9 @@ std::optional<ControlData> parseControlFile(std::string_view bytes, std::string&
         const auto number = in.next();
         if (!number) break;
         const auto name = in.next();
-        const std::string num = trimTrailingBlanks(number->substr(0, kLineCapacity));
-        const std::string nam = name ? trimTrailingBlanks(name->substr(0, kLineCapacity)) : std::string();
+        const std::string num = platform::text::trimTrailingBlanks(number->substr(0, kLineCapacity));
+        const std::string nam =
+            name ? platform::text::trimTrailingBlanks(name->substr(0, kLineCapacity)) : std::string();
         d.numbers.push_back(num);
         d.descriptions.push_back(nam + " - " + num);
     }
@@ -78,9 +81,9 @@ std::string boardIdentifier(std::string_view line) {
     } else {
         std::size_t i = 0;
         while (i < line.size() && (line[i] == ' ' || (line[i] >= '0' && line[i] <= '9'))) ++i;
-        id = trimTrailingBlanks(line.substr(i));
+        id = platform::text::trimTrailingBlanks(line.substr(i));
     }
-    if (trimTrailingBlanks(id).empty()) id = "QWK";
+    if (platform::text::trimTrailingBlanks(id).empty()) id = "QWK";
     for (char& c : id) {
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
     }

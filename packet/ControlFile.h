@@ -9,16 +9,6 @@
 
 namespace packet {
 
-// The text without its trailing blanks; leading blanks stay.
-inline std::string_view withoutTrailingBlanks(std::string_view text) {
-    std::size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return text.substr(0, n);
-}
-inline std::string trimTrailingBlanks(std::string_view text) {
-    return std::string(withoutTrailingBlanks(text));
-}
-
 // What the packet's control file says, read from its bytes.
 struct ControlData {
     std::array<std::string, 9> info;  // packet information texts, at most 20 bytes each

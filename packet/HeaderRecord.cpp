@@ -1,9 +1,9 @@
 #include "packet/HeaderRecord.h"
 
-#include "packet/ControlFile.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/Text.h"
 
 namespace packet::header {
 
@@ -78,7 +78,8 @@ std::string titleBlock(std::string_view name) {
 }
 
 std::string blockTitle(std::string_view block) {
-    return trimTrailingBlanks(block.substr(0, std::min<std::size_t>(block.find('\0'), header::kBlockSize)));
+    return platform::text::trimTrailingBlanks(
+        block.substr(0, std::min<std::size_t>(block.find('\0'), header::kBlockSize)));
 }
 
 }  // namespace packet

@@ -1,7 +1,5 @@
 #include "packet/MessageLine.h"
 
-#include "packet/ControlFile.h"
-
 #include "platform/Text.h"
 
 namespace packet {
@@ -37,7 +35,7 @@ bool isWordByte(unsigned char c) {
 
 bool isAddressedTo(std::string_view to, std::string_view userName) {
     // Blanks around the name in the settings carry no meaning.
-    userName = withoutTrailingBlanks(userName);
+    userName = platform::text::withoutTrailingBlanks(userName);
     while (!userName.empty() && userName.front() == ' ') userName.remove_prefix(1);
     if (userName.empty() || userName.size() > to.size()) return false;
     using platform::text::foldAscii;

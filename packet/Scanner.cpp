@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "packet/BlockStream.h"
-#include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageWalk.h"
@@ -192,9 +191,9 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
         FoldedSet::Probe toProbe{}, fromProbe{}, subjectProbe{};
         std::string_view toName, fromName, subjectText;
         if (listNames) {
-            toName = withoutTrailingBlanks(to);
-            fromName = withoutTrailingBlanks(from);
-            subjectText = withoutTrailingBlanks(subject);
+            toName = platform::text::withoutTrailingBlanks(to);
+            fromName = platform::text::withoutTrailingBlanks(from);
+            subjectText = platform::text::withoutTrailingBlanks(subject);
             // Each field lies in the 128-byte record with at least 32 bytes after its start.
             toProbe = names.prepare(toName, true);
             fromProbe = names.prepare(fromName, true);

@@ -24,32 +24,4 @@ class Launcher {
     virtual void waitForEnd(int handle) = 0;
 };
 
-// Queues a file for printing.
-class Spooler {
-  public:
-    virtual ~Spooler() = default;
-    virtual bool spool(const std::string& path, const std::string& port, const std::string& jobName) = 0;
-};
-
-// Shows a help file at its index.
-class HelpViewer {
-  public:
-    virtual ~HelpViewer() = default;
-    virtual void showIndex(const std::string& helpFile) = 0;
-};
-
-}  // namespace platform
-
-namespace platform {
-
-// Until printing and the help viewer are built: the request is refused, and nothing happens.
-class NoSpooler final : public Spooler {
-  public:
-    bool spool(const std::string&, const std::string&, const std::string&) override { return false; }
-};
-class NoHelpViewer final : public HelpViewer {
-  public:
-    void showIndex(const std::string&) override {}
-};
-
 }  // namespace platform

@@ -2,8 +2,10 @@
 
 #include "platform/CuePlayer.h"
 #include "platform/Files.h"
+#include "platform/HelpViewer.h"
 #include "platform/Launcher.h"
 #include "platform/Sound.h"
+#include "platform/Spooler.h"
 #include "platform/Ui.h"
 
 namespace platform {

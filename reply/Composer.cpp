@@ -3,9 +3,9 @@
 #include <charconv>
 #include <ctime>
 
-#include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
+#include "platform/Text.h"
 #include "reply/Outbox.h"
 #include "reply/SendMessageDialog.h"
 #include "resources/Ids.h"
@@ -84,7 +84,7 @@ void Composer::replyToMessage() {
     prefixQuotedLines();
     // The answer goes below the quote.
     area.setSelection(area.length(), area.length());
-    m_replyNumber = packet::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
+    m_replyNumber = platform::text::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
     m_replying = true;
     setField(CurrentMessage::kTo, m_run.reader.current.fields[CurrentMessage::kFrom]);
     setField(CurrentMessage::kFrom, m_run.info.userName());
@@ -117,13 +117,13 @@ void Composer::newMessage() {
 
 void Composer::conferenceFromName(const std::string& conf) {
     CurrentMessage& cur = m_run.reader.current;
-    cur.conferenceDescription = packet::trimTrailingBlanks(conf);
+    cur.conferenceDescription = platform::text::trimTrailingBlanks(conf);
     platform::ListModel& descriptions = m_run.lists.confDescriptions;
     descriptions.findNamed(cur.conferenceDescription);
     if (descriptions.selectedIndex() < 0) return;
     m_run.lists.confNumbers.setSelection(descriptions.selectedIndex());
     const std::string number =
-        packet::trimTrailingBlanks(m_run.lists.confNumbers.selectedText().substr(0, 25));
+        platform::text::trimTrailingBlanks(m_run.lists.confNumbers.selectedText().substr(0, 25));
     int value = 0;
     const auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (err == std::errc() && end == number.data() + number.size()) cur.conference = value;
@@ -156,7 +156,7 @@ void Composer::send() {
     std::tie(fields.date, fields.time) = localNow();
     // The reference names the message replied to, when this is a reply to the one shown.
     const std::string shown =
-        packet::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
+        platform::text::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
     if (m_replying && shown == m_replyNumber) fields.reference = m_replyNumber;
     saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
               replyBodyLines(m_area));

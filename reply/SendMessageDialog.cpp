@@ -1,6 +1,6 @@
 #include "reply/SendMessageDialog.h"
 
-#include "packet/ControlFile.h"
+#include "platform/Text.h"
 #include "resources/templates/Reply.h"
 
 namespace reply {
@@ -34,10 +34,10 @@ void SendMessageDialog::setUp() {
             conf.list()->add(m_run.lists.confDescriptions.textAt(i));
     }
     platform::Control& to = control(r::kMsgTo);
-    to.setText(packet::trimTrailingBlanks(f[CurrentMessage::kTo]));
+    to.setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kTo]));
     for (const std::string& name : m_run.lists.names.items()) to.list()->insert(-1, name);
     platform::Control& subject = control(r::kMsgSubject);
-    subject.setText(packet::trimTrailingBlanks(f[CurrentMessage::kSubject]));
+    subject.setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kSubject]));
     for (const std::string& s : m_run.lists.subjects.items()) subject.list()->insert(-1, s);
     // A reply to private mail starts private, so that it never goes out public by default.
     const std::string& status = f[CurrentMessage::kStatus];

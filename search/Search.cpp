@@ -1,6 +1,6 @@
 #include "search/Search.h"
 
-#include "packet/ControlFile.h"
+#include "platform/Text.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/Search.h"
@@ -46,9 +46,9 @@ void QueryDialog::setUp() {
     }
     for (const std::string& s : m_lists.subjects.items()) list(r::kSearchSubject).insert(-1, s);
     const auto& f = m_state.current.fields;
-    control(r::kSearchFrom).setText(packet::trimTrailingBlanks(f[CurrentMessage::kFrom]));
-    control(r::kSearchTo).setText(packet::trimTrailingBlanks(f[CurrentMessage::kTo]));
-    control(r::kSearchSubject).setText(packet::trimTrailingBlanks(f[CurrentMessage::kSubject]));
+    control(r::kSearchFrom).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kFrom]));
+    control(r::kSearchTo).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kTo]));
+    control(r::kSearchSubject).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kSubject]));
     control(r::kSearchBody).setText("Not yet functional");
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/HelpViewer.h"
 #include "platform/Launcher.h"
 #include "platform/Sound.h"
+#include "platform/Spooler.h"
 
 namespace platform::test {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include "folders/FolderFiles.h"
 
-#include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "platform/Text.h"
 #include "resources/Ids.h"
 #include "resources/templates/Folders.h"
 #include "resources/templates/Platform.h"
@@ -36,7 +36,8 @@ struct Folders : ::testing::Test {
         });
     }
     std::string subjectShown() {
-        return packet::trimTrailingBlanks(h.window().run().reader.current.fields[CurrentMessage::kSubject]);
+        return platform::text::trimTrailingBlanks(
+            h.window().run().reader.current.fields[CurrentMessage::kSubject]);
     }
     static int indexOf(Dialog& d, const std::string& name) {
         return d.list(r::kFolderList).indexOfExact(name);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "packet/ControlFile.h"
+#include "platform/Text.h"
 
 namespace h = packet::header;
 
@@ -57,7 +57,7 @@ TEST(TitleBlock, NamePaddedToABlockAndBack) {
     EXPECT_EQ(packet::titleBlock(std::string(130, 'n')), std::string(128, 'n'));
     EXPECT_EQ(packet::blockTitle("Work" + std::string(124, ' ')), "Work");
     EXPECT_EQ(packet::blockTitle(std::string("Old\0junk", 8)), "Old");
-    EXPECT_EQ(packet::trimTrailingBlanks("  General   "), "  General");
-    EXPECT_EQ(packet::trimTrailingBlanks("    "), "");
-    EXPECT_EQ(packet::trimTrailingBlanks(""), "");
+    EXPECT_EQ(platform::text::trimTrailingBlanks("  General   "), "  General");
+    EXPECT_EQ(platform::text::trimTrailingBlanks("    "), "");
+    EXPECT_EQ(platform::text::trimTrailingBlanks(""), "");
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
+#include "platform/Text.h"
 #include "resources/Ids.h"
 #include "resources/templates/Search.h"
 #include "tests/support/PacketHome.h"
@@ -43,7 +43,8 @@ struct Search : ::testing::Test {
     }
     static std::vector<std::string> found(Dialog& d) { return d.list(r::kResultsList).items(); }
     std::string subjectShown() {
-        return packet::trimTrailingBlanks(h.window().run().reader.current.fields[CurrentMessage::kSubject]);
+        return platform::text::trimTrailingBlanks(
+            h.window().run().reader.current.fields[CurrentMessage::kSubject]);
     }
     AppHarness h;
 };
