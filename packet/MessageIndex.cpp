@@ -6,8 +6,6 @@ namespace packet {
 
 static_assert(sizeof(MessageRecord) == 20, "a record per message of a million: keep it small");
 
-MessageIndex::MessageIndex() = default;
-
 void MessageIndex::add(const MessageRecord& record) {
     m_records.push_back(record);
     ++m_revision;

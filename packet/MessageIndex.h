@@ -41,7 +41,7 @@ class MessageIndex {
   public:
     using Index = platform::ListIndex;
 
-    MessageIndex();
+    MessageIndex() = default;
     MessageIndex(const MessageIndex&) = delete;
     MessageIndex& operator=(const MessageIndex&) = delete;
 

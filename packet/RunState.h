@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "packet/MessageIndex.h"
 #include "platform/ListModel.h"
@@ -184,10 +184,6 @@ struct HeaderLists : ListModels {
 // The byte that ends every line of a message body.
 inline constexpr char kLineSeparator = static_cast<char>(0xE3);
 
-}  // namespace packet
-
-namespace packet {
-
 // Header lists of their own, for work without a main window (tools, tests, benchmarks).
 struct StandaloneLists {
     platform::ListModel sources{true}, conferences{true}, messages{true}, confDescriptions{true},
@@ -196,10 +192,6 @@ struct StandaloneLists {
     HeaderLists lists{ListModels{sources, conferences, messages, confDescriptions, confNumbers, firstMessages,
                                  offsets, names, subjects, personal, dictionary}};
 };
-
-}  // namespace packet
-
-namespace packet {
 
 // How the current tagline changes before a reply is sent.
 enum class TaglineMode { DontChange, InSequence, AtRandom, GuessBestMatch };
