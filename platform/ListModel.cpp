@@ -256,6 +256,30 @@ ListIndex ListModel::findPrefix(std::string_view t, ListIndex from) {
     return at;
 }
 
+void ListModel::addMarks(const ListMarks* marks) {
+    if (!marks || std::find(m_marks.begin(), m_marks.end(), marks) != m_marks.end()) return;
+    m_marks.push_back(marks);
+    notify(Change::Marks, -1);
+}
+
+void ListModel::removeMarks(const ListMarks* marks) {
+    const auto at = std::find(m_marks.begin(), m_marks.end(), marks);
+    if (at == m_marks.end()) return;
+    m_marks.erase(at);
+    notify(Change::Marks, -1);
+}
+
+ListMark ListModel::markAt(ListIndex at) const {
+    if (at < 0 || at >= count()) return mark::kNone;
+    ListMark bits = mark::kNone;
+    for (const ListMarks* m : m_marks) bits = static_cast<ListMark>(bits | m->markAt(at));
+    return bits;
+}
+
+void ListModel::marksChanged(ListIndex at) {
+    if (!m_marks.empty()) notify(Change::Marks, at);
+}
+
 ListIndex ListModel::findNamed(std::string_view t) {
     const int at = findExact(t);
     return at >= 0 ? at : findPrefix(t);

@@ -23,6 +23,23 @@ class ListSource {
     virtual std::uint64_t revision() const = 0;
 };
 
+// Marks that a view draws in a narrow margin beside an entry, never as part of its text: a
+// bit each, so that one entry may carry several.
+using ListMark = std::uint8_t;
+namespace mark {
+inline constexpr ListMark kNone = 0;
+inline constexpr ListMark kUnread = 1u << 0;    // a filled dot: not read yet
+inline constexpr ListMark kScreened = 1u << 1;  // a stroke: screened out (twits)
+}  // namespace mark
+
+// What marks an entry carries, asked for when the entry is drawn, so that a million entries
+// cost no storage in the list. Its owner tells the list when marks change (marksChanged()).
+class ListMarks {
+  public:
+    virtual ~ListMarks() = default;
+    virtual ListMark markAt(ListIndex index) const = 0;
+};
+
 // The state behind a list box or drop-down list. A sorted list places added entries
 // in byte-wise order ignoring ASCII case (after entries that compare equal); inserting
 // at an index keeps the given place in either kind.
@@ -31,7 +48,7 @@ class ListSource {
 // million message lines costs no allocation per line and little more than its bytes.
 class ListModel {
   public:
-    enum class Change { Reset, Inserted, Removed, Selection };
+    enum class Change { Reset, Inserted, Removed, Selection, Marks };
     using Observer = std::function<void(Change, ListIndex index)>;
 
     explicit ListModel(bool sorted = false) : m_sorted(sorted) {}
@@ -82,6 +99,15 @@ class ListModel {
     // a text cut short still finds its entry.
     ListIndex findNamed(std::string_view text);
 
+    // Marks beside the entries: the bits of every source added, together. A source is kept by
+    // its owner, who removes it before it goes.
+    void addMarks(const ListMarks* marks);
+    void removeMarks(const ListMarks* marks);
+    bool hasMarks() const { return !m_marks.empty(); }
+    ListMark markAt(ListIndex index) const;
+    // A source's marks changed: of one entry, or of all (-1). Views are told, as of any change.
+    void marksChanged(ListIndex index = -1);
+
     void setObserver(Observer observer) { m_observer = std::move(observer); }
     // Grows with every change; lets a view tell whether it is up to date.
     std::uint64_t revision() const { return m_revision + (m_source ? m_source->revision() : 0); }
@@ -112,6 +138,7 @@ class ListModel {
     std::uint64_t m_revision = 0;
     Observer m_observer;
     const ListSource* m_source = nullptr;
+    std::vector<const ListMarks*> m_marks;
     mutable std::string m_sourced;  // the last text taken from the source
 };
 

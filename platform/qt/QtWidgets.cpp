@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+#include <array>
 
 #include "platform/qt/Cp437.h"
 
@@ -38,8 +39,41 @@ int ListAdapter::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ListAdapter::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return bytesToQString(m_model.textAt(index.row()));
+    if (!index.isValid()) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+            return bytesToQString(m_model.textAt(index.row()));
+        case Qt::DecorationRole:
+            if (!m_model.hasMarks()) return {};
+            return markIcon(m_model.markAt(index.row()));
+        case kMarkRole:
+            return static_cast<int>(m_model.markAt(index.row()));
+        default:
+            return {};
+    }
+}
+
+QIcon ListAdapter::markIcon(ListMark marks) {
+    static std::array<QIcon, 4> faces;
+    const std::size_t key = marks & (mark::kUnread | mark::kScreened);
+    if (faces[key].isNull()) {
+        QPixmap pm(markSize());
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        if (key & mark::kUnread) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 128));
+            p.drawEllipse(QRectF(1, 3, 6, 6));
+        }
+        if (key & mark::kScreened) {
+            p.setPen(QPen(QColor(192, 0, 0), 1.5));
+            p.drawLine(QPointF(0, 11), QPointF(8, 1));
+        }
+        p.end();
+        faces[key] = QIcon(pm);
+    }
+    return faces[key];
 }
 
 void ListAdapter::refresh() {
@@ -128,6 +162,7 @@ DropList::DropList(ListModel& model, bool editable, int dropHeight, QWidget* par
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setFont(font());
+    m_view->setIconSize(ListAdapter::markSize());
     m_adapter = new ListAdapter(m_model, this);
     m_view->setModel(m_adapter);
     layout->addWidget(m_view);
@@ -171,7 +206,13 @@ void DropList::paintEvent(QPaintEvent*) {
     opt.initFrom(this);
     opt.editable = m_editable;
     opt.frame = true;
-    if (!m_editable) opt.currentText = bytesToQString(m_model.selectedText());
+    if (!m_editable) {
+        opt.currentText = bytesToQString(m_model.selectedText());
+        if (m_model.hasMarks() && m_model.selectedIndex() >= 0) {
+            opt.currentIcon = ListAdapter::markIcon(m_model.markAt(m_model.selectedIndex()));
+            opt.iconSize = ListAdapter::markSize();
+        }
+    }
     style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
     if (!m_editable) style()->drawControl(QStyle::CE_ComboBoxLabel, &opt, &p, this);
 }
@@ -254,6 +295,7 @@ void DropList::keyPressEvent(QKeyEvent* event) {
 ListBox::ListBox(ListModel& model, QWidget* parent) : QListView(parent), m_model(model) {
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(ListAdapter::markSize());
     m_adapter = new ListAdapter(m_model, this);
     setModel(m_adapter);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {

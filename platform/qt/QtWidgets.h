@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QFrame>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListView>
 #include <QWidget>
@@ -14,9 +15,16 @@
 namespace platform::qt {
 
 // A list model seen by Qt views. It follows the model's revision lazily, so that a
-// million appends cost the view nothing until it is shown.
+// million appends cost the view nothing until it is shown. An entry's marks come as its
+// decoration, drawn in a margin before the text (blank for an entry without marks, so that
+// the texts stay in one column), and as their bits under kMarkRole.
 class ListAdapter final : public QAbstractListModel {
   public:
+    static constexpr int kMarkRole = Qt::UserRole + 1;
+    // The face of a set of marks: a cell of the OEM font's size.
+    static QIcon markIcon(ListMark marks);
+    static QSize markSize() { return {8, 12}; }
+
     explicit ListAdapter(ListModel& model, QObject* parent = nullptr)
         : QAbstractListModel(parent), m_model(model) {}
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

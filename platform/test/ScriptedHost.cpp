@@ -28,4 +28,14 @@ Control* ScriptedHost::control(int id) const {
     return nullptr;
 }
 
+std::string ScriptedHost::shownText(int listId, int index) const {
+    const Control* c = control(listId);
+    return c && c->list() ? std::string(c->list()->textAt(index)) : std::string();
+}
+
+ListMark ScriptedHost::shownMark(int listId, int index) const {
+    const Control* c = control(listId);
+    return c && c->list() ? c->list()->markAt(index) : mark::kNone;
+}
+
 }  // namespace platform::test

@@ -40,6 +40,9 @@ class ScriptedHost final : public WindowHost {
     TextEditBuffer& edit() { return m_edit; }
     RecordingCanvas& recorded() { return m_canvas; }
     Control* control(int id) const;
+    // What a list shows of an entry: its text, and apart from it the marks in its margin.
+    std::string shownText(int listId, int index) const;
+    ListMark shownMark(int listId, int index) const;
     const std::string& title() const { return m_title; }
     Rect geometry() const { return m_geometry; }
     bool shown() const { return m_shown; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using platform::ListModel;
@@ -191,4 +192,46 @@ TEST(ListModel, AListShownFromASourceReadsItsEntriesThereAndCannotBeChanged) {
     EXPECT_TRUE(l.empty());
     l.add("own again");
     EXPECT_EQ(l.count(), 1);
+}
+
+TEST(ListModel, MarksOfEverySourceStandBesideTheTextsAndChangesAreHeard) {
+    struct Bits final : platform::ListMarks {
+        explicit Bits(platform::ListMark b) : bit(b) {}
+        platform::ListMark bit;
+        std::vector<int> on;
+        platform::ListMark markAt(platform::ListIndex i) const override {
+            return std::find(on.begin(), on.end(), i) != on.end() ? bit : platform::mark::kNone;
+        }
+    } unread(platform::mark::kUnread), screened(platform::mark::kScreened);
+    ListModel l;
+    for (const char* t : {"a", "b", "c"}) l.add(t);
+    EXPECT_FALSE(l.hasMarks());
+    unread.on = {0, 2};
+    screened.on = {2};
+    l.addMarks(&unread);
+    l.addMarks(&screened);
+    l.addMarks(&unread);  // once is enough
+    EXPECT_TRUE(l.hasMarks());
+    EXPECT_EQ(l.markAt(0), platform::mark::kUnread);
+    EXPECT_EQ(l.markAt(1), platform::mark::kNone);
+    EXPECT_EQ(l.markAt(2), platform::mark::kUnread | platform::mark::kScreened);
+    EXPECT_EQ(l.markAt(3), platform::mark::kNone) << "past the end: no source is asked";
+    EXPECT_EQ(l.markAt(-1), platform::mark::kNone);
+    EXPECT_EQ(all(l), (std::vector<std::string>{"a", "b", "c"})) << "marks are never text";
+    EXPECT_EQ(l.indexOfExact("c"), 2);
+
+    std::vector<std::pair<ListModel::Change, int>> heard;
+    l.setObserver([&](ListModel::Change c, int i) { heard.emplace_back(c, i); });
+    const std::uint64_t seen = l.revision();
+    unread.on = {2};
+    l.marksChanged(0);
+    EXPECT_EQ(l.markAt(0), platform::mark::kNone);
+    EXPECT_NE(l.revision(), seen) << "a view can tell that it must draw again";
+    l.removeMarks(&screened);
+    EXPECT_EQ(l.markAt(2), platform::mark::kUnread);
+    l.removeMarks(&unread);
+    l.marksChanged();  // no source left: nothing to tell
+    EXPECT_EQ(heard, (std::vector<std::pair<ListModel::Change, int>>{{ListModel::Change::Marks, 0},
+                                                                     {ListModel::Change::Marks, -1},
+                                                                     {ListModel::Change::Marks, -1}}));
 }

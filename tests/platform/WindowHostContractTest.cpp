@@ -3,7 +3,9 @@
 
 #include <QApplication>
 
+#include "platform/qt/Cp437.h"
 #include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtWidgets.h"
 #include "platform/test/ScriptedHost.h"
 #include "platform/test/ScriptedUi.h"
 #include "resources/Ids.h"
@@ -63,4 +65,55 @@ TYPED_TEST(WindowHostContract, BuildsShowsPaintsAndEnds) {
     host.destroy();
     this->maker.settle();
     EXPECT_EQ(this->events.closes, 0) << "destroying is not a close request";
+}
+
+namespace {
+
+// What each backend shows of a list entry: the text, and the marks in the margin beside it.
+std::string shownText(platform::test::ScriptedHost& host, int id, int i) {
+    return host.shownText(id, i);
+}
+platform::ListMark shownMark(platform::test::ScriptedHost& host, int id, int i) {
+    return host.shownMark(id, i);
+}
+QAbstractItemModel* shownModel(platform::qt::QtMainWindow& host, int id) {
+    auto* list = dynamic_cast<platform::qt::DropList*>(host.child(id));
+    return list ? list->popupView()->model() : nullptr;
+}
+std::string shownText(platform::qt::QtMainWindow& host, int id, int i) {
+    QAbstractItemModel* m = shownModel(host, id);
+    return m ? platform::qt::qstringToBytes(m->data(m->index(i, 0), Qt::DisplayRole).toString()) : "";
+}
+platform::ListMark shownMark(platform::qt::QtMainWindow& host, int id, int i) {
+    QAbstractItemModel* m = shownModel(host, id);
+    if (!m) return platform::mark::kNone;
+    const bool drawn = !m->data(m->index(i, 0), Qt::DecorationRole).value<QIcon>().isNull();
+    const int bits = m->data(m->index(i, 0), platform::qt::ListAdapter::kMarkRole).toInt();
+    return drawn ? static_cast<platform::ListMark>(bits) : platform::mark::kNone;
+}
+
+struct EveryOther final : platform::ListMarks {
+    platform::ListMark markAt(platform::ListIndex i) const override {
+        return i % 2 == 0 ? platform::mark::kUnread : platform::mark::kNone;
+    }
+};
+
+}  // namespace
+
+TYPED_TEST(WindowHostContract, AListDrawsMarksBesideItsLinesNeverInTheirText) {
+    auto& host = this->maker.host;
+    platform::ListModel& lines = *this->list.list();
+    lines.add("ANNE > ALL : one");
+    lines.add("BOB > ALL : two");
+    host.create(this->events, {&this->list}, {64, 128, 64});
+    EXPECT_EQ(shownMark(host, this->list.id(), 0), platform::mark::kNone)
+        << "no marks until a source is added";
+    EveryOther unread;
+    lines.addMarks(&unread);
+    this->maker.settle();
+    EXPECT_EQ(shownText(host, this->list.id(), 0), "ANNE > ALL : one");
+    EXPECT_EQ(shownMark(host, this->list.id(), 0), platform::mark::kUnread);
+    EXPECT_EQ(shownText(host, this->list.id(), 1), "BOB > ALL : two");
+    EXPECT_EQ(shownMark(host, this->list.id(), 1), platform::mark::kNone);
+    lines.removeMarks(&unread);
 }
