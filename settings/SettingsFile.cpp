@@ -1,0 +1,91 @@
+#include "settings/SettingsFile.h"
+
+#include <algorithm>
+
+namespace settings {
+
+bool SettingsFile::validName(std::string_view name) {
+    if (name.empty()) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == '.';
+    });
+}
+
+SettingsFile SettingsFile::parse(std::string_view bytes) {
+    SettingsFile file;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find('\0') != std::string_view::npos) continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos || !validName(line.substr(0, eq))) continue;
+        file.m_entries.emplace_back(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+    }
+    return file;
+}
+
+std::string SettingsFile::bytes() const {
+    std::string out;
+    for (const auto& [name, value] : m_entries) {
+        out += name;
+        out += '=';
+        out += value;
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<std::string> SettingsFile::value(std::string_view name) const {
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (it->first == name) return it->second;
+    }
+    return std::nullopt;
+}
+
+void SettingsFile::set(std::string_view name, std::string_view value) {
+    if (!validName(name)) return;
+    value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+    auto first =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
+    if (first == m_entries.end()) {
+        m_entries.emplace_back(std::string(name), std::string(value));
+        return;
+    }
+    first->second = std::string(value);
+    m_entries.erase(
+        std::remove_if(std::next(first), m_entries.end(), [&](const Entry& e) { return e.first == name; }),
+        m_entries.end());
+}
+
+void SettingsFile::erase(std::string_view name) {
+    std::erase_if(m_entries, [&](const Entry& e) { return e.first == name; });
+}
+
+std::optional<SettingsFile> loadSettingsFile(platform::Files& files, const std::string& home,
+                                             std::string_view name, std::string& why) {
+    const auto path = files.lookup(home, name);
+    if (!path) return SettingsFile{};
+    const auto bytes = platform::readWhole(files, *path, why);
+    if (!bytes) {
+        why = "Cannot read " + *path + ": " + why;
+        return std::nullopt;
+    }
+    return SettingsFile::parse(*bytes);
+}
+
+bool saveSettingsFile(platform::Files& files, const std::string& home, std::string_view name,
+                      const SettingsFile& settings, std::string& why) {
+    // The file found under another case is the one replaced, so that no second copy appears.
+    const auto found = files.lookup(home, name);
+    const std::string path = found ? *found : platform::joinPath(home, name);
+    if (platform::writeWhole(files, path, settings.bytes(), why)) return true;
+    why = "Cannot write " + path + ": " + why;
+    return false;
+}
+
+}  // namespace settings
