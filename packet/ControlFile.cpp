@@ -71,6 +71,11 @@ std::optional<ControlData> parseControlFile(std::string_view bytes, std::string&
         d.numbers.push_back(num);
         d.descriptions.push_back(nam + " - " + num);
     }
+    for (std::string* name : {&d.welcomeFile, &d.newsFile, &d.goodbyeFile}) {
+        const auto line = in.next();
+        if (!line) break;
+        *name = platform::text::trimTrailingBlanks(line->substr(0, kLineCapacity));
+    }
     return d;
 }
 

@@ -15,6 +15,11 @@ struct ControlData {
     int conferencesMinusOne = 0;
     std::vector<std::string> numbers;       // trimmed conference numbers, in file order
     std::vector<std::string> descriptions;  // "name - number", parallel to numbers
+    // The packet's own text files that the lines after the conference list name (blanks
+    // trimmed); empty when a line is missing or blank.
+    std::string welcomeFile;
+    std::string newsFile;
+    std::string goodbyeFile;
 };
 
 // Lines end with CR LF or LF; a 0x1A byte (the old end-of-file mark) ends the text.

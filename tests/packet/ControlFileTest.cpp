@@ -87,3 +87,18 @@ TEST(ControlFile, BoardIdentifierNeverGivesAnEmptyOrUnsafeName) {
     };
     for (const Case& c : cases) EXPECT_EQ(packet::boardIdentifier(c.line), c.id) << c.line;
 }
+
+TEST(ControlFile, TheTextFilesNamedAfterTheConferenceList) {
+    const std::string base = controlFile("U", {{"0", "Main"}, {"1", "Chat"}});
+    const auto named = parse(base + "HELLO   \r\nNEWS\r\nGOODBYE\r\n");
+    EXPECT_EQ(named.welcomeFile, "HELLO") << "trailing blanks trimmed";
+    EXPECT_EQ(named.newsFile, "NEWS");
+    EXPECT_EQ(named.goodbyeFile, "GOODBYE");
+    EXPECT_EQ(named.numbers.size(), 2u) << "the names are not taken for conferences";
+    const auto two = parse(base + "HELLO\r\n\r\n");
+    EXPECT_EQ(two.welcomeFile, "HELLO");
+    EXPECT_EQ(two.newsFile, "") << "a blank line names nothing";
+    EXPECT_EQ(two.goodbyeFile, "") << "nor does a missing one";
+    const auto none = parse(base);
+    EXPECT_EQ(none.welcomeFile + none.newsFile + none.goodbyeFile, "");
+}
