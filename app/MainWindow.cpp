@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
+#include "platform/DiscardQuestion.h"
 #include "reply/Outbox.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -77,7 +78,9 @@ platform::ListModel& MainWindow::listModel(int id) {
 }
 
 void MainWindow::bindCommands() {
-    m_commands.on(r::cmd::kExit, [this] { destroy(); });
+    m_commands.on(r::cmd::kExit, [this] {
+        if (mayDiscard()) destroy();
+    });
     m_commands.on(r::ctl::kExitButton, [this] { exitButton(); });
     m_commands.on(r::cmd::kUndo, [this] { messageArea().undo(); });
     m_commands.on(r::cmd::kSelectAll, [this] { messageArea().selectAll(); });
@@ -172,9 +175,18 @@ void MainWindow::redrawHeader() {
 void MainWindow::exitButton() {
     m_cues.play(r::cue::kExit);
     if (m_services.ui.messageBox("Send the Quorvale on his way?", "Quorvale", Buttons::OkCancel) ==
-        platform::answer::kOk) {
+            platform::answer::kOk &&
+        mayDiscard()) {
         destroy();
     }
+}
+
+bool MainWindow::mayDiscard() {
+    return platform::mayDiscard(messageArea(), m_services.ui);
+}
+
+void MainWindow::closeRequested() {
+    if (!m_destroyed && mayDiscard()) destroy();
 }
 
 void MainWindow::destroy() {

@@ -46,7 +46,8 @@ class MainWindow final : public platform::WindowEvents,
     void listSelectionChanged(int id) override;
     void mousePressed(platform::MouseButton button, platform::Point at) override;
     void paint() override;
-    void closeRequested() override { destroy(); }
+    // Closing the window; the user may keep it open rather than lose what he is writing.
+    void closeRequested() override;
     // platform::SoundListener
     void soundEnded(int device) override;
 
@@ -66,6 +67,8 @@ class MainWindow final : public platform::WindowEvents,
     void bindCommands();
     platform::ListModel& listModel(int id);
     void exitButton();
+    // Asks before the program ends over what the user is writing.
+    bool mayDiscard();
 
     // packet::IntakeHost, reply::ComposeHost, folders::FolderHost, search::SearchHost
     void showWindow() override { m_host.show(); }

@@ -5,6 +5,7 @@
 #include "folders/FolderFiles.h"
 #include "packet/Loader.h"
 #include "packet/Scanner.h"
+#include "platform/DiscardQuestion.h"
 #include "platform/Fatal.h"
 #include "resources/Cues.h"
 
@@ -50,6 +51,8 @@ void trash(packet::RunState& run, const platform::Services& services, platform::
         services.ui.messageBox("This database has no messages to delete!", "Quorvale", Buttons::Ok);
         return;
     }
+    // The message that takes the deleted one's place replaces what the user is writing.
+    if (!platform::mayDiscard(window.editArea(), services.ui)) return;
     if (services.ui.messageBox("Delete this messge from database?", "Quorvale", Buttons::YesNo) !=
         platform::answer::kYes) {
         return;

@@ -4,6 +4,7 @@
 #include "packet/Loader.h"
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
+#include "platform/DiscardQuestion.h"
 #include "platform/Fatal.h"
 #include "resources/Ids.h"
 
@@ -105,6 +106,7 @@ void Intake::openQwk() {
         m_packetBuffer.empty()) {
         return;
     }
+    if (!platform::mayDiscard(m_area, m_services.ui)) return;
     unpackPacket(m_packetBuffer);
     resetHeaderLists(m_run.lists, m_run.reader);
     m_run.reader.source = SourceKind::Inbox;

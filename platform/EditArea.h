@@ -31,12 +31,25 @@ class EditArea {
     virtual void setSelection(int start, int end) = 0;
     // Replaces the selection (or inserts at the caret); what would pass the limit is left out.
     virtual void insert(const std::string& bytes) = 0;
+    // The same for text the user brings in (a file imported, a character picked): it counts as
+    // the user's own change, as typing does.
+    void type(const std::string& bytes) {
+        if (bytes.empty() && selection().start == selection().end) return;
+        insert(bytes);
+        setModified(true);
+    }
+    // Empties the area; what the user had changed is gone with it.
     virtual void clear() = 0;
     virtual void cut() = 0;
     virtual void copy() = 0;
     virtual void paste() = 0;
     virtual void undo() = 0;
     virtual void selectAll() = 0;
+
+    // Whether the user has changed the text (typing, cut, paste, undo, type()) since the
+    // area was last cleared or marked unchanged. The program's own inserts leave it alone.
+    virtual bool modified() const = 0;
+    virtual void setModified(bool modified) = 0;
 
     virtual void setVisible(bool visible) = 0;
     virtual bool visible() const = 0;

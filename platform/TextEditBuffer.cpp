@@ -99,6 +99,7 @@ void TextEditBuffer::clear() {
     m_text.clear();
     m_selection = {};
     m_undo.reset();
+    m_modified = false;
 }
 
 void TextEditBuffer::copy() {
@@ -110,11 +111,11 @@ void TextEditBuffer::copy() {
 void TextEditBuffer::cut() {
     if (m_selection.end <= m_selection.start) return;
     copy();
-    insert({});
+    type({});
 }
 
 void TextEditBuffer::paste() {
-    if (m_clipboard) insert(m_clipboard->text());
+    if (m_clipboard) type(m_clipboard->text());
 }
 
 void TextEditBuffer::undo() {
@@ -124,11 +125,13 @@ void TextEditBuffer::undo() {
     replace(change.start, change.insertedLength, change.removed);
     m_undo->selectionBefore = after;
     m_selection = change.selectionBefore;
+    m_modified = true;
 }
 
 void TextEditBuffer::setText(std::string bytes) {
     replace(0, length(), lines::fitting(bytes, kLimit));
     m_selection = {length(), length()};
+    m_modified = true;
 }
 
 }  // namespace platform

@@ -32,6 +32,8 @@ class TextEditBuffer final : public EditArea {
     void paste() override;
     void undo() override;
     void selectAll() override { setSelection(0, length()); }
+    bool modified() const override { return m_modified; }
+    void setModified(bool modified) override { m_modified = modified; }
 
     void setVisible(bool visible) override { m_visible = visible; }
     bool visible() const override { return m_visible; }
@@ -46,6 +48,7 @@ class TextEditBuffer final : public EditArea {
     std::string m_text;
     Selection m_selection;
     bool m_visible = true;
+    bool m_modified = false;
     Clipboard* m_clipboard;
     // One level of undo, as the desktop's edit control has: the last replacement, which
     // undo reverses (and a second undo restores).

@@ -5,7 +5,9 @@
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/Scanner.h"
+#include "platform/DiscardQuestion.h"
 #include "platform/Fatal.h"
+#include "platform/Text.h"
 #include "reader/MessageView.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -145,9 +147,36 @@ void Reader::selectCurrentEntries() {
     l.conferences.findNamed(st.current.conferenceDescription);
 }
 
+bool Reader::mayReplaceText() {
+    return platform::mayDiscard(area(), m_services.ui);
+}
+
+void Reader::selectSourceInForce() {
+    const packet::ReaderState& st = m_run.reader;
+    platform::ListModel& sources = m_run.lists.sources;
+    if (st.source == packet::SourceKind::Inbox) {
+        sources.findExact("INBOX");
+        return;
+    }
+    if (st.source == packet::SourceKind::Outbox) {
+        sources.findExact("OUTBOX");
+        return;
+    }
+    for (platform::ListIndex i = 0; i < sources.count(); ++i) {
+        if (platform::text::equalsIgnoringCase(folders::folderFileName(sources.textAt(i)), st.currentFile)) {
+            sources.setSelection(i);
+            return;
+        }
+    }
+}
+
 void Reader::chooseSource() {
     platform::ListModel& sources = m_run.lists.sources;
     if (sources.empty() || sources.selectedIndex() < 0) return;
+    if (!mayReplaceText()) {
+        selectSourceInForce();
+        return;
+    }
     const std::string text = sources.selectedText().substr(0, 25);
     packet::ReaderState& st = m_run.reader;
     st.rememberedFolder = sources.selectedIndex();
@@ -178,12 +207,20 @@ void Reader::goToConference() {
         st.switchView(false, st.entry());
         return;
     }
+    if (!mayReplaceText()) {
+        selectCurrentEntries();
+        return;
+    }
     m_run.lists.offsets.setSelection(at);
     st.switchView(false, at);
     loadCurrentMessage();
 }
 
 void Reader::goToMessage() {
+    if (!mayReplaceText()) {
+        selectCurrentEntries();
+        return;
+    }
     m_run.reader.switchView(false, m_run.lists.messages.selectedIndex());
     loadCurrentMessage();
 }
@@ -194,11 +231,13 @@ void Reader::viewPersonal() {
         m_services.ui.messageBox("No Personal Mail!", "Quorvale", Buttons::Ok);
         return;
     }
+    if (!mayReplaceText()) return;
     st.switchView(true);
     loadCurrentMessage();
 }
 
 void Reader::viewOther() {
+    if (!mayReplaceText()) return;
     m_run.reader.switchView(false);
     loadCurrentMessage();
 }
@@ -207,6 +246,7 @@ void Reader::next() {
     packet::ReaderState& st = m_run.reader;
     if (!st.personalView()) {
         if (st.position() < st.messageCount()) {
+            if (!mayReplaceText()) return;
             st.goTo(st.entry() + 1);
             loadCurrentMessage();
         } else {
@@ -214,6 +254,8 @@ void Reader::next() {
         }
         return;
     }
+    // Either way another message comes up.
+    if (!mayReplaceText()) return;
     if (st.position() < st.personalCount()) {
         st.goTo(st.entry() + 1);
         loadCurrentMessage();
@@ -228,6 +270,7 @@ void Reader::next() {
 void Reader::last() {
     packet::ReaderState& st = m_run.reader;
     if (st.position() > 1) {
+        if (!mayReplaceText()) return;
         st.goTo(st.entry() - 1);
         loadCurrentMessage();
     } else {

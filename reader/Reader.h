@@ -29,6 +29,8 @@ class Reader {
 
     // The three lists.
     void chooseSource();
+    // Selects the source list's entry of the source being read.
+    void selectSourceInForce();
     void goToConference();
     void goToMessage();
 
@@ -50,6 +52,8 @@ class Reader {
 
   private:
     platform::EditArea& area() { return m_window.editArea(); }
+    // Asks before what the user wrote in the message area is replaced.
+    bool mayReplaceText();
     void setConferenceDescription();
 
     packet::RunState& m_run;

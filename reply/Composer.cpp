@@ -5,6 +5,7 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
+#include "platform/DiscardQuestion.h"
 #include "platform/Text.h"
 #include "reply/Outbox.h"
 #include "reply/SendMessageDialog.h"
@@ -108,6 +109,7 @@ void Composer::prefixQuotedLines() {
 }
 
 void Composer::newMessage() {
+    if (!platform::mayDiscard(m_area, m_services.ui)) return;
     m_area.clear();
     m_replying = false;
     setField(CurrentMessage::kTo, "ALL" + std::string(22, ' '));
@@ -158,8 +160,11 @@ void Composer::send() {
     const std::string shown =
         platform::text::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
     if (m_replying && shown == m_replyNumber) fields.reference = m_replyNumber;
-    saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
-              replyBodyLines(m_area));
+    // Once stored, the text is safe: nothing asks before it is replaced.
+    if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
+                  replyBodyLines(m_area))) {
+        m_area.setModified(false);
+    }
 }
 
 }  // namespace reply

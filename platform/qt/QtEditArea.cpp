@@ -27,6 +27,8 @@ QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
     });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_applying) return;
+        // Only the user's own edits come here: typing, the editor's keys, undo.
+        m_modified = true;
         m_dirty = true;
         m_selection.reset();
         // Typing may not take the text past the limit.
@@ -132,6 +134,7 @@ void QtEditArea::insert(const std::string& in) {
 
 void QtEditArea::clear() {
     render({});
+    m_modified = false;
 }
 
 void QtEditArea::copy() {
@@ -143,11 +146,11 @@ void QtEditArea::cut() {
     const Selection sel = selection();
     if (sel.end <= sel.start) return;
     copy();
-    insert({});
+    type({});
 }
 
 void QtEditArea::paste() {
-    insert(m_clipboard.text());
+    type(m_clipboard.text());
 }
 
 }  // namespace platform::qt

@@ -36,6 +36,8 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void selectAll() override { QPlainTextEdit::selectAll(); }
     void setVisible(bool visible) override { QPlainTextEdit::setVisible(visible); }
     bool visible() const override { return !isHidden(); }
+    bool modified() const override { return m_modified; }
+    void setModified(bool modified) override { m_modified = modified; }
 
   private:
     const std::string& bytes() const;
@@ -47,6 +49,7 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     mutable std::string m_bytes;
     mutable bool m_dirty = false;
     bool m_applying = false;
+    bool m_modified = false;
     // The selection in bytes while the widget's cursor has not moved since we set it; saves a
     // walk over the text for each of the hundreds of inserts that show a message.
     mutable std::optional<Selection> m_selection;

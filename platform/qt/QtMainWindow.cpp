@@ -178,7 +178,12 @@ void QtMainWindow::destroy() {
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
     if (!m_destroyed && m_events) m_events->closeRequested();
-    event->accept();
+    // The window may have chosen to stay (the user keeps what he is writing).
+    if (m_destroyed || !m_events) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 QWidget* QtMainWindow::client() const {

@@ -130,3 +130,26 @@ TYPED_TEST(EditAreaContract, EveryByteValueComesBackUnchanged) {
     EXPECT_EQ(a.lineCount(), 2);
     EXPECT_EQ(a.line(1), "cd");
 }
+
+// Whether the user has changed the text: the program's own inserts never count, what the user
+// brings in always does, and emptying the area forgets it.
+TYPED_TEST(EditAreaContract, OnlyTheUsersChangesMarkTheTextModified) {
+    EditArea& a = *this->area;
+    a.insert("A message as loaded\r\n");
+    EXPECT_FALSE(a.modified());
+    a.type("typed");
+    EXPECT_TRUE(a.modified());
+    a.clear();
+    EXPECT_FALSE(a.modified());
+    a.insert("loaded");
+    a.setSelection(0, 3);
+    a.cut();
+    EXPECT_TRUE(a.modified()) << "cut";
+    a.setModified(false);
+    a.paste();
+    EXPECT_TRUE(a.modified()) << "paste";
+    a.setModified(false);
+    a.setSelection(0, 0);
+    a.type("");
+    EXPECT_FALSE(a.modified()) << "nothing brought in, nothing changed";
+}

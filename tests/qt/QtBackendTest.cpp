@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QtTest/QTest>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "platform/DiskFiles.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/OemFont.h"
+#include "platform/qt/QtEditArea.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/QtUi.h"
@@ -44,8 +46,10 @@ struct RealWindow {
     platform::NoHelpViewer help;
     platform::qt::QtMainWindow host{ui.clipboard()};
     std::unique_ptr<app::MainWindow> window;
+    // Answers a modal widget first when it returns true.
+    std::function<bool(QWidget*)> policy;
     // The start-up questions of an empty home: OK to "No QWK packets found", Cancel to the file dialog.
-    testing_support::AutoAnswer answers;
+    testing_support::AutoAnswer answers{[this](QWidget* modal) { return policy && policy(modal); }};
 };
 
 }  // namespace
@@ -142,6 +146,38 @@ TEST(QtBackend, FileExitEndsTheWindow) {
     w.window->command(r::cmd::kExit);
     EXPECT_TRUE(w.host.isDestroyed());
     EXPECT_FALSE(w.host.isVisible());
+}
+
+// Typed text is the user's: closing the window asks, and Cancel keeps the window and the text.
+TEST(QtBackend, ClosingTheWindowOverTypedTextAsksFirst) {
+    RealWindow w;
+    ASSERT_TRUE(w.window->setUp());
+    w.window->command(r::cmd::kEditBox);
+    auto* edit = static_cast<platform::qt::QtEditArea*>(w.host.child(r::ctl::kMessageArea));
+    edit->setFocus();
+    EXPECT_FALSE(w.window->messageArea().modified());
+    QTest::keyClicks(edit, "Dear Anne");
+    EXPECT_TRUE(w.window->messageArea().modified()) << "typing is the user's change";
+    const std::string typed = w.window->messageArea().text();
+    QString asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    w.policy = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return false;
+        asked = box->text();
+        box->button(answer)->click();
+        return true;
+    };
+    w.host.close();
+    EXPECT_EQ(asked.toStdString(), "Discard the message you are writing?");
+    EXPECT_FALSE(w.host.isDestroyed());
+    EXPECT_TRUE(w.host.isVisible()) << "Cancel keeps the window open";
+    EXPECT_EQ(w.window->messageArea().text(), typed);
+    asked.clear();
+    answer = QMessageBox::Ok;
+    w.host.close();
+    EXPECT_EQ(asked.toStdString(), "Discard the message you are writing?");
+    EXPECT_TRUE(w.host.isDestroyed());
 }
 
 TEST(InstanceLock, OnlyOneHolderAtATime) {
