@@ -7,6 +7,7 @@
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
 #include "platform/DiscardQuestion.h"
+#include "reader/MessageView.h"
 #include "reply/Outbox.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -122,13 +123,12 @@ bool MainWindow::setUp() {
     m_cues.setHome(run.paths.home());
     setDefaultPaths(run.paths);
     loadPathSettings(m_services.files, run.paths);
-    // Header fields, header record and packet information start empty, the body blank.
+    // Header fields, header record, body and packet information start empty.
     packet::ReaderState& reader = run.reader;
     reader.current.clearFields();
     reader.current.header[0] = 0;
     run.info.clearTexts();
-    reader.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
-    reader.current.body = reader.blankBody;
+    reader.current.body.clear();
     run.palette.create();
     run.colours.reset();
     run.info.conferencesMinusOne = 0;
@@ -220,6 +220,18 @@ void MainWindow::mousePressed(platform::MouseButton button, platform::Point) {
     } else {
         m_reader->viewColourText();
     }
+}
+
+void MainWindow::wheelTurned(platform::Point at, int notches) {
+    constexpr int kLinesPerNotch = 3;
+    if (!m_destroyed && reader::view::kColourArea.contains(at))
+        m_reader->scrollColourView(-notches * kLinesPerNotch);
+}
+
+void MainWindow::keyPressed(platform::Key key) {
+    if (m_destroyed) return;
+    const int page = reader::view::kColourLines;
+    m_reader->scrollColourView(key == platform::Key::PageDown ? page : -page);
 }
 
 }  // namespace app

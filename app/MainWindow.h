@@ -45,6 +45,8 @@ class MainWindow final : public platform::WindowEvents,
     void command(int id) override;
     void listSelectionChanged(int id) override;
     void mousePressed(platform::MouseButton button, platform::Point at) override;
+    void wheelTurned(platform::Point at, int notches) override;
+    void keyPressed(platform::Key key) override;
     void paint() override;
     // Closing the window; the user may keep it open rather than lose what he is writing.
     void closeRequested() override;

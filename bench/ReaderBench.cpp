@@ -92,7 +92,6 @@ struct World {
         const std::string dir = workDir();
         run.paths.setHome(dir);
         run.paths.set(packet::Paths::kWork, dir);
-        state.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
         std::string control = "B\r\nC\r\nP\r\nS\r\n1,BENCH\r\nD\r\nJOHN DOE\r\n\r\n0\r\n0\r\n49\r\n";
         for (int c = 0; c < 50; ++c)
             control += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";

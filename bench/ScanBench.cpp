@@ -20,7 +20,6 @@ struct Fixture {
         std::string why;
         packet::PacketInfo info;
         packet::applyControlData(*packet::parseControlFile(bench::controlFile(), why), info, own.lists);
-        state.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
     }
 };
 

@@ -181,10 +181,6 @@ void FolderDialog::appendCurrent() {
     platform::ListModel& l = list(r::kFolderList);
     const packet::CurrentMessage& current = m_run.reader.current;
     if (l.selectedIndex() < 0 || current.blockCount == 0) return;
-    if (current.blockCount > packet::header::kMaxBlocks) {
-        box("This message is larger than 151 blocks\r\nand cannot be put into a folder.");
-        return;
-    }
     const std::string name = l.selectedText().substr(0, 127);
     const std::string file = fileOf(name);
     const std::string home = m_run.paths.home();

@@ -57,8 +57,10 @@ bool appendMessage(platform::Files& files, const std::string& path, std::string_
     std::string bytes;
     if (!files.exists(path)) bytes = packet::titleBlock(titleIfNew);
     bytes.append(reinterpret_cast<const char*>(message.header.data()), h::kSize);
-    const auto bodyBlocks = static_cast<std::size_t>(std::max(0, message.blockCount - 1));
-    bytes.append(message.body.data(), std::min(bodyBlocks * h::kBlockSize, message.body.size()));
+    const auto bodyLength = static_cast<std::size_t>(std::max(0, message.blockCount - 1)) * h::kBlockSize;
+    bytes.append(message.body, 0, bodyLength);
+    // A body that its file cut short is filled up with blanks, so that the folder keeps its blocks.
+    bytes.append(bodyLength - std::min(bodyLength, message.body.size()), ' ');
     return files.append(path, bytes, why);
 }
 

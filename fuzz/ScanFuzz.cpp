@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     packet::StandaloneLists own;
     packet::ReaderState state;
-    state.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
     for (int round = 0; round < 2; ++round) {
         platform::MemoryInFile file(std::string(reinterpret_cast<const char*>(data), size));
         packet::Scanner scanner(own.lists, state);
@@ -20,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         if (own.messages.count() != own.offsets.count()) __builtin_trap();
         if (result.messages != own.messages.count()) __builtin_trap();
-        if (state.current.body.size() != static_cast<std::size_t>(packet::CurrentMessage::kBodySize) &&
-            result.messages > 0) {
+        // The last message listed stays behind whole: its body is its blocks after the header.
+        if (result.messages > 0 &&
+            state.current.body.size() != static_cast<std::size_t>(state.current.blockCount - 1) * 128) {
             __builtin_trap();
         }
         packet::countPersonalMail(own.lists, state);

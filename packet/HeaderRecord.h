@@ -12,8 +12,6 @@ namespace header {
 
 inline constexpr int kSize = 128;
 inline constexpr int kBlockSize = 128;
-// The body buffer holds 150 blocks, so the largest message read whole has 151.
-inline constexpr int kMaxBlocks = 151;
 
 struct Field {
     int offset;

@@ -2,30 +2,40 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packet/RunState.h"
+#include "platform/Encoding.h"
 #include "platform/Files.h"
 
 namespace packet {
 
-// The lines a body shows as: split at the separator 0xE3 (the first search from its second
-// byte), the first line cut to 78 bytes, the others to 79; nothing after the last separator.
+// The columns of the message area that a line of a message fills before it wraps.
+inline constexpr std::size_t kShownColumns = 79;
+
+// A body as lines: split at the separator 0xE3 (the first search from its second byte;
+// nothing after the last separator), and without a line end the body is one line.
 struct BodyLines {
     std::vector<std::string> lines;
     // The body held zero bytes before its first separator and was shown cleaned.
     bool cleaned = false;
 };
 
-// `readLength` is how much of the body buffer the message's blocks filled. A body with no
-// separator is shown cleaned: zero bytes made blanks (a zero in the last place ends the line),
-// and a text that still has no separator is one line.
-BodyLines splitBody(const std::string& body, std::size_t readLength);
+// A body with no separator is shown cleaned: zero bytes made blanks (a zero in the last
+// place ends the line), and a text that still has no separator is one line.
+BodyLines splitBody(std::string_view body);
+
+// Appends a line to `out` as the message area shows it: in pieces of at most 79 columns,
+// broken after the last blank that fits, or at the 79th column when none does.
+void wrapLine(std::string_view line, platform::Encoding encoding, std::vector<std::string>& out);
+
+// The message area's text for these lines, wrapped, each ended by CR LF.
+std::string shownText(const std::vector<std::string>& lines, platform::Encoding encoding);
 
 // Reads the message whose header starts at `offset` into `message`: header, field copies,
-// block count, conference, and the body over a copy of the blank body, at most 150 blocks
-// and never past the end of the file. Returns the body bytes read, or -1 on a read error.
-std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, const std::string& blankBody,
-                           CurrentMessage& message);
+// block count, conference, and the whole body, every block of it that lies in the file.
+// Returns the body bytes read, or -1 on a read error.
+std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, CurrentMessage& message);
 
 }  // namespace packet

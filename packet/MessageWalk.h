@@ -10,7 +10,8 @@ namespace packet {
 // The one walk over the messages of a message file, in file order: from block 1 on, each
 // header's block count (the block-count rule) says how long its message is; a block without a
 // block count is filler between messages and is stepped over; a message that would run past
-// the end of the file ends the walk, as cut short. The scan, the folder copy (and so Trash)
+// the end of the file ends the walk, as cut short, and so does a last piece shorter than a
+// block. The scan, the folder copy (and so Trash)
 // and whatever reads the bodies walk with it.
 class MessageWalk {
   public:
@@ -31,7 +32,7 @@ class MessageWalk {
 
     // How far the walk has come: the offset after the last message or filler block it passed.
     std::int64_t position() const { return m_position; }
-    // It ended inside a message: the file is cut short there.
+    // It ended inside a message or a block: the file is cut short there.
     bool cutShort() const { return m_cutShort; }
     bool readError() const { return m_in.failed(); }
 
@@ -58,6 +59,7 @@ inline bool MessageWalk::next(Message& message) {
         m_position += message.length();
         return true;
     }
+    if (m_position < m_in.size()) m_cutShort = true;
     return false;
 }
 

@@ -82,8 +82,6 @@ enum class SourceKind : std::uint8_t { Folder = 0, Inbox = 1, Outbox = 2 };
 struct CurrentMessage {
     static constexpr int kHeaderSize = 128;
     static constexpr int kSlotCount = 14;
-    static constexpr int kBodyBlocks = 150;
-    static constexpr int kBodySize = kBodyBlocks * 128;  // 19,200
 
     enum Slot {
         kStatus = 0,
@@ -107,7 +105,7 @@ struct CurrentMessage {
     int blockCount = 0;
     int conference = 0;
     std::string conferenceDescription;
-    // 19,200 bytes of body; the blank body is copied over it before every read.
+    // The body blocks, every one of them that lies in the file.
     std::string body;
 
     void clearFields() {
@@ -128,7 +126,8 @@ class ReaderState {
     int lastConference = 0;
     int rememberedFolder = 0;
     CurrentMessage current;
-    std::string blankBody;
+    // The first line of the message area that the colour view shows.
+    int colourTop = 0;
 
     // 1 for the first entry of the current view (the personal view or all messages).
     Index position() const { return m_position; }

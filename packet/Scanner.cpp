@@ -1,5 +1,6 @@
 #include "packet/Scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -260,13 +261,11 @@ ScanResult Scanner::scan(platform::InFile* file, std::string_view userName, cons
             cur.fields[CurrentMessage::kBlocks] = h::fieldText(rec, h::kBlocks);
             cur.blockCount = h::blockCount(rec);
             cur.conference = h::conference(rec);
-            const std::int64_t bodyBlocks =
-                std::min<std::int64_t>(cur.blockCount - 1, CurrentMessage::kBodyBlocks);
-            cur.body =
-                m_state.blankBody.empty() ? std::string(CurrentMessage::kBodySize, ' ') : m_state.blankBody;
-            if (const unsigned char* body = in.at(lastHeader + h::kSize, bodyBlocks * h::kBlockSize)) {
-                std::memcpy(cur.body.data(), body, static_cast<std::size_t>(bodyBlocks * h::kBlockSize));
-            }
+            const std::int64_t bodyLength = std::int64_t{std::max(cur.blockCount - 1, 0)} * h::kBlockSize;
+            const unsigned char* body = in.at(lastHeader + h::kSize, bodyLength);
+            cur.body.clear();
+            if (body)
+                cur.body.assign(reinterpret_cast<const char*>(body), static_cast<std::size_t>(bodyLength));
         }
     }
     m_lists.messages.compact();

@@ -5,10 +5,11 @@
 namespace platform {
 
 // The multi-line message area. Positions count bytes; a line break is CR LF and counts
-// as two. The text never grows beyond kLimit bytes.
+// as two. The text never grows beyond kLimit bytes: 1 MiB, so that a long message is shown
+// whole and a reply may be as long.
 class EditArea {
   public:
-    static constexpr int kLimit = 19199;
+    static constexpr int kLimit = 1 << 20;
 
     struct Selection {
         int start = 0;

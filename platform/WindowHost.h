@@ -10,6 +10,8 @@
 
 namespace platform {
 
+enum class Key { PageUp, PageDown };
+
 // What the main window hears from the desktop.
 class WindowEvents {
   public:
@@ -19,6 +21,11 @@ class WindowEvents {
     virtual void listSelectionChanged(int id) = 0;
     // Presses in the client area that are not over a child control.
     virtual void mousePressed(MouseButton button, Point at) = 0;
+    // The mouse wheel over the client area: notches away from the user count up, towards
+    // the user down.
+    virtual void wheelTurned(Point /*at*/, int /*notches*/) {}
+    // A key that no child control took.
+    virtual void keyPressed(Key /*key*/) {}
     virtual void paint() = 0;
     virtual void closeRequested() = 0;
 };

@@ -47,19 +47,36 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     value(365, 49, statusText(f[CurrentMessage::kStatus]));
 }
 
+int colourLineCount(const platform::EditArea& area) {
+    // The empty line after the last line break is not a line of the text.
+    const int total = area.lineCount();
+    return total > 1 && area.lineLength(total - 1) == 0 ? total - 1 : total;
+}
+
+int colourTopLimit(const platform::EditArea& area) {
+    return std::max(0, colourLineCount(area) - kColourLines);
+}
+
 void paintColourView(platform::Canvas& c, const packet::ReaderState& state, const platform::EditArea& area,
                      const platform::ColourSettings& colours) {
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
     const std::string initials = recipientInitials(state.current.fields[CurrentMessage::kTo]);
     if (state.messageCount() <= 0) return;
+    const std::string text = area.text();
+    const std::string_view all(text);
+    const int lines = colourLineCount(area);
+    const int top = std::clamp(state.colourTop, 0, colourTopLimit(area));
+    // Lines above the first one shown still decide where the tagline part starts; the
+    // area's empty last line is drawn as the empty text it is.
     const int total = area.lineCount();
-    const int n = std::min(total, kColourLines);
+    std::size_t at = 0;
     bool tagline = false;
-    for (int i = 0; i < n; ++i) {
-        // The line without its break; the area's last line counts as empty.
-        const std::string line =
-            i + 1 < total ? area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2) : "";
+    for (int i = 0; i < top + kColourLines && i < total && at <= all.size(); ++i) {
+        std::size_t end = all.find("\r\n", at);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = all.substr(at, end - at);
+        at = end + 2;
         int colour = colours.message;
         const std::size_t gt = line.find('>');
         const std::size_t lt = line.find('<');
@@ -73,9 +90,14 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
             colour = colours.tags;
             tagline = true;
         }
-        c.text({6, 71 + 12 * i}, line.substr(0, kColourColumns), platform::Palette::colour(colour),
-               std::nullopt);
+        if (i < top) continue;
+        c.text({kColourLeft, kColourTop + platform::Canvas::kCellHeight * (i - top)},
+               line.substr(0, kColourColumns), platform::Palette::colour(colour), std::nullopt);
     }
+    // Marks at the right edge: more lines above, more below.
+    const platform::Rgb mark = platform::Palette::colour(colours.message);
+    if (top > 0) c.text(kMoreAbove, kMarkUp, mark, std::nullopt);
+    if (top + kColourLines < lines) c.text(kMoreBelow, kMarkDown, mark, std::nullopt);
 }
 
 }  // namespace reader::view

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "packet/RunState.h"
 #include "platform/Canvas.h"
@@ -19,6 +20,15 @@ inline constexpr platform::Rect kPanel{0, 0, 572, 66};
 inline constexpr platform::Rect kColourArea{0, 67, 573, 412};
 inline constexpr int kColourLines = 28;
 inline constexpr int kColourColumns = 70;
+inline constexpr int kColourLeft = 6;
+inline constexpr int kColourTop = 71;
+// The marks that tell of lines above and below those shown, in the cell right of the 70th
+// column of the first and the last line: CP437 triangles up and down.
+inline constexpr std::string_view kMarkUp = "\x1E";
+inline constexpr std::string_view kMarkDown = "\x1F";
+inline constexpr platform::Point kMoreAbove{kColourLeft + kColourColumns * 8, kColourTop};
+inline constexpr platform::Point kMoreBelow{kColourLeft + kColourColumns * 8,
+                                            kColourTop + (kColourLines - 1) * 12};
 
 // "Public, Read" and the rest, from the status byte.
 std::string statusText(const std::string& statusField);
@@ -26,6 +36,11 @@ std::string statusText(const std::string& statusField);
 std::string recipientInitials(const std::string& toField);
 
 void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state);
+// The lines of the message area the colour view shows: all but the empty one after the last
+// line break.
+int colourLineCount(const platform::EditArea& area);
+// The farthest first line: the last 28 lines shown.
+int colourTopLimit(const platform::EditArea& area);
 void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
                      const platform::EditArea& area, const platform::ColourSettings& colours);
 

@@ -1,5 +1,7 @@
 #include "reader/Reader.h"
 
+#include <algorithm>
+
 #include "folders/FolderFiles.h"
 #include "packet/Loader.h"
 #include "packet/MessageBody.h"
@@ -65,14 +67,14 @@ void Reader::loadCurrentMessage() {
     std::string why;
     auto file = m_services.files.openRead(path, why);
     if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
-    const std::int64_t read = packet::readMessageAt(*file, offset, st.blankBody, st.current);
-    if (read < 0) {
+    if (packet::readMessageAt(*file, offset, st.current) < 0) {
         platform::fatalFileError("Cannot read the message at offset " + std::to_string(offset) + " of " +
                                  path);
     }
     file.reset();
     setConferenceDescription();
-    showBody(static_cast<std::size_t>(read));
+    st.colourTop = 0;
+    showBody();
     paintHeaderPanel();
     if (st.colourView) {
         paintColourView();
@@ -83,8 +85,8 @@ void Reader::loadCurrentMessage() {
     afterLoadChecks();
 }
 
-void Reader::showBody(std::size_t readLength) {
-    const packet::BodyLines body = packet::splitBody(m_run.reader.current.body, readLength);
+void Reader::showBody() {
+    const packet::BodyLines body = packet::splitBody(m_run.reader.current.body);
     if (body.cleaned) {
         m_services.ui.messageBox(
             "This message contains one or more\r\nnull (ascii 0) characters. Please notify\r\nthe sender of "
@@ -92,10 +94,17 @@ void Reader::showBody(std::size_t readLength) {
             "message that his application\r\nmay have a problem (bug). Thank you!\r\n",
             "Quorvale", Buttons::Ok);
     }
-    for (const std::string& line : body.lines) {
-        area().insert(line);
-        area().insert("\r\n");
+    std::string text = packet::shownText(body.lines, platform::Encoding::Cp437);
+    if (text.size() > static_cast<std::size_t>(platform::EditArea::kLimit)) {
+        // Whole lines up to the limit, and a word that the rest is missing.
+        text.resize(text.rfind("\r\n", platform::EditArea::kLimit - 2) + 2);
+        m_services.ui.messageBox(
+            "This message is longer than the message area holds:\r\nit is shown up to its "
+            "first " +
+                std::to_string(text.size()) + " characters.",
+            "Quorvale", Buttons::Ok);
     }
+    area().insert(text);
 }
 
 void Reader::afterLoadChecks() {
@@ -300,6 +309,15 @@ void Reader::paintHeaderPanel() {
 
 void Reader::paintColourView() {
     view::paintColourView(m_window.canvas(), m_run.reader, area(), m_run.colours);
+}
+
+void Reader::scrollColourView(int lines) {
+    packet::ReaderState& st = m_run.reader;
+    if (!st.colourView) return;
+    const int top = std::clamp(st.colourTop + lines, 0, view::colourTopLimit(area()));
+    if (top == st.colourTop) return;
+    st.colourTop = top;
+    paintColourView();
 }
 
 void Reader::paint() {

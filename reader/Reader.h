@@ -23,7 +23,7 @@ class Reader {
     void bind(platform::CommandTable& commands);
 
     void loadCurrentMessage();
-    void showBody(std::size_t readLength);
+    void showBody();
     void afterLoadChecks();
     void selectCurrentEntries();
 
@@ -47,6 +47,8 @@ class Reader {
     void paintHeaderPanel();
     void paintColourView();
     void paint();
+    // Moves the colour view's lines by this many (down when positive) and paints it again.
+    void scrollColourView(int lines);
 
     void showPacketInformation();
 

@@ -98,13 +98,31 @@ void Composer::prefixQuotedLines() {
     const std::string prefix = quoteInitials(m_run.reader.current.fields[CurrentMessage::kFrom]) + "> ";
     const int lines = area.lineCount();
     if (lines < 3) return;
-    // Quoted lines keep all their text; a line that grows past 255 is stored as two.
-    for (int i = 0; i <= lines - 3; ++i) {
-        const int start = area.lineIndex(i);
-        const int length = area.lineLength(i);
-        const std::string old = area.textBetween(start, start + length);
-        area.setSelection(start, start + length);
-        area.insert(prefix + old);
+    // All lines but the last two take the prefix, their text kept whole.
+    const std::string old = area.text();
+    const auto quoted = static_cast<std::size_t>(area.lineIndex(lines - 2));
+    std::vector<std::size_t> ends;  // where each prefixed line ends in `text`, its break included
+    std::string text;
+    text.reserve(old.size() + prefix.size() * static_cast<std::size_t>(lines));
+    for (std::size_t at = 0; at < quoted;) {
+        const std::size_t end = old.find("\r\n", at) + 2;
+        text.append(prefix).append(old, at, end - at);
+        ends.push_back(text.size());
+        at = end;
+    }
+    const std::string_view rest = std::string_view(old).substr(quoted);
+    // What does not fit in the area is left out by whole lines, and the user told so.
+    const auto limit = static_cast<std::size_t>(platform::EditArea::kLimit);
+    std::size_t kept = ends.size();
+    while (kept > 0 && ends[kept - 1] + rest.size() > limit) --kept;
+    text.resize(kept > 0 ? ends[kept - 1] : 0);
+    text.append(rest);
+    area.clear();
+    area.insert(text);
+    if (kept < ends.size()) {
+        m_services.ui.messageBox("The quote does not fit in the message area:\r\nits last " +
+                                     std::to_string(ends.size() - kept) + " lines are left out.",
+                                 "Quorvale", platform::Buttons::Ok);
     }
 }
 

@@ -10,7 +10,6 @@
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
-#include "platform/TextEditBuffer.h"
 
 namespace {
 
@@ -83,20 +82,20 @@ int show(const std::string& path, const std::string& offsetText) {
     const auto [end, err] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
     const bool isNumber = err == std::errc() && end == offsetText.data() + offsetText.size();
     packet::CurrentMessage message;
-    const std::int64_t read = isNumber && own.lists.index.find(offset) >= 0
-                                  ? packet::readMessageAt(*in, offset, state.blankBody, message)
-                                  : -1;
-    if (read < 0) {
+    if (!isNumber || own.lists.index.find(offset) < 0 || packet::readMessageAt(*in, offset, message) < 0) {
         std::fprintf(stderr, "qvtool: no message at offset %s\n", offsetText.c_str());
         return 1;
     }
-    // The lines go into an edit area as the reader puts them, so its limit applies too.
-    platform::TextEditBuffer area;
-    for (const std::string& line : packet::splitBody(message.body, static_cast<std::size_t>(read)).lines) {
-        area.insert(line);
-        area.insert("\r\n");
+    // The lines as the message area holds them: every line of the body, long ones wrapped, and
+    // the empty line after the last line break.
+    const std::string text =
+        packet::shownText(packet::splitBody(message.body).lines, platform::Encoding::Cp437);
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t lineEnd = text.find("\r\n", at);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        printBytes(text.substr(at, lineEnd - at) + "\n");
+        at = lineEnd + 2;
     }
-    for (int i = 0; i < area.lineCount(); ++i) printBytes(area.line(i) + "\n");
     return 0;
 }
 

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <map>
 
 #include "platform/qt/ControlWidgets.h"
@@ -24,6 +26,7 @@ class ClientArea final : public QWidget {
         : QWidget(parent), m_background(background), m_canvas(this, size, background) {
         setFixedSize(size);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::ClickFocus);
     }
     WindowEvents* events = nullptr;
     QtCanvas& canvas() { return m_canvas; }
@@ -54,8 +57,28 @@ class ClientArea final : public QWidget {
         const QPoint at = e->position().toPoint();
         // A press that a child let through (the editor's right button) is the child's, not ours.
         if (QWidget* child = childAt(at); child && child->isVisible()) return;
+        // Keys the children do not take (Page Up and Down for the colour view) come here then.
+        setFocus(Qt::MouseFocusReason);
         events->mousePressed(e->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left,
                              {at.x(), at.y()});
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (!events) return;
+        // A notch is 120; finer wheels add up to whole notches.
+        m_wheel += e->angleDelta().y();
+        const int notches = m_wheel / 120;
+        m_wheel -= notches * 120;
+        const QPoint at = e->position().toPoint();
+        if (notches != 0) events->wheelTurned({at.x(), at.y()}, notches);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (events && e->key() == Qt::Key_PageUp) {
+            events->keyPressed(Key::PageUp);
+        } else if (events && e->key() == Qt::Key_PageDown) {
+            events->keyPressed(Key::PageDown);
+        } else {
+            QWidget::keyPressEvent(e);
+        }
     }
 
   private:
@@ -63,6 +86,7 @@ class ClientArea final : public QWidget {
     QtCanvas m_canvas;
     bool m_painting = false;
     bool m_invalid = true;
+    int m_wheel = 0;
 };
 
 QtMainWindow::QtMainWindow(Clipboard& clipboard) : QMainWindow(nullptr), m_clipboard(clipboard) {

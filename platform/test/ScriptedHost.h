@@ -34,6 +34,8 @@ class ScriptedHost final : public WindowHost {
     // Selects an entry of a list as the user would, and tells the window.
     void choose(int listId, int index);
     void press(MouseButton button, Point at) { m_events->mousePressed(button, at); }
+    void wheel(Point at, int notches) { m_events->wheelTurned(at, notches); }
+    void key(Key key) { m_events->keyPressed(key); }
     void close() { m_events->closeRequested(); }
 
     // ---- what a test looks at ----

@@ -218,6 +218,22 @@ TEST_F(Intake, AMessageFileCutShortIsListedAsFarAsItIsWholeAndToldOnce) {
     EXPECT_EQ(told, 1);
 }
 
+TEST(IntakeNotice, ATrailingPieceShorterThanABlockGetsTheSameNotice) {
+    for (const std::size_t tail : {1u, 50u, 127u}) {
+        SCOPED_TRACE(tail);
+        AppHarness fresh;
+        readyForPackets(fresh);
+        fresh.home.write("WORK/CONTROL.DAT", sampleControl());
+        fresh.home.write("WORK/MESSAGES.DAT", sampleMessages() + std::string(tail, 'x'));
+        ASSERT_TRUE(fresh.start());
+        EXPECT_EQ(fresh.window().run().lists.messages.count(), 3) << "every whole message is listed";
+        int told = 0;
+        for (const std::string& b : fresh.ui.boxTexts())
+            told += b.find("it is cut short") != std::string::npos;
+        EXPECT_EQ(told, 1);
+    }
+}
+
 TEST_F(Intake, FileOpenQwkUnpacksTheChosenPacketIntoTheAllView) {
     unpackedInbox(messageFile({Msg{}}));
     ASSERT_TRUE(h.start());

@@ -42,7 +42,7 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     EXPECT_FALSE(w.run().reader.personalView()) << "no packet at start turns the personal view off";
     EXPECT_TRUE(w.run().reader.colourView);
     EXPECT_EQ(w.run().reader.currentFile, "messages.dat");
-    EXPECT_EQ(w.run().reader.blankBody, std::string(19200, ' '));
+    EXPECT_TRUE(w.run().reader.current.body.empty());
     EXPECT_EQ(w.run().colours.background, 0);
     EXPECT_EQ(w.run().colours.message, 7);
     EXPECT_EQ(w.run().colours.quote, 14);

@@ -225,6 +225,25 @@ TEST_F(Folders, DeletingTheFirstEntrySelectsTheNewFirstAndRenameGoesToTheEnd) {
               "the right\r\nto create new, rename, or delete databases.");
 }
 
+TEST_F(Folders, MessPlusCopiesAMessageOfAnyLengthWhole) {
+    // 300 lines of 100 characters: a message of 237 blocks, beyond the old limit of 151.
+    Msg big = subject("Long one");
+    big.lines.assign(300, std::string(100, 'L'));
+    open({big, subject("Other")});
+    const std::string inbox = h.home.read("WORK/MESSAGES.DAT");
+    const std::size_t length =
+        packet::header::blockCount(reinterpret_cast<const unsigned char*>(inbox.data()) + 128) * 128u;
+    ASSERT_GT(length, 151u * 128u);
+    h.home.write("Work.db", packet::titleBlock("Work"));
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, 0);
+        d.clicked(r::kFolderAppend);
+    });
+    EXPECT_EQ(h.ui.boxTexts().back(), "Message appended to folder:\r\nWork");
+    EXPECT_EQ(h.home.read("Work.db"), packet::titleBlock("Work") + inbox.substr(128, length))
+        << "header and every body block, byte for byte";
+}
+
 TEST_F(Folders, AppendingToAFolderWhoseFileVanishedMakesItAgain) {
     open({subject("x")});
     h.home.write("Work.db", packet::titleBlock("Work"));

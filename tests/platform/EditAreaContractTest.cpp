@@ -75,9 +75,11 @@ TYPED_TEST(EditAreaContract, InsertReplacesTheSelectionAndLeavesTheCaretAfterIt)
 
 TYPED_TEST(EditAreaContract, NeverGrowsPastTheLimit) {
     EditArea& a = *this->area;
-    const std::string line(98, 'x');
-    for (int i = 0; i < 200; ++i) a.insert(line + "\r\n");
-    EXPECT_EQ(a.length(), EditArea::kLimit);
+    std::string lines;
+    for (int i = 0; i * 100 <= EditArea::kLimit; ++i) lines += std::string(98, 'x') + "\r\n";
+    a.insert(lines.substr(0, 1000));
+    a.insert(lines);
+    EXPECT_EQ(a.length(), EditArea::kLimit) << "what fits of the second insert is kept";
     a.insert("more");
     EXPECT_EQ(a.length(), EditArea::kLimit);
     // A cut that would fall between CR and LF drops the CR as well.

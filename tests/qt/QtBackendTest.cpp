@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <filesystem>
 
@@ -268,4 +269,32 @@ TEST(QtBackend, TheRealWindowPaintsThePanelAndTheColourView) {
     EXPECT_GT(countColour(shot, QRect(6, 71 + 24, 200, 12), QColor(255, 255, 255)), 20);
     EXPECT_GT(countColour(shot, QRect(6, 71 + 36, 200, 24), QColor(128, 0, 0)), 10) << "the tagline part";
     EXPECT_EQ(QColor(shot.pixel(560, 300)), QColor(0, 0, 0)) << "the colour view's background";
+}
+
+TEST(QtBackend, TheWheelAndPageKeysScrollTheColourView) {
+    testing_support::Msg m;
+    m.lines.clear();
+    for (int i = 0; i < 40; ++i) m.lines.push_back(i % 2 ? "" : std::string(60, '\xDB'));
+    RealWindow w;
+    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
+    w.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({m}));
+    ASSERT_TRUE(w.window->setUp());
+    const QColor white(255, 255, 255);
+    const auto marks = [&] {
+        w.host.invalidate();
+        QApplication::processEvents();
+        const QImage shot = w.host.clientImage();
+        return std::pair{countColour(shot, QRect(566, 71, 7, 12), white) > 0,
+                         countColour(shot, QRect(566, 71 + 27 * 12, 7, 12), white) > 0};
+    };
+    EXPECT_EQ(marks(), std::pair(false, true)) << "more below";
+    QTest::keyClick(w.host.client(), Qt::Key_PageDown);
+    EXPECT_EQ(marks(), std::pair(true, false)) << "the last lines";
+    EXPECT_EQ(w.window->run().reader.colourTop, 12);
+    QWheelEvent up(QPointF(300, 200), w.host.client()->mapToGlobal(QPointF(300, 200)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.host.client(), &up);
+    EXPECT_EQ(w.window->run().reader.colourTop, 9) << "a notch: three lines";
+    QTest::keyClick(w.host.client(), Qt::Key_PageUp);
+    EXPECT_EQ(marks(), std::pair(false, true));
 }

@@ -66,12 +66,26 @@ std::string rawBody(const std::string& body, int blocks = 0) {
 
 }  // namespace
 
-TEST_F(Reader, LinesAreSplitAtTheSeparatorAndCut) {
+TEST_F(Reader, LinesAreSplitAtTheSeparatorAndLongOnesWrapped) {
     const std::string hundred(100, 'h');
-    open({withLines({hundred, hundred, "", "last"})}, "NOBODY");
+    const std::string words = "one two three " + std::string(70, 'w') + " tail";
+    open({withLines({hundred, words, "", "last"})}, "NOBODY");
     EXPECT_EQ(areaLines(),
-              (std::vector<std::string>{hundred.substr(0, 78), hundred.substr(0, 79), "", "last", ""}));
+              (std::vector<std::string>{std::string(79, 'h'), std::string(21, 'h'), "one two three ",
+                                        std::string(70, 'w') + " tail", "", "last", ""}))
+        << "a word that does not fit goes to the next line; one longer than a line is broken at 79";
     EXPECT_TRUE(h.host->edit().visible() == !state().colourView);
+}
+
+TEST_F(Reader, AMessageOfAnyLengthIsShownWhole) {
+    // 1,500 lines of 60 characters: 720 blocks, far beyond the 150 of the old body buffer.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1500; ++i) lines.push_back("line " + std::to_string(i) + " " + std::string(50, 'b'));
+    open({withLines(lines)}, "NOBODY");
+    const auto shown = areaLines();
+    ASSERT_EQ(shown.size(), 1501u);
+    EXPECT_EQ(shown[1499], lines[1499]);
+    for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("longer"), std::string::npos);
 }
 
 TEST_F(Reader, TheFirstSearchStartsAtTheSecondByte) {
@@ -102,16 +116,20 @@ TEST_F(Reader, AZeroBeforeTheFirstSeparatorIsCleanedAndToldOnce) {
     for (const std::string& b : h.ui.boxTexts()) told += b.rfind("This message contains one or more", 0) == 0;
     EXPECT_EQ(told, 1);
     const auto lines = areaLines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "aaa " + std::string(74, 'a')) << "zeros become blanks";
-    EXPECT_EQ(lines[1], std::string(79, 'a')) << "and the last byte ended the last line";
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "aaa ") << "zeros become blanks";
+    EXPECT_EQ(lines[1], std::string(79, 'a'));
+    EXPECT_EQ(lines[2], std::string(126 - 79, 'a'));
+    EXPECT_EQ(lines[3], std::string(79, 'a'));
+    EXPECT_EQ(lines[4], std::string(124 - 79, 'a')) << "and the last byte ended the last line";
 }
 
 TEST_F(Reader, ABodyWithoutSeparatorsIsOneLineAndNoNullMessage) {
     openRaw(rawBody("a body from a board that ends lines some other way"), "NOBODY");
     EXPECT_EQ(areaLines(),
               (std::vector<std::string>{
-                  "a body from a board that ends lines some other way" + std::string(28, ' '), ""}));
+                  "a body from a board that ends lines some other way" + std::string(29, ' '), ""}))
+        << "the blanks after the 79th column show nothing and are left out";
     for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
 }
 
@@ -141,10 +159,17 @@ TEST_F(Reader, ABlockCountPastTheEndReadsOnlyWhatIsInTheFile) {
     EXPECT_EQ(areaLines(), (std::vector<std::string>{"one", "two", ""}));
 }
 
-TEST_F(Reader, TheAreaNeverTakesMoreThanItsLimit) {
-    Msg big = withLines(std::vector<std::string>(300, std::string(70, 'q')));
+TEST_F(Reader, TheAreaHoldsAMebibyteAndSaysWhenAMessageIsLonger) {
+    // 14,000 lines of 78 characters and their line breaks: more than 1 MiB.
+    Msg big = withLines(std::vector<std::string>(14000, std::string(78, 'q')));
     open({big}, "NOBODY");
-    EXPECT_EQ(h.host->edit().length(), platform::EditArea::kLimit);
+    const int shown = (platform::EditArea::kLimit / 80) * 80;
+    EXPECT_EQ(h.host->edit().length(), shown) << "whole lines, as many as fit";
+    EXPECT_EQ(h.host->edit().line(shown / 80 - 1), std::string(78, 'q'));
+    ASSERT_EQ(h.ui.boxTexts().size(), 2u);
+    EXPECT_EQ(h.ui.boxTexts()[1],
+              "This message is longer than the message area holds:\r\nit is shown up to its first " +
+                  std::to_string(shown) + " characters.");
 }
 
 TEST_F(Reader, TheHeaderPanelShowsLabelsValuesAndStatus) {
@@ -262,6 +287,70 @@ TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
     }
     EXPECT_EQ(lines, 28);
     EXPECT_EQ(h.host->edit().lineCount(), 41) << "the edit box holds them all";
+}
+
+TEST_F(Reader, TheColourViewMarksMoreLinesAndScrollsByWheelAndPage) {
+    Msg m;
+    m.lines.clear();
+    for (int i = 0; i < 40; ++i) m.lines.push_back("line " + std::to_string(i));
+    m.lines[2] = "---";  // the tagline part starts above what is scrolled to
+    open({m}, "NOBODY");
+    // What the view shows now: its first line, its last, and the marks at the right edge.
+    struct Shown {
+        std::string first, last;
+        bool up = false, down = false;
+        platform::Rgb lastColour;
+    };
+    const auto shown = [&] {
+        Shown s;
+        for (const auto* t : h.host->recorded().texts()) {
+            if (t->at == platform::Point{6, 71}) s.first = t->text;
+            if (t->at == platform::Point{6, 71 + 27 * 12}) {
+                s.last = t->text;
+                s.lastColour = t->colour;
+            }
+            if (t->at == platform::Point{566, 71}) s.up = t->text == "\x1E";
+            if (t->at == platform::Point{566, 71 + 27 * 12}) s.down = t->text == "\x1F";
+        }
+        h.host->recorded().clear();
+        return s;
+    };
+    h.host->recorded().clear();
+    h.host->invalidate();
+    Shown s = shown();
+    EXPECT_EQ(s.first, "line 0");
+    EXPECT_EQ(s.last, "line 27");
+    EXPECT_FALSE(s.up);
+    EXPECT_TRUE(s.down) << "40 lines: more below";
+
+    h.host->key(platform::Key::PageDown);
+    s = shown();
+    EXPECT_EQ(s.first, "line 12") << "as far as the last line goes";
+    EXPECT_EQ(s.last, "line 39");
+    EXPECT_TRUE(s.up);
+    EXPECT_FALSE(s.down);
+    EXPECT_EQ(s.lastColour, platform::Palette::colour(9)) << "still in the tagline part";
+
+    h.host->wheel({300, 200}, 1);
+    EXPECT_EQ(shown().first, "line 9") << "a notch away from the user: three lines up";
+    h.host->wheel({300, 30}, 1);
+    EXPECT_TRUE(h.host->recorded().texts().empty()) << "over the header panel the wheel does nothing";
+    h.host->key(platform::Key::PageUp);
+    s = shown();
+    EXPECT_EQ(s.first, "line 0");
+    EXPECT_TRUE(s.down);
+
+    h.host->key(platform::Key::PageDown);
+    press(r::cmd::kEditBox);
+    h.host->recorded().clear();
+    h.host->key(platform::Key::PageUp);
+    EXPECT_TRUE(h.host->recorded().texts().empty()) << "the edit box scrolls itself";
+    press(r::cmd::kColorText);
+    press(r::ctl::kLast);  // the end cue; the message stays
+    h.host->invalidate();
+    EXPECT_EQ(shown().first, "line 12") << "the place is kept until a message is loaded";
+    h.window().reader().loadCurrentMessage();
+    EXPECT_EQ(shown().first, "line 0");
 }
 
 TEST_F(Reader, ViewsSwitchByMenuAndMouse) {

@@ -253,6 +253,48 @@ TEST_F(Reply, TheBlockCountAndPaddingFollowTheBodyLength) {
     EXPECT_EQ(two.substr(128), "ab\xE3" + std::string(125, ' '));
 }
 
+TEST_F(Reply, AReplyAsLongAsTheAreaHoldsIsStoredWhole) {
+    open({from("JOHN SMITH", {"short"})});
+    press(r::ctl::kNew);
+    // 6,000 lines of 78 characters: about 470 KB, 3,700 blocks.
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += std::to_string(100000 + i) + std::string(72, 'r') + "\r\n";
+    area().insert(text);
+    send();
+    const std::string out = outbox();
+    const auto* header = reinterpret_cast<const unsigned char*>(out.data()) + 128;
+    const int blocks = h::blockCount(header);
+    EXPECT_GT(blocks, 3000);
+    EXPECT_EQ(out.size(), 128u + static_cast<std::size_t>(blocks) * 128u);
+    const auto body = packet::splitBody(std::string_view(out).substr(256));
+    ASSERT_GE(body.lines.size(), 6000u);
+    EXPECT_EQ(body.lines[5999], "105999" + std::string(72, 'r')) << "the last typed line is there";
+    EXPECT_EQ(body.lines.back().substr(0, 5), " \xFE QV") << "and the footer after it";
+}
+
+TEST_F(Reply, AQuoteThatNoLongerFitsLeavesOutWholeLinesAndSaysSo) {
+    open({from("JOHN SMITH", {"short"})});
+    // Lines of 98 characters up to the limit: each takes "JS> " more when quoted.
+    std::string text;
+    while (text.size() + 100 <= static_cast<std::size_t>(platform::EditArea::kLimit))
+        text += std::string(98, 'q') + "\r\n";
+    area().clear();
+    area().insert(text);
+    const int quoted = area().lineCount() - 1;
+    area().setSelection(0, area().length());
+    h.ui.forget();
+    press(r::ctl::kReply);
+    ASSERT_EQ(h.ui.boxTexts().size(), 1u);
+    const int kept = area().lineCount() - 2;
+    // The empty line after the quote, which takes the prefix alone, is the first to go.
+    const std::string left = std::to_string(quoted + 1 - kept);
+    EXPECT_EQ(h.ui.boxTexts()[0],
+              "The quote does not fit in the message area:\r\nits last " + left + " lines are left out.");
+    EXPECT_LE(area().length(), platform::EditArea::kLimit);
+    for (int i = 0; i < kept; ++i) ASSERT_EQ(area().line(i), "JS> " + std::string(98, 'q')) << i;
+    EXPECT_EQ(area().line(kept), "");
+}
+
 TEST_F(Reply, ALineLongerThan255IsStoredAsSeveral) {
     platform::TextEditBuffer b;
     b.insert(std::string(600, 'L') + "\r\n\r\nend\r\n");
@@ -365,13 +407,12 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     EXPECT_EQ(msg, h.home.read("WORK/MYBOARD.MSG")) << "byte for byte the outbox";
     packet::StandaloneLists own;
     packet::ReaderState st;
-    st.blankBody.assign(packet::CurrentMessage::kBodySize, ' ');
     platform::MemoryInFile in(msg);
     packet::Scanner(own.lists, st).scan(&in, "", {});
     ASSERT_EQ(own.messages.count(), 1);
     EXPECT_EQ(own.messages.textAt(0), "JOHN DOE > JOHN SMITH : Re: A question" + std::string(11, ' '));
     EXPECT_EQ(st.current.conference, 300);
-    const auto body = packet::splitBody(st.current.body, msg.size() - 256);
+    const auto body = packet::splitBody(st.current.body);
     EXPECT_EQ(body.lines.at(0), "JS> Can you read this?");
     EXPECT_EQ(body.lines.at(3), "Yes, every word.");
 }

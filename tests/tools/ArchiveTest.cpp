@@ -674,7 +674,8 @@ TEST(Qvtool, ShowPrintsTheLinesOfTheMessageArea) {
     const std::string out =
         run(std::string(QV_BIN_DIR) + "/qvtool show " + quoted(home / "MESSAGES.DAT") + " 384", status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, std::string(78, 'x') + "\nsecond\n\n\xB3 box\n\n");
+    EXPECT_EQ(out, std::string(79, 'x') + "\n" + std::string(21, 'x') + "\nsecond\n\n\xB3 box\n\n")
+        << "the whole message, a long line wrapped";
     for (const char* notAMessage : {"99999", "256", "384x"}) {
         run(std::string(QV_BIN_DIR) + "/qvtool show " + quoted(home / "MESSAGES.DAT") + " " + notAMessage,
             status);

@@ -1,0 +1,92 @@
+#include "platform/Encoding.h"
+
+namespace platform {
+
+namespace utf8 {
+
+namespace {
+bool continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+}  // namespace
+
+std::size_t sequenceAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    if (b0 < 0x80) return 1;
+    std::size_t n = 0;
+    // The smallest second byte and the largest that keep the form shortest and in range.
+    unsigned char low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + n > text.size()) return 0;
+    const auto b1 = static_cast<unsigned char>(text[at + 1]);
+    if (b1 < low || b1 > high) return 0;
+    for (std::size_t i = 2; i < n; ++i) {
+        if (!continuation(static_cast<unsigned char>(text[at + i]))) return 0;
+    }
+    return n;
+}
+
+bool isValid(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = sequenceAt(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+bool isValidMultiByte(std::string_view text) {
+    bool multi = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = sequenceAt(text, i);
+        if (n == 0) return false;
+        multi = true;
+        i += n;
+    }
+    return multi;
+}
+
+}  // namespace utf8
+
+std::size_t columns(std::string_view text, Encoding encoding) {
+    if (encoding == Encoding::Cp437) return text.size();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        const std::size_t len = utf8::sequenceAt(text, i);
+        i += len ? len : 1;
+    }
+    return n;
+}
+
+std::size_t bytesOfColumns(std::string_view text, Encoding encoding, std::size_t count) {
+    if (encoding == Encoding::Cp437) return count < text.size() ? count : text.size();
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
+        const std::size_t len = utf8::sequenceAt(text, i);
+        i += len ? len : 1;
+    }
+    return i;
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// The character set of a text's bytes. Levels above the platform pass it along with the
+// bytes; only the Qt backend turns bytes into characters.
+enum class Encoding : std::uint8_t { Cp437 = 0, Utf8 = 1 };
+
+namespace utf8 {
+
+// The length of the well-formed sequence that starts at `at` (1 for ASCII), or 0 when none
+// does: a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF
+// or a sequence cut short.
+std::size_t sequenceAt(std::string_view text, std::size_t at);
+// Well-formed throughout.
+bool isValid(std::string_view text);
+// Well-formed throughout and holding at least one character beyond ASCII.
+bool isValidMultiByte(std::string_view text);
+
+}  // namespace utf8
+
+// Columns a text takes on screen: a byte each in CP437; in UTF-8 a character each, and a
+// byte each where the bytes are not well-formed.
+std::size_t columns(std::string_view text, Encoding encoding);
+// How many bytes make the first `count` columns; never ends inside a UTF-8 sequence.
+std::size_t bytesOfColumns(std::string_view text, Encoding encoding, std::size_t count);
+
+}  // namespace platform
