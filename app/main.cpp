@@ -1,10 +1,17 @@
 // Program entry: reads the command line, then wires the Qt backend into the main window.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -44,9 +51,81 @@ void armTestGrab() {
     timer->start(250);
 }
 
+// The time on the monotonic clock, which every process of the machine shares, in nanoseconds.
+long long monotonicNow() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// The process's peak resident memory so far, in KiB; 0 when the system does not say.
+long long peakMemoryKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// For the start-up benchmark only: with QUORVALE_TEST_FIRST_MESSAGE set, start-up runs without
+// a user. Each message box is answered with its default button as soon as it shows, and the
+// loader's OK is pressed once the scan has shown it; when the main window has painted with a
+// message in the message area, the program prints when (the monotonic clock) and its peak
+// memory, and ends.
+class FirstMessageProbe final : public QObject {
+  public:
+    FirstMessageProbe(platform::qt::QtMainWindow& host, long long started)
+        : QObject(qApp), m_host(host), m_started(started) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show) answer(object);
+        if (event->type() == QEvent::Hide) m_openDialogs.erase(object);
+        if (event->type() == QEvent::Paint && object == m_host.client() && !m_done &&
+            m_host.editArea().length() > 0) {
+            m_done = true;
+            // Once this paint is done and shown.
+            QTimer::singleShot(0, this, [this] {
+                std::printf("started %lld shown %lld peak %lld\n", m_started, monotonicNow(),
+                            peakMemoryKiB());
+                std::fflush(stdout);
+                std::_Exit(EXIT_SUCCESS);
+            });
+        }
+        return false;
+    }
+
+  private:
+    void answer(QObject* object) {
+        if (auto* box = qobject_cast<QMessageBox*>(object)) {
+            QAbstractButton* button = box->defaultButton();
+            if (!button) button = box->escapeButton();
+            if (button) QTimer::singleShot(0, button, &QAbstractButton::click);
+            return;
+        }
+        // A dialog's children are shown before the dialog itself, so a button shown in a dialog
+        // already open is one shown later: the loader's OK at the end of the scan.
+        if (qobject_cast<QDialog*>(object)) {
+            m_openDialogs.insert(object);
+            return;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(object);
+        if (button && m_openDialogs.count(button->window()))
+            QTimer::singleShot(0, button, &QAbstractButton::click);
+    }
+
+    platform::qt::QtMainWindow& m_host;
+    long long m_started;
+    std::set<QObject*> m_openDialogs;
+    bool m_done = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const long long started = monotonicNow();
     const app::StartOptions options =
         app::parseStartOptions({argv + 1, argv + argc}, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     switch (options.action) {
@@ -111,6 +190,8 @@ int main(int argc, char** argv) {
     });
 
     armTestGrab();
+    if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
+        new FirstMessageProbe(host, started);
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help},
                            lock.acquired());
     if (!window.setUp()) return 0;

@@ -1,47 +1,22 @@
 // pkunzip against its targets and beside unzip in the same run: a packet of 20,000 small
 // entries (under a second), and one of a million messages.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/BenchData.h"
-#include "tools/Archive.h"
-
-extern char** environ;
+#include "bench/BenchPackets.h"
+#include "bench/BenchProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs a program with its output thrown away; the seconds it took, or -1 when it failed.
-double timed(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The median of `runs` runs of the command, each into an emptied directory.
 double median(const std::vector<std::string>& args, const std::string& out, int runs) {
@@ -49,7 +24,7 @@ double median(const std::vector<std::string>& args, const std::string& out, int 
     for (int i = 0; i < runs; ++i) {
         fs::remove_all(out);
         fs::create_directories(out);
-        const double t = timed(args);
+        const double t = bench::timed(args);
         if (t < 0) {
             std::fprintf(stderr, "failed: %s\n", args[0].c_str());
             std::exit(1);
@@ -57,19 +32,7 @@ double median(const std::vector<std::string>& args, const std::string& out, int 
         times.push_back(t);
     }
     fs::remove_all(out);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-std::string packetOf(const std::string& name, const std::vector<tools::Entry>& entries) {
-    const std::string path = bench::dataDir() + "/" + name;
-    if (fs::exists(path)) return path;
-    std::string error;
-    if (!tools::writeZip(path, entries, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::exit(1);
-    }
-    return path;
+    return bench::median(times);
 }
 
 std::string manyEntries(int count) {
@@ -79,15 +42,7 @@ std::string manyEntries(int count) {
     for (int i = 0; i < count; ++i) {
         entries.push_back({"F" + std::to_string(i) + ".TXT", "Bulletin " + std::to_string(i) + "\r\n"});
     }
-    return packetOf(name, entries);
-}
-
-std::string millionMessages() {
-    const std::string name = "packet-1000000.qwk";
-    if (fs::exists(bench::dataDir() + "/" + name)) return bench::dataDir() + "/" + name;
-    std::ifstream in(bench::messageFile(1000000), std::ios::binary);
-    std::string messages((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return packetOf(name, {{"CONTROL.DAT", bench::controlFile()}, {"MESSAGES.DAT", std::move(messages)}});
+    return bench::archiveOf(name, entries);
 }
 
 // The floor: the same number of files made, written and closed in one directory, and no more.
@@ -136,7 +91,7 @@ int main() {
         std::printf("\n");
     }
 
-    const std::string packet = millionMessages();
+    const std::string packet = bench::packetFile(1000000);
     const double packed = static_cast<double>(fs::file_size(packet)) / 1e6;
     const double unpacked = static_cast<double>(fs::file_size(bench::messageFile(1000000))) / 1e6;
     const double ours = median({pkunzip, packet, out}, out, 7);

@@ -4,8 +4,10 @@
 #include <fstream>
 #include <random>
 
+#include "packet/BlockStream.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageWriter.h"
+#include "platform/DiskFiles.h"
 
 namespace bench {
 
@@ -48,6 +50,27 @@ std::string controlFile() {
         "Bench Board\r\nCity\r\n555\r\nSysop\r\n1,BENCH\r\n12-22-2026\r\nJOHN DOE\r\n\r\n0\r\n0\r\n199\r\n";
     for (int c = 0; c < 200; ++c) t += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
     return t;
+}
+
+std::int64_t walkHeaders(const std::string& path) {
+    platform::DiskFiles files;
+    std::string why;
+    auto in = files.openRead(path, why);
+    if (!in) return 0;
+    packet::BlockStream s(*in);
+    std::int64_t n = 0;
+    std::int64_t pos = 128;
+    std::int64_t sum = 0;
+    while (const unsigned char* rec = s.at(pos, 128)) {
+        const int blocks = packet::header::blockCount(rec);
+        // The fields a list line is made of are touched, as a scan would.
+        sum += packet::header::conference(rec) + rec[21] + rec[46] + rec[71];
+        pos += 128 * std::max(blocks, 1);
+        ++n;
+    }
+    volatile std::int64_t kept = sum;
+    (void)kept;
+    return n;
 }
 
 }  // namespace bench

@@ -13,6 +13,10 @@ std::string messageFile(std::int64_t messages);
 // The control file that names the 200 conferences.
 std::string controlFile();
 
+// The floor of a scan: every header of the file read and the bodies stepped over, listing
+// nothing. Returns the number of headers.
+std::int64_t walkHeaders(const std::string& path);
+
 // Where benchmark data is kept between runs: $QV_BENCH_DATA, or a directory under the
 // temporary directory.
 std::string dataDir();

@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "bench/BenchData.h"
-#include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
-#include "packet/HeaderRecord.h"
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
 
@@ -76,22 +74,7 @@ void BM_LaterScan(benchmark::State& state) {
 void BM_HeaderWalk(benchmark::State& state) {
     const std::string path = bench::messageFile(state.range(0));
     std::int64_t n = 0;
-    for (auto _ : state) {
-        platform::DiskFiles files;
-        std::string why;
-        auto in = files.openRead(path, why);
-        packet::BlockStream s(*in);
-        n = 0;
-        std::int64_t pos = 128;
-        std::int64_t sum = 0;
-        while (const unsigned char* rec = s.at(pos, 128)) {
-            const int blocks = packet::header::blockCount(rec);
-            sum += packet::header::conference(rec) + rec[21] + rec[46] + rec[71];
-            pos += 128 * std::max(blocks, 1);
-            ++n;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) n = bench::walkHeaders(path);
     state.SetItemsProcessed(state.iterations() * n);
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/Archive.h"
+
+namespace bench {
+
+// A ZIP archive of these entries under the data directory, made once and kept. Returns its path.
+std::string archiveOf(const std::string& name, const std::vector<tools::Entry>& entries);
+
+// A QWK packet of the control file and a message file of `messages` messages (BenchData.h),
+// made once and kept. Returns its path.
+std::string packetFile(std::int64_t messages);
+
+}  // namespace bench
