@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Settings.h"
+#include "dialogs/Dialogs.h"
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
 #include "platform/DiscardQuestion.h"
@@ -91,6 +92,7 @@ void MainWindow::bindCommands() {
     m_composer->bind(m_commands);
     folders::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     search::bind(m_commands, *m_run, m_services, m_cues, *this);
+    dialogs::bind(m_commands, m_services, m_cues);
 
     // Every menu item and button has a handler; those of features still to come do nothing yet.
     const auto nothing = [] {};

@@ -21,6 +21,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/qt/Cp437.h"
 #include "platform/qt/OemFont.h"
+#include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/QtUi.h"
@@ -179,9 +180,10 @@ int main(int argc, char** argv) {
     platform::qt::QtSound sound;
     platform::qt::QtLauncher launcher(home);
     platform::NoSpooler spooler;
-    platform::NoHelpViewer help;
+    platform::qt::QtHelpViewer help({platform::dataDirectory()});
     platform::qt::QtMainWindow host(ui.clipboard());
     ui.setOwner(&host);
+    help.setOwner(&host);
     ui.setAfterModal([&host] { host.invalidate(); });
 
     platform::setFatalHandler([&ui](const std::string& message) {

@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// The help file, named without a directory: the help viewer knows where it lies.
+inline constexpr const char* kHelpFile = "QVHLP.HLP";
+
 // Shows a help file at its index.
 class HelpViewer {
   public:
@@ -11,7 +14,7 @@ class HelpViewer {
     virtual void showIndex(const std::string& helpFile) = 0;
 };
 
-// Until the help viewer is built: nothing is shown.
+// Shows nothing: for work without a desktop.
 class NoHelpViewer final : public HelpViewer {
   public:
     void showIndex(const std::string&) override {}

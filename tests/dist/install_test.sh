@@ -23,7 +23,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 echo "-- the files"
 for f in bin/quorvale bin/qvtool bin/pkunzip bin/pkzip \
-    share/quorvale/TUTORIAL.QWK \
+    share/quorvale/TUTORIAL.QWK share/quorvale/QVHLP.HLP \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
     share/icons/hicolor/256x256/apps/$id.png \

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/HelpViewer.h"
+
+namespace platform::qt {
+
+// The help window: the help file in a text browser, with its index, links, back and forward,
+// and find. It is a window of its own and stays open beside the main window.
+class HelpWindow final : public QWidget {
+  public:
+    static constexpr const char* kTitle = "Quorvale Help";
+    // The anchor of the index page in the help file.
+    static constexpr const char* kIndexAnchor = "index";
+
+    explicit HelpWindow(QWidget* owner);
+
+    // Shows the file at its index; an empty path shows why no help file can be shown.
+    void showIndex(const QString& path, const QString& missingReport);
+    // Finds the next (or previous) place of the find field's text, from the cursor, wrapping
+    // round once; says so when it is nowhere.
+    bool find(bool backward = false);
+
+    QTextBrowser* browser() const { return m_browser; }
+    QLineEdit* findField() const { return m_find; }
+    QPushButton* indexButton() const { return m_index; }
+    QPushButton* backButton() const { return m_back; }
+    QPushButton* forwardButton() const { return m_forward; }
+    QLabel* findStatus() const { return m_status; }
+    const QString& helpFile() const { return m_path; }
+
+  private:
+    void goToIndex();
+
+    QTextBrowser* m_browser;
+    QPushButton* m_index;
+    QPushButton* m_back;
+    QPushButton* m_forward;
+    QLineEdit* m_find;
+    QPushButton* m_findNext;
+    QPushButton* m_findPrevious;
+    QLabel* m_status;
+    QString m_path;
+};
+
+// The help viewer: looks for the help file by its name, ignoring case, in the directories
+// it is given (the program's data directory), and shows it in the help window. A file that
+// is not there is reported in the help window itself; the program goes on.
+class QtHelpViewer final : public HelpViewer {
+  public:
+    explicit QtHelpViewer(std::vector<std::string> directories);
+    ~QtHelpViewer() override;
+
+    // The window's owner: the main window, so that it closes with it.
+    void setOwner(QWidget* owner) { m_owner = owner; }
+    void showIndex(const std::string& helpFile) override;
+
+    // The window once it has been shown, else nullptr.
+    HelpWindow* window() const { return m_window.data(); }
+
+  private:
+    std::vector<std::string> m_directories;
+    QWidget* m_owner = nullptr;
+    // The owner may take the window with it when it goes first.
+    QPointer<HelpWindow> m_window;
+};
+
+}  // namespace platform::qt
