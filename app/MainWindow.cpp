@@ -8,6 +8,7 @@
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
 #include "platform/DiscardQuestion.h"
+#include "platform/Text.h"
 #include "reader/MessageView.h"
 #include "reply/Outbox.h"
 #include "resources/Cues.h"
@@ -15,6 +16,7 @@
 #include "resources/MainLayout.h"
 #include "resources/Menu.h"
 #include "resources/Version.h"
+#include "taglines/Taglines.h"
 
 namespace app {
 
@@ -52,7 +54,8 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
     m_cues.setListener(this);
 
     m_host.create(*this, children, kBackground);
-    m_taglines = std::make_unique<taglines::TaglineStore>(m_services.ui, m_services.files, m_run->taglines);
+    m_taglines = std::make_unique<taglines::TaglineStore>(m_services.ui, m_services.files, m_run->taglines,
+                                                          static_cast<taglines::TaglineHost&>(*this));
     m_intake = std::make_unique<packet::Intake>(*m_run, m_services, m_host.editArea(),
                                                 static_cast<packet::IntakeHost&>(*this));
     m_reader = std::make_unique<reader::Reader>(*m_run, m_services, m_cues, m_host);
@@ -93,6 +96,7 @@ void MainWindow::bindCommands() {
     folders::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     search::bind(m_commands, *m_run, m_services, m_cues, *this);
     dialogs::bind(m_commands, m_services, m_cues);
+    taglines::bind(m_commands, *m_run, m_services, m_cues, *m_taglines, messageArea());
 
     // Every menu item and button has a handler; those of features still to come do nothing yet.
     const auto nothing = [] {};
@@ -164,6 +168,21 @@ void MainWindow::showPacketInformation() {
 
 void MainWindow::applySelectionMode() {
     m_taglines->applySelectionMode();
+}
+
+void MainWindow::openTaglineManager() {
+    taglines::runManager(*m_taglines, m_services, m_cues);
+}
+
+int MainWindow::shownConference() {
+    return m_run->reader.current.conference;
+}
+
+taglines::ShownMessage MainWindow::shownMessage() {
+    const packet::ReaderState& st = m_run->reader;
+    return {st.current.conference,
+            platform::text::trimTrailingBlanks(st.current.fields[packet::CurrentMessage::kSubject]),
+            st.writingNew ? std::string() : messageArea().text()};
 }
 
 std::vector<std::string> MainWindow::folderNames() {

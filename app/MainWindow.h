@@ -16,6 +16,7 @@
 #include "reply/ComposeHost.h"
 #include "reply/Composer.h"
 #include "search/Search.h"
+#include "taglines/TaglineHost.h"
 #include "taglines/TaglineStore.h"
 
 namespace app {
@@ -27,7 +28,8 @@ class MainWindow final : public platform::WindowEvents,
                          private packet::IntakeHost,
                          private reply::ComposeHost,
                          private folders::FolderHost,
-                         private search::SearchHost {
+                         private search::SearchHost,
+                         private taglines::TaglineHost {
   public:
     static constexpr const char* kTitle = "Quorvale";
     static constexpr platform::Rgb kBackground{64, 128, 64};
@@ -72,7 +74,8 @@ class MainWindow final : public platform::WindowEvents,
     // Asks before the program ends over what the user is writing.
     bool mayDiscard();
 
-    // packet::IntakeHost, reply::ComposeHost, folders::FolderHost, search::SearchHost
+    // packet::IntakeHost, reply::ComposeHost, folders::FolderHost, search::SearchHost,
+    // taglines::TaglineHost
     void showWindow() override { m_host.show(); }
     void makeWorkingDirectories() override;
     void loadCurrentMessage() override;
@@ -81,7 +84,9 @@ class MainWindow final : public platform::WindowEvents,
     void wordListCheck() override {}
     std::vector<std::string> folderNames() override;
     void redrawHeader() override;
-    void openTaglineManager() override {}
+    void openTaglineManager() override;
+    int shownConference() override;
+    taglines::ShownMessage shownMessage() override;
 
     platform::WindowHost& m_host;
     platform::Services m_services;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -125,6 +126,8 @@ class ReaderState {
     bool firstScan = true;
     int lastConference = 0;
     int rememberedFolder = 0;
+    // New has put a message of the user's own in the shown one's place; loading ends it.
+    bool writingNew = false;
     CurrentMessage current;
     // The first line of the message area that the colour view shows.
     int colourTop = 0;
@@ -206,6 +209,10 @@ struct TaglineOptions {
 struct TaglineState {
     TaglineOptions options;
     std::string current;
+    // The byte that stands before the program mark and before the tagline in a footer.
+    char separator = static_cast<char>(0xFE);
+    // The messages whose tagline Auto-Grab has looked at in this run (file and offset).
+    std::set<std::string> grabbed;
 };
 
 // The three texts of the last search query, at most 24 characters each.

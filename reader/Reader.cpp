@@ -49,6 +49,7 @@ void Reader::setConferenceDescription() {
 
 void Reader::loadCurrentMessage() {
     packet::ReaderState& st = m_run.reader;
+    st.writingNew = false;
     area().setVisible(false);
     area().clear();
     const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);

@@ -11,6 +11,7 @@
 #include "reply/SendMessageDialog.h"
 #include "resources/Ids.h"
 #include "resources/Version.h"
+#include "taglines/Taglines.h"
 
 namespace reply {
 
@@ -77,6 +78,7 @@ void Composer::replyToMessage() {
         }
         area.setSelection(range.start, range.end);
     }
+    if (const auto key = shownMessageKey()) taglines::grabOnReply(m_taglines, *key, area.text(), m_run.scratch);
     area.setVisible(false);
     const std::string quoted = area.textBetween(range.start, range.end);
     area.clear();
@@ -126,10 +128,19 @@ void Composer::prefixQuotedLines() {
     }
 }
 
+std::optional<std::string> Composer::shownMessageKey() const {
+    const packet::ReaderState& st = m_run.reader;
+    if (st.writingNew) return std::nullopt;
+    const platform::ListIndex at = m_run.lists.index.ordinal(st.personalView(), st.entry());
+    if (at < 0) return std::nullopt;
+    return st.currentFile + "@" + std::to_string(m_run.lists.index[at].offset());
+}
+
 void Composer::newMessage() {
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
     m_area.clear();
     m_replying = false;
+    m_run.reader.writingNew = true;
     setField(CurrentMessage::kTo, "ALL" + std::string(22, ' '));
     setField(CurrentMessage::kFrom, m_run.info.userName());
     m_host.redrawHeader();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "packet/RunState.h"
@@ -41,6 +42,8 @@ class Composer {
 
   private:
     void setField(int slot, const std::string& text);
+    // The shown message's file and offset; none while no message is shown or after New.
+    std::optional<std::string> shownMessageKey() const;
 
     packet::RunState& m_run;
     platform::Services m_services;

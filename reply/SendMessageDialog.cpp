@@ -12,7 +12,8 @@ SendMessageDialog::SendMessageDialog(const packet::RunState& run, taglines::Tagl
                                      ComposeHost& host)
     : Dialog("MESSAGE"), m_run(run), m_taglines(taglines), m_host(host) {
     onCommand(r::kMsgNext, [this] {
-        m_taglines.applySelectionMode();
+        // The subject typed so far is what a best match compares.
+        m_taglines.applySelectionMode(control(r::kMsgSubject).text());
         showTagline();
     });
     onCommand(r::kMsgTagline, [this] {

@@ -10,6 +10,7 @@
 #include "resources/templates/Reader.h"
 #include "resources/templates/Reply.h"
 #include "resources/templates/Search.h"
+#include "resources/templates/Taglines.h"
 
 namespace resources {
 
@@ -24,7 +25,7 @@ constexpr auto joined(const std::array<const DialogTemplate*, N>&... parts) {
 
 // A subsystem's templates join the program's here.
 constexpr auto kAll = joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates,
-                             kReplyTemplates, kFoldersTemplates, kSearchTemplates);
+                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kTaglinesTemplates);
 }  // namespace
 
 std::span<const DialogTemplate* const> allTemplates() {

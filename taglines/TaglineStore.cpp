@@ -1,6 +1,10 @@
 #include "taglines/TaglineStore.h"
 
+#include <algorithm>
+
 #include "platform/Fatal.h"
+#include "platform/Text.h"
+#include "taglines/BestMatch.h"
 
 namespace taglines {
 
@@ -25,34 +29,103 @@ const char* TaglineStore::defaultTagline() {
 
 void TaglineStore::reset(const std::string& home, std::uint32_t seed) {
     m_home = home;
-    m_state = {Options{}, defaultTagline()};
+    m_state.options = Options{};
+    m_state.current = defaultTagline();
+    m_state.grabbed.clear();
     m_random.seed(seed);
+    m_sequenceAt = 0;
 }
 
-void TaglineStore::applySelectionMode() {
-    if (m_state.options.mode == SelectionMode::AtRandom) randomPick();
+std::string TaglineStore::fileInForce() {
+    if (m_state.options.conferenceSpecific) {
+        const std::string name = "qv" + std::to_string(m_host.shownConference()) + ".tag";
+        if (auto found = m_files.lookup(m_home, name)) return *found;
+    }
+    if (auto found = m_files.lookup(m_home, kTaglineFile)) return *found;
+    return path();
 }
 
-std::vector<std::string> TaglineStore::readLines(const std::string& file) {
+void TaglineStore::applySelectionMode(std::optional<std::string_view> typedSubject) {
+    switch (m_state.options.mode) {
+        case SelectionMode::DontChange:
+            break;
+        case SelectionMode::AtRandom:
+            randomPick();
+            break;
+        case SelectionMode::InSequence:
+            sequencePick();
+            break;
+        case SelectionMode::GuessBestMatch:
+            bestMatchPick(typedSubject);
+            break;
+    }
+}
+
+std::optional<std::vector<std::string>> TaglineStore::readTaglines(platform::Files& files,
+                                                                 const std::string& file, std::string& why) {
+    auto lines = platform::readLines(files, file, kTaglineMax + 1, why);
+    if (!lines) return lines;
+    for (std::string& l : *lines) {
+        if (const std::size_t zero = l.find('\0'); zero != std::string::npos) l.resize(zero);
+    }
+    return lines;
+}
+
+std::vector<std::string> TaglineStore::readPickLines(const std::string& file) {
     std::string why;
-    const auto lines = platform::readLines(m_files, file, kTaglineMax + 1, why);
+    auto lines = readTaglines(m_files, file, why);
     if (!lines) platform::fatalFileError("Cannot read " + file + ": " + why);
     if (lines->empty()) return {std::string()};
-    return *lines;
+    return std::move(*lines);
+}
+
+std::string TaglineStore::pickFile() {
+    const std::string file = fileInForce();
+    if (!m_files.exists(file)) {
+        createDefaultFile();
+        return path();
+    }
+    return file;
 }
 
 void TaglineStore::randomPick() {
-    auto file = m_files.lookup(m_home, kTaglineFile);
-    if (!file) {
-        createDefaultFile();
-        file = path();
-    }
-    const std::size_t n = readLines(*file).size();
+    const std::string file = pickFile();
+    const std::size_t n = readPickLines(file).size();
     const std::size_t k = std::uniform_int_distribution<std::size_t>(1, n)(m_random);
     m_state.current = kFallback;
     // The file is read again: what it holds now is what is picked from.
-    const std::vector<std::string> again = readLines(*file);
+    const std::vector<std::string> again = readPickLines(file);
     if (k <= again.size()) m_state.current = again[k - 1];
+}
+
+void TaglineStore::sequencePick() {
+    const std::vector<std::string> lines = readPickLines(pickFile());
+    const std::string& now = m_state.current;
+    std::size_t at = lines.size();
+    if (m_sequenceAt < lines.size() && lines[m_sequenceAt] == now) {
+        at = m_sequenceAt;
+    } else {
+        at = static_cast<std::size_t>(std::find(lines.begin(), lines.end(), now) - lines.begin());
+        // The manager's OK keeps 77 characters of a longer line: that line is the place.
+        for (std::size_t i = 0; at == lines.size() && !now.empty() && i < lines.size(); ++i) {
+            if (platform::text::startsWithIgnoringCase(lines[i], now)) at = i;
+        }
+    }
+    m_sequenceAt = at < lines.size() ? (at + 1) % lines.size() : 0;
+    m_state.current = lines[m_sequenceAt];
+}
+
+void TaglineStore::bestMatchPick(std::optional<std::string_view> typedSubject) {
+    const std::vector<std::string> lines = readPickLines(pickFile());
+    const ShownMessage shown = m_host.shownMessage();
+    const std::vector<std::size_t> best =
+        bestMatches(lines, typedSubject ? *typedSubject : std::string_view(shown.subject), shown.body);
+    // A tie is settled by chance, and so is a message that shares no word with any line.
+    if (best.empty()) {
+        m_state.current = lines[std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(m_random)];
+    } else {
+        m_state.current = lines[best[std::uniform_int_distribution<std::size_t>(0, best.size() - 1)(m_random)]];
+    }
 }
 
 void TaglineStore::createDefaultFile() {
@@ -63,6 +136,54 @@ void TaglineStore::createDefaultFile() {
     std::string why;
     if (!platform::writeWhole(m_files, path(), bytes, why))
         platform::fatalFileError("Cannot write " + path() + ": " + why);
+}
+
+std::vector<std::string> TaglineStore::loadLines() {
+    const std::string file = fileInForce();
+    // No file yet is an empty list; the next save makes it.
+    if (!m_files.exists(file)) return {};
+    std::string why;
+    auto lines = readTaglines(m_files, file, why);
+    if (!lines) platform::fatalFileError("Cannot read " + file + ": " + why);
+    return std::move(*lines);
+}
+
+void TaglineStore::tellWriteFailure(const std::string& file, const std::string& why) {
+    m_ui.messageBox("The tagline file " + platform::fileName(file) + " could not be written:\r\n" + why +
+                        "\r\nIt stays as it was.",
+                    "Quorvale", platform::Buttons::Ok);
+}
+
+bool TaglineStore::saveLines(const std::vector<std::string>& lines) {
+    const std::string file = fileInForce();
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    std::string why;
+    if (platform::writeWhole(m_files, file, bytes, why)) return true;
+    tellWriteFailure(file, why);
+    return false;
+}
+
+bool TaglineStore::appendLine(std::string_view line) {
+    const std::string file = fileInForce();
+    std::string bytes;
+    std::string why;
+    // A last line without its line break gets one first, so that the new line stays a line.
+    if (auto in = m_files.openRead(file, why); in && in->size() > 0) {
+        char last = '\n';
+        if (in->seek(in->size() - 1) && in->read(&last, 1) == 1 && last != '\n') bytes = "\r\n";
+    }
+    bytes += std::string(line) + "\r\n";
+    if (m_files.append(file, bytes, why)) return true;
+    tellWriteFailure(file, why);
+    return false;
+}
+
+bool TaglineStore::holds(std::string_view line) {
+    for (const std::string& l : loadLines()) {
+        if (platform::text::equalsIgnoringCase(l, line)) return true;
+    }
+    return false;
 }
 
 }  // namespace taglines

@@ -12,12 +12,16 @@
 #include "platform/CommonDialogs.h"
 #include "reply/SendMessageDialog.h"
 #include "search/Search.h"
+#include "taglines/StealDialog.h"
+#include "taglines/TaglineManager.h"
 #include "tests/support/AppHarness.h"
 
 namespace {
-struct QuietHost final : reply::ComposeHost {
+struct QuietHost final : reply::ComposeHost, taglines::TaglineHost {
     void redrawHeader() override {}
     void openTaglineManager() override {}
+    int shownConference() override { return 0; }
+    taglines::ShownMessage shownMessage() override { return {}; }
 };
 }  // namespace
 
@@ -29,7 +33,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     packet::RunState& run = h.window().run();
     const platform::Services services{h.ui, h.files, h.sound, h.launcher, h.spooler, h.help};
     QuietHost host;
-    taglines::TaglineStore taglines(h.ui, h.files, run.taglines);
+    taglines::TaglineStore taglines(h.ui, h.files, run.taglines, host);
     using Make = std::function<std::unique_ptr<platform::Dialog>()>;
     const std::pair<const char*, Make> dialogs[] = {
         {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, run.paths); }},
@@ -52,6 +56,8 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
                                                            "*");
          }},
         {"INPUT", [] { return std::make_unique<platform::InputDialog>("Quorvale", "Name:", "", 8); }},
+        {"TAGLINES", [&] { return std::make_unique<taglines::TaglineManager>(taglines, services, h.window().cues()); }},
+        {"STEALTAG", [&] { return std::make_unique<taglines::StealDialog>(run.scratch, run.taglines.options); }},
     };
     std::set<std::string> asked;
     for (const auto& [name, make] : dialogs) {
