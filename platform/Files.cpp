@@ -75,18 +75,8 @@ std::optional<std::vector<std::string>> readLines(Files& files, const std::strin
     const auto bytes = readWhole(files, path, why);
     if (!bytes) return std::nullopt;
     std::vector<std::string> out;
-    const std::string& b = *bytes;
     const std::size_t keep = capacity > 1 ? static_cast<std::size_t>(capacity - 1) : 0;
-    std::size_t start = 0;
-    while (start < b.size()) {
-        std::size_t end = b.find('\n', start);
-        const std::size_t next = end == std::string::npos ? b.size() : end + 1;
-        if (end == std::string::npos) end = b.size();
-        std::size_t stop = end;
-        if (stop > start && b[stop - 1] == '\r') --stop;
-        out.push_back(b.substr(start, std::min(stop - start, keep)));
-        start = next;
-    }
+    forEachLine(*bytes, [&out, keep](std::string_view line) { out.emplace_back(line.substr(0, keep)); });
     return out;
 }
 

@@ -66,8 +66,22 @@ std::string fileName(std::string_view path);
 std::optional<std::string> readWhole(Files& files, const std::string& path, std::string& why);
 bool writeWhole(Files& files, const std::string& path, std::string_view bytes, std::string& why);
 
-// The lines of a text file (LF or CR LF ends, a last line without one counts), each cut
-// to capacity - 1 bytes. nullopt on an error.
+// Calls `line` with each line of a text (LF or CR LF ends, a last line without one counts),
+// without its line break.
+template <typename Line>
+void forEachLine(std::string_view bytes, Line&& line) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) end = bytes.size();
+        if (end > start && bytes[end - 1] == '\r') --end;
+        line(bytes.substr(start, end - start));
+        start = next;
+    }
+}
+
+// The lines of a text file (as forEachLine), each cut to capacity - 1 bytes. nullopt on an error.
 std::optional<std::vector<std::string>> readLines(Files& files, const std::string& path, int capacity,
                                                   std::string& why);
 

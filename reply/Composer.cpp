@@ -78,7 +78,8 @@ void Composer::replyToMessage() {
         }
         area.setSelection(range.start, range.end);
     }
-    if (const auto key = shownMessageKey()) taglines::grabOnReply(m_taglines, *key, area.text(), m_run.scratch);
+    if (const auto key = shownMessageKey())
+        taglines::grabOnReply(m_taglines, *key, area.text(), m_run.scratch);
     area.setVisible(false);
     const std::string quoted = area.textBetween(range.start, range.end);
     area.clear();

@@ -61,13 +61,21 @@ void TaglineStore::applySelectionMode(std::optional<std::string_view> typedSubje
     }
 }
 
+namespace {
+// A line as a tagline: its first 255 characters, up to a zero byte, where a text ends.
+std::string_view asTagline(std::string_view line) {
+    line = line.substr(0, kTaglineMax);
+    return line.substr(0, line.find('\0'));
+}
+}  // namespace
+
 std::optional<std::vector<std::string>> TaglineStore::readTaglines(platform::Files& files,
-                                                                 const std::string& file, std::string& why) {
-    auto lines = platform::readLines(files, file, kTaglineMax + 1, why);
-    if (!lines) return lines;
-    for (std::string& l : *lines) {
-        if (const std::size_t zero = l.find('\0'); zero != std::string::npos) l.resize(zero);
-    }
+                                                                   const std::string& file,
+                                                                   std::string& why) {
+    const auto bytes = platform::readWhole(files, file, why);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> lines;
+    platform::forEachLine(*bytes, [&lines](std::string_view l) { lines.emplace_back(asTagline(l)); });
     return lines;
 }
 
@@ -116,16 +124,22 @@ void TaglineStore::sequencePick() {
 }
 
 void TaglineStore::bestMatchPick(std::optional<std::string_view> typedSubject) {
-    const std::vector<std::string> lines = readPickLines(pickFile());
+    // A file of many lines is looked at in place, without a copy of each line.
+    const std::string file = pickFile();
+    std::string why;
+    const auto bytes = platform::readWhole(m_files, file, why);
+    if (!bytes) platform::fatalFileError("Cannot read " + file + ": " + why);
+    std::vector<std::string_view> lines;
+    platform::forEachLine(*bytes, [&lines](std::string_view l) { lines.push_back(asTagline(l)); });
+    if (lines.empty()) lines.emplace_back();
     const ShownMessage shown = m_host.shownMessage();
     const std::vector<std::size_t> best =
         bestMatches(lines, typedSubject ? *typedSubject : std::string_view(shown.subject), shown.body);
     // A tie is settled by chance, and so is a message that shares no word with any line.
-    if (best.empty()) {
-        m_state.current = lines[std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(m_random)];
-    } else {
-        m_state.current = lines[best[std::uniform_int_distribution<std::size_t>(0, best.size() - 1)(m_random)]];
-    }
+    const std::size_t pick =
+        best.empty() ? std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(m_random)
+                     : best[std::uniform_int_distribution<std::size_t>(0, best.size() - 1)(m_random)];
+    m_state.current = std::string(lines[pick]);
 }
 
 void TaglineStore::createDefaultFile() {

@@ -67,8 +67,8 @@ class TaglineStore {
 
     // The lines of a text file as taglines: each cut to 255, and at a zero byte, where a text
     // ends. nullopt when it cannot be read.
-    static std::optional<std::vector<std::string>> readTaglines(platform::Files& files, const std::string& file,
-                                                                std::string& why);
+    static std::optional<std::vector<std::string>> readTaglines(platform::Files& files,
+                                                                const std::string& file, std::string& why);
 
     static const char* defaultTagline();
     // The twelve lines of a new tagline file.

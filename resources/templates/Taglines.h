@@ -50,7 +50,8 @@ inline constexpr std::array kTaglinesControls{
     // dropped part.
     ControlRow{kTagList, ControlKind::Combo, "", {10, 12, 472, 220}, style::kPixels | style::kSorted},
 };
-inline constexpr DialogTemplate kTaglines{"TAGLINES", "Setup Taglines", {20, 20, 246, 142}, kTaglinesControls};
+inline constexpr DialogTemplate kTaglines{
+    "TAGLINES", "Setup Taglines", {20, 20, 246, 142}, kTaglinesControls};
 
 // ---- "STEALTAG": Stealing Tagline... ----------------------------------------
 inline constexpr int kStealText = 630;

@@ -56,8 +56,10 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
                                                            "*");
          }},
         {"INPUT", [] { return std::make_unique<platform::InputDialog>("Quorvale", "Name:", "", 8); }},
-        {"TAGLINES", [&] { return std::make_unique<taglines::TaglineManager>(taglines, services, h.window().cues()); }},
-        {"STEALTAG", [&] { return std::make_unique<taglines::StealDialog>(run.scratch, run.taglines.options); }},
+        {"TAGLINES",
+         [&] { return std::make_unique<taglines::TaglineManager>(taglines, services, h.window().cues()); }},
+        {"STEALTAG",
+         [&] { return std::make_unique<taglines::StealDialog>(run.scratch, run.taglines.options); }},
     };
     std::set<std::string> asked;
     for (const auto& [name, make] : dialogs) {

@@ -52,8 +52,8 @@ TEST_F(Manager, OpensWithTheFileSortedAndTheCurrentTaglineSelected) {
     manage([&](Dialog& d) {
         seen = entries(d);
         shown = edit(d);
-        for (int id : {r::kTagDontChange, r::kTagInSequence, r::kTagAtRandom, r::kTagBestMatch, r::kTagAutoGrab,
-                       r::kTagAskWhenGrabbing, r::kTagConferenceSpecific})
+        for (int id : {r::kTagDontChange, r::kTagInSequence, r::kTagAtRandom, r::kTagBestMatch,
+                       r::kTagAutoGrab, r::kTagAskWhenGrabbing, r::kTagConferenceSpecific})
             checks.push_back(d.control(id).checked());
     });
     ASSERT_EQ(h.ui.dialogs().size(), 1u);
@@ -170,12 +170,14 @@ TEST_F(Manager, ImportAppendsTheNonEmptyLinesUnsortedAndBadFilesChangeNothing) {
         EXPECT_EQ(entries(d), (Lines{"apples", "Mangoes", "Zebras"}));
         choose("more.txt");
         d.clicked(r::kTagImport);
-        EXPECT_EQ(entries(d), (Lines{"apples", "Mangoes", "Zebras", "kiwis", "   ", "apples", "last without break"}))
+        EXPECT_EQ(entries(d),
+                  (Lines{"apples", "Mangoes", "Zebras", "kiwis", "   ", "apples", "last without break"}))
             << "appended at the end, unchecked; only empty lines are skipped";
     });
     ASSERT_EQ(h.ui.boxes().size(), 1u);
     EXPECT_NE(h.ui.boxes()[0].text.find("Cannot import"), std::string::npos);
-    EXPECT_EQ(h.home.read("qv.tag"), "apples\r\nMangoes\r\nZebras\r\nkiwis\r\n   \r\napples\r\nlast without break\r\n");
+    EXPECT_EQ(h.home.read("qv.tag"),
+              "apples\r\nMangoes\r\nZebras\r\nkiwis\r\n   \r\napples\r\nlast without break\r\n");
     Lines reopened;
     manage([&](Dialog& d) { reopened = entries(d); });
     EXPECT_EQ(reopened.front(), "   ") << "the next opening shows them sorted";
@@ -385,7 +387,8 @@ TEST_F(Manager, ALongOrManyLinedMarkBecomesOneLineOfAtMost254) {
     });
     h.host->command(r::ctl::kSteal);
     EXPECT_EQ(offered, std::string(200, 'a') + " " + std::string(54, 'b')) << "the first 255 characters";
-    EXPECT_EQ(taglines().current, std::string(200, 'a') + " " + std::string(53, 'b')) << "254 after the dialog";
+    EXPECT_EQ(taglines().current, std::string(200, 'a') + " " + std::string(53, 'b'))
+        << "254 after the dialog";
     EXPECT_EQ(h.home.read("qv.tag"), "Zebras\r\napples\r\nMangoes\r\n" + taglines().current + "\r\n");
 }
 
@@ -456,7 +459,8 @@ TEST_F(Manager, AutoGrabIsQuietWithoutAskingAndIdleWhenOffOrKnown) {
     h.host->command(r::ctl::kNext);
     taglines().options.autoGrab = false;
     h.host->command(r::ctl::kReply);
-    EXPECT_TRUE(h.ui.dialogs().empty()) << "apples is in the file in another case; Auto-Grab off grabs nothing";
+    EXPECT_TRUE(h.ui.dialogs().empty())
+        << "apples is in the file in another case; Auto-Grab off grabs nothing";
     EXPECT_EQ(h.home.read("qv.tag"), "Zebras\r\napples\r\nMangoes\r\ngrab me\r\n");
 }
 

@@ -194,13 +194,17 @@ TEST(Taglines, GuessBestMatchTakesTheLineThatSharesTheMostWords) {
 }
 
 TEST(Taglines, BestMatchesCountsDistinctWordsOfFourLetters) {
-    const std::vector<std::string> lines = {"abcd abcd abcd", "abcd efgh", "abc efg", "", "ABCDEFGH"};
+    const std::vector<std::string_view> lines = {"abcd abcd abcd", "abcd efgh", "abc efg", "", "ABCDEFGH"};
     EXPECT_EQ(taglines::bestMatches(lines, "abcd", "EFGH xyz"), (std::vector<std::size_t>{1}));
     EXPECT_EQ(taglines::bestMatches(lines, "abc efg", ""), std::vector<std::size_t>{})
         << "three letters are not a word to match";
     EXPECT_EQ(taglines::bestMatches(lines, "", "abcdefgh"), (std::vector<std::size_t>{4}))
         << "a whole word, not a part of one";
-    EXPECT_EQ(taglines::bestMatches(lines, "x\xE9" "abcd", ""), (std::vector<std::size_t>{0, 1}))
+    EXPECT_EQ(taglines::bestMatches(lines,
+                                    "x\xE9"
+                                    "abcd",
+                                    ""),
+              (std::vector<std::size_t>{0, 1}))
         << "bytes from 128 up separate words";
 }
 
@@ -290,6 +294,7 @@ TEST(Taglines, TheTaglineAMessageEndsWith) {
         {"a line with \xFE in it\r\n", ""},
         {"no line break at the end\r\n... last", "last"},
     };
-    for (const auto& [message, tagline] : cases) EXPECT_EQ(taglines::endingTagline(message, sep), tagline) << message;
+    for (const auto& [message, tagline] : cases)
+        EXPECT_EQ(taglines::endingTagline(message, sep), tagline) << message;
     EXPECT_EQ(taglines::endingTagline(" * QV * text\r\n", '*'), "text") << "the separator is a setting";
 }
