@@ -209,8 +209,6 @@ struct TaglineOptions {
 struct TaglineState {
     TaglineOptions options;
     std::string current;
-    // The byte that stands before the program mark and before the tagline in a footer.
-    char separator = static_cast<char>(0xFE);
     // The messages whose tagline Auto-Grab has looked at in this run (file and offset).
     std::set<std::string> grabbed;
 };

@@ -11,6 +11,7 @@
 #include "reply/SendMessageDialog.h"
 #include "resources/Ids.h"
 #include "resources/Version.h"
+#include "settings/SystemSettings.h"
 #include "taglines/Taglines.h"
 
 namespace reply {
@@ -47,8 +48,9 @@ std::string Composer::quoteInitials(const std::string& from) {
     return packet::initials(from);
 }
 
-std::string Composer::taglineLine(const std::string& tagline) {
-    std::string line = " \xFE QV " + std::string(resources::kVersion) + "\xE0 \xFE " + tagline;
+std::string Composer::taglineLine(const std::string& tagline, char separator) {
+    std::string line = std::string(" ") + separator + " QV " + std::string(resources::kVersion) + "\xE0 " +
+                       separator + " " + tagline;
     return line.substr(0, 255);
 }
 
@@ -79,7 +81,7 @@ void Composer::replyToMessage() {
         area.setSelection(range.start, range.end);
     }
     if (const auto key = shownMessageKey())
-        taglines::grabOnReply(m_taglines, *key, area.text(), m_run.scratch);
+        taglines::grabOnReply(m_taglines, *key, area.text(), m_run.scratch, separator());
     area.setVisible(false);
     const std::string quoted = area.textBetween(range.start, range.end);
     area.clear();
@@ -129,6 +131,11 @@ void Composer::prefixQuotedLines() {
     }
 }
 
+char Composer::separator() const {
+    return static_cast<char>(
+        settings::loadSystemSettings(m_services.files, m_run.paths.home()).taglineSeparator);
+}
+
 std::optional<std::string> Composer::shownMessageKey() const {
     const packet::ReaderState& st = m_run.reader;
     if (st.writingNew) return std::nullopt;
@@ -167,7 +174,7 @@ void Composer::appendFooter() {
     area.insert("\r\n");
     area.insert("---");
     area.insert("\r\n");
-    area.insert(taglineLine(m_taglines.current()));
+    area.insert(taglineLine(m_taglines.current(), separator()));
     area.insert("\r\n");
 }
 

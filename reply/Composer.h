@@ -30,8 +30,9 @@ class Composer {
 
     // The quote initials of a From field.
     static std::string quoteInitials(const std::string& from);
-    // The footer's tagline line: blank, 254, " QV " and the version, 0xE0, blank, 254, blank, the tagline.
-    static std::string taglineLine(const std::string& tagline);
+    // The footer's tagline line: blank, the separator, " QV " and the version, 0xE0, blank, the
+    // separator, blank, the tagline.
+    static std::string taglineLine(const std::string& tagline, char separator = static_cast<char>(0xFE));
 
     void prefixQuotedLines();
     void appendFooter();
@@ -44,6 +45,8 @@ class Composer {
     void setField(int slot, const std::string& text);
     // The shown message's file and offset; none while no message is shown or after New.
     std::optional<std::string> shownMessageKey() const;
+    // The tagline separator of Setup, System, as it stands in "qv.sys" now.
+    char separator() const;
 
     packet::RunState& m_run;
     platform::Services m_services;

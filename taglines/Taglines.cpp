@@ -80,11 +80,11 @@ std::string endingTagline(std::string_view message, char separator) {
     return std::string(trimmed(last));
 }
 
-void grabOnReply(TaglineStore& store, const std::string& key, std::string_view message,
-                 std::string& scratch) {
+void grabOnReply(TaglineStore& store, const std::string& key, std::string_view message, std::string& scratch,
+                 char separator) {
     packet::TaglineState& state = store.state();
     if (!state.options.autoGrab || !state.grabbed.insert(key).second) return;
-    const std::string found = endingTagline(message, state.separator);
+    const std::string found = endingTagline(message, separator);
     if (found.empty() || store.holds(found)) return;
     if (!state.options.askWhenGrabbing) {
         store.appendLine(found.substr(0, StealDialog::kTextMax));

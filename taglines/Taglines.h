@@ -26,7 +26,9 @@ void steal(TaglineStore& store, platform::EditArea& area, std::string& scratch);
 // Auto-Grab, when the user replies to a message: a tagline the message ends with that the
 // file does not hold yet is offered (through the Stealing Tagline dialog while Ask When
 // Auto-Grabbing is on) or kept quietly. Each message, named by `key`, once a run.
-void grabOnReply(TaglineStore& store, const std::string& key, std::string_view message, std::string& scratch);
+// `separator` is the footer's, of Setup, System.
+void grabOnReply(TaglineStore& store, const std::string& key, std::string_view message, std::string& scratch,
+                 char separator);
 
 // The tagline a message ends with: its last line that is not blank, when it begins with
 // "..." or is a footer's tagline line (the separator and a blank, a program mark, the

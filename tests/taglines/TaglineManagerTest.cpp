@@ -479,3 +479,16 @@ TEST_F(Manager, AndStopAskingTurnsTheQuestionOffForTheRun) {
     h.restart();
     EXPECT_TRUE(taglines().options.askWhenGrabbing) << "for this run only";
 }
+
+TEST_F(Manager, TheSeparatorOfSetupSystemMarksTheFooterAndWhatIsGrabbed) {
+    h.home.write("qv.sys", "tagline-separator=43\n");
+    open({withTagline(" + QV 0.25\xE0 + Plus signs")});
+    taglines().options.askWhenGrabbing = false;
+    h.host->command(r::ctl::kReply);
+    EXPECT_EQ(h.home.read("qv.tag"), "Zebras\r\napples\r\nMangoes\r\nPlus signs\r\n");
+    taglines().options.mode = Mode::DontChange;
+    taglines().current = "Signed";
+    h.ui.onDialog("MESSAGE", ScriptedUi::press(1));
+    h.host->command(r::ctl::kSend);
+    EXPECT_EQ(area().line(area().lineCount() - 2), " + QV 0.25\xE0 + Signed");
+}
