@@ -98,7 +98,7 @@ struct World {
         std::string why;
         packet::applyControlData(*packet::parseControlFile(control, why), run.info, own.lists);
         auto in = files.openRead(dir + "/MESSAGES.DAT", why);
-        packet::Scanner(own.lists, state).scan(in.get(), run.info.userName(), {});
+        packet::Scanner(own.lists, state).scan(std::move(in), run.info.userName(), {});
         packet::countPersonalMail(own.lists, state);
         state.colourView = true;
     }

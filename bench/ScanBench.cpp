@@ -1,8 +1,9 @@
 // The scan of a message file into the header lists, against a walk over the headers alone.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "bench/BenchData.h"
 #include "packet/ControlFile.h"
@@ -21,10 +22,13 @@ struct Fixture {
     }
 };
 
-// Bytes in use on the heap, the large blocks that malloc maps on its own included.
-std::size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+// Resident bytes of the process: room reserved but never written costs nothing here.
+std::size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 std::int64_t scanOnce(Fixture& f, const std::string& path) {
@@ -33,7 +37,7 @@ std::int64_t scanOnce(Fixture& f, const std::string& path) {
     auto in = files.openRead(path, why);
     packet::Scanner scanner(f.own.lists, f.state);
     int draws = 0;
-    const auto r = scanner.scan(in.get(), "JOHN DOE", [&draws](int) { ++draws; });
+    const auto r = scanner.scan(std::move(in), "JOHN DOE", [&draws](int) { ++draws; });
     packet::countPersonalMail(f.own.lists, f.state);
     benchmark::DoNotOptimize(draws);
     return r.messages;
@@ -46,11 +50,11 @@ void BM_FirstScan(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<Fixture>();
-        const std::size_t before = heapInUse();
+        const std::size_t before = residentBytes();
         state.ResumeTiming();
         n = scanOnce(*f, path);
         state.PauseTiming();
-        bytesPerMessage = static_cast<double>(heapInUse() - before) / static_cast<double>(n);
+        bytesPerMessage = static_cast<double>(residentBytes() - before) / static_cast<double>(n);
         f.reset();
         state.ResumeTiming();
     }

@@ -76,7 +76,7 @@ class Bench {
         platform::DiskFiles files;
         auto in = files.openRead(messages, why);
         if (!in) fail("cannot open " + messages);
-        packet::Scanner(own.lists, state).scan(in.get(), "JOHN DOE", [](int) {});
+        packet::Scanner(own.lists, state).scan(std::move(in), "JOHN DOE", [](int) {});
         packet::countPersonalMail(own.lists, state);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

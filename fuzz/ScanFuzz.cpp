@@ -10,10 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     packet::StandaloneLists own;
     packet::ReaderState state;
     for (int round = 0; round < 2; ++round) {
-        platform::MemoryInFile file(std::string(reinterpret_cast<const char*>(data), size));
+        auto file =
+            std::make_shared<platform::MemoryInFile>(std::string(reinterpret_cast<const char*>(data), size));
         packet::Scanner scanner(own.lists, state);
         int lastWidth = -1;
-        const auto result = scanner.scan(&file, "JOHN DOE", [&](int w) {
+        const auto result = scanner.scan(file, "JOHN DOE", [&](int w) {
             if (w < lastWidth || w > packet::Scanner::kBarWidth) __builtin_trap();
             lastWidth = w;
         });

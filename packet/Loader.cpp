@@ -37,7 +37,7 @@ ScanResult scanCurrentFile(RunState& run, platform::Files& files, const Scanner:
         if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
     }
     Scanner scanner(run.lists, run.reader);
-    const ScanResult result = scanner.scan(file.get(), run.info.userName(), progress);
+    const ScanResult result = scanner.scan(std::move(file), run.info.userName(), progress);
     if (result.readError) platform::fatalFileError("Cannot read " + path);
     run.info.texts[PacketInfo::kMessages] =
         std::to_string(run.reader.messageCount()).substr(0, PacketInfo::kTextMax);

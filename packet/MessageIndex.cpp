@@ -11,10 +11,6 @@ void MessageIndex::add(const MessageRecord& record) {
     ++m_revision;
 }
 
-void MessageIndex::compact() {
-    if (m_records.capacity() > m_records.size() + m_records.size() / 8) m_records.shrink_to_fit();
-}
-
 void MessageIndex::insertConferenceFirst(Index entry, Index ordinal) {
     const auto at = std::min(static_cast<std::size_t>(std::max(entry, 0)), m_conferenceFirst.size());
     m_conferenceFirst.insert(m_conferenceFirst.begin() + static_cast<std::ptrdiff_t>(at), ordinal);

@@ -53,8 +53,6 @@ class MessageIndex {
     // ---- built by the scan ----
     void add(const MessageRecord& record);
     void reserve(std::size_t records) { m_records.reserve(records); }
-    // Gives back the room kept for growth.
-    void compact();
     // The first message of each entry of the conference list, kept parallel to that list.
     void insertConferenceFirst(Index entry, Index ordinal);
     // The personal view: every message flagged personal, in file order.

@@ -12,6 +12,10 @@ std::string_view upToSecondBlank(std::string_view name);
 // SMITH; a one-word name padded with blanks gives its letter and a blank.
 std::string initials(std::string_view name);
 
+// The longest message line: two names and a subject of a header field's 25 bytes, and the two
+// separators.
+inline constexpr std::size_t kMostLineBytes = 25 + 3 + 25 + 3 + 25;
+
 // One entry of the message list: From part, " > ", To part, " : ", the Subject as stored.
 std::string messageLine(std::string_view from, std::string_view to, std::string_view subject);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "packet/MessageIndex.h"
+#include "packet/NameLists.h"
 #include "platform/ListModel.h"
 #include "platform/Palette.h"
 
@@ -181,6 +182,10 @@ struct HeaderLists : ListModels {
     HeaderLists& operator=(const HeaderLists&) = delete;
 
     MessageIndex index;
+    // Made when first asked for, from the first file scanned in the run.
+    NameLists pendingNames;
+    // The names and subjects lists, made if the first scan left them to be made.
+    void fillNameLists() const { pendingNames.fill(names, subjects); }
 };
 
 // The byte that ends every line of a message body.

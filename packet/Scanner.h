@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,9 @@ class Scanner {
     Scanner(HeaderLists& lists, ReaderState& state) : m_lists(lists), m_state(state) {}
 
     // `userName` decides which messages count personal mail finds later.
-    ScanResult scan(platform::InFile* file, std::string_view userName, const Progress& progress);
+    // The first scan of a run keeps the file for the names and subjects lists (NameLists).
+    ScanResult scan(std::shared_ptr<platform::InFile> file, std::string_view userName,
+                    const Progress& progress);
 
   private:
     HeaderLists& m_lists;

@@ -182,9 +182,31 @@ void ListModel::reserve(std::size_t entries, std::size_t bytes) {
     m_chars.reserve(bytes);
 }
 
-void ListModel::compact() {
-    if (m_entries.capacity() > m_entries.size() + m_entries.size() / 8) m_entries.shrink_to_fit();
-    if (m_chars.capacity() > m_chars.size() + m_chars.size() / 8) m_chars.shrink_to_fit();
+ListIndex ListModel::append(std::initializer_list<std::string_view> parts) {
+    requireOwnEntries();
+    std::size_t length = 0;
+    bool ours = false;
+    for (std::string_view p : parts) {
+        length += p.size();
+        ours = ours ||
+               (!m_chars.empty() && p.data() >= m_chars.data() && p.data() < m_chars.data() + m_chars.size());
+    }
+    // A part taken from our own entries would move with the buffer.
+    if (ours) {
+        std::string joined;
+        for (std::string_view p : parts) joined.append(p);
+        return insert(-1, joined);
+    }
+    if (m_chars.size() + length > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("a list holds at most 4 GiB of text");
+    }
+    const Entry e{static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(length)};
+    for (std::string_view p : parts) m_chars.append(p);
+    m_entries.push_back(e);
+    const auto at = static_cast<ListIndex>(m_entries.size() - 1);
+    if (m_sorted && m_ordered && !inOrderAt(index(at))) m_ordered = false;
+    notify(Change::Inserted, at);
+    return at;
 }
 
 std::string_view ListModel::textAt(ListIndex at) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,10 +73,13 @@ class ListModel {
     void addMany(const std::vector<std::string>& texts);
     bool remove(ListIndex index);
     void clear();
+    // Appends one entry made of these parts one after another, written straight into the
+    // list's text. Returns its index.
+    ListIndex append(std::initializer_list<std::string_view> parts);
     // Room for this many entries and bytes of text in all, ahead of a long run of appends.
     void reserve(std::size_t entries, std::size_t bytes);
-    // Gives back the room kept for growth, after a long run of appends.
-    void compact();
+    // The bytes of text the list holds, those of removed entries included.
+    std::size_t textBytes() const { return m_chars.size(); }
 
     // Empty for an index out of range. Valid until the list next changes.
     std::string_view textAt(ListIndex index) const;

@@ -34,6 +34,7 @@ void SendMessageDialog::setUp() {
         if (!m_run.lists.confDescriptions.textAt(i).empty())
             conf.list()->add(m_run.lists.confDescriptions.textAt(i));
     }
+    m_run.lists.fillNameLists();
     platform::Control& to = control(r::kMsgTo);
     to.setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kTo]));
     for (const std::string& name : m_run.lists.names.items()) to.list()->insert(-1, name);

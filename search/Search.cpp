@@ -41,6 +41,7 @@ void QueryDialog::setUp() {
     control(r::kSearchAnd).setChecked(0);
     control(r::kSearchOr).setChecked(1);
     control(r::kSearchAll).setChecked(1);
+    m_lists.fillNameLists();
     for (int id : {r::kSearchFrom, r::kSearchTo}) {
         for (const std::string& n : m_lists.names.items()) list(id).insert(-1, n);
     }

@@ -36,7 +36,7 @@ int list(const std::string& path) {
     if (!in) return 1;
     packet::StandaloneLists own;
     packet::ReaderState state;
-    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(in.get(), "", {});
+    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(std::move(in), "", {});
     for (int i = 0; i < own.lists.index.size(); ++i) {
         printBytes(std::to_string(own.lists.index[i].offset()) + "\t" + std::string(own.messages.textAt(i)) +
                    "\n");
@@ -72,12 +72,12 @@ int info(const std::string& dir) {
 
 int show(const std::string& path, const std::string& offsetText) {
     platform::DiskFiles files;
-    auto in = openOrSay(files, path);
+    const std::shared_ptr<platform::InFile> in = openOrSay(files, path);
     if (!in) return 1;
     // Only a message the scan lists: an offset inside one or past the end shows nothing.
     packet::StandaloneLists own;
     packet::ReaderState state;
-    packet::Scanner(own.lists, state).scan(in.get(), "", {});
+    packet::Scanner(own.lists, state).scan(in, "", {});
     std::int64_t offset = -1;
     const auto [end, err] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
     const bool isNumber = err == std::errc() && end == offsetText.data() + offsetText.size();

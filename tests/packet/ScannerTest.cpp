@@ -29,9 +29,9 @@ struct Scan {
         again(bytes, user);
     }
     void again(const std::string& bytes, const std::string& user = "JOHN DOE") {
-        platform::MemoryInFile f(bytes);
         packet::Scanner s(own.lists, state);
-        result = s.scan(&f, user, [this](int w) { widths.push_back(w); });
+        result = s.scan(std::make_shared<platform::MemoryInFile>(bytes), user,
+                        [this](int w) { widths.push_back(w); });
     }
     std::vector<std::string> offsets() const { return own.offsets.items(); }
 };
@@ -221,13 +221,36 @@ TEST(Scanner, NamesAndSubjectsAreWholeTextsFromTheFirstScanOnly) {
     bob.to = "bobby";
     bob.subject = "re: HI";
     Scan s(messageFile({bobby, bob}));
+    EXPECT_EQ(s.own.names.count() + s.own.subjects.count(), 0) << "made when first asked for";
+    s.own.lists.fillNameLists();
     EXPECT_EQ(s.own.names.items(), (std::vector<std::string>{"ALL", "BOB", "BOBBY"}))
         << "BOB after BOBBY is listed; bobby after BOBBY is not";
     EXPECT_EQ(s.own.subjects.items(), std::vector<std::string>{"Re: hi"});
     Msg other;
     other.from = "SOMEONE ELSE";
     s.again(messageFile({other}));
+    s.own.lists.fillNameLists();
     EXPECT_EQ(s.own.names.count(), 3) << "a later scan adds no names";
+}
+
+TEST(Scanner, NamesAskedForAfterLaterScansAreStillTheFirstFilesWhole) {
+    Msg first;
+    first.from = "FIRST WRITER";
+    first.subject = "From the first file";
+    Msg cut = first;
+    cut.from = "LAST WRITER";
+    // The second message runs past the end of the file: the scan lists the first only.
+    std::string bytes = messageFile({first, cut});
+    bytes.resize(bytes.size() - 1);
+    Scan s(bytes);
+    packet::resetHeaderLists(s.own.lists, s.state);
+    Msg later;
+    later.from = "LATER WRITER";
+    later.subject = "From a later file";
+    s.again(messageFile({later}));
+    s.own.lists.fillNameLists();
+    EXPECT_EQ(s.own.names.items(), (std::vector<std::string>{"ALL", "FIRST WRITER"}));
+    EXPECT_EQ(s.own.subjects.items(), std::vector<std::string>{"From the first file"});
 }
 
 TEST(Scanner, PersonalMailIsCountedByTheWholeToField) {
@@ -253,6 +276,7 @@ TEST(Scanner, ResetEmptiesTheListsOfTheCurrentFileOnly) {
     EXPECT_EQ(s.own.messages.count() + s.own.offsets.count() + s.own.conferences.count() +
                   s.own.firstMessages.count() + s.own.personal.count(),
               0);
+    s.own.lists.fillNameLists();
     EXPECT_EQ(s.own.names.count(), 2) << "names stay";
     EXPECT_EQ(s.own.confNumbers.count(), 1) << "the control file's lists stay";
     EXPECT_EQ(s.state.position(), 1);

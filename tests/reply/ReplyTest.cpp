@@ -320,8 +320,7 @@ TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {
     std::vector<int> confs;
     packet::StandaloneLists own;
     packet::ReaderState st;
-    platform::MemoryInFile in(file);
-    packet::Scanner(own.lists, st).scan(&in, "", {});
+    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(file), "", {});
     for (const std::string& off : own.offsets.items()) {
         confs.push_back(h::conference(reinterpret_cast<const unsigned char*>(file.data() + std::stoll(off))));
     }
@@ -407,8 +406,7 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     EXPECT_EQ(msg, h.home.read("WORK/MYBOARD.MSG")) << "byte for byte the outbox";
     packet::StandaloneLists own;
     packet::ReaderState st;
-    platform::MemoryInFile in(msg);
-    packet::Scanner(own.lists, st).scan(&in, "", {});
+    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(msg), "", {});
     ASSERT_EQ(own.messages.count(), 1);
     EXPECT_EQ(own.messages.textAt(0), "JOHN DOE > JOHN SMITH : Re: A question" + std::string(11, ' '));
     EXPECT_EQ(st.current.conference, 300);
