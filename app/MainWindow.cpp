@@ -59,6 +59,7 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
     m_intake = std::make_unique<packet::Intake>(*m_run, m_services, m_host.editArea(),
                                                 static_cast<packet::IntakeHost&>(*this));
     m_reader = std::make_unique<reader::Reader>(*m_run, m_services, m_cues, m_host);
+    m_textFiles = std::make_unique<reader::TextFiles>(*m_run, m_services, m_host, *m_reader);
     m_composer = std::make_unique<reply::Composer>(*m_run, m_services, m_host.editArea(), *m_taglines,
                                                    static_cast<reply::ComposeHost&>(*this));
     m_host.setTitle(kTitle);
@@ -92,6 +93,7 @@ void MainWindow::bindCommands() {
     bindSettings(m_commands, *m_run, m_services, m_cues);
     m_intake->bind(m_commands);
     m_reader->bind(m_commands);
+    m_textFiles->bind(m_commands);
     m_composer->bind(m_commands);
     folders::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     search::bind(m_commands, *m_run, m_services, m_cues, *this);

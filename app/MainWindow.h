@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
+#include "reader/TextFiles.h"
 #include "reply/ComposeHost.h"
 #include "reply/Composer.h"
 #include "search/Search.h"
@@ -66,6 +67,7 @@ class MainWindow final : public platform::WindowEvents,
     platform::EditArea& messageArea() { return m_host.editArea(); }
     packet::Intake& intake() { return *m_intake; }
     reader::Reader& reader() { return *m_reader; }
+    reader::TextFiles& textFiles() { return *m_textFiles; }
 
   private:
     void bindCommands();
@@ -99,6 +101,7 @@ class MainWindow final : public platform::WindowEvents,
     std::unique_ptr<taglines::TaglineStore> m_taglines;
     std::unique_ptr<packet::Intake> m_intake;
     std::unique_ptr<reader::Reader> m_reader;
+    std::unique_ptr<reader::TextFiles> m_textFiles;
     std::unique_ptr<reply::Composer> m_composer;
     platform::CommandTable m_commands;
 };

@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     platform::DiskFiles files(home);
     platform::qt::QtSound sound;
     platform::qt::QtLauncher launcher(home);
-    platform::NoSpooler spooler;
+    platform::qt::QtSpooler spooler;
     platform::qt::QtHelpViewer help({platform::dataDirectory()});
     platform::qt::QtMainWindow host(ui.clipboard());
     ui.setOwner(&host);

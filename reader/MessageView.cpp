@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "packet/MessageLine.h"
+#include "platform/Text.h"
 
 namespace reader::view {
 
@@ -18,6 +19,38 @@ std::string statusText(const std::string& s) {
 
 std::string recipientInitials(const std::string& to) {
     return to.find("ALL") != std::string::npos ? "0Z" : packet::initials(to);
+}
+
+std::string numberText(const CurrentMessage& m, platform::ListIndex position, platform::ListIndex of) {
+    return m.fields[CurrentMessage::kNumber] + std::to_string(position) + " of " + std::to_string(of);
+}
+
+namespace {
+platform::ListIndex viewSize(const packet::ReaderState& state) {
+    return state.personalView() ? state.personalCount() : state.messageCount();
+}
+}  // namespace
+
+std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListIndex position,
+                                     platform::ListIndex of) {
+    const auto& f = m.fields;
+    // The panel's values as they look: the blanks that pad a field are not seen there.
+    const auto line = [](const char* label, const std::string& value) {
+        return label + platform::text::trimTrailingBlanks(value);
+    };
+    return {
+        line("Date: ", f[CurrentMessage::kDate] + " " + f[CurrentMessage::kTime]),
+        line("To:   ", f[CurrentMessage::kTo]),
+        line("From: ", f[CurrentMessage::kFrom]),
+        line("Subj: ", f[CurrentMessage::kSubject]),
+        line("Conf: ", m.conferenceDescription),
+        line("Num:  ", numberText(m, position, of)),
+    };
+}
+
+std::vector<std::string> headerLines(const packet::ReaderState& state) {
+    if (state.messageCount() <= 0) return {};
+    return headerLines(state.current, state.position(), viewSize(state));
 }
 
 void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
@@ -39,9 +72,7 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     value(75, 21, f[CurrentMessage::kTo]);
     value(75, 35, f[CurrentMessage::kFrom]);
     value(75, 49, f[CurrentMessage::kSubject]);
-    const platform::ListIndex of = state.personalView() ? state.personalCount() : state.messageCount();
-    value(365, 7,
-          f[CurrentMessage::kNumber] + std::to_string(state.position()) + " of " + std::to_string(of));
+    value(365, 7, numberText(state.current, state.position(), viewSize(state)));
     value(365, 21, state.current.conferenceDescription);
     value(365, 35, f[CurrentMessage::kReference]);
     value(365, 49, statusText(f[CurrentMessage::kStatus]));

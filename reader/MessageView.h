@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet/RunState.h"
 #include "platform/Canvas.h"
@@ -34,6 +35,15 @@ inline constexpr platform::Point kMoreBelow{kColourLeft + kColourColumns * 8,
 std::string statusText(const std::string& statusField);
 // The first letter of the To field and the one after its first blank; "0Z" for ALL.
 std::string recipientInitials(const std::string& toField);
+
+// The panel's Num value: the number field, then the place in the view and the view's size.
+std::string numberText(const packet::CurrentMessage& message, platform::ListIndex position,
+                       platform::ListIndex of);
+// The header as the lines of a text file: the panel's Date, To, From, Subj, Conf and Num.
+std::vector<std::string> headerLines(const packet::CurrentMessage& message, platform::ListIndex position,
+                                     platform::ListIndex of);
+// The same for the message being shown; none when the panel shows no message.
+std::vector<std::string> headerLines(const packet::ReaderState& state);
 
 void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state);
 // The lines of the message area the colour view shows: all but the empty one after the last

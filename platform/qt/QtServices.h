@@ -9,6 +9,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/Sound.h"
+#include "platform/Spooler.h"
 
 namespace platform::qt {
 
@@ -46,6 +47,18 @@ class QtLauncher final : public Launcher {
     std::string m_workingDirectory;
     int m_next = 1;
     std::map<int, std::unique_ptr<QProcess>> m_running;
+};
+
+// Printing through the desktop's print system: `lp -t NAME [-n COPIES] FILE` to the default
+// destination, as an argument vector, never a shell. A job counts as queued when lp exits
+// with 0; otherwise the reason is lp's own words, or why it could not run.
+class QtSpooler final : public Spooler {
+  public:
+    explicit QtSpooler(std::string program = "lp") : m_program(std::move(program)) {}
+    bool spool(const Job& job, std::string& why) override;
+
+  private:
+    std::string m_program;
 };
 
 }  // namespace platform::qt

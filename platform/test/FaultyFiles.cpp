@@ -22,4 +22,12 @@ bool FaultyFiles::makeDirectory(const std::string& path, std::string& why) {
     return DiskFiles::makeDirectory(path, why);
 }
 
+std::unique_ptr<InFile> FaultyFiles::openRead(const std::string& path, std::string& why) {
+    if (m_unreadable.count(fileName(path))) {
+        why = "Permission denied";
+        return nullptr;
+    }
+    return DiskFiles::openRead(path, why);
+}
+
 }  // namespace platform::test

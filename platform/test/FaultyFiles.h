@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "platform/DiskFiles.h"
 
 namespace platform::test {
@@ -11,12 +14,17 @@ class FaultyFiles final : public DiskFiles {
     // -1: never fail.
     void failWritesAfter(long long bytes) { m_budget = bytes; }
     void failMakeDirectory(bool fail) { m_failMkdir = fail; }
+    // A file of this name may not be read, as one the user has no right to (tests run as root,
+    // where the file's mode would not stop the read).
+    void refuseReading(std::string name) { m_unreadable.insert(std::move(name)); }
     bool writeBytes(int fd, std::string_view bytes, std::string& why) override;
     bool makeDirectory(const std::string& path, std::string& why) override;
+    std::unique_ptr<InFile> openRead(const std::string& path, std::string& why) override;
 
   private:
     long long m_budget = -1;
     bool m_failMkdir = false;
+    std::set<std::string> m_unreadable;
 };
 
 }  // namespace platform::test

@@ -1,6 +1,8 @@
 #include "platform/test/RecordingServices.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "platform/Files.h"
 
@@ -52,6 +54,22 @@ Launcher::Started RecordingLauncher::start(const std::vector<std::string>& argv,
     if (result < 32) return {result, 0};
     if (program) program(argv);
     return {result, static_cast<int>(m_calls.size())};
+}
+
+bool RecordingSpooler::spool(const Job& job, std::string& why) {
+    if (!refuseWith.empty()) {
+        why = refuseWith;
+        return false;
+    }
+    // As a queue does, it takes the file's text when the job is queued.
+    std::ifstream in(job.path, std::ios::binary);
+    if (!in) {
+        why = "cannot read " + job.path;
+        return false;
+    }
+    m_jobs.push_back(
+        {job, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+    return true;
 }
 
 }  // namespace platform::test

@@ -63,16 +63,22 @@ class RecordingLauncher final : public Launcher {
     std::vector<int> m_waited;
 };
 
+// A spooler that prints nothing: it keeps each job with the text of its file at the time it
+// was queued, and refuses jobs with a reason when told to.
 class RecordingSpooler final : public Spooler {
   public:
-    bool spool(const std::string& path, const std::string& port, const std::string& jobName) override {
-        jobs.push_back({path, port, jobName});
-        return true;
-    }
-    struct Job {
-        std::string path, port, name;
+    struct Recorded {
+        Job job;
+        std::string text;
     };
-    std::vector<Job> jobs;
+    bool spool(const Job& job, std::string& why) override;
+
+    // Non-empty: every job is refused with this reason.
+    std::string refuseWith;
+    const std::vector<Recorded>& jobs() const { return m_jobs; }
+
+  private:
+    std::vector<Recorded> m_jobs;
 };
 
 class RecordingHelp final : public HelpViewer {

@@ -10,6 +10,8 @@
 #include "folders/FolderDialog.h"
 #include "packet/Loader.h"
 #include "platform/CommonDialogs.h"
+#include "reader/BulletinsDialog.h"
+#include "reader/PrintDialog.h"
 #include "reply/SendMessageDialog.h"
 #include "search/Search.h"
 #include "taglines/StealDialog.h"
@@ -41,6 +43,8 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"PARUSE", [&] { return std::make_unique<packet::Loader>(run, services); }},
         // The reader shows the packet information in a dialog of no class of its own.
         {"INFO", [] { return std::make_unique<platform::Dialog>("INFO"); }},
+        {"PRINT", [&] { return std::make_unique<reader::PrintDialog>(h.ui); }},
+        {"BULLETINS", [] { return std::make_unique<reader::BulletinsDialog>(std::vector<std::string>{}); }},
         {"MESSAGE", [&] { return std::make_unique<reply::SendMessageDialog>(run, taglines, host); }},
         {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services); }},
         {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.reader, run.lists); }},
