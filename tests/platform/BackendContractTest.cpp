@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "platform/Fatal.h"
+#include "platform/TextEditBuffer.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtEditArea.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/QtUi.h"
 #include "platform/test/RecordingCanvas.h"
@@ -32,6 +34,60 @@ TYPED_TEST(ClipboardContract, KeepsBytesAndLineBreaks) {
     const std::string text = "\xC9\xCD\xBB box\r\n\x01 smile \xE3";
     this->clipboard.setText(text);
     EXPECT_EQ(this->clipboard.text(), text);
+}
+
+namespace {
+
+// The message area's Cut, Copy and Paste with each backend's own clipboard.
+struct BufferWithMemory {
+    platform::test::MemoryClipboard clipboard;
+    platform::TextEditBuffer area{&clipboard};
+};
+struct QtAreaWithQtClipboard {
+    QApplication& app = testing_support::qtApp();
+    platform::qt::QtClipboard clipboard;
+    platform::qt::QtEditArea area{nullptr, clipboard};
+};
+
+template <typename P>
+class EditClipboardContract : public ::testing::Test {
+  protected:
+    P pair;
+};
+using EditClipboardPairs = ::testing::Types<BufferWithMemory, QtAreaWithQtClipboard>;
+TYPED_TEST_SUITE(EditClipboardContract, EditClipboardPairs);
+
+}  // namespace
+
+TYPED_TEST(EditClipboardContract, CutCopyAndPasteWorkShownAndHidden) {
+    platform::EditArea& a = this->pair.area;
+    platform::Clipboard& clip = this->pair.clipboard;
+    a.insert("\xC9\xCD\xBB one\r\ntwo\r\n");
+    for (const bool shown : {true, false}) {
+        a.setVisible(shown);
+        a.setSelection(0, 9);
+        a.copy();
+        EXPECT_EQ(clip.text(), "\xC9\xCD\xBB one\r\n") << shown;
+        a.setSelection(5, 11);
+        a.cut();
+        EXPECT_EQ(clip.text(), "ne\r\ntw") << shown;
+        EXPECT_EQ(a.text(), "\xC9\xCD\xBB oo\r\n") << shown;
+        a.setSelection(5, 5);
+        a.paste();
+        EXPECT_EQ(a.text(), "\xC9\xCD\xBB one\r\ntwo\r\n") << shown;
+        EXPECT_EQ(a.selection().start, 11) << "the caret after the pasted text";
+    }
+    // Text put on the clipboard from outside is pasted as it is.
+    clip.setText("from elsewhere\r\n");
+    a.setSelection(0, a.length());
+    a.paste();
+    EXPECT_EQ(a.text(), "from elsewhere\r\n");
+    // Nothing selected: Cut and Copy leave the clipboard alone.
+    a.setSelection(3, 3);
+    a.copy();
+    a.cut();
+    EXPECT_EQ(clip.text(), "from elsewhere\r\n");
+    EXPECT_EQ(a.text(), "from elsewhere\r\n");
 }
 
 namespace {

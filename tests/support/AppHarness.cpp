@@ -19,7 +19,8 @@ app::MainWindow& AppHarness::window() {
     if (!m_window) {
         host = std::make_unique<platform::test::ScriptedHost>(&ui.clipboard(), m_screen);
         m_window = std::make_unique<app::MainWindow>(
-            *host, platform::Services{ui, files, sound, launcher, spooler, help}, m_firstInstance);
+            *host, platform::Services{ui, files, sound, launcher, realSpooler ? *realSpooler : spooler, help},
+            m_firstInstance);
     }
     return *m_window;
 }

@@ -37,6 +37,8 @@ class AppHarness {
     platform::test::RecordingSound sound;
     platform::test::RecordingLauncher launcher;
     platform::test::RecordingSpooler spooler;
+    // Set before the window is built, the window prints through this one instead.
+    platform::Spooler* realSpooler = nullptr;
     platform::test::RecordingHelp help;
     std::unique_ptr<platform::test::ScriptedHost> host;
 
