@@ -3,6 +3,7 @@
 #include "packet/ControlFile.h"
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
+#include "platform/DiscardQuestion.h"
 #include "reader/BulletinsDialog.h"
 #include "reader/MessageView.h"
 #include "reader/PrintDialog.h"
@@ -109,11 +110,15 @@ std::optional<std::vector<std::string>> TextFiles::readTextFile(const std::strin
     return textFileLines(*bytes);
 }
 
-void TextFiles::insertLines(const std::string& path, const std::vector<std::string>& lines) {
+void TextFiles::insertLines(const std::string& path, const std::vector<std::string>& lines, bool usersOwn) {
     platform::EditArea& a = area();
     const platform::EditArea::Selection sel = a.selection();
     const int kept = a.length() - (sel.end - sel.start);
-    a.insert(joined(lines));
+    if (usersOwn) {
+        a.type(joined(lines));
+    } else {
+        a.insert(joined(lines));
+    }
     const std::size_t taken = static_cast<std::size_t>(a.length() - kept);
     std::size_t whole = 0;
     for (std::size_t used = 0; whole < lines.size() && used + lines[whole].size() + 2 <= taken; ++whole) {
@@ -131,7 +136,7 @@ void TextFiles::importAscii() {
     const std::string path = askFileName(platform::FileDialogMode::Open, "*.*");
     if (path.empty()) return;
     const auto lines = readTextFile(path);
-    if (lines) insertLines(path, *lines);
+    if (lines) insertLines(path, *lines, true);
 }
 
 bool TextFiles::writeFile(const std::string& path, const std::string& bytes, const std::string& failure) {
@@ -182,15 +187,15 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
     std::string text;
     packet::CurrentMessage message;
     for (platform::ListIndex i = 0; i < index.size(); ++i) {
-        const std::int64_t read = packet::readMessageAt(*file, index[i].offset(), st.blankBody, message);
-        if (read < 0) {
+        if (packet::readMessageAt(*file, index[i].offset(), message) < 0) {
             why = "cannot read the message at offset " + std::to_string(index[i].offset()) + " of " + path;
             return std::nullopt;
         }
         message.conferenceDescription = conferenceDescription(m_run.lists, message.conference);
         if (i > 0) text += std::string(kRuleWidth, '-') + kCrLf;
         if (header) text += joined(view::headerLines(message, i + 1, index.size())) + (body ? kCrLf : "");
-        if (body) text += joined(packet::splitBody(message.body, static_cast<std::size_t>(read)).lines);
+        // The lines as the message area would show the message.
+        if (body) text += packet::shownText(packet::splitBody(message.body).lines, platform::Encoding::Cp437);
     }
     return text;
 }
@@ -259,12 +264,14 @@ void TextFiles::showBulletins() {
 }
 
 void TextFiles::showTextFile(const std::string& path) {
+    if (!platform::mayDiscard(area(), m_services.ui)) return;
     // Read first: a file that cannot be read leaves the area as it was.
     const auto lines = readTextFile(path);
     if (!lines) return;
     area().setVisible(false);
     area().clear();
-    insertLines(path, *lines);
+    insertLines(path, *lines, false);
+    m_run.reader.colourTop = 0;
     if (m_run.reader.colourView) {
         m_reader.paintColourView();
     } else {

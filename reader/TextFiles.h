@@ -47,15 +47,17 @@ class TextFiles {
     void showPacketText(PacketText which);
     // View, Bulletins.
     void showBulletins();
-    // The file's text in place of the message area's; the header panel stays as it is.
+    // The file's text in place of the message area's, after the discard question when the user
+    // has changed the text; the header panel stays as it is.
     void showTextFile(const std::string& path);
 
   private:
     platform::EditArea& area() { return m_window.editArea(); }
     // The text file's lines, or nothing after telling the user why it could not be read.
     std::optional<std::vector<std::string>> readTextFile(const std::string& path);
-    // Inserts the lines at the caret; says so when the area cannot take them all.
-    void insertLines(const std::string& path, const std::vector<std::string>& lines);
+    // Inserts the lines at the caret, as the user's own change or as the program's text; says
+    // so when the area cannot take them all.
+    void insertLines(const std::string& path, const std::vector<std::string>& lines, bool usersOwn);
     // Asks for a file name in the home directory; empty when cancelled.
     std::string askFileName(platform::FileDialogMode mode, const std::string& pattern);
     bool writeFile(const std::string& path, const std::string& bytes, const std::string& failure);

@@ -152,16 +152,18 @@ TEST_F(TextFiles, AFileLargerThanTheAreaFillsItAndSaysHowMuchIsIn) {
     openSample();
     area().clear();
     std::string big;
-    for (int i = 0; i < 300; ++i) big += std::string(98, 'z') + kCrLf;  // 30,000 bytes
+    const int lines = platform::EditArea::kLimit / 100 + 100;
+    for (int i = 0; i < lines; ++i) big += std::string(98, 'z') + kCrLf;
     h.home.write("big.txt", big);
     chooseFile("big.txt");
     press(r::cmd::kImportAscii);
     const int whole = platform::EditArea::kLimit / 100;
-    // The last line that fits in part loses the CR that its LF would not join.
-    EXPECT_EQ(area().length(), whole * 100 + 98);
+    // A line that fits in part keeps what fits, but never a CR without its LF.
+    EXPECT_EQ(area().length(), whole * 100 + std::min(platform::EditArea::kLimit % 100, 98));
     EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"big.txt does not fit in the message area whole:\r\n"
                                                         "only " +
-                                                        std::to_string(whole) + " of its 300 lines are in."});
+                                                        std::to_string(whole) + " of its " +
+                                                        std::to_string(lines) + " lines are in."});
 }
 
 TEST_F(TextFiles, SaveAsciiWritesEveryLineAndATypedLastLineToo) {
@@ -431,4 +433,27 @@ TEST_F(TextFiles, BulletinsWithoutAnyOnlyClose) {
     press(r::cmd::kBulletins);
     EXPECT_EQ(area().text(), before);
     EXPECT_TRUE(h.ui.boxes().empty());
+}
+
+TEST_F(TextFiles, AShownFileAsksBeforeTypedTextGoesAndAnImportCountsAsTyped) {
+    openSample();
+    h.home.write("WORK/WELCOME.TXT", "welcome\r\n");
+    h.home.write("in.txt", "imported\r\n");
+    chooseFile("in.txt");
+    EXPECT_FALSE(area().modified());
+    area().setSelection(0, 0);
+    press(r::cmd::kImportAscii);
+    EXPECT_TRUE(area().modified());
+    h.ui.answer(platform::answer::kCancel);
+    press(r::cmd::kWelcome);
+    EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"Discard the message you are writing?"});
+    EXPECT_EQ(area().text(), "imported\r\none\r\ntwo\r\n");
+    h.ui.answer(platform::answer::kOk);
+    press(r::cmd::kWelcome);
+    EXPECT_EQ(area().text(), "welcome\r\n");
+    // A file shown is not the user's text: moving on asks nothing.
+    h.ui.forget();
+    press(r::ctl::kNext);
+    EXPECT_TRUE(h.ui.boxes().empty());
+    EXPECT_EQ(area().text(), "three\r\n");
 }
