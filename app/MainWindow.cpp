@@ -147,7 +147,7 @@ bool MainWindow::setUp() {
     reader.rememberedFolder = 0;
     // The inbox is the source.
     reader.source = packet::SourceKind::Inbox;
-    reader.currentFile = "messages.dat";
+    reader.currentFile = packet::kInboxFile;
     // The tagline store's generator is seeded from the clock; the tagline starts as the default.
     m_taglines->reset(run.paths.home(), static_cast<std::uint32_t>(
                                             std::chrono::system_clock::now().time_since_epoch().count()));

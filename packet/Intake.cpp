@@ -35,9 +35,9 @@ std::string Intake::firstPacket() const {
 }
 
 void Intake::unpackPacket(const std::string& packetPath) {
-    const std::string program = archiverProgram(m_run.paths.text(Paths::kUnarchiver));
-    const auto started =
-        m_services.launcher.start({program, packetPath, m_run.paths.text(Paths::kWork)}, false);
+    const auto started = m_services.launcher.start(
+        archiverCommand(m_run.paths.text(Paths::kUnarchiver), packetPath, m_run.paths.text(Paths::kWork)),
+        false);
     m_services.ui.messageBox("When PKUnzip finishes click on OK", "Quorvale", Buttons::Ok);
     // An OK given before the archiver is done must not read half-written files.
     if (started.ok()) m_services.launcher.waitForEnd(started.handle);
@@ -71,7 +71,7 @@ void Intake::startupPacketStep() {
     if (m_presence.inbox && m_presence.packet) {
         if (ask("Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup "
                 "dir?")) {
-            moveToBackups(m_services.files, m_services.ui, m_run.paths, work, "messages.dat");
+            moveToBackups(m_services.files, m_services.ui, m_run.paths, work, kInboxFile);
             moveToBackups(m_services.files, m_services.ui, m_run.paths, work, "control.dat");
             check();
         }
@@ -110,7 +110,7 @@ void Intake::openQwk() {
     unpackPacket(m_packetBuffer);
     resetHeaderLists(m_run.lists, m_run.reader);
     m_run.reader.source = SourceKind::Inbox;
-    m_run.reader.currentFile = "messages.dat";
+    m_run.reader.currentFile = kInboxFile;
     openPacket();
 }
 

@@ -84,6 +84,7 @@ std::int64_t readMessageAt(platform::InFile& file, std::int64_t offset, CurrentM
         m.fields[i] = h::fieldText(m.header.data(), h::kFields[i]);
     m.blockCount = h::blockCount(m.header.data());
     m.conference = h::conference(m.header.data());
+    ++m.serial;
     const std::int64_t wanted = std::int64_t{std::max(m.blockCount - 1, 0)} * h::kBlockSize;
     // Only what lies in the file: a block count that runs past its end reads to the end.
     const std::int64_t available = std::max<std::int64_t>(0, file.size() - offset - h::kSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "packet/RunState.h"
 #include "platform/Files.h"
@@ -15,9 +16,13 @@ struct Presence {
     bool outbox = false;       // "*.msg" in the work directory
 };
 
-// The program an archiver setting names: our own stand-ins for the defaults "PKZIP" and
-// "PKUNZIP", otherwise the program (name or path) the setting holds.
-std::string archiverProgram(const std::string& setting);
+// The argument vector an archiver setting gives for its two arguments (the archive and the
+// directory or file). Blanks separate the setting's words and double quotes group them; no
+// shell ever reads them. "%1" and "%2" stand for the two arguments wherever they appear, and a
+// setting without either gets the two appended. The program names "PKZIP" and "PKUNZIP" are
+// our own stand-ins. Empty when the setting names no program.
+std::vector<std::string> archiverCommand(const std::string& setting, const std::string& first,
+                                         const std::string& second);
 
 Presence checkPacketFiles(platform::Files& files, const Paths& paths);
 

@@ -80,6 +80,10 @@ struct PacketInfo {
 
 enum class SourceKind : std::uint8_t { Folder = 0, Inbox = 1, Outbox = 2 };
 
+// The inbox's message file in the work directory: one spelling wherever it is named, so that
+// every command reads the same file when the directory holds it in two cases.
+inline constexpr const char* kInboxFile = "MESSAGES.DAT";
+
 // The message being shown: its header record as read, the fourteen field copies, and its body.
 struct CurrentMessage {
     static constexpr int kHeaderSize = 128;
@@ -107,6 +111,9 @@ struct CurrentMessage {
     int blockCount = 0;
     int conference = 0;
     std::string conferenceDescription;
+    // Grows each time a message is read into it (a load, or a scan's last message); 0 while
+    // nothing has been read since start-up. Tells one reading of a message from the next.
+    std::uint64_t serial = 0;
     // The body blocks, every one of them that lies in the file.
     std::string body;
 
@@ -122,7 +129,7 @@ class ReaderState {
     using Index = platform::ListIndex;
 
     SourceKind source = SourceKind::Inbox;
-    std::string currentFile = "messages.dat";
+    std::string currentFile = kInboxFile;
     bool colourView = true;
     bool firstScan = true;
     int lastConference = 0;

@@ -117,6 +117,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             cur.fields[CurrentMessage::kBlocks] = h::fieldText(rec, h::kBlocks);
             cur.blockCount = h::blockCount(rec);
             cur.conference = h::conference(rec);
+            ++cur.serial;
             const std::int64_t bodyLength = std::int64_t{std::max(cur.blockCount - 1, 0)} * h::kBlockSize;
             const unsigned char* body = in.at(lastHeader + h::kSize, bodyLength);
             cur.body.clear();

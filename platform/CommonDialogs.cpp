@@ -1,5 +1,6 @@
 #include "platform/CommonDialogs.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "resources/templates/Platform.h"
@@ -93,15 +94,25 @@ InputDialog::InputDialog(const std::string& caption, const std::string& prompt, 
     : Dialog("INPUT") {
     setCaption(caption);
     control(r::kInputPrompt).setText(prompt);
-    control(r::kInputEdit).setLimit(capacity > 1 ? capacity - 1 : 0);
-    control(r::kInputEdit).setText(text);
+    // A capacity of 1 or less leaves room for nothing (a limit of 0 would mean no limit).
+    Control& edit = control(r::kInputEdit);
+    if (capacity > 1) {
+        edit.setLimit(capacity - 1);
+        edit.setText(text);
+    } else {
+        edit.setEnabled(false);
+    }
 }
 
 int inputDialog(Ui& ui, const std::string& caption, const std::string& prompt, std::string& text,
                 int capacity) {
     InputDialog dialog(caption, prompt, text, capacity);
     const int result = ui.execute(dialog);
-    if (result == Dialog::kOk) text = dialog.control(r::kInputEdit).text();
+    if (result == Dialog::kOk) {
+        text = dialog.control(r::kInputEdit)
+                   .text()
+                   .substr(0, static_cast<std::size_t>(std::max(0, capacity - 1)));
+    }
     return result;
 }
 

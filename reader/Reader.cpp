@@ -53,7 +53,11 @@ void Reader::loadCurrentMessage() {
     area().setVisible(false);
     area().clear();
     const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);
-    if (path.empty() || !m_services.files.exists(path)) return;
+    if (path.empty()) return;
+    if (!m_services.files.exists(path)) {
+        sayMissing(path);
+        return;
+    }
     const platform::ListIndex ordinal = m_run.lists.index.ordinal(st.personalView(), st.entry());
     if (ordinal < 0) {
         // No message at this place: nothing is read and the area stays empty.
@@ -84,6 +88,22 @@ void Reader::loadCurrentMessage() {
     }
     selectCurrentEntries();
     afterLoadChecks();
+}
+
+void Reader::sayMissing(const std::string& path) {
+    const std::string dir = m_run.reader.source == packet::SourceKind::Folder
+                                ? m_run.paths.home()
+                                : m_run.paths.text(packet::Paths::kWork);
+    if (!m_services.files.isDirectory(dir)) {
+        m_services.ui.messageBox("The directory\r\n" + dir +
+                                     "\r\ndoes not exist, so no message can be read from it.\r\n"
+                                     "Setup, Paths names it; Quorvale makes it at the next start.",
+                                 "Quorvale", Buttons::Ok);
+    } else {
+        m_services.ui.messageBox(
+            "The message file\r\n" + path + "\r\nis not there: no message can be read from it.", "Quorvale",
+            Buttons::Ok);
+    }
 }
 
 void Reader::showBody() {
@@ -193,7 +213,7 @@ void Reader::chooseSource() {
     packet::resetHeaderLists(m_run.lists, st);
     if (text.find("INBOX") != std::string::npos) {
         st.source = packet::SourceKind::Inbox;
-        st.currentFile = "MESSAGES.DAT";
+        st.currentFile = packet::kInboxFile;
     } else if (text.find("OUTBOX") != std::string::npos) {
         st.source = packet::SourceKind::Outbox;
         st.currentFile = m_run.info.outboxName;

@@ -57,6 +57,8 @@ class Reader {
     // Asks before what the user wrote in the message area is replaced.
     bool mayReplaceText();
     void setConferenceDescription();
+    // Tells the user that the current message file, or its directory, is not there.
+    void sayMissing(const std::string& path);
 
     packet::RunState& m_run;
     platform::Services m_services;

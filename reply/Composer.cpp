@@ -90,8 +90,14 @@ void Composer::replyToMessage() {
     prefixQuotedLines();
     // The answer goes below the quote.
     area.setSelection(area.length(), area.length());
-    m_replyNumber = platform::text::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
-    m_replying = true;
+    const CurrentMessage& cur = m_run.reader.current;
+    m_repliedTo.reset();
+    if (cur.serial != 0) {
+        const std::string& status = cur.fields[CurrentMessage::kStatus];
+        m_repliedTo =
+            RepliedTo{cur.serial, platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kNumber]),
+                      status.find_first_of("+*") != std::string::npos};
+    }
     setField(CurrentMessage::kTo, m_run.reader.current.fields[CurrentMessage::kFrom]);
     setField(CurrentMessage::kFrom, m_run.info.userName());
     m_host.redrawHeader();
@@ -147,7 +153,7 @@ std::optional<std::string> Composer::shownMessageKey() const {
 void Composer::newMessage() {
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
     m_area.clear();
-    m_replying = false;
+    m_repliedTo.reset();
     m_run.reader.writingNew = true;
     setField(CurrentMessage::kTo, "ALL" + std::string(22, ' '));
     setField(CurrentMessage::kFrom, m_run.info.userName());
@@ -178,9 +184,17 @@ void Composer::appendFooter() {
     area.insert("\r\n");
 }
 
+const Composer::RepliedTo* Composer::answering() const {
+    if (m_repliedTo && m_repliedTo->serial == m_run.reader.current.serial) return &*m_repliedTo;
+    return nullptr;
+}
+
 void Composer::send() {
+    // Without a packet there is no outbox: refused before anything of the draft changes.
+    if (!outboxNamed(m_run.info, m_services.ui)) return;
     m_taglines.applySelectionMode();
-    SendMessageDialog dialog(m_run, m_taglines, m_host);
+    const RepliedTo* answered = answering();
+    SendMessageDialog dialog(m_run, m_taglines, m_host, answered && answered->isPrivate);
     if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
     setField(CurrentMessage::kFrom, padded(m_run.info.userName()));
     setField(CurrentMessage::kTo, padded(dialog.to()));
@@ -193,10 +207,7 @@ void Composer::send() {
     fields.status = dialog.isPrivate() ? '*' : ' ';
     fields.conference = m_run.reader.current.conference;
     std::tie(fields.date, fields.time) = localNow();
-    // The reference names the message replied to, when this is a reply to the one shown.
-    const std::string shown =
-        platform::text::trimTrailingBlanks(m_run.reader.current.fields[CurrentMessage::kNumber]);
-    if (m_replying && shown == m_replyNumber) fields.reference = m_replyNumber;
+    if (answered) fields.reference = answered->number;
     // Once stored, the text is safe: nothing asks before it is replaced.
     if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
                   replyBodyLines(m_area))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,14 +49,22 @@ class Composer {
     // The tagline separator of Setup, System, as it stands in "qv.sys" now.
     char separator() const;
 
+    // The message a Reply quoted. The reply answers it while it is still the message read in:
+    // its number becomes the reply's reference, and private mail gets a private reply.
+    struct RepliedTo {
+        std::uint64_t serial = 0;
+        std::string number;
+        bool isPrivate = false;
+    };
+    // The message being answered, or nullptr when what is sent is no reply to the message read in.
+    const RepliedTo* answering() const;
+
     packet::RunState& m_run;
     platform::Services m_services;
     platform::EditArea& m_area;
     taglines::TaglineStore& m_taglines;
     ComposeHost& m_host;
-    // The message number of the message last replied to, for the reply's reference field.
-    std::string m_replyNumber;
-    bool m_replying = false;
+    std::optional<RepliedTo> m_repliedTo;
 };
 
 }  // namespace reply

@@ -36,24 +36,36 @@ std::string replyBytes(const CurrentMessage& current, const ReplyFields& fields,
     m.to = current.fields[CurrentMessage::kTo];
     m.from = current.fields[CurrentMessage::kFrom];
     m.subject = current.fields[CurrentMessage::kSubject];
-    m.password = std::string(reinterpret_cast<const char*>(rec + h::kPassword.offset), h::kPassword.width);
     m.reference = fields.reference;
-    m.active = rec[h::kActive.offset];
     m.conference = fields.conference;
-    m.logical = {rec[h::kLogical.offset], rec[h::kLogical.offset + 1]};
+    // Carried over from the message read in; with none read yet, what a board expects of a
+    // new message: a blank password, the active flag and a blank logical number.
+    if (current.serial != 0) {
+        m.password =
+            std::string(reinterpret_cast<const char*>(rec + h::kPassword.offset), h::kPassword.width);
+        m.active = rec[h::kActive.offset];
+        m.logical = {rec[h::kLogical.offset], rec[h::kLogical.offset + 1]};
+    } else {
+        m.password = std::string(h::kPassword.width, ' ');
+        m.active = 0xE1;
+        m.logical = {' ', ' '};
+    }
     m.netTag = ' ';
     m.lines = lines;
     return packet::encodeMessage(m);
 }
 
+bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui) {
+    if (!info.outboxName.empty()) return true;
+    ui.messageBox("No packet is open, so there is no outbox\r\nto store the reply in.", "Quorvale",
+                  Buttons::Ok);
+    return false;
+}
+
 bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths,
                const packet::PacketInfo& info, const CurrentMessage& current, const ReplyFields& fields,
                const std::vector<std::string>& lines) {
-    if (info.outboxName.empty()) {
-        ui.messageBox("No packet is open, so there is no outbox\r\nto store the reply in.", "Quorvale",
-                      Buttons::Ok);
-        return false;
-    }
+    if (!outboxNamed(info, ui)) return false;
     const std::string work = paths.text(packet::Paths::kWork);
     const auto existing = files.lookup(work, info.outboxName);
     const std::string path = existing ? *existing : platform::joinPath(work, info.outboxName);
@@ -91,11 +103,11 @@ void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& 
                       Buttons::Ok);
         return;
     }
-    const std::string program = packet::archiverProgram(paths.text(packet::Paths::kArchiver));
-    const auto started =
-        launcher.start({program, platform::joinPath(paths.text(packet::Paths::kReplies), info.replyName),
-                        platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName)},
-                       true);
+    const auto started = launcher.start(
+        packet::archiverCommand(paths.text(packet::Paths::kArchiver),
+                                platform::joinPath(paths.text(packet::Paths::kReplies), info.replyName),
+                                platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName)),
+        true);
     if (!started.ok()) ui.messageBox("PKZip failed!", "Quorvale", Buttons::Ok);
 }
 

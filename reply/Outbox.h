@@ -28,6 +28,9 @@ std::vector<std::string> replyBodyLines(const platform::EditArea& area);
 std::string replyBytes(const packet::CurrentMessage& current, const ReplyFields& fields,
                        const std::vector<std::string>& lines);
 
+// Whether a packet has named the outbox; when none has, the user is told so.
+bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui);
+
 // Appends the reply to the outbox in the work directory, creating the file with its identity
 // block first. All of it lands or none of it: on a failure the outbox is as it was, and the
 // user is told. Returns whether the reply was stored.

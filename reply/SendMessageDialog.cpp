@@ -9,8 +9,12 @@ namespace r = resources;
 using packet::CurrentMessage;
 
 SendMessageDialog::SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines,
-                                     ComposeHost& host)
-    : Dialog("MESSAGE"), m_run(run), m_taglines(taglines), m_host(host) {
+                                     ComposeHost& host, bool privateByDefault)
+    : Dialog("MESSAGE"),
+      m_run(run),
+      m_taglines(taglines),
+      m_host(host),
+      m_privateByDefault(privateByDefault) {
     onCommand(r::kMsgNext, [this] {
         // The subject typed so far is what a best match compares.
         m_taglines.applySelectionMode(control(r::kMsgSubject).text());
@@ -41,11 +45,8 @@ void SendMessageDialog::setUp() {
     platform::Control& subject = control(r::kMsgSubject);
     subject.setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kSubject]));
     for (const std::string& s : m_run.lists.subjects.items()) subject.list()->insert(-1, s);
-    // A reply to private mail starts private, so that it never goes out public by default.
-    const std::string& status = f[CurrentMessage::kStatus];
-    const bool wasPrivate = status.find('+') != std::string::npos || status.find('*') != std::string::npos;
-    control(r::kMsgPublic).setChecked(wasPrivate ? 0 : 1);
-    control(r::kMsgPrivate).setChecked(wasPrivate ? 1 : 0);
+    control(r::kMsgPublic).setChecked(m_privateByDefault ? 0 : 1);
+    control(r::kMsgPrivate).setChecked(m_privateByDefault ? 1 : 0);
     showTagline();
 }
 

@@ -10,12 +10,14 @@
 namespace reply {
 
 // "MESSAGE": the addressing of a reply. The three drop-downs are made here, at their pixel
-// places; closing with OK takes their texts, each cut to 24 characters.
+// places; closing with OK takes their texts, each cut to the 25 characters a header field holds.
 class SendMessageDialog final : public platform::Dialog {
   public:
-    static constexpr std::size_t kFieldMax = 24;
+    static constexpr std::size_t kFieldMax = 25;
 
-    SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines, ComposeHost& host);
+    // `privateByDefault`: the message is a reply to private mail, so it starts private.
+    SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines, ComposeHost& host,
+                      bool privateByDefault);
 
     const std::string& to() const { return m_to; }
     const std::string& conference() const { return m_conference; }
@@ -32,6 +34,7 @@ class SendMessageDialog final : public platform::Dialog {
     const packet::RunState& m_run;
     taglines::TaglineStore& m_taglines;
     ComposeHost& m_host;
+    bool m_privateByDefault;
     std::string m_to, m_conference, m_subject;
     bool m_private = false;
 };

@@ -41,7 +41,7 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     EXPECT_EQ(w.run().reader.position(), 1);
     EXPECT_FALSE(w.run().reader.personalView()) << "no packet at start turns the personal view off";
     EXPECT_TRUE(w.run().reader.colourView);
-    EXPECT_EQ(w.run().reader.currentFile, "messages.dat");
+    EXPECT_EQ(w.run().reader.currentFile, packet::kInboxFile);
     EXPECT_TRUE(w.run().reader.current.body.empty());
     EXPECT_EQ(w.run().colours.background, 0);
     EXPECT_EQ(w.run().colours.message, 7);

@@ -5,6 +5,7 @@
 #include "resources/Ids.h"
 #include "resources/templates/App.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/PacketHome.h"
 
 using platform::Dialog;
 using platform::test::ScriptedUi;
@@ -157,10 +158,59 @@ TEST(Settings, AHomeTooLongForItsDefaultsIsRefusedClearly) {
     EXPECT_FALSE(platform::DiskFiles().exists(deep + "/QWK"));
 }
 
-TEST(Settings, ArchiverSettingsNameOurStandInsOrAnotherProgram) {
-    EXPECT_EQ(packet::archiverProgram("PKZIP"), "pkzip");
-    EXPECT_EQ(packet::archiverProgram("pkunzip"), "pkunzip");
-    EXPECT_EQ(packet::archiverProgram("/usr/local/bin/myunzip"), "/usr/local/bin/myunzip");
+TEST(Settings, ArchiverSettingsAreAProgramAndItsArgumentsNeverAShell) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* setting;
+        V argv;
+    };
+    const Case cases[] = {
+        {"PKZIP", {"pkzip", "A", "B"}},
+        {"pkunzip", {"pkunzip", "A", "B"}},
+        {"/usr/local/bin/myunzip", {"/usr/local/bin/myunzip", "A", "B"}},
+        // Options: the two arguments where %1 and %2 stand, else after the options.
+        {"unzip -o -qq %1 -d %2", {"unzip", "-o", "-qq", "A", "-d", "B"}},
+        {"zip -j %2 %1", {"zip", "-j", "B", "A"}},
+        {"7z x -o%2 %1", {"7z", "x", "-oB", "A"}},
+        {"unzip -o", {"unzip", "-o", "A", "B"}},
+        {"  unzip\t -o  ", {"unzip", "-o", "A", "B"}},
+        // Double quotes group blanks into one word, and "" is an empty one.
+        {"\"/opt/my tools/unzip\" -x \"\" %1", {"/opt/my tools/unzip", "-x", "", "A"}},
+        {"pk\"un\"zip", {"pkunzip", "A", "B"}},
+        // Nothing is a shell's: these are plain words handed to the program.
+        {"unzip $(id) ; rm -rf %1 | x", {"unzip", "$(id)", ";", "rm", "-rf", "A", "|", "x"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(packet::archiverCommand(c.setting, "A", "B"), c.argv) << c.setting;
+    }
+    EXPECT_EQ(packet::archiverCommand("unzip %1 -d %2", "x%2y", "/w"), (V{"unzip", "x%2y", "-d", "/w"}))
+        << "an argument is never read for %1 or %2 itself";
+}
+
+TEST(Settings, TheArchiverSettingsRunAsProgramWithArguments) {
+    AppHarness h;
+    testing_support::readyForPackets(h);
+    h.home.write("QWK/MYBOARD.QWK", "a packet");
+    packet::Paths paths;
+    paths.setHome(h.home.path());
+    app::setDefaultPaths(paths);
+    paths.set(packet::Paths::kUnarchiver, "unzip -o -qq %1 -d %2");
+    paths.set(packet::Paths::kArchiver, "zip -j");
+    app::savePathSettings(h.files, paths);
+    ASSERT_TRUE(h.start());
+    ASSERT_FALSE(h.launcher.calls().empty());
+    EXPECT_EQ(
+        h.launcher.calls()[0].argv,
+        (std::vector<std::string>{"unzip", "-o", "-qq", h.home / "QWK/MYBOARD.QWK", "-d", h.home / "WORK"}));
+    h.home.write("WORK/X.MSG", "x");
+    h.window().run().info.outboxName = "X.MSG";
+    h.window().run().info.replyName = "X.REP";
+    h.ui.answer(platform::answer::kYes);
+    h.host->command(r::cmd::kExit);
+    EXPECT_EQ(h.launcher.calls().back().argv,
+              (std::vector<std::string>{"zip", "-j", h.home / "REP/X.REP", h.home / "WORK/X.MSG"}));
 }
 
 TEST(Sounds, SetupSoundsPlaysItsCueAndChangesNothing) {

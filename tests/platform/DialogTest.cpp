@@ -204,6 +204,13 @@ TYPED_TEST(UiContract, InputDialogGivesTheTypedTextOnOkOnly) {
     std::string kept = "kept";
     EXPECT_EQ(platform::inputDialog(ui, "Quorvale", "Name:", kept, 8), Dialog::kCancel);
     EXPECT_EQ(kept, "kept");
+    // A capacity of 1 has room for the terminator alone, and 0 or less for nothing at all.
+    for (int capacity : {1, 0, -1}) {
+        this->backend.typeAndPress("INPUT", "abc", 1);
+        std::string none = "old";
+        EXPECT_EQ(platform::inputDialog(ui, "Quorvale", "Name:", none, capacity), Dialog::kOk);
+        EXPECT_EQ(none, "") << "capacity " << capacity;
+    }
 }
 
 TEST(FileDialog, ListsMatchesIgnoringCaseAndGivesTheChosenPath) {

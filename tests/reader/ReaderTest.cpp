@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "packet/HeaderRecord.h"
 #include "platform/test/RecordingCanvas.h"
 #include "resources/Ids.h"
@@ -528,4 +530,38 @@ TEST_F(Reader, PacketInformationShowsTheNineTexts) {
     });
     press(r::cmd::kPacketInfo);
     EXPECT_TRUE(h.ui.allAnswersUsed());
+}
+
+// "messages.dat" and "MESSAGES.DAT" side by side: every command reads the same one.
+TEST_F(Reader, TheInboxIsOneFileWhateverSpellingLiesBesideIt) {
+    Msg stale;
+    stale.subject = "Stale";
+    h.home.write("WORK/messages.dat", messageFile({stale}));
+    Msg fresh;
+    fresh.subject = "Fresh";
+    open({fresh, fresh}, "NOBODY");
+    EXPECT_EQ(state().messageCount(), 2);
+    EXPECT_EQ(state().current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "Fresh");
+    auto& sources = h.window().run().lists.sources;
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("INBOX"));
+    EXPECT_EQ(state().messageCount(), 2);
+    EXPECT_EQ(state().current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "Fresh");
+}
+
+// A message file that is not there, or a work directory that does not exist, is named.
+TEST_F(Reader, NextSaysWhatIsMissingInsteadOfShowingNothing) {
+    open({Msg{}, Msg{}, Msg{}}, "NOBODY");
+    std::filesystem::remove(h.home / "WORK/MESSAGES.DAT");
+    h.ui.forget();
+    press(r::ctl::kNext);
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_EQ(h.ui.boxes()[0].text, "The message file\r\n" + (h.home / "WORK/MESSAGES.DAT") +
+                                        "\r\nis not there: no message can be read from it.");
+    h.window().run().paths.set(packet::Paths::kWork, h.home / "NOWHERE");
+    h.ui.forget();
+    press(r::ctl::kNext);
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_EQ(
+        h.ui.boxes()[0].text.rfind("The directory\r\n" + (h.home / "NOWHERE") + "\r\ndoes not exist", 0), 0u);
+    EXPECT_EQ(h.ui.boxes()[0].caption, "Quorvale");
 }

@@ -196,7 +196,7 @@ TEST_F(Reply, SendAppendsTheFooterAndStoresTheReplyFieldByField) {
     EXPECT_EQ(h::fieldText(rec, h::kNumber), "300    ") << "the reply's conference as its number";
     EXPECT_EQ(h::fieldText(rec, h::kTo), "JOHN SMITH" + std::string(15, ' '));
     EXPECT_EQ(h::fieldText(rec, h::kFrom), "JOHN DOE" + std::string(17, ' '));
-    EXPECT_EQ(h::fieldText(rec, h::kSubject), "Re: Original subject tha ") << "cut to 24, padded to 25";
+    EXPECT_EQ(h::fieldText(rec, h::kSubject), "Re: Original subject that") << "cut to the field's 25";
     EXPECT_EQ(h::fieldText(rec, h::kReference), "4321    ") << "the number of the message replied to";
     EXPECT_EQ(rec[96], 'p');
     EXPECT_EQ(rec[122], 0xE1);
@@ -413,4 +413,112 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     const auto body = packet::splitBody(st.current.body);
     EXPECT_EQ(body.lines.at(0), "JS> Can you read this?");
     EXPECT_EQ(body.lines.at(3), "Yes, every word.");
+}
+
+// The dialog's fields hold 25 characters, as the header's do: an address of exactly 25 goes out whole.
+TEST_F(Reply, AnAddressOfTwentyFiveCharactersIsKeptWhole) {
+    const std::string sender = "BARTHOLOMEW WILLIAMSON JR";
+    ASSERT_EQ(sender.size(), 25u);
+    open({from(sender, {"hello"})});
+    press(r::ctl::kReply);
+    send();
+    const std::string file = outbox();
+    ASSERT_GE(file.size(), 256u);
+    EXPECT_EQ(h::fieldText(reinterpret_cast<const unsigned char*>(file.data() + 128), h::kTo), sender);
+}
+
+// Private is the default for a reply to private mail, and for nothing else.
+TEST_F(Reply, OnlyAReplyToPrivateMailStartsPrivate) {
+    Msg secret = from("ANNE", {"between us"});
+    secret.status = '+';
+    open({secret});
+    struct Case {
+        const char* name;
+        int command;
+        int privateChecked;
+        char status;
+    };
+    for (const Case& c : {Case{"New", r::ctl::kNew, 0, ' '}, Case{"Reply", r::ctl::kReply, 1, '*'}}) {
+        press(c.command);
+        area().type("text\r\n");
+        std::filesystem::remove(h.home / "WORK/MYBOARD.MSG");
+        send([&](Dialog& d) {
+            EXPECT_EQ(d.control(r::kMsgPrivate).checked(), c.privateChecked) << c.name;
+            EXPECT_EQ(d.control(r::kMsgPublic).checked(), 1 - c.privateChecked) << c.name;
+        });
+        EXPECT_EQ(outbox().at(128), c.status) << c.name;
+    }
+}
+
+// Message numbers repeat across conferences: the reference goes by the message replied to.
+TEST_F(Reply, TheReferenceIsTheMessageRepliedToNotOneOfTheSameNumber) {
+    Msg first = from("ANNE", {"in Main"});
+    first.number = "7";
+    Msg second = from("BOB", {"in Big"});
+    second.number = "7";
+    second.conference = 300;
+    open({first, second});
+    press(r::cmd::kOther);
+    press(r::ctl::kReply);
+    area().type("an answer to Anne\r\n");
+    press(r::ctl::kNext);  // OK to discard: the other number 7 comes up
+    ASSERT_EQ(current().fields[CurrentMessage::kFrom].substr(0, 3), "BOB");
+    area().type("not a reply\r\n");
+    send();
+    std::string file = outbox();
+    EXPECT_EQ(h::fieldText(reinterpret_cast<const unsigned char*>(file.data() + 128), h::kReference),
+              std::string(8, ' '))
+        << "Bob's message was never replied to";
+    // A Reply to it, on the other hand, refers to it, also when sent twice.
+    press(r::ctl::kReply);
+    send();
+    send();
+    file = outbox();
+    packet::StandaloneLists own;
+    packet::ReaderState st;
+    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(file), "", {});
+    ASSERT_EQ(own.offsets.count(), 3);
+    for (int i = 1; i < 3; ++i) {
+        const auto* rec =
+            reinterpret_cast<const unsigned char*>(file.data() + std::stoll(own.offsets.items()[i]));
+        EXPECT_EQ(h::fieldText(rec, h::kReference), "7       ") << i;
+    }
+}
+
+// With no message read yet, the carried fields are what a board expects of a new message.
+TEST_F(Reply, ANewMessageBeforeAnyMessageWasReadHasBlankCarriedFields) {
+    h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE"));
+    h.home.write("WORK/MESSAGES.DAT", messageFile({}));
+    ASSERT_TRUE(h.start());
+    press(r::ctl::kNew);
+    area().type("The first word on this board\r\n");
+    send();
+    const std::string file = outbox();
+    ASSERT_GE(file.size(), 256u);
+    const auto* rec = reinterpret_cast<const unsigned char*>(file.data() + 128);
+    EXPECT_EQ(h::fieldText(rec, h::kPassword), std::string(12, ' '));
+    EXPECT_EQ(rec[122], 0xE1) << "active";
+    EXPECT_EQ(rec[125], ' ');
+    EXPECT_EQ(rec[126], ' ') << "a blank logical number";
+}
+
+// Without a packet there is no outbox: Send says so before it changes anything.
+TEST_F(Reply, SendWithoutAPacketRefusesBeforeItTouchesTheDraft) {
+    h.ui.byDefault("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(h.start());
+    press(r::ctl::kNew);
+    area().type("Words with nowhere to go\r\n");
+    const std::string text = area().text();
+    const auto fields = current().fields;
+    const auto header = current().header;
+    const std::string tagline = h.window().run().taglines.current;
+    h.ui.forget();
+    press(r::ctl::kSend);
+    EXPECT_EQ(h.ui.boxTexts(),
+              std::vector<std::string>{"No packet is open, so there is no outbox\r\nto store the reply in."});
+    EXPECT_TRUE(h.ui.dialogs().empty()) << "no Send Message dialog";
+    EXPECT_EQ(area().text(), text) << "no footer";
+    EXPECT_EQ(current().fields, fields);
+    EXPECT_EQ(current().header, header);
+    EXPECT_EQ(h.window().run().taglines.current, tagline);
 }

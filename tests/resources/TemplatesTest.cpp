@@ -45,7 +45,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"INFO", [] { return std::make_unique<platform::Dialog>("INFO"); }},
         {"PRINT", [&] { return std::make_unique<reader::PrintDialog>(h.ui); }},
         {"BULLETINS", [] { return std::make_unique<reader::BulletinsDialog>(std::vector<std::string>{}); }},
-        {"MESSAGE", [&] { return std::make_unique<reply::SendMessageDialog>(run, taglines, host); }},
+        {"MESSAGE", [&] { return std::make_unique<reply::SendMessageDialog>(run, taglines, host, false); }},
         {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services); }},
         {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.reader, run.lists); }},
         {"RESULTS", [&] { return std::make_unique<search::ResultsDialog>(h.ui, run.lists, run.query); }},
