@@ -1,5 +1,7 @@
 #include "packet/Loader.h"
 
+#include <chrono>
+
 #include "platform/Fatal.h"
 #include "resources/Ids.h"
 
@@ -11,11 +13,28 @@ Loader::Loader(RunState& run, const platform::Services& services)
 void Loader::setUp() {
     platform::DialogSurface* s = surface();
     if (s) s->showNow();
-    m_result = scanCurrentFile(m_run, m_services.files, [s](int w) {
-        if (!s) return;
+    // The bar is shown at most once a frame, a frame after the empty dialog first; its last
+    // state is drawn at the end and painted with the OK button. A large scan would otherwise
+    // draw it hundreds of times that nobody sees, and a small one would wait for paints.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::milliseconds(33);
+    Clock::time_point shown = Clock::now();
+    int pending = -1;
+    auto draw = [&](int w) {
         s->canvas().fillRect({kBarLeft, kBarTop, kBarLeft + w, kBarBottom}, kBarColour);
+        pending = -1;
+    };
+    m_result = scanCurrentFile(m_run, m_services.files, [&](int w) {
+        if (!s) return;
+        if (Clock::now() - shown < kFrame) {
+            pending = w;
+            return;
+        }
+        draw(w);
         s->present();
+        shown = Clock::now();
     });
+    if (pending >= 0) draw(pending);
     if (m_result.cutShort) {
         m_services.ui.messageBox("The message file\r\n" +
                                      currentFilePath(m_services.files, m_run.paths, m_run.reader) +
