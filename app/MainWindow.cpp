@@ -97,7 +97,7 @@ void MainWindow::bindCommands() {
     m_composer->bind(m_commands);
     folders::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     search::bind(m_commands, *m_run, m_services, m_cues, *this);
-    dialogs::bind(m_commands, m_services, m_cues);
+    dialogs::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     taglines::bind(m_commands, *m_run, m_services, m_cues, *m_taglines, messageArea());
 
     // Every menu item and button has a handler; those of features still to come do nothing yet.

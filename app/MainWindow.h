@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/DialogsHost.h"
 #include "folders/FolderHost.h"
 #include "packet/Intake.h"
 #include "packet/RunState.h"
@@ -30,7 +31,8 @@ class MainWindow final : public platform::WindowEvents,
                          private reply::ComposeHost,
                          private folders::FolderHost,
                          private search::SearchHost,
-                         private taglines::TaglineHost {
+                         private taglines::TaglineHost,
+                         private dialogs::DialogsHost {
   public:
     static constexpr const char* kTitle = "Quorvale";
     static constexpr platform::Rgb kBackground{64, 128, 64};
@@ -77,7 +79,7 @@ class MainWindow final : public platform::WindowEvents,
     bool mayDiscard();
 
     // packet::IntakeHost, reply::ComposeHost, folders::FolderHost, search::SearchHost,
-    // taglines::TaglineHost
+    // taglines::TaglineHost, dialogs::DialogsHost
     void showWindow() override { m_host.show(); }
     void makeWorkingDirectories() override;
     void loadCurrentMessage() override;

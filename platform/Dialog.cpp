@@ -101,13 +101,16 @@ void Dialog::end(int result) {
 }
 
 void Dialog::checkRadio(int id) {
-    // Radio buttons that stand next to each other in the rows form one group.
+    // Radio buttons that stand next to each other in the rows form one group; one with the
+    // group style starts a new one.
+    const auto radio = [this](std::size_t i) { return m_controls[i]->kind() == Control::Kind::Radio; };
+    const auto starts = [this](std::size_t i) { return m_controls[i]->hasStyle(resources::style::kGroup); };
     std::size_t at = 0;
     while (at < m_controls.size() && m_controls[at]->id() != id) ++at;
     if (at == m_controls.size()) return;
     std::size_t first = at;
-    while (first > 0 && m_controls[first - 1]->kind() == Control::Kind::Radio) --first;
-    for (std::size_t i = first; i < m_controls.size() && m_controls[i]->kind() == Control::Kind::Radio; ++i) {
+    while (first > 0 && !starts(first) && radio(first - 1)) --first;
+    for (std::size_t i = first; i < m_controls.size() && radio(i) && (i == first || !starts(i)); ++i) {
         m_controls[i]->setChecked(i == at ? 1 : 0);
     }
 }

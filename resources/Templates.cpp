@@ -4,6 +4,7 @@
 #include <array>
 
 #include "resources/templates/App.h"
+#include "resources/templates/Dialogs.h"
 #include "resources/templates/Folders.h"
 #include "resources/templates/Packet.h"
 #include "resources/templates/Platform.h"
@@ -25,7 +26,8 @@ constexpr auto joined(const std::array<const DialogTemplate*, N>&... parts) {
 
 // A subsystem's templates join the program's here.
 constexpr auto kAll = joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates,
-                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kTaglinesTemplates);
+                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kTaglinesTemplates,
+                             kDialogsTemplates);
 }  // namespace
 
 std::span<const DialogTemplate* const> allTemplates() {

@@ -81,6 +81,7 @@ Built label(Control& c, const QRect& at, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(at.height() > 24);
+    if (c.hasStyle(r::style::kCentred)) l->setAlignment(Qt::AlignCenter);
     return {l, [l, &c] { l->setText(editBytesToQString(c.text()).replace(QChar(u'&'), QString())); }};
 }
 

@@ -256,3 +256,34 @@ TEST(FileDialog, ListsMatchesIgnoringCaseAndGivesTheChosenPath) {
     EXPECT_EQ(save, home / "new.txt");
     EXPECT_EQ(ui.dialogs().back().caption, "File Save As");
 }
+
+TEST(Dialog, RadioButtonsSideBySideAreAGroupAndTheGroupStyleStartsANewOne) {
+    static constexpr std::array rows{
+        r::ControlRow{20, r::ControlKind::Radio, "A1", {0, 0, 10, 10}},
+        r::ControlRow{21, r::ControlKind::Radio, "A2", {0, 10, 10, 10}},
+        r::ControlRow{22, r::ControlKind::Radio, "B1", {0, 20, 10, 10}, r::style::kGroup},
+        r::ControlRow{23, r::ControlKind::Radio, "B2", {0, 30, 10, 10}},
+        r::ControlRow{0, r::ControlKind::Shade, "", {0, 40, 10, 2}},
+        r::ControlRow{24, r::ControlKind::Radio, "C1", {0, 50, 10, 10}},
+        r::ControlRow{25, r::ControlKind::Radio, "C2", {0, 60, 10, 10}},
+    };
+    constexpr r::DialogTemplate tmpl{"GROUPS OF RADIOS", "", {0, 0, 20, 80}, rows};
+    platform::Dialog d(tmpl);
+    d.begin(nullptr);
+    const auto states = [&] {
+        std::string s;
+        for (int id = 20; id <= 25; ++id) s += d.control(id).checked() ? '1' : '0';
+        return s;
+    };
+    d.clicked(21);
+    EXPECT_EQ(states(), "010000");
+    d.clicked(22);
+    EXPECT_EQ(states(), "011000") << "B1 starts a group of its own";
+    d.clicked(23);
+    EXPECT_EQ(states(), "010100");
+    d.clicked(20);
+    EXPECT_EQ(states(), "100100") << "the A group ends where B starts";
+    d.clicked(24);
+    d.clicked(25);
+    EXPECT_EQ(states(), "100101") << "a control that is no radio button ends a group too";
+}

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "app/Settings.h"
+#include "dialogs/CharacterPicker.h"
+#include "dialogs/ColorsDialog.h"
 #include "folders/FolderDialog.h"
 #include "packet/Loader.h"
 #include "platform/CommonDialogs.h"
@@ -64,6 +66,10 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
          [&] { return std::make_unique<taglines::TaglineManager>(taglines, services, h.window().cues()); }},
         {"STEALTAG",
          [&] { return std::make_unique<taglines::StealDialog>(run.scratch, run.taglines.options); }},
+        {"COLORS", [&] { return std::make_unique<dialogs::ColorsDialog>(run.colours, h.ui); }},
+        {"ASCII", [&] { return std::make_unique<dialogs::CharacterPicker>(h.ui, h.host->edit()); }},
+        // The about dialog is one of no class of its own.
+        {"ABOUT", [] { return std::make_unique<platform::Dialog>("ABOUT"); }},
     };
     std::set<std::string> asked;
     for (const auto& [name, make] : dialogs) {

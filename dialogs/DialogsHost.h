@@ -1,0 +1,13 @@
+#pragma once
+
+namespace dialogs {
+
+// What the remaining dialogs ask of the window they work for.
+class DialogsHost {
+  public:
+    virtual ~DialogsHost() = default;
+    // Reads and shows the current message again, as after a move.
+    virtual void loadCurrentMessage() = 0;
+};
+
+}  // namespace dialogs
