@@ -25,9 +25,9 @@ constexpr auto joined(const std::array<const DialogTemplate*, N>&... parts) {
 }
 
 // A subsystem's templates join the program's here.
-constexpr auto kAll = joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates,
-                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kTaglinesTemplates,
-                             kDialogsTemplates);
+constexpr auto kAll =
+    joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates, kReplyTemplates,
+           kFoldersTemplates, kSearchTemplates, kTaglinesTemplates, kDialogsTemplates);
 }  // namespace
 
 std::span<const DialogTemplate* const> allTemplates() {
