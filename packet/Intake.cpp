@@ -5,7 +5,8 @@
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DiscardQuestion.h"
-#include "platform/Fatal.h"
+#include "platform/Leftovers.h"
+#include "platform/ProgramWait.h"
 #include "resources/Ids.h"
 
 namespace packet {
@@ -34,13 +35,48 @@ std::string Intake::firstPacket() const {
     return found.empty() ? std::string() : found.front();
 }
 
-void Intake::unpackPacket(const std::string& packetPath) {
-    const auto started = m_services.launcher.start(
-        archiverCommand(m_run.paths.text(Paths::kUnarchiver), packetPath, m_run.paths.text(Paths::kWork)),
-        false);
+bool Intake::refuse(const std::string& packetPath, const std::string& reason) {
+    const char* stop = !reason.empty() && reason.back() == '.' ? "" : ".";
+    m_services.ui.messageBox("The packet " + packetPath + " could not be unpacked: " + reason + stop +
+                                 "\r\nThe inbox is as it was.",
+                             "Quorvale", Buttons::Ok);
+    return false;
+}
+
+bool Intake::unpackPacket(const std::string& packetPath) {
+    platform::Files& files = m_services.files;
+    std::string work = m_run.paths.text(Paths::kWork);
+    while (work.size() > 1 && work.back() == '/') work.pop_back();
+    // Beside the work directory, on its file system, so that the files move in by renaming; a
+    // packet's files reach the work directory only by name, after the archiver ended well.
+    const std::string unpacked = platform::ownTemporaryName(work);
+    std::string why;
+    if (files.exists(unpacked)) files.removeTree(unpacked, why);
+    if (!files.makePrivateDirectory(unpacked, why))
+        return refuse(packetPath, "cannot make " + unpacked + ": " + why);
+    const auto fail = [&](const std::string& reason) {
+        std::string ignored;
+        files.removeTree(unpacked, ignored);
+        return refuse(packetPath, reason);
+    };
+    const std::vector<std::string> command =
+        archiverCommand(m_run.paths.text(Paths::kUnarchiver), packetPath, unpacked);
+    const std::string program = command.empty() ? std::string() : command.front();
+    const auto started = m_services.launcher.start(command, false);
+    if (!started.ok()) return fail("the unarchiver " + program + " could not be started");
     m_services.ui.messageBox("When PKUnzip finishes click on OK", "Quorvale", Buttons::Ok);
-    // An OK given before the archiver is done must not read half-written files.
-    if (started.ok()) m_services.launcher.waitForEnd(started.handle);
+    const auto ended = platform::awaitProgram(
+        m_services.ui, m_services.launcher, started.handle,
+        "PKUnzip is still unpacking\r\n" + packetPath + ".\r\nStop ends it; the inbox stays as it was.");
+    if (!ended.ok()) return fail(platform::endReason(ended, program));
+    const auto control = files.lookup(unpacked, "control.dat");
+    if (!control) return fail("it holds no CONTROL.DAT");
+    if (!files.lookup(unpacked, "messages.dat")) return fail("it holds no MESSAGES.DAT");
+    const auto bytes = platform::readWhole(files, *control, why);
+    if (!bytes || !parseControlFile(*bytes, why)) return fail("its CONTROL.DAT cannot be read: " + why);
+    if (!replaceInbox(files, m_run.paths, unpacked, why)) return fail(why);
+    files.removeTree(unpacked, why);
+    return true;
 }
 
 void Intake::startupPacketStep() {
@@ -69,13 +105,12 @@ void Intake::startupPacketStep() {
         m_run.reader.switchView(false);
     }
     if (m_presence.inbox && m_presence.packet) {
+        // The old inbox goes to the backups with the unpack, as one step: when the packet
+        // cannot be unpacked, it stays, and is read.
         if (ask("Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup "
                 "dir?")) {
-            moveToBackups(m_services.files, m_services.ui, m_run.paths, work, kInboxFile);
-            moveToBackups(m_services.files, m_services.ui, m_run.paths, work, "control.dat");
-            check();
-        }
-        if (m_presence.inbox && ask("Move QWK to backup dir?")) {
+            m_presence.inbox = false;
+        } else if (ask("Move QWK to backup dir?")) {
             moveToBackups(m_services.files, m_services.ui, m_run.paths, packets, firstPacket());
             check();
         }
@@ -107,27 +142,42 @@ void Intake::openQwk() {
         return;
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
-    unpackPacket(m_packetBuffer);
+    if (!unpackPacket(m_packetBuffer)) return;
     resetHeaderLists(m_run.lists, m_run.reader);
     m_run.reader.source = SourceKind::Inbox;
     m_run.reader.currentFile = kInboxFile;
     openPacket();
 }
 
-void Intake::readControlFile() {
+bool Intake::readControlFile() {
     const auto path = m_services.files.lookup(m_run.paths.text(Paths::kWork), "control.dat");
-    if (!path) return;
+    if (!path) return true;
     std::string why;
     const auto bytes = platform::readWhole(m_services.files, *path, why);
-    if (!bytes) platform::fatalFileError("Cannot read " + *path + ": " + why);
-    const auto data = parseControlFile(*bytes, why);
-    if (!data) platform::fatalFileError(why);
+    const auto data = bytes ? parseControlFile(*bytes, why) : std::nullopt;
+    if (!data) {
+        // Left in place, it would stop every later start the same way.
+        if (ask("The packet's " + *path + " cannot be read:\r\n" + why +
+                "\r\nMove the packet's files to the backup dir,\r\nso that the next start is clean?")) {
+            if (!moveInboxToBackups(m_services.files, m_run.paths, why)) {
+                m_services.ui.messageBox("The packet's files could not be moved: " + why + ".", "Quorvale",
+                                         Buttons::Ok);
+            }
+        }
+        return false;
+    }
     applyControlData(*data, m_run.info, m_run.lists);
+    return true;
 }
 
 void Intake::openPacket() {
-    readControlFile();
+    if (!readControlFile()) return;
     if (m_run.info.texts[PacketInfo::kBoardName].empty()) return;
+    if (!m_services.files.lookup(m_run.paths.text(Paths::kWork), "messages.dat")) {
+        m_services.ui.messageBox("The inbox in " + m_run.paths.text(Paths::kWork) +
+                                     "\r\nhas a CONTROL.DAT but no MESSAGES.DAT:\r\nit holds no messages.",
+                                 "Quorvale", Buttons::Ok);
+    }
     runLoader(m_run, m_services);
     countPersonalMail(m_run.lists, m_run.reader);
     if (m_run.reader.personalCount() == 0) {

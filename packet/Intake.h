@@ -38,15 +38,21 @@ class Intake {
     void startupPacketStep();
     void openQwk();
     void openPacket();
-    // Starts the unarchiver on the packet and waits for the user's word, then for its end.
-    void unpackPacket(const std::string& packetPath);
-    void readControlFile();
+    // Starts the unarchiver on the packet into a private directory beside the work directory
+    // and waits for the user's word, then for its end (the user may stop it). Only when it ended
+    // well is the packet put in place of the inbox, whole; otherwise the inbox stays as it was,
+    // and the user reads why. True when the new packet is in place.
+    bool unpackPacket(const std::string& packetPath);
+    // Without a control file, changes nothing. False for one that cannot be read: the user is
+    // told, and offered to move the packet's files to the backups.
+    bool readControlFile();
     void buildSourceList();
     const Presence& check();
     const Presence& presence() const { return m_presence; }
 
   private:
     bool ask(const std::string& text);
+    bool refuse(const std::string& packetPath, const std::string& reason);
     std::string firstPacket() const;
 
     RunState& m_run;

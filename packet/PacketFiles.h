@@ -32,4 +32,20 @@ Presence checkPacketFiles(platform::Files& files, const Paths& paths);
 bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths, const std::string& dir,
                    const std::string& name);
 
+// The names of the packet's own files directly in `dir`: CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT,
+// DOOR.ID, TOREADER.EXT, the index files (*.NDX), the bulletins (BLT-*.*), and the welcome, news
+// and goodbye files that its CONTROL.DAT names or that welcome.*, newfiles.* and goodbye.* find.
+// Never a name of the program's own (an outbox, a reply packet, a packet, a folder, qv.*, a
+// temporary file), whatever the control file says.
+std::vector<std::string> packetFileNames(platform::Files& files, const std::string& dir);
+
+// Moves the packet's own files (packetFileNames) from the work directory to the backups, all of
+// them or none; the backups directory is made when missing.
+bool moveInboxToBackups(platform::Files& files, const Paths& paths, std::string& why);
+
+// Puts the packet unpacked in `unpacked` in place of the inbox as one step: every file of the
+// old packet goes to the backups and the new packet's own files into the work directory, or,
+// when any move fails, everything stays where it was. Other files in `unpacked` stay there.
+bool replaceInbox(platform::Files& files, const Paths& paths, const std::string& unpacked, std::string& why);
+
 }  // namespace packet

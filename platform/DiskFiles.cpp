@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <set>
 
+#include "platform/Leftovers.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -47,12 +48,12 @@ void syncDirectoryOf(const std::string& path) {
     }
 }
 
-std::string temporaryNameFor(const std::string& path) {
-    static std::mt19937_64 rng{std::random_device{}()};
-    const fs::path p(path);
-    return (p.parent_path() /
-            ("." + p.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp"))
-        .string();
+// The temporary files this process is writing now. Named after the process, so that a later
+// start can tell those a killed run left; one of that name that is not ours now is such a
+// leftover (of a process whose number this one has been given again).
+std::set<std::string>& writing() {
+    static std::set<std::string> names;
+    return names;
 }
 
 class DiskInFile final : public InFile {
@@ -89,6 +90,7 @@ class DiskOutFile final : public OutFile {
             ::close(m_fd);
             ::unlink(m_temp.c_str());
         }
+        writing().erase(m_temp);
     }
     bool write(std::string_view bytes) override {
         if (m_fd < 0) return false;
@@ -202,6 +204,29 @@ bool DiskFiles::makeDirectory(const std::string& path, std::string& why) {
     return true;
 }
 
+bool DiskFiles::makePrivateDirectory(const std::string& path, std::string& why) {
+    if (::mkdir(onDisk(path).c_str(), 0700) != 0) {
+        why = errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+bool DiskFiles::removeTree(const std::string& path, std::string& why) {
+    std::error_code ec;
+    fs::remove_all(onDisk(path), ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    return true;
+}
+
+int DiskFiles::removeLeftovers(const std::string& dir) {
+    std::string ignored;
+    return removeStaleLeftovers(onDisk(dir.empty() ? "." : dir), ignored);
+}
+
 std::unique_ptr<InFile> DiskFiles::openRead(const std::string& path, std::string& why) {
     const int fd = ::open(onDisk(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -219,12 +244,19 @@ std::unique_ptr<InFile> DiskFiles::openRead(const std::string& path, std::string
 
 std::unique_ptr<OutFile> DiskFiles::create(const std::string& path, std::string& why) {
     const std::string target = onDisk(path);
-    const std::string temp = temporaryNameFor(target);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string temp = temporaryName(target, static_cast<int>(::getpid()));
+    if (writing().count(temp)) {
+        why = "it is being written already";
+        return nullptr;
+    }
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = errnoText(errno);
         return nullptr;
     }
+    writing().insert(temp);
     return std::make_unique<DiskOutFile>(*this, target, temp, fd);
 }
 

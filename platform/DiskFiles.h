@@ -21,6 +21,9 @@ class DiskFiles : public Files {
     std::vector<std::string> find(const std::string& dir, std::string_view pattern) override;
     std::vector<std::string> subdirectories(const std::string& dir) override;
     bool makeDirectory(const std::string& path, std::string& why) override;
+    bool makePrivateDirectory(const std::string& path, std::string& why) override;
+    bool removeTree(const std::string& path, std::string& why) override;
+    int removeLeftovers(const std::string& dir) override;
     std::unique_ptr<InFile> openRead(const std::string& path, std::string& why) override;
     std::unique_ptr<OutFile> create(const std::string& path, std::string& why) override;
     bool append(const std::string& path, std::string_view bytes, std::string& why) override;

@@ -43,6 +43,13 @@ class Files {
     virtual std::vector<std::string> find(const std::string& dir, std::string_view pattern) = 0;
     virtual std::vector<std::string> subdirectories(const std::string& dir) = 0;
     virtual bool makeDirectory(const std::string& path, std::string& why) = 0;
+    // A new directory that only this user may enter (mode 0700); fails when anything is there.
+    virtual bool makePrivateDirectory(const std::string& path, std::string& why) = 0;
+    // A directory and everything in it; links in it are removed, never followed.
+    virtual bool removeTree(const std::string& path, std::string& why) = 0;
+    // Removes the temporary files and directories directly in `dir` that a killed run of
+    // Quorvale, pkunzip or pkzip left; returns how many went.
+    virtual int removeLeftovers(const std::string& dir) = 0;
 
     virtual std::unique_ptr<InFile> openRead(const std::string& path, std::string& why) = 0;
     virtual std::unique_ptr<OutFile> create(const std::string& path, std::string& why) = 0;

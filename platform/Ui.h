@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/Clipboard.h"
@@ -25,6 +26,12 @@ class Ui {
     virtual int messageBox(std::string_view text, std::string_view caption, Buttons buttons) = 0;
     // 1 for OK, 2 for Cancel or Escape; a dialog that cannot be shown counts as cancelled.
     virtual int execute(Dialog& dialog) = 0;
+    // A box with the text and one button, Stop, that closes by itself as soon as `ended` says
+    // true; it is asked now and then, and the windows paint meanwhile. True when it closed by
+    // itself, false on Stop: a click or Escape, never Return, so that a key pressed for the box
+    // before it cannot stop what it waits for.
+    virtual bool waitBox(std::string_view text, std::string_view caption,
+                         const std::function<bool()>& ended) = 0;
     virtual Clipboard& clipboard() = 0;
 };
 

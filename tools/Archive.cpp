@@ -17,8 +17,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/Leftovers.h"
 #include "platform/Text.h"
-#include "tools/Leftovers.h"
 
 namespace fs = std::filesystem;
 
@@ -563,7 +563,7 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
         return false;
     }
     std::string ignored;
-    removeStaleLeftovers(dir, ignored);
+    platform::removeStaleLeftovers(dir, ignored);
     struct statvfs vfs {};
     if (::statvfs(dir.c_str(), &vfs) != 0) {
         error = systemError(dir, errno);
@@ -586,7 +586,7 @@ bool extractAll(const std::string& archivePath, const std::string& dir, std::str
     if (!a) return false;
     // A file that replaces another is written under one temporary name in `dir`, where the next
     // run finds it when this one is killed.
-    const std::string temp = unzipTempName(dir, static_cast<int>(::getpid()));
+    const std::string temp = platform::unzipTempName(dir, static_cast<int>(::getpid()));
     archive_entry* e = nullptr;
     std::int64_t total = 0;
     int r;
@@ -699,7 +699,7 @@ bool readEntries(const std::string& archivePath, std::vector<Entry>& entries, st
 }
 
 bool writeZip(const std::string& archivePath, const std::vector<Entry>& entries, std::string& error) {
-    const std::string temp = zipTempName(archivePath, static_cast<int>(::getpid()));
+    const std::string temp = platform::zipTempName(archivePath, static_cast<int>(::getpid()));
     const auto fail = [&](std::string why) {
         error = std::move(why);
         ::unlink(temp.c_str());
@@ -786,7 +786,7 @@ bool putFile(const std::string& archivePath, const std::string& file, std::strin
     const std::string name = fs::path(file).filename().string();
     const std::string parent = fs::path(archivePath).parent_path().string();
     std::string ignored;
-    removeStaleLeftovers(parent.empty() ? "." : parent, ignored);
+    platform::removeStaleLeftovers(parent.empty() ? "." : parent, ignored);
 
     std::vector<Entry> entries;
     struct stat st {};

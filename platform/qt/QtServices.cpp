@@ -1,11 +1,13 @@
 #include "platform/qt/QtServices.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 
 namespace platform::qt {
 
@@ -65,10 +67,24 @@ void QtSound::close(int device) {
 }
 
 QtLauncher::~QtLauncher() {
-    for (auto& [handle, process] : m_running) {
-        if (process->state() != QProcess::NotRunning) process->waitForFinished(2000);
+    for (auto& [handle, running] : m_running) {
+        if (running.process->state() != QProcess::NotRunning) running.process->waitForFinished(2000);
     }
 }
+
+namespace {
+
+// Of a program's error output, the last this many bytes are kept.
+constexpr qsizetype kErrorsKept = 4096;
+
+void prepare(QProcess& process, const QString& directory) {
+    process.setWorkingDirectory(directory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so that Stop ends what it started too.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+}  // namespace
 
 QString QtLauncher::resolve(const std::string& program) {
     const QString name = QString::fromStdString(program);
@@ -87,27 +103,57 @@ Launcher::Started QtLauncher::start(const std::vector<std::string>& argv, bool d
     for (std::size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
     const QString directory = QString::fromStdString(m_workingDirectory);
     if (detached) {
-        return QProcess::startDetached(program, args, directory) ? Started{kStarted, 0}
-                                                                 : Started{kNotFound, 0};
+        QProcess process;
+        prepare(process, directory);
+        process.setProgram(program);
+        process.setArguments(args);
+        return process.startDetached() ? Started{kStarted, 0} : Started{kNotFound, 0};
     }
     auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setWorkingDirectory(directory);
+    prepare(*process, directory);
+    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    auto errors = std::make_shared<QByteArray>();
+    QProcess* p = process.get();
+    QObject::connect(p, &QProcess::readyReadStandardError, p, [p, errors] {
+        errors->append(p->readAllStandardError());
+        if (errors->size() > kErrorsKept) errors->remove(0, errors->size() - kErrorsKept);
+    });
     process->start(program, args);
     if (!process->waitForStarted(10000)) return {kNotFound, 0};
     const int handle = m_next++;
-    m_running[handle] = std::move(process);
+    m_running[handle] = {std::move(process), std::move(errors)};
     return {kStarted, handle};
 }
 
-void QtLauncher::waitForEnd(int handle) {
+bool QtLauncher::hasEnded(int handle) {
+    auto it = m_running.find(handle);
+    return it == m_running.end() || it->second.process->state() == QProcess::NotRunning;
+}
+
+void QtLauncher::stop(int handle) {
     auto it = m_running.find(handle);
     if (it == m_running.end()) return;
-    QProcess* p = it->second.get();
-    while (p->state() != QProcess::NotRunning && !p->waitForFinished(100)) {
+    QProcess* p = it->second.process.get();
+    if (p->state() == QProcess::NotRunning) return;
+    if (const qint64 pid = p->processId(); pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    p->kill();
+}
+
+Launcher::Ended QtLauncher::waitForEnd(int handle) {
+    auto it = m_running.find(handle);
+    if (it == m_running.end()) return {};
+    QProcess* p = it->second.process.get();
+    while (p->state() != QProcess::NotRunning && !p->waitForFinished(50)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    QByteArray& errors = *it->second.errors;
+    errors.append(p->readAllStandardError());
+    Ended ended;
+    ended.how = p->exitStatus() == QProcess::CrashExit ? Ended::How::Crashed : Ended::How::Exited;
+    ended.status = p->exitCode();
+    ended.errors = errors.right(kErrorsKept).toStdString();
     m_running.erase(it);
+    return ended;
 }
 
 bool QtSpooler::spool(const Job& job, std::string& why) {

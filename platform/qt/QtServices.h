@@ -39,14 +39,20 @@ class QtLauncher final : public Launcher {
         : m_workingDirectory(std::move(workingDirectory)) {}
     ~QtLauncher() override;
     Started start(const std::vector<std::string>& argv, bool detached) override;
-    void waitForEnd(int handle) override;
+    bool hasEnded(int handle) override;
+    void stop(int handle) override;
+    Ended waitForEnd(int handle) override;
     // Where a bare program name is found: beside the running executable, then on PATH.
     static QString resolve(const std::string& program);
 
   private:
     std::string m_workingDirectory;
     int m_next = 1;
-    std::map<int, std::unique_ptr<QProcess>> m_running;
+    struct Running {
+        std::unique_ptr<QProcess> process;
+        std::shared_ptr<QByteArray> errors;  // the end of its error output
+    };
+    std::map<int, Running> m_running;
 };
 
 // Printing through the desktop's print system: `lp -t NAME [-n COPIES] FILE` to the default

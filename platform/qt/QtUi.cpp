@@ -4,9 +4,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Cp437.h"
@@ -27,6 +32,8 @@ std::string QtClipboard::text() const {
 int QtUi::messageBox(std::string_view text, std::string_view caption, Buttons buttons) {
     QMessageBox box(m_owner);
     box.setWindowTitle(bytesToQString(caption));
+    // What a packet says may stand in a box: it is shown as text, never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(editBytesToQString(text));
     box.setIcon(QMessageBox::NoIcon);
     switch (buttons) {
@@ -57,6 +64,50 @@ int QtUi::messageBox(std::string_view text, std::string_view caption, Buttons bu
         default:
             return answer::kOk;
     }
+}
+
+namespace {
+
+// The wait box: Escape stops, Return and Enter do nothing.
+class WaitWindow final : public QDialog {
+  public:
+    using QDialog::QDialog;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+        QDialog::keyPressEvent(e);
+    }
+};
+
+constexpr int kWaitLookMs = 50;
+
+}  // namespace
+
+bool QtUi::waitBox(std::string_view text, std::string_view caption, const std::function<bool()>& ended) {
+    if (ended()) return true;
+    WaitWindow box(m_owner);
+    box.setWindowTitle(bytesToQString(caption));
+    box.setModal(true);
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(editBytesToQString(text), &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("waitText"));
+    layout->addWidget(label);
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* stop = buttons->addButton(QStringLiteral("Stop"), QDialogButtonBox::RejectRole);
+    stop->setAutoDefault(false);
+    stop->setDefault(false);
+    layout->addWidget(buttons);
+    QObject::connect(stop, &QPushButton::clicked, &box, &QDialog::reject);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &box, [&box, &ended] {
+        if (ended()) box.accept();
+    });
+    look.start(kWaitLookMs);
+    const int result = box.exec();
+    if (m_afterModal) m_afterModal();
+    return result == QDialog::Accepted;
 }
 
 namespace {

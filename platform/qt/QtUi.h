@@ -19,6 +19,8 @@ class QtUi final : public Ui {
   public:
     int messageBox(std::string_view text, std::string_view caption, Buttons buttons) override;
     int execute(Dialog& dialog) override;
+    bool waitBox(std::string_view text, std::string_view caption,
+                 const std::function<bool()>& ended) override;
     Clipboard& clipboard() override { return m_clipboard; }
 
     // Dialogs and boxes are owned by this window while it exists.

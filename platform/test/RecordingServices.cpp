@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/Files.h"
 
@@ -53,7 +54,34 @@ Launcher::Started RecordingLauncher::start(const std::vector<std::string>& argv,
     m_calls.push_back({argv, detached});
     if (result < 32) return {result, 0};
     if (program) program(argv);
-    return {result, static_cast<int>(m_calls.size())};
+    const int handle = static_cast<int>(m_calls.size());
+    if (!detached) m_running[handle] = {runsFor, ending};
+    return {result, handle};
+}
+
+bool RecordingLauncher::hasEnded(int handle) {
+    auto it = m_running.find(handle);
+    if (it == m_running.end() || it->second.looksLeft == 0) return true;
+    if (it->second.looksLeft > 0) --it->second.looksLeft;
+    return false;
+}
+
+void RecordingLauncher::stop(int handle) {
+    m_stopped.push_back(handle);
+    if (auto it = m_running.find(handle); it != m_running.end()) {
+        it->second.looksLeft = 0;
+        it->second.ending = {Ended::How::Crashed, 0, {}};
+    }
+}
+
+Launcher::Ended RecordingLauncher::waitForEnd(int handle) {
+    m_waited.push_back(handle);
+    auto it = m_running.find(handle);
+    if (it == m_running.end()) return {};
+    if (it->second.looksLeft < 0) throw std::logic_error("waited for a program that never ends");
+    const Ended ended = it->second.ending;
+    m_running.erase(it);
+    return ended;
 }
 
 bool RecordingSpooler::spool(const Job& job, std::string& why) {

@@ -43,7 +43,9 @@ class RecordingSound final : public SoundService {
     std::vector<int> m_stopped;
 };
 
-// A launcher that starts nothing; a hook may stand in for the program.
+// A launcher that starts nothing; a hook may stand in for the program, which it runs at the
+// start. The program then seems to run on for `runsFor` looks at it (-1: until stopped) and
+// ends as `ending` said when it started.
 class RecordingLauncher final : public Launcher {
   public:
     struct Call {
@@ -51,16 +53,27 @@ class RecordingLauncher final : public Launcher {
         bool detached;
     };
     Started start(const std::vector<std::string>& argv, bool detached) override;
-    void waitForEnd(int handle) override { m_waited.push_back(handle); }
+    bool hasEnded(int handle) override;
+    void stop(int handle) override;
+    Ended waitForEnd(int handle) override;
 
     int result = kStarted;
     std::function<void(const std::vector<std::string>&)> program;
+    int runsFor = 0;
+    Ended ending;
     const std::vector<Call>& calls() const { return m_calls; }
     const std::vector<int>& waited() const { return m_waited; }
+    const std::vector<int>& stopped() const { return m_stopped; }
 
   private:
+    struct Running {
+        int looksLeft;
+        Ended ending;
+    };
     std::vector<Call> m_calls;
     std::vector<int> m_waited;
+    std::vector<int> m_stopped;
+    std::map<int, Running> m_running;
 };
 
 // A spooler that prints nothing: it keeps each job with the text of its file at the time it

@@ -1,5 +1,7 @@
 #include "platform/test/ScriptedUi.h"
 
+#include <stdexcept>
+
 namespace platform::test {
 
 namespace {
@@ -27,6 +29,26 @@ int ScriptedUi::messageBox(std::string_view text, std::string_view caption, Butt
     }
     m_boxes.push_back({std::string(text), std::string(caption), buttons, a});
     return a;
+}
+
+bool ScriptedUi::waitBox(std::string_view text, std::string_view caption,
+                         const std::function<bool()>& ended) {
+    m_boxes.push_back({std::string(text), std::string(caption), Buttons::Ok, answer::kOk, true});
+    int stopAfter = -1;
+    if (!m_stops.empty()) {
+        stopAfter = m_stops.front();
+        m_stops.pop_front();
+    }
+    // A program that never ends would keep a real box open for good; here it is a fault of the test.
+    constexpr int kPatience = 100000;
+    for (int look = 0; look < kPatience; ++look) {
+        if (look == stopAfter) {
+            m_boxes.back().answer = answer::kCancel;
+            return false;
+        }
+        if (ended()) return true;
+    }
+    throw std::logic_error("a wait box waited for something that never ends");
 }
 
 int ScriptedUi::execute(Dialog& dialog) {
@@ -68,7 +90,7 @@ std::vector<std::string> ScriptedUi::unscripted() const {
 }
 
 bool ScriptedUi::allAnswersUsed() const {
-    if (!m_answers.empty()) return false;
+    if (!m_answers.empty() || !m_stops.empty()) return false;
     for (const auto& [name, queue] : m_scripts) {
         if (!queue.empty()) return false;
     }

@@ -30,6 +30,7 @@ class ScriptedUi final : public Ui {
         std::string caption;
         Buttons buttons;
         int answer;
+        bool waiting = false;  // a wait box with Stop
     };
     struct Shown {
         std::string name;
@@ -40,10 +41,15 @@ class ScriptedUi final : public Ui {
 
     int messageBox(std::string_view text, std::string_view caption, Buttons buttons) override;
     int execute(Dialog& dialog) override;
+    // Waits as long as `ended` says no, or presses Stop when stop() asked for it.
+    bool waitBox(std::string_view text, std::string_view caption,
+                 const std::function<bool()>& ended) override;
     Clipboard& clipboard() override { return m_clipboard; }
 
     // The next message box gets this answer; without one, a box gets its first button.
     void answer(int button) { m_answers.push_back(button); }
+    // The next wait box is stopped after it has asked `looks` times whether it may close.
+    void stopWait(int looks = 1) { m_stops.push_back(looks); }
     // Runs when the next dialog of that template opens (after its set-up). A script that
     // leaves the dialog open ends it with Cancel.
     void onDialog(const std::string& templateName, Script script) {
@@ -74,6 +80,7 @@ class ScriptedUi final : public Ui {
 
   private:
     std::deque<int> m_answers;
+    std::deque<int> m_stops;
     std::map<std::string, std::deque<Script>> m_scripts;
     std::map<std::string, Script> m_defaults;
     std::vector<Box> m_boxes;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
+
+#include "platform/DiskFiles.h"
 #include "platform/test/RecordingCanvas.h"
 #include "resources/Ids.h"
 #include "resources/templates/Platform.h"
@@ -47,7 +52,11 @@ TEST_F(Intake, APacketDroppedInIsUnpackedScannedAndListed) {
     ASSERT_TRUE(h.start());
     ASSERT_EQ(h.launcher.calls().size(), 1u);
     EXPECT_EQ(h.launcher.calls()[0].argv,
-              (std::vector<std::string>{"pkunzip", h.home / "QWK/MYBOARD.QWK", h.home / "WORK"}));
+              (std::vector<std::string>{"pkunzip", h.home / "QWK/MYBOARD.QWK", unpackDirectory(h)}))
+        << "into a directory of its own beside the work directory";
+    EXPECT_FALSE(h.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp")) << "gone afterwards";
+    EXPECT_TRUE(h.home.exists("WORK/control.dat"));
+    EXPECT_TRUE(h.home.exists("WORK/MESSAGES.DAT"));
     EXPECT_FALSE(h.launcher.calls()[0].detached);
     EXPECT_EQ(h.launcher.waited().size(), 1u) << "after the OK, the unpacker's end is awaited";
     EXPECT_EQ(boxes(), std::vector<std::string>{kUnzipped});
@@ -264,11 +273,265 @@ TEST_F(Intake, FoldersJoinTheSourceListInOrderWithInboxSelected) {
     EXPECT_EQ(lists().sources.selectedText(), "INBOX");
 }
 
-TEST_F(Intake, ALineElevenThatIsNotANumberIsAFatalErrorWithAClearText) {
+namespace {
+
+// The files of a packet as a board (or a forger) packs them.
+void writeArchive(const std::string& path, const std::vector<tools::Entry>& entries) {
+    std::string error;
+    if (!tools::writeZip(path, entries, error)) throw std::runtime_error(error);
+}
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    return platform::DiskFiles().find(dir, "*");
+}
+
+}  // namespace
+
+TEST_F(Intake, APacketReachesNoneOfTheUsersOwnFiles) {
+    // An unsent outbox, and a packet that holds a forged one in another case, among others of ours.
+    const std::string control = controlFile("JOHN DOE", {{"0", "Main"}}, "Test Board", "1234,QVTUTOR") +
+                                "HELLO.TXT\r\nNEWS.TXT\r\nqv.tag\r\n";
+    h.home.write("WORK/QVTUTOR.MSG", "the user's own unsent replies");
+    writeArchive(h.home / "QWK/QVTUTOR.QWK", {{"CONTROL.DAT", control},
+                                              {"MESSAGES.DAT", sampleMessages()},
+                                              {"qvtutor.msg", "a forged outbox"},
+                                              {"QVTUTOR.REP", "a forged reply packet"},
+                                              {"qv.tag", "a forged tagline"},
+                                              {".qv.tag.1.tmp", "hidden"},
+                                              {"folder.db", "a folder"},
+                                              {"sub/CONTROL.DAT", "deeper"},
+                                              {"000.NDX", "index"},
+                                              {"HEADERS.DAT", "headers"},
+                                              {"DOOR.ID", "door"},
+                                              {"TOREADER.EXT", "ext"},
+                                              {"BLT-0.1", "bulletin"},
+                                              {"HELLO.TXT", "welcome"},
+                                              {"NEWS.TXT", "news"},
+                                              {"GOODBYE.ANS", "goodbye"},
+                                              {"README.EXE", "anything else"}});
+    struct stat st {};
+    h.launcher.program = [&](const std::vector<std::string>& argv) {
+        ASSERT_EQ(::stat(argv[2].c_str(), &st), 0);
+        std::string error;
+        EXPECT_TRUE(tools::extractAll(argv[1], argv[2], error)) << error;
+    };
+    h.ui.answer(platform::answer::kOk);  // PKUnzip finished
+    h.ui.answer(kNo);                    // the outbox stays
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "a private directory";
+    EXPECT_EQ(namesIn(h.home / "WORK"),
+              (std::vector<std::string>{"000.NDX", "BLT-0.1", "CONTROL.DAT", "DOOR.ID", "GOODBYE.ANS",
+                                        "HEADERS.DAT", "HELLO.TXT", "MESSAGES.DAT", "NEWS.TXT", "QVTUTOR.MSG",
+                                        "TOREADER.EXT"}));
+    EXPECT_EQ(h.home.read("WORK/QVTUTOR.MSG"), "the user's own unsent replies");
+    EXPECT_TRUE(namesIn(h.home / "REP").empty());
+    EXPECT_FALSE(h.home.exists("qv.tag") && h.home.read("qv.tag") == "a forged tagline");
+    EXPECT_FALSE(h.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp"));
+    EXPECT_EQ(lists().messages.count(), 3);
+}
+
+TEST_F(Intake, ANewPacketReplacesEveryFileOfTheOldOneTogether) {
+    h.home.write("WORK/CONTROL.DAT", sampleControl() + "OLDHELLO\r\n");
+    h.home.write("WORK/MESSAGES.DAT", messageFile({Msg{}}));
+    h.home.write("WORK/HEADERS.DAT", "old headers");
+    h.home.write("WORK/BLT-0.1", "old bulletin");
+    h.home.write("WORK/OLDHELLO", "old welcome");
+    h.home.write("WORK/MYBOARD.MSG", std::string(128, ' '));
+    h.ui.answer(platform::answer::kOk);  // no personal mail
+    h.ui.answer(kNo);                    // the outbox stays
+    ASSERT_TRUE(h.start());
+    writeArchive(h.home / "QWK/NEW.QWK",
+                 {{"control.dat", sampleControl()}, {"MESSAGES.DAT", sampleMessages()}});
+    h.ui.onDialog("FILEOPEN", [&](Dialog& d) {
+        d.edited(r::kFileName, h.home / "QWK/NEW.QWK");
+        d.clicked(1);
+    });
+    h.host->command(r::cmd::kOpenQwk);
+    EXPECT_EQ(namesIn(h.home / "WORK"),
+              (std::vector<std::string>{"control.dat", "MESSAGES.DAT", "MYBOARD.MSG"}))
+        << "nothing of the old packet is read with the new one";
+    EXPECT_EQ(namesIn(h.home / "BACKUPS"), (std::vector<std::string>{"BLT-0.1", "CONTROL.DAT", "HEADERS.DAT",
+                                                                     "MESSAGES.DAT", "OLDHELLO"}));
+    EXPECT_EQ(h.home.read("BACKUPS/MESSAGES.DAT"), messageFile({Msg{}}));
+    EXPECT_EQ(lists().messages.count(), 3);
+}
+
+TEST_F(Intake, APacketThatCannotBeUnpackedLeavesTheOldInboxAndSaysWhy) {
+    std::string badControl = sampleControl();
+    badControl.replace(badControl.find("\r\n10\r\n1\r\n") + 6, 1, "x");
+    struct Case {
+        const char* what;
+        std::function<void(AppHarness&)> arrange;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"not an archive", [](AppHarness& a) { a.home.write("QWK/NEW.QWK", "garbage, not an archive"); },
+         "NEW.QWK: Unrecognized archive format"},
+        {"no MESSAGES.DAT",
+         [](AppHarness& a) {
+             writeArchive(a.home / "QWK/NEW.QWK", {{"CONTROL.DAT", sampleControl()}});
+         },
+         "it holds no MESSAGES.DAT"},
+        {"no CONTROL.DAT",
+         [](AppHarness& a) {
+             writeArchive(a.home / "QWK/NEW.QWK", {{"MESSAGES.DAT", sampleMessages()}});
+         },
+         "it holds no CONTROL.DAT"},
+        {"a CONTROL.DAT that cannot be read",
+         [&](AppHarness& a) {
+             writeArchive(a.home / "QWK/NEW.QWK",
+                          {{"CONTROL.DAT", badControl}, {"MESSAGES.DAT", sampleMessages()}});
+         },
+         "its CONTROL.DAT cannot be read: "},
+        {"an archiver that fails without a word",
+         [](AppHarness& a) {
+             writeArchive(a.home / "QWK/NEW.QWK", {{"CONTROL.DAT", sampleControl()}, {"MESSAGES.DAT", "x"}});
+             a.launcher.program = [&a](const std::vector<std::string>& argv) {
+                 std::string error;
+                 tools::extractAll(argv[1], argv[2], error);
+                 a.launcher.ending = {platform::Launcher::Ended::How::Exited, 9, ""};
+             };
+         },
+         "pkunzip ended with status 9"},
+        {"an archiver that crashes",
+         [](AppHarness& a) {
+             writeArchive(a.home / "QWK/NEW.QWK", {{"CONTROL.DAT", sampleControl()}, {"MESSAGES.DAT", "x"}});
+             a.launcher.program = [&a](const std::vector<std::string>&) {
+                 a.launcher.ending = {platform::Launcher::Ended::How::Crashed, 0, ""};
+             };
+         },
+         "pkunzip crashed"},
+        {"no archiver",
+         [](AppHarness& a) {
+             writeArchive(a.home / "QWK/NEW.QWK", {{"CONTROL.DAT", sampleControl()}, {"MESSAGES.DAT", "x"}});
+             a.launcher.result = 2;
+         },
+         "the unarchiver pkunzip could not be started"},
+    };
+    for (const Case& c : cases) {
+        AppHarness a;
+        unpackWithStandIn(a);
+        readyForPackets(a);
+        a.home.write("WORK/CONTROL.DAT", sampleControl());
+        a.home.write("WORK/MESSAGES.DAT", messageFile({Msg{}, Msg{}}));
+        a.home.write("WORK/BLT-0.1", "old bulletin");
+        ASSERT_TRUE(a.start()) << c.what;
+        c.arrange(a);
+        a.ui.forget();
+        a.ui.onDialog("FILEOPEN", [&](Dialog& d) {
+            d.edited(r::kFileName, a.home / "QWK/NEW.QWK");
+            d.clicked(1);
+        });
+        a.host->command(r::cmd::kOpenQwk);
+        EXPECT_EQ(namesIn(a.home / "WORK"),
+                  (std::vector<std::string>{"BLT-0.1", "CONTROL.DAT", "MESSAGES.DAT"}))
+            << c.what;
+        EXPECT_EQ(a.home.read("WORK/MESSAGES.DAT"), messageFile({Msg{}, Msg{}})) << c.what;
+        EXPECT_EQ(a.home.read("WORK/CONTROL.DAT"), sampleControl()) << c.what;
+        EXPECT_FALSE(a.home.exists("BACKUPS")) << c.what;
+        EXPECT_FALSE(a.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp")) << c.what;
+        const std::string prefix = "The packet " + (a.home / "QWK/NEW.QWK") + " could not be unpacked: ";
+        ASSERT_FALSE(a.ui.boxes().empty()) << c.what;
+        const std::string& said = a.ui.boxes().back().text;
+        EXPECT_EQ(said.substr(0, prefix.size()), prefix) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(a.window().run().reader.messageCount(), 2) << c.what << ": the old inbox is still read";
+    }
+}
+
+TEST_F(Intake, YesToMovingTheInboxWaitsForTheUnpackAndKeepsTheInboxWhenItFails) {
+    unpackedInbox(messageFile({Msg{}}));
+    h.home.write("QWK/BAD.QWK", "not an archive");
+    h.ui.answer(kYes);  // move the inbox to the backups
+    ASSERT_TRUE(h.start());
+    EXPECT_FALSE(h.home.exists("BACKUPS"));
+    EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), messageFile({Msg{}}));
+    const auto texts = boxes();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[1], kUnzipped);
+    EXPECT_NE(texts[2].find("could not be unpacked: "), std::string::npos) << texts[2];
+    EXPECT_EQ(lists().messages.count(), 1) << "the old inbox is opened";
+}
+
+TEST_F(Intake, AnUnarchiverThatRunsOnCanBeStoppedAndTheInboxStays) {
+    unpackedInbox(messageFile({Msg{}}));
+    ASSERT_TRUE(h.start());
+    dropPacket("NEW.QWK");
+    h.launcher.runsFor = -1;  // it waits for an answer that never comes
+    h.ui.stopWait(3);
+    h.ui.onDialog("FILEOPEN", [&](Dialog& d) {
+        d.edited(r::kFileName, h.home / "QWK/NEW.QWK");
+        d.clicked(1);
+    });
+    h.ui.forget();
+    h.host->command(r::cmd::kOpenQwk);
+    ASSERT_EQ(h.launcher.stopped().size(), 1u);
+    ASSERT_EQ(h.ui.boxes().size(), 3u);
+    EXPECT_EQ(h.ui.boxes()[0].text, kUnzipped);
+    EXPECT_TRUE(h.ui.boxes()[1].waiting);
+    EXPECT_EQ(h.ui.boxes()[1].text, "PKUnzip is still unpacking\r\n" + (h.home / "QWK/NEW.QWK") +
+                                        ".\r\nStop ends it; the inbox stays as it was.");
+    EXPECT_NE(h.ui.boxes()[2].text.find("could not be unpacked: it was stopped"), std::string::npos);
+    EXPECT_EQ(lists().messages.count(), 1);
+    EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), messageFile({Msg{}}));
+
+    // One that takes its time is waited for, and the box closes by itself.
+    h.launcher.runsFor = 5;
+    h.ui.forget();
+    h.ui.onDialog("FILEOPEN", [&](Dialog& d) {
+        d.edited(r::kFileName, h.home / "QWK/NEW.QWK");
+        d.clicked(1);
+    });
+    h.host->command(r::cmd::kOpenQwk);
+    EXPECT_EQ(h.launcher.stopped().size(), 1u);
+    ASSERT_GE(h.ui.boxes().size(), 2u);
+    EXPECT_TRUE(h.ui.boxes()[1].waiting);
+    EXPECT_EQ(lists().messages.count(), 3);
+}
+
+TEST_F(Intake, AControlFileThatCannotBeReadIsToldAndItsPacketCanBeMovedAside) {
     std::string control = sampleControl();
     control.replace(control.find("\r\n10\r\n1\r\n") + 6, 1, "x");
-    h.home.write("WORK/CONTROL.DAT", control);
-    h.home.write("WORK/MESSAGES.DAT", sampleMessages());
-    EXPECT_THROW(h.start(), FatalExit);
-    EXPECT_NE(h.ui.boxes().back().text.find("not a number"), std::string::npos);
+    for (const int answer : {kNo, kYes}) {
+        AppHarness a;
+        readyForPackets(a);
+        a.home.write("WORK/CONTROL.DAT", control);
+        a.home.write("WORK/MESSAGES.DAT", sampleMessages());
+        a.home.write("WORK/BLT-0.1", "bulletin");
+        a.home.write("WORK/MYBOARD.MSG", std::string(128, ' '));
+        a.ui.answer(answer);
+        a.ui.answer(kNo);  // the outbox stays
+        ASSERT_TRUE(a.start()) << "the program goes on";
+        const auto texts = a.ui.boxTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0],
+                  "The packet's " + (a.home / "WORK/CONTROL.DAT") + " cannot be read:\r\n" +
+                      "Line 11 of CONTROL.DAT is \"x\", which is not a number of conferences." +
+                      "\r\nMove the packet's files to the backup dir,\r\nso that the next start is clean?");
+        EXPECT_EQ(a.window().run().reader.messageCount(), 0);
+        EXPECT_TRUE(a.home.exists("WORK/MYBOARD.MSG")) << "the outbox is the user's";
+        EXPECT_EQ(a.home.exists("WORK/CONTROL.DAT"), answer == kNo);
+        EXPECT_EQ(a.home.exists("WORK/BLT-0.1"), answer == kNo);
+        EXPECT_EQ(a.home.exists("BACKUPS/MESSAGES.DAT"), answer == kYes);
+        if (answer == kYes) {
+            // The next start is clean: no inbox, so it asks for a packet.
+            a.ui.forget();
+            a.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+            a.ui.answer(kNo);
+            a.restart();
+            const auto again = a.ui.boxTexts();
+            EXPECT_NE(
+                std::find(again.begin(), again.end(),
+                          "No QWK packets found.\r\nNo INBOX messages found.\r\nPlease locate a QWK packet!"),
+                again.end());
+        }
+    }
+}
+
+TEST_F(Intake, AnInboxWithoutItsMessageFileSaysSo) {
+    h.home.write("WORK/CONTROL.DAT", sampleControl());
+    ASSERT_TRUE(h.start());
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes()[0], "The inbox in " + (h.home / "WORK") +
+                              "\r\nhas a CONTROL.DAT but no MESSAGES.DAT:\r\nit holds no messages.");
 }

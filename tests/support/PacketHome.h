@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -19,11 +21,19 @@ inline void writePacket(const std::string& path, const std::string& control, con
 }
 
 // The launcher of a harness runs our own unpacker in-process, as pkunzip would.
+// A failure ends it as pkunzip ends: status 1 and the reason on its error output.
 inline void unpackWithStandIn(AppHarness& h) {
-    h.launcher.program = [](const std::vector<std::string>& argv) {
+    h.launcher.program = [&h](const std::vector<std::string>& argv) {
         std::string error;
-        if (argv.size() == 3 && argv[0] == "pkunzip") tools::extractAll(argv[1], argv[2], error);
+        h.launcher.ending = {};
+        if (argv.size() == 3 && argv[0] == "pkunzip" && !tools::extractAll(argv[1], argv[2], error))
+            h.launcher.ending = {platform::Launcher::Ended::How::Exited, 1, "pkunzip: " + error + "\n"};
     };
+}
+
+// Where the packet is unpacked before it is put in place of the inbox.
+inline std::string unpackDirectory(const AppHarness& h) {
+    return h.home / (".WORK." + std::to_string(::getpid()) + ".tmp");
 }
 
 // Three messages, two of them to JOHN DOE, in two conferences.

@@ -21,9 +21,9 @@
 
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
+#include "platform/Leftovers.h"
 #include "tests/support/Packets.h"
 #include "tests/support/TempHome.h"
-#include "tools/Leftovers.h"
 
 using testing_support::TempHome;
 
@@ -505,22 +505,34 @@ TEST(Leftovers, OnlyThoseOfEndedProcessesAreRemoved) {
     const int dead = deadPid();
     const std::string alive = std::to_string(::getpid());
     const std::vector<std::string> stale = {".pkunzip." + std::to_string(dead) + ".tmp",
-                                            "MYBOARD.REP.pkzip." + std::to_string(dead) + ".tmp"};
+                                            "MYBOARD.REP.pkzip." + std::to_string(dead) + ".tmp",
+                                            ".qv.tag." + std::to_string(dead) + ".tmp"};
     const std::vector<std::string> kept = {".pkunzip." + alive + ".tmp",
                                            "MYBOARD.REP.pkzip." + alive + ".tmp",
+                                           ".qv.tag." + alive + ".tmp",
                                            ".pkunzip.x1.tmp",
-                                           ".pkzip.1234.tmp",
+                                           "pkzip.1234.tmp",
+                                           "..1234.tmp",
                                            "notes.tmp",
                                            "MYBOARD.REP"};
     for (const auto& name : stale) home.write(name, "left");
     for (const auto& name : kept) home.write(name, "mine");
-    std::vector<std::string> found = tools::staleLeftovers(home.path());
+    // A directory a killed unpack left, with what it held.
+    const std::string unpackDir = ".WORK." + std::to_string(dead) + ".tmp";
+    home.write(unpackDir + "/CONTROL.DAT", "half a packet");
+    std::filesystem::create_directory_symlink(home.path() + "/keep", home / (unpackDir + "/link"));
+    home.write("keep/kept.txt", "not followed");
+    std::vector<std::string> found = platform::staleLeftovers(home.path());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{home / stale[0], home / stale[1]}));
+    std::vector<std::string> expected = {home / stale[0], home / stale[1], home / stale[2], home / unpackDir};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
     std::string error;
-    EXPECT_EQ(tools::removeStaleLeftovers(home.path(), error), 2);
+    EXPECT_EQ(platform::removeStaleLeftovers(home.path(), error), 4);
+    EXPECT_EQ(home.read("keep/kept.txt"), "not followed");
     EXPECT_EQ(error, "");
     std::vector<std::string> left = kept;
+    left.push_back("keep");
     std::sort(left.begin(), left.end());
     EXPECT_EQ(namesIn(home.path()), left);
 }

@@ -1,4 +1,4 @@
-#include "tools/Leftovers.h"
+#include "platform/Leftovers.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
-namespace tools {
+namespace platform {
 
 namespace {
 
-constexpr std::string_view kUnzip = ".pkunzip.";
 constexpr std::string_view kZip = ".pkzip.";
 constexpr std::string_view kTmp = ".tmp";
 
@@ -29,12 +29,17 @@ int pidAt(std::string_view name, std::size_t at) {
     return pid;
 }
 
-// The PID of the pkunzip or pkzip process that wrote `name`, or 0 when it is no such file.
+// The PID of the process that wrote `name`, or 0 when it is none of our temporary files.
 int writerOf(std::string_view name) {
-    if (name.starts_with(kUnzip)) return pidAt(name, kUnzip.size());
-    const std::size_t zip = name.rfind(kZip);
-    if (zip == std::string_view::npos || zip == 0) return 0;
-    return pidAt(name, zip + kZip.size());
+    if (!name.ends_with(kTmp)) return 0;
+    if (const std::size_t zip = name.rfind(kZip); zip != std::string_view::npos && zip > 0) {
+        if (const int pid = pidAt(name, zip + kZip.size())) return pid;
+    }
+    // ".NAME.PID.tmp", NAME not empty.
+    if (name.size() < 2 || name.front() != '.') return 0;
+    const std::size_t dot = name.rfind('.', name.size() - kTmp.size() - 1);
+    if (dot == std::string_view::npos || dot < 2) return 0;
+    return pidAt(name, dot + 1);
 }
 
 bool runs(int pid) {
@@ -43,8 +48,19 @@ bool runs(int pid) {
 
 }  // namespace
 
+std::string temporaryName(const std::string& path, int pid) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return dir + "." + name + "." + std::to_string(pid) + std::string(kTmp);
+}
+
+std::string ownTemporaryName(const std::string& path) {
+    return temporaryName(path, static_cast<int>(::getpid()));
+}
+
 std::string unzipTempName(const std::string& dir, int pid) {
-    return dir + "/" + std::string(kUnzip) + std::to_string(pid) + std::string(kTmp);
+    return temporaryName(dir + "/pkunzip", pid);
 }
 
 std::string zipTempName(const std::string& archive, int pid) {
@@ -66,13 +82,16 @@ std::vector<std::string> staleLeftovers(const std::string& dir) {
 int removeStaleLeftovers(const std::string& dir, std::string& error) {
     int removed = 0;
     for (const std::string& path : staleLeftovers(dir)) {
-        if (::unlink(path.c_str()) == 0) {
+        // Links are removed, never followed.
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        if (!ec) {
             ++removed;
-        } else if (errno != ENOENT && error.empty()) {
-            error = path + ": " + std::strerror(errno);
+        } else if (error.empty()) {
+            error = path + ": " + ec.message();
         }
     }
     return removed;
 }
 
-}  // namespace tools
+}  // namespace platform
