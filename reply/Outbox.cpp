@@ -1,8 +1,12 @@
 #include "reply/Outbox.h"
 
+#include <optional>
+
 #include "packet/HeaderRecord.h"
 #include "packet/MessageWriter.h"
 #include "packet/PacketFiles.h"
+#include "platform/Leftovers.h"
+#include "platform/ProgramWait.h"
 
 namespace reply {
 
@@ -103,12 +107,49 @@ void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& 
                       Buttons::Ok);
         return;
     }
-    const auto started = launcher.start(
-        packet::archiverCommand(paths.text(packet::Paths::kArchiver),
-                                platform::joinPath(paths.text(packet::Paths::kReplies), info.replyName),
-                                platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName)),
-        true);
-    if (!started.ok()) ui.messageBox("PKZip failed!", "Quorvale", Buttons::Ok);
+    const std::string replies = paths.text(packet::Paths::kReplies);
+    const std::string reply = platform::joinPath(replies, info.replyName);
+    const auto old = files.lookup(replies, info.replyName);
+    const std::string staging = platform::ownTemporaryName(reply);
+    const std::string made = platform::joinPath(staging, info.replyName);
+    const auto failed = [&](const std::string& reason) {
+        std::string ignored;
+        files.removeTree(staging, ignored);
+        ui.messageBox("The reply packet " + reply + " could not be made: " + reason +
+                          ".\r\nThe outbox stays, and the old reply packet is as it was.",
+                      "Quorvale", Buttons::Ok);
+    };
+    std::string why;
+    if (files.exists(staging)) files.removeTree(staging, why);
+    if (!files.makePrivateDirectory(staging, why)) return failed("cannot make " + staging + ": " + why);
+    // The archiver adds the outbox to the old reply packet's entries, in a copy of it.
+    std::optional<std::string> before;
+    if (old) {
+        before = platform::readWhole(files, *old, why);
+        if (!before || !platform::writeWhole(files, made, *before, why))
+            return failed("cannot copy " + *old + ": " + why);
+    }
+    const std::vector<std::string> command =
+        packet::archiverCommand(paths.text(packet::Paths::kArchiver), made,
+                                platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName));
+    const std::string program = command.empty() ? std::string() : command.front();
+    const auto started = launcher.start(command, false);
+    if (!started.ok()) {
+        files.removeTree(staging, why);
+        ui.messageBox("PKZip failed!", "Quorvale", Buttons::Ok);
+        return;
+    }
+    const auto ended = platform::awaitProgram(
+        ui, launcher, started.handle,
+        "PKZip is still packing\r\n" + reply + ".\r\nStop ends it; the old reply packet stays as it was.");
+    if (!ended.ok()) return failed(platform::endReason(ended, program));
+    if (!files.exists(made)) return failed(program + " made no reply packet");
+    if (before && platform::readWhole(files, made, why) == before)
+        return failed(program + " left the reply packet as it was");
+    if (!files.move(made, reply, why)) return failed(why);
+    // One of the same name in another case would be found in place of the new one.
+    if (old && *old != reply) files.remove(*old, why);
+    files.removeTree(staging, why);
 }
 
 }  // namespace reply

@@ -39,7 +39,10 @@ bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& pa
                const ReplyFields& fields, const std::vector<std::string>& lines);
 
 // At exit: when an outbox is in the work directory, offers to pack it into the reply packet
-// with the archiver, started detached so that it finishes after Quorvale has ended.
+// with the archiver, and waits for it (the user may stop it). The archiver works on a copy of
+// the old reply packet in a private directory; only when it ended well does its reply packet
+// replace the old one. Otherwise the user is told why, and the old reply packet stays as it
+// was. The outbox stays in either case.
 void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher,
                   const packet::Paths& paths, const packet::PacketInfo& info);
 

@@ -107,8 +107,44 @@ TYPED_TEST(LauncherContract, AStartedProgramReportsThirtyTwoOrMore) {
     const auto started = this->launcher.start({"true"}, false);
     EXPECT_GE(started.code, 32);
     EXPECT_TRUE(started.ok());
-    this->launcher.waitForEnd(started.handle);
+    EXPECT_TRUE(this->launcher.waitForEnd(started.handle).ok());
+    EXPECT_TRUE(this->launcher.hasEnded(started.handle)) << "a forgotten handle has ended";
     EXPECT_TRUE(this->launcher.start({"true"}, true).ok());
+}
+
+TEST(RecordingLauncher, AStandInRunsOnAsLongAsToldAndEndsAsToldOrStopped) {
+    platform::test::RecordingLauncher l;
+    l.runsFor = 2;
+    l.ending = {platform::Launcher::Ended::How::Exited, 1, "pkunzip: refused\n"};
+    const auto a = l.start({"pkunzip"}, false);
+    EXPECT_FALSE(l.hasEnded(a.handle));
+    EXPECT_FALSE(l.hasEnded(a.handle));
+    EXPECT_TRUE(l.hasEnded(a.handle));
+    const auto ended = l.waitForEnd(a.handle);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(platform::endReason(ended, "pkunzip"), "refused");
+    l.runsFor = -1;
+    const auto b = l.start({"pkunzip"}, false);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(l.hasEnded(b.handle));
+    l.stop(b.handle);
+    EXPECT_TRUE(l.hasEnded(b.handle));
+    EXPECT_FALSE(l.waitForEnd(b.handle).ok());
+}
+
+TEST(EndReason, TheLastLineWithoutTheProgramsNameAndNoControlBytes) {
+    using How = platform::Launcher::Ended::How;
+    const struct {
+        platform::Launcher::Ended ended;
+        const char* says;
+    } cases[] = {
+        {{How::Exited, 0, "warnings only\n"}, ""},
+        {{How::Exited, 1, "pkunzip: first\npkunzip: the archive is damaged\n\n"}, "the archive is damaged"},
+        {{How::Exited, 2, ""}, "pkunzip ended with status 2"},
+        {{How::Crashed, 0, ""}, "pkunzip crashed"},
+        {{How::Stopped, 0, "anything"}, "it was stopped"},
+        {{How::Exited, 1, "unzip: bad \x1b[31mname\r\n"}, "unzip: bad ?[31mname"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::endReason(c.ended, "/usr/bin/pkunzip"), c.says);
 }
 
 TEST(RecordingLauncher, FailsOnRequestAndRunsAStandIn) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
 #include "platform/InstanceLock.h"
+#include "platform/ProgramWait.h"
 #include "platform/qt/OemFont.h"
 #include "platform/qt/QtEditArea.h"
 #include "platform/qt/QtMainWindow.h"
@@ -234,6 +239,96 @@ TEST(QtLauncher, StartsProgramsInTheDirectoryGiven) {
     ASSERT_TRUE(launcher.start({"touch", "detached-here"}, true).ok());
     for (int i = 0; i < 100 && !home.exists("detached-here"); ++i) QTest::qWait(20);
     EXPECT_TRUE(home.exists("detached-here"));
+}
+
+// An archiver that asks a question reads the end of its input at once instead of waiting for
+// an answer; what it says on its error output and its status come back.
+TEST(QtLauncher, AProgramGetsNoInputAndTellsHowItEnded) {
+    testing_support::qtApp();
+    platform::qt::QtLauncher launcher;
+    const auto started = launcher.start({"sh", "-c",
+                                         "printf 'Overwrite? ' >&2; if read answer; then echo yes; else echo "
+                                         "'got no answer' >&2; fi; exit 3"},
+                                        false);
+    ASSERT_TRUE(started.ok());
+    QElapsedTimer clock;
+    clock.start();
+    const auto ended = launcher.waitForEnd(started.handle);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(ended.how, platform::Launcher::Ended::How::Exited);
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_EQ(ended.errors, "Overwrite? got no answer\n");
+    EXPECT_FALSE(ended.ok());
+    EXPECT_EQ(platform::endReason(ended, "sh"), "Overwrite? got no answer");
+
+    const auto killed = launcher.start({"sh", "-c", "kill -SEGV $$"}, false);
+    ASSERT_TRUE(killed.ok());
+    EXPECT_EQ(launcher.waitForEnd(killed.handle).how, platform::Launcher::Ended::How::Crashed);
+}
+
+// Stop ends the program and what it started, at once.
+TEST(QtLauncher, StopEndsTheProgramAndItsChildren) {
+    testing_support::qtApp();
+    TempHome home;
+    platform::qt::QtLauncher launcher;
+    const std::string late = home / "late";
+    const auto started = launcher.start({"sh", "-c", "(sleep 1; touch '" + late + "') & sleep 30"}, false);
+    ASSERT_TRUE(started.ok());
+    EXPECT_FALSE(launcher.hasEnded(started.handle));
+    QElapsedTimer clock;
+    clock.start();
+    launcher.stop(started.handle);
+    launcher.waitForEnd(started.handle);
+    EXPECT_LT(clock.elapsed(), 5000);
+    QTest::qWait(1500);
+    EXPECT_FALSE(home.exists("late")) << "the child went with it";
+}
+
+// The wait box closes by itself when the program ends; Return does not stop it, Escape does.
+TEST(QtUi, TheWaitBoxClosesByItselfAndOnlyEscapeOrAClickStopsIt) {
+    testing_support::qtApp();
+    platform::qt::QtUi ui;
+    platform::qt::QtLauncher launcher;
+    const auto keyLater = [](int key, int afterMs) {
+        QTimer::singleShot(afterMs, [key] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+    };
+    // Return is pressed while it waits; the program ends after it, and the box with it.
+    auto started = launcher.start({"sleep", "0.6"}, false);
+    keyLater(Qt::Key_Return, 200);
+    keyLater(Qt::Key_Enter, 300);
+    EXPECT_TRUE(ui.waitBox("Waiting", "Quorvale", [&] { return launcher.hasEnded(started.handle); }));
+    EXPECT_EQ(launcher.waitForEnd(started.handle).status, 0);
+    // Escape stops.
+    started = launcher.start({"sleep", "30"}, false);
+    keyLater(Qt::Key_Escape, 200);
+    EXPECT_FALSE(ui.waitBox("Waiting", "Quorvale", [&] { return launcher.hasEnded(started.handle); }));
+    EXPECT_FALSE(launcher.hasEnded(started.handle)) << "the box only says Stop; the caller ends the program";
+    // A click on Stop stops.
+    QTimer::singleShot(200, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* stop = box->findChild<QPushButton*>();
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->text(), "Stop");
+        EXPECT_FALSE(stop->isDefault());
+        EXPECT_EQ(box->findChild<QLabel*>("waitText")->text(), "PKUnzip is still unpacking\nNEW.QWK.");
+        stop->click();
+    });
+    EXPECT_FALSE(ui.waitBox("PKUnzip is still unpacking\r\nNEW.QWK.", "Quorvale",
+                            [&] { return launcher.hasEnded(started.handle); }));
+    launcher.stop(started.handle);
+    launcher.waitForEnd(started.handle);
+    // Stopped through the box, the program ends and says so.
+    started = launcher.start({"sleep", "30"}, false);
+    keyLater(Qt::Key_Escape, 200);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(platform::awaitProgram(ui, launcher, started.handle, "Waiting").how,
+              platform::Launcher::Ended::How::Stopped);
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 namespace {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
+#include "platform/DiskFiles.h"
 #include "platform/MemoryFile.h"
 #include "reply/Composer.h"
 #include "reply/Outbox.h"
@@ -47,6 +52,10 @@ struct Reply : ::testing::Test {
         press(r::ctl::kSend);
     }
     std::string outbox() { return h.home.read("WORK/MYBOARD.MSG"); }
+    // Where the archiver makes the reply packet before it takes the old one's place.
+    std::string stagedReplyPacket() const {
+        return h.home / ("REP/.MYBOARD.REP." + std::to_string(::getpid()) + ".tmp/MYBOARD.REP");
+    }
 
     AppHarness h;
 };
@@ -367,11 +376,92 @@ TEST_F(Reply, PKZipFailedIsToldAndTheExitGoesOn) {
     press(r::ctl::kExitButton);
     ASSERT_EQ(h.launcher.calls().size(), 1u);
     EXPECT_EQ(h.launcher.calls()[0].argv,
-              (std::vector<std::string>{"pkzip", h.home / "REP/MYBOARD.REP", h.home / "WORK/MYBOARD.MSG"}))
+              (std::vector<std::string>{"pkzip", stagedReplyPacket(), h.home / "WORK/MYBOARD.MSG"}))
         << "the current packet's outbox, though another .MSG raised the question";
-    EXPECT_TRUE(h.launcher.calls()[0].detached);
+    EXPECT_FALSE(h.launcher.calls()[0].detached) << "its end is awaited";
     EXPECT_EQ(h.ui.boxes().back().text, "PKZip failed!");
     EXPECT_TRUE(h.window().destroyed());
+    EXPECT_FALSE(h.home.exists("REP/.MYBOARD.REP." + std::to_string(::getpid()) + ".tmp"));
+}
+
+TEST_F(Reply, TheExportIsAwaitedAndCheckedAndAFailureKeepsTheOldReplyPacket) {
+    const auto pkzip = [](const std::vector<std::string>& argv) {
+        std::string error;
+        if (!tools::putFile(argv[1], argv[2], error)) throw std::runtime_error(error);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(AppHarness&)> arrange;
+        const char* says;  // nullptr: it is made
+    };
+    const std::vector<Case> cases = {
+        {"made", [&](AppHarness& a) { a.launcher.program = pkzip; }, nullptr},
+        {"a full disk",
+         [](AppHarness& a) {
+             a.launcher.program = [&a](const std::vector<std::string>& argv) {
+                 std::ofstream(argv[1], std::ios::binary | std::ios::trunc) << "PK\x03\x04 half of it";
+                 a.launcher.ending = {platform::Launcher::Ended::How::Exited, 1,
+                                      "pkzip: " + argv[1] + ": No space left on device\n"};
+             };
+         },
+         ": No space left on device."},
+        {"an archiver that does nothing", [](AppHarness&) {}, "pkzip left the reply packet as it was."},
+        {"an archiver that removes it",
+         [](AppHarness& a) {
+             a.launcher.program = [](const std::vector<std::string>& argv) {
+                 std::filesystem::remove(argv[1]);
+             };
+         },
+         "pkzip made no reply packet."},
+        {"a crash",
+         [](AppHarness& a) {
+             a.launcher.ending = {platform::Launcher::Ended::How::Crashed, 0, ""};
+         },
+         "pkzip crashed."},
+        {"stopped",
+         [&](AppHarness& a) {
+             a.launcher.program = pkzip;
+             a.launcher.runsFor = -1;
+             a.ui.stopWait(2);
+         },
+         "it was stopped."},
+    };
+    for (const Case& c : cases) {
+        AppHarness a;
+        readyForPackets(a, {"flame2.wav"});
+        openInbox(a, {from("X", {"x"})}, "JOHN DOE", {{"0", "Main"}});
+        std::string error;
+        ASSERT_TRUE(tools::writeZip(a.home / "REP/MYBOARD.REP", {{"OLD.MSG", "an earlier export"}}, error));
+        const std::string oldPacket = a.home.read("REP/MYBOARD.REP");
+        a.home.write("WORK/MYBOARD.MSG", std::string(256, 'r'));
+        c.arrange(a);
+        a.ui.answer(platform::answer::kOk);   // on his way
+        a.ui.answer(platform::answer::kYes);  // export
+        a.host->command(r::ctl::kExitButton);
+        EXPECT_TRUE(a.window().destroyed()) << c.what;
+        EXPECT_EQ(a.home.read("WORK/MYBOARD.MSG"), std::string(256, 'r')) << c.what << ": the outbox stays";
+        EXPECT_EQ(platform::DiskFiles().find(a.home / "REP", "*"), std::vector<std::string>{"MYBOARD.REP"})
+            << c.what << ": nothing else is left";
+        EXPECT_FALSE(a.home.exists("REP/.MYBOARD.REP." + std::to_string(::getpid()) + ".tmp")) << c.what;
+        if (!c.says) {
+            std::vector<tools::Entry> entries;
+            ASSERT_TRUE(tools::readEntries(a.home / "REP/MYBOARD.REP", entries, error)) << error;
+            EXPECT_EQ(entries, (std::vector<tools::Entry>{{"OLD.MSG", "an earlier export"},
+                                                          {"MYBOARD.MSG", std::string(256, 'r')}}));
+            EXPECT_EQ(a.ui.boxes().back().text,
+                      "The OUTBOX contains messages.\r\nExport them to a reply packet?");
+            continue;
+        }
+        EXPECT_EQ(a.home.read("REP/MYBOARD.REP"), oldPacket) << c.what << ": the old reply packet stays";
+        const std::string& said = a.ui.boxes().back().text;
+        const std::string prefix =
+            "The reply packet " + (a.home / "REP/MYBOARD.REP") + " could not be made: ";
+        EXPECT_EQ(said.substr(0, prefix.size()), prefix) << c.what << ": " << said;
+        EXPECT_NE(
+            said.find(std::string(c.says) + "\r\nThe outbox stays, and the old reply packet is as it was."),
+            std::string::npos)
+            << c.what << ": " << said;
+    }
 }
 
 // The road of a packet: a packet at start, Reply on its first message, Send with a new
