@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/Settings.h"
 #include "packet/PacketFiles.h"
@@ -201,16 +202,20 @@ TEST(Settings, TheArchiverSettingsRunAsProgramWithArguments) {
     app::savePathSettings(h.files, paths);
     ASSERT_TRUE(h.start());
     ASSERT_FALSE(h.launcher.calls().empty());
-    EXPECT_EQ(
-        h.launcher.calls()[0].argv,
-        (std::vector<std::string>{"unzip", "-o", "-qq", h.home / "QWK/MYBOARD.QWK", "-d", h.home / "WORK"}));
+    EXPECT_EQ(h.launcher.calls()[0].argv,
+              (std::vector<std::string>{"unzip", "-o", "-qq", h.home / "QWK/MYBOARD.QWK", "-d",
+                                        h.home / (".WORK." + std::to_string(::getpid()) + ".tmp")}))
+        << "into the private directory beside the work directory";
     h.home.write("WORK/X.MSG", "x");
     h.window().run().info.outboxName = "X.MSG";
     h.window().run().info.replyName = "X.REP";
     h.ui.answer(platform::answer::kYes);
     h.host->command(r::cmd::kExit);
     EXPECT_EQ(h.launcher.calls().back().argv,
-              (std::vector<std::string>{"zip", "-j", h.home / "REP/X.REP", h.home / "WORK/X.MSG"}));
+              (std::vector<std::string>{"zip", "-j",
+                                        h.home / ("REP/.X.REP." + std::to_string(::getpid()) + ".tmp/X.REP"),
+                                        h.home / "WORK/X.MSG"}))
+        << "on a copy beside the reply packet";
 }
 
 TEST(Sounds, SetupSoundsPlaysItsCueAndChangesNothing) {
