@@ -84,8 +84,11 @@ shown=$(run "$scratch/new.png" --home "$scratch/new home") || fail "the program 
 grep -qx "window: Quorvale v$version, 640x480" <<<"$shown" || fail "no main window: $shown"
 grep -qx "box: When PKUnzip finishes click on OK" <<<"$shown" || fail "not unpacking the tutorial: $shown"
 [[ -f "$scratch/new home/QWK/TUTORIAL.QWK" ]] || fail "the new home has no tutorial packet"
-for _ in $(seq 50); do [[ -f "$scratch/new home/WORK/CONTROL.DAT" ]] && break; sleep 0.1; done
-[[ -f "$scratch/new home/WORK/CONTROL.DAT" ]] || fail "the tutorial was not unpacked into the home's WORK"
+# It is unpacked beside WORK, and moves in only after the OK.
+unpacked() { compgen -G "$scratch/new home/.WORK.*.tmp/CONTROL.DAT" >/dev/null; }
+for _ in $(seq 50); do unpacked && break; sleep 0.1; done
+unpacked || fail "the tutorial was not unpacked beside the home's WORK"
+[[ ! -e "$scratch/new home/WORK/CONTROL.DAT" ]] || fail "the packet reached WORK before the OK"
 [[ $(png_size "$scratch/new.png") =~ ^6[0-9][0-9]x4[0-9][0-9]$ ]] || fail "the picture is $(png_size "$scratch/new.png")"
 # An empty home that is there: the question of an empty home.
 shown=$(run "$scratch/empty.png" --home "$scratch/empty home") || fail "the program ended with $?"
