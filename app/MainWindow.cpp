@@ -164,6 +164,10 @@ void MainWindow::loadCurrentMessage() {
     m_reader->loadCurrentMessage();
 }
 
+bool MainWindow::openSource(const std::string& name, packet::SourceKind kind, const std::string& file) {
+    return m_reader->openSource(name, kind, file);
+}
+
 void MainWindow::showPacketInformation() {
     m_reader->showPacketInformation();
 }

@@ -91,6 +91,7 @@ class MainWindow final : public platform::WindowEvents,
     void openTaglineManager() override;
     int shownConference() override;
     taglines::ShownMessage shownMessage() override;
+    bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;
 
     platform::WindowHost& m_host;
     platform::Services m_services;

@@ -24,6 +24,9 @@ class MessageWalk {
     };
 
     explicit MessageWalk(BlockStream& in) : m_in(in) {}
+    // A walk over part of the file, from a header that a walk from the start gave before (the
+    // index keeps them), so that parts of one file can be walked side by side.
+    MessageWalk(BlockStream& in, std::int64_t fromHeader) : m_in(in), m_position(fromHeader) {}
 
     // The next message lying whole in the file; false when the walk has ended.
     bool next(Message& message);

@@ -225,12 +225,25 @@ struct TaglineState {
     std::set<std::string> grabbed;
 };
 
-// The three texts of the last search query, at most 24 characters each.
+// The last search query: the three header texts, at most 24 characters each, the body text,
+// and how they are used.
 struct QueryTexts {
     static constexpr std::size_t kMax = 24;
+    static constexpr std::size_t kBodyMax = 255;
     std::string to;
     std::string from;
     std::string subject;
+    std::string body;
+    // Search ALL: every filled text takes part; otherwise those whose box is ticked.
+    bool all = true;
+    bool fromTicked = false;
+    bool toTicked = false;
+    bool subjectTicked = false;
+    bool bodyTicked = false;
+    // And: a message must match every text that takes part; Or: any of them.
+    bool matchEvery = false;
+    // The inbox, the outbox and every folder, not the current source alone.
+    bool everySource = false;
 };
 
 // What a run keeps from command to command: owned by the main window for the whole run and

@@ -131,10 +131,14 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
 }
 
 std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state) {
-    if (state.currentFile.empty()) return {};
-    const std::string dir = state.source == SourceKind::Folder ? paths.home() : paths.text(Paths::kWork);
-    if (auto found = files.lookup(dir, state.currentFile)) return *found;
-    return platform::joinPath(dir, state.currentFile);
+    return sourceFilePath(files, paths, state.source, state.currentFile);
+}
+
+std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind, const std::string& file) {
+    if (file.empty()) return {};
+    const std::string dir = kind == SourceKind::Folder ? paths.home() : paths.text(Paths::kWork);
+    if (auto found = files.lookup(dir, file)) return *found;
+    return platform::joinPath(dir, file);
 }
 
 void resetHeaderLists(HeaderLists& lists, ReaderState& state) {

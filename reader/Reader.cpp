@@ -229,6 +229,18 @@ void Reader::chooseSource() {
     }
 }
 
+bool Reader::openSource(const std::string& name, packet::SourceKind kind, const std::string& file) {
+    packet::ReaderState& st = m_run.reader;
+    const std::string path = packet::sourceFilePath(m_services.files, m_run.paths, kind, file);
+    if (path.empty() || !m_services.files.exists(path)) return false;
+    if (m_run.lists.sources.findNamed(name) >= 0) st.rememberedFolder = m_run.lists.sources.selectedIndex();
+    packet::resetHeaderLists(m_run.lists, st);
+    st.source = kind;
+    st.currentFile = file;
+    packet::runLoader(m_run, m_services);
+    return true;
+}
+
 void Reader::goToConference() {
     packet::ReaderState& st = m_run.reader;
     const platform::ListIndex at = m_run.lists.index.conferenceFirst(m_run.lists.conferences.selectedIndex());

@@ -31,6 +31,9 @@ class Reader {
     void chooseSource();
     // Selects the source list's entry of the source being read.
     void selectSourceInForce();
+    // Makes a source current and scans it, selecting its entry in the source list; no
+    // message is loaded. False when its file is not there.
+    bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file);
     void goToConference();
     void goToMessage();
 

@@ -1,5 +1,7 @@
 #include "search/Search.h"
 
+#include "folders/FolderFiles.h"
+#include "packet/Scanner.h"
 #include "platform/Text.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -9,20 +11,63 @@ namespace search {
 
 namespace r = resources;
 using packet::CurrentMessage;
+using packet::SourceKind;
+using platform::Buttons;
 
 std::vector<int> match(const platform::ListModel& messages, const Query& q) {
+    Query header = q;
+    header.body.clear();
+    const Rows rows(header);
     std::vector<int> found;
-    const auto& lines = messages.items();
-    const auto holds = [](const std::string& line, const std::string& text) {
-        return !text.empty() && line.find(text) != std::string::npos;
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (holds(lines[i], q.to) || holds(lines[i], q.from) || holds(lines[i], q.subject)) {
-            found.push_back(static_cast<int>(i));
-        }
+    for (int i = 0; i < messages.count(); ++i) {
+        if (rows.matches(rows.headerHits(messages.textAt(i)), false)) found.push_back(i);
     }
     return found;
 }
+
+std::vector<Source> everySource(const packet::RunState& run, platform::Files& files) {
+    std::vector<Source> all{{"INBOX", SourceKind::Inbox, "MESSAGES.DAT"}};
+    if (!run.info.outboxName.empty()) all.push_back({"OUTBOX", SourceKind::Outbox, run.info.outboxName});
+    for (auto& [title, file] : folders::folderTitles(files, run.paths.home()))
+        all.push_back({title, SourceKind::Folder, file});
+    return all;
+}
+
+Source currentSource(const packet::RunState& run, platform::Files& files) {
+    const packet::ReaderState& st = run.reader;
+    switch (st.source) {
+        case SourceKind::Inbox:
+            return {"INBOX", st.source, st.currentFile};
+        case SourceKind::Outbox:
+            return {"OUTBOX", st.source, st.currentFile};
+        case SourceKind::Folder:
+            break;
+    }
+    for (auto& [title, file] : folders::folderTitles(files, run.paths.home())) {
+        if (platform::text::equalsIgnoringCase(file, st.currentFile)) return {title, st.source, file};
+    }
+    return {st.currentFile, st.source, st.currentFile};
+}
+
+std::string sourcePath(const packet::RunState& run, platform::Files& files, const Source& source) {
+    return packet::sourceFilePath(files, run.paths, source.kind, source.file);
+}
+
+Found find(const packet::RunState& run, platform::Files& files, const Query& query) {
+    const Source current = currentSource(run, files);
+    const ListedSource listed{current.name, sourcePath(run, files, current), run.lists.messages,
+                              run.lists.index};
+    std::vector<SourceFile> others;
+    if (query.everySource) {
+        for (const Source& s : everySource(run, files)) {
+            if (s.kind == current.kind && platform::text::equalsIgnoringCase(s.file, current.file)) continue;
+            others.push_back({s.name, sourcePath(run, files, s)});
+        }
+    }
+    return Finder(files, query).run(&listed, others);
+}
+
+// ---- the query ------------------------------------------------------------------
 
 QueryDialog::QueryDialog(platform::Ui& ui, const packet::ReaderState& state, const packet::HeaderLists& lists)
     : Dialog("SEARCH"), m_ui(ui), m_state(state), m_lists(lists) {
@@ -50,49 +95,144 @@ void QueryDialog::setUp() {
     control(r::kSearchFrom).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kFrom]));
     control(r::kSearchTo).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kTo]));
     control(r::kSearchSubject).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kSubject]));
-    control(r::kSearchBody).setText("Not yet functional");
+    control(r::kSearchBody).setLimit(static_cast<int>(Query::kBodyMax));
 }
 
 bool QueryDialog::canClose() {
     m_query.to = control(r::kSearchTo).text().substr(0, Query::kMax);
     m_query.from = control(r::kSearchFrom).text().substr(0, Query::kMax);
     m_query.subject = control(r::kSearchSubject).text().substr(0, Query::kMax);
+    m_query.body = control(r::kSearchBody).text().substr(0, Query::kBodyMax);
+    m_query.all = control(r::kSearchAll).checked() != 0;
+    m_query.fromTicked = control(r::kSearchFromOn).checked() != 0;
+    m_query.toTicked = control(r::kSearchToOn).checked() != 0;
+    m_query.subjectTicked = control(r::kSearchSubjectOn).checked() != 0;
+    m_query.bodyTicked = control(r::kSearchBodyOn).checked() != 0;
+    m_query.matchEvery = control(r::kSearchAnd).checked() != 0;
+    m_query.everySource = control(r::kSearchEverySource).checked() != 0;
     return true;
 }
 
-ResultsDialog::ResultsDialog(platform::Ui& ui, const packet::HeaderLists& lists, const Query& query)
-    : Dialog("RESULTS"), m_ui(ui), m_lists(lists), m_queryTexts(query) {
-    onCommand(r::kResultsView,
-              [this] { m_ui.messageBox("\r\n\r\n\r\n", "Quorvale", platform::Buttons::Ok); });
+// ---- the results ----------------------------------------------------------------
+
+// The result list's entries, made when shown: a line per message found, the source's name in
+// front when the search went through every source, and under a body hit its line, indented.
+class ResultsDialog::Lines final : public platform::ListSource {
+  public:
+    Lines(const Found& found, bool named) : m_found(found), m_named(named) {
+        m_entries.reserve(found.hits.size() * 2);
+        for (std::size_t i = 0; i < found.hits.size(); ++i) {
+            m_entries.push_back(static_cast<std::uint32_t>(i << 1));
+            if (found.hits[i].bodyHit) m_entries.push_back(static_cast<std::uint32_t>(i << 1 | 1));
+        }
+    }
+    platform::ListIndex count() const override { return static_cast<platform::ListIndex>(m_entries.size()); }
+    void text(platform::ListIndex entry, std::string& out) const override {
+        const std::uint32_t e = m_entries[static_cast<std::size_t>(entry)];
+        const Hit& hit = m_found.hits[e >> 1];
+        if (e & 1) {
+            out = "      " + hit.bodyLine;
+        } else if (m_named) {
+            out = m_found.sources[static_cast<std::size_t>(hit.source)] + ": " + hit.line;
+        } else {
+            out = hit.line;
+        }
+    }
+    std::uint64_t revision() const override { return 0; }
+    int hitAt(platform::ListIndex entry) const {
+        if (entry < 0 || static_cast<std::size_t>(entry) >= m_entries.size()) return -1;
+        return static_cast<int>(m_entries[static_cast<std::size_t>(entry)] >> 1);
+    }
+
+  private:
+    const Found& m_found;
+    bool m_named;
+    std::vector<std::uint32_t> m_entries;
+};
+
+ResultsDialog::ResultsDialog(platform::Ui& ui, const packet::RunState& run, platform::Files& files,
+                             HitOpener& opener)
+    : Dialog("RESULTS"), m_ui(ui), m_run(run), m_files(files), m_opener(opener) {
+    onCommand(r::kResultsView, [this] {
+        const int hit = selectedHit();
+        if (hit >= 0) m_opener.open(m_found, m_found.hits[static_cast<std::size_t>(hit)]);
+    });
     onDoubleClick(r::kResultsList, [this] { clicked(kOk); });
 }
 
+ResultsDialog::~ResultsDialog() {
+    // The list must not outlive what it shows.
+    if (has(r::kResultsList)) list(r::kResultsList).showSource(nullptr);
+}
+
 void ResultsDialog::setUp() {
-    m_found = match(m_lists.messages, m_queryTexts);
+    m_found = find(m_run, m_files, m_run.query);
+    m_lines = std::make_unique<Lines>(m_found, m_run.query.everySource);
     platform::ListModel& results = list(r::kResultsList);
-    for (int i : m_found) results.insert(-1, m_lists.messages.textAt(i));
-    if (!m_found.empty()) results.setSelection(0);
+    results.showSource(m_lines.get());
+    if (!m_found.hits.empty()) results.setSelection(0);
+    const std::size_t n = m_found.hits.size();
+    control(r::kResultsCount).setText(std::to_string(n) + (n == 1 ? " message found" : " messages found"));
+}
+
+int ResultsDialog::selectedHit() {
+    return m_lines ? m_lines->hitAt(list(r::kResultsList).selectedIndex()) : -1;
 }
 
 bool ResultsDialog::canClose() {
-    const int selected = list(r::kResultsList).selectedIndex();
-    // The entry chosen, by its place: two lines alike in their first 24 characters are
-    // still two messages.
-    m_chosen = selected >= 0 && static_cast<std::size_t>(selected) < m_found.size()
-                   ? m_found[static_cast<std::size_t>(selected)]
-                   : -1;
+    m_chosen = selectedHit();
     return true;
 }
 
+// ---- the commands ---------------------------------------------------------------
+
 namespace {
+
+// Opens a hit in its source, found by the offset of its header in that source's index.
+class Opener final : public HitOpener {
+  public:
+    Opener(packet::RunState& run, const platform::Services& services, SearchHost& host)
+        : m_run(run), m_services(services), m_host(host) {}
+
+    bool open(const Found& found, const Hit& hit) override {
+        const std::string& name = found.sources[static_cast<std::size_t>(hit.source)];
+        if (!reach(name, hit.offset)) {
+            m_services.ui.messageBox("That message is no longer in " + name + "!", "Quorvale", Buttons::Ok);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    bool reach(const std::string& name, std::int64_t offset) {
+        platform::Files& files = m_services.files;
+        const Source current = currentSource(m_run, files);
+        if (current.name != name) {
+            const std::vector<Source> all = everySource(m_run, files);
+            const auto it = std::find_if(all.begin(), all.end(), [&](const Source& s) { return s.name == name; });
+            if (it == all.end() || !m_host.openSource(it->name, it->kind, it->file)) return false;
+        } else if (!files.exists(sourcePath(m_run, files, current))) {
+            return false;
+        }
+        const platform::ListIndex ordinal = m_run.lists.index.find(offset);
+        if (ordinal < 0) return false;
+        m_run.reader.switchView(false, ordinal);
+        m_host.loadCurrentMessage();
+        return true;
+    }
+
+    packet::RunState& m_run;
+    const platform::Services& m_services;
+    SearchHost& m_host;
+};
 
 void showResults(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
                  SearchHost& host) {
     cues.play(resources::cue::kResults);
-    ResultsDialog dialog(services.ui, run.lists, run.query);
+    Opener opener(run, services, host);
+    ResultsDialog dialog(services.ui, run, services.files, opener);
     if (services.ui.execute(dialog) != platform::Dialog::kOk || dialog.chosen() < 0) return;
-    run.reader.switchView(false, dialog.chosen());
-    host.loadCurrentMessage();
+    opener.open(dialog.found(), dialog.found().hits[static_cast<std::size_t>(dialog.chosen())]);
 }
 
 void runQuery(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,

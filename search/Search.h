@@ -9,11 +9,9 @@
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 #include "platform/Ui.h"
+#include "search/Finder.h"
 
 namespace search {
-
-// The three query texts, kept in the run's state (at most 24 characters each).
-using Query = packet::QueryTexts;
 
 // What the search asks of the window it works for.
 class SearchHost {
@@ -21,21 +19,41 @@ class SearchHost {
     virtual ~SearchHost() = default;
     // Reads and shows the message at the reader's place.
     virtual void loadCurrentMessage() = 0;
+    // Makes a source the current one, scanned into the header lists, without showing a
+    // message; false when its file is not there.
+    virtual bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) = 0;
 };
 
 // The Query and Results buttons.
 void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
           platform::CuePlayer& cues, SearchHost& host);
 
-// The message-list lines that hold the To, the From or the Subject text (case counts, an
-// empty text occurs nowhere): their indices, in list order.
+// A source the search may look in, with the name the source list gives it.
+struct Source {
+    std::string name;
+    packet::SourceKind kind = packet::SourceKind::Inbox;
+    std::string file;
+};
+
+// The inbox, the outbox and every folder of the home directory, in that order.
+std::vector<Source> everySource(const packet::RunState& run, platform::Files& files);
+// The current source among them (or as the reader names it when it is none of them).
+Source currentSource(const packet::RunState& run, platform::Files& files);
+// Where a source's file lies: the work directory, or the home directory for a folder.
+std::string sourcePath(const packet::RunState& run, platform::Files& files, const Source& source);
+
+// The query over the current source, or over every source when the query says so.
+Found find(const packet::RunState& run, platform::Files& files, const Query& query);
+
+// The message-list lines that match the From, To and Subject texts (case counts, an empty
+// text occurs nowhere): their indices, in list order.
 std::vector<int> match(const platform::ListModel& messages, const Query& query);
 
 // "SEARCH", caption "Search Query".
 class QueryDialog final : public platform::Dialog {
   public:
     QueryDialog(platform::Ui& ui, const packet::ReaderState& state, const packet::HeaderLists& lists);
-    // The texts as the user left them, when the dialog ended with OK.
+    // The query as the user left it, when the dialog ended with OK.
     const Query& query() const { return m_query; }
 
   protected:
@@ -49,11 +67,23 @@ class QueryDialog final : public platform::Dialog {
     Query m_query;
 };
 
-// "RESULTS", caption "Search Results": the matching lines; OK gives the one chosen.
+// What the results dialog's View and OK do with a message found.
+class HitOpener {
+  public:
+    virtual ~HitOpener() = default;
+    // Shows the message of a hit in the main window; false when it is no longer there.
+    virtual bool open(const Found& found, const Hit& hit) = 0;
+};
+
+// "RESULTS", caption "Search Results": the messages found, with their count and, under a
+// message found by its body, the line that holds the text. View shows the chosen message and
+// stays; OK gives the chosen one.
 class ResultsDialog final : public platform::Dialog {
   public:
-    ResultsDialog(platform::Ui& ui, const packet::HeaderLists& lists, const Query& query);
-    // The message-list index of the line chosen with OK, or -1.
+    ResultsDialog(platform::Ui& ui, const packet::RunState& run, platform::Files& files, HitOpener& opener);
+    ~ResultsDialog() override;
+    const Found& found() const { return m_found; }
+    // The hit chosen with OK, or -1.
     int chosen() const { return m_chosen; }
 
   protected:
@@ -61,10 +91,15 @@ class ResultsDialog final : public platform::Dialog {
     bool canClose() override;
 
   private:
+    class Lines;
+    int selectedHit();
+
     platform::Ui& m_ui;
-    const packet::HeaderLists& m_lists;
-    const Query& m_queryTexts;
-    std::vector<int> m_found;
+    const packet::RunState& m_run;
+    platform::Files& m_files;
+    HitOpener& m_opener;
+    Found m_found;
+    std::unique_ptr<Lines> m_lines;
     int m_chosen = -1;
 };
 

@@ -22,6 +22,8 @@ inline constexpr int kSearchAll = 762;
 inline constexpr int kSearchAnd = 760;
 inline constexpr int kSearchOr = 761;
 inline constexpr int kSearchHelp = 771;
+// Our own: the inbox, the outbox and every folder instead of the current source.
+inline constexpr int kSearchEverySource = 772;
 inline constexpr int kSearchFrame = 101;
 inline constexpr int kSearchRule = 102;
 inline constexpr int kSearchDivider = 105;
@@ -44,6 +46,7 @@ inline constexpr std::array kSearchControls{
     ControlRow{kSearchAll, ControlKind::CheckBox, "     Search ALL", {174, 14, 60, 10}},
     ControlRow{kSearchAnd, ControlKind::Radio, "And", {178, 34, 40, 10}},
     ControlRow{kSearchOr, ControlKind::Radio, "Or", {178, 48, 40, 10}},
+    ControlRow{kSearchEverySource, ControlKind::CheckBox, "Every source", {174, 64, 62, 10}},
     ControlRow{kSearchHelp, ControlKind::PushButton, "Help", {180, 84, 44, 16}},
     ControlRow{kSearchRule, ControlKind::Shade, "", {0, 112, 240, 2}},
     ControlRow{kSearchDivider, ControlKind::Shade, "", {34, 112, 2, 28}},
@@ -65,7 +68,10 @@ inline constexpr int kResultsView = 103;
 inline constexpr int kResultsRule = 104;
 inline constexpr int kResultsDivider = 105;
 inline constexpr int kResultsPicture = 530;
+// Our own: how many messages were found.
+inline constexpr int kResultsCount = 106;
 inline constexpr std::array kResultsControls{
+    ControlRow{kResultsCount, ControlKind::Static, "", {16, 3, 170, 8}},
     ControlRow{kResultsRule, ControlKind::Shade, "", {0, 102, 200, 2}},
     ControlRow{kResultsDivider, ControlKind::Shade, "", {34, 102, 2, 28}},
     ControlRow{kResultsPicture, ControlKind::BitmapButton, "", {10, 108, 16, 17}},

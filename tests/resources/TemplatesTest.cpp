@@ -27,6 +27,9 @@ struct QuietHost final : reply::ComposeHost, taglines::TaglineHost {
     int shownConference() override { return 0; }
     taglines::ShownMessage shownMessage() override { return {}; }
 };
+struct NoOpener final : search::HitOpener {
+    bool open(const search::Found&, const search::Hit&) override { return false; }
+};
 }  // namespace
 
 // A dialog asks for its template by name: each of the program's must find it. A new dialog
@@ -37,6 +40,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     packet::RunState& run = h.window().run();
     const platform::Services services{h.ui, h.files, h.sound, h.launcher, h.spooler, h.help};
     QuietHost host;
+    NoOpener opener;
     taglines::TaglineStore taglines(h.ui, h.files, run.taglines, host);
     using Make = std::function<std::unique_ptr<platform::Dialog>()>;
     const std::pair<const char*, Make> dialogs[] = {
@@ -50,7 +54,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"MESSAGE", [&] { return std::make_unique<reply::SendMessageDialog>(run, taglines, host, false); }},
         {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services); }},
         {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.reader, run.lists); }},
-        {"RESULTS", [&] { return std::make_unique<search::ResultsDialog>(h.ui, run.lists, run.query); }},
+        {"RESULTS", [&] { return std::make_unique<search::ResultsDialog>(h.ui, run, h.files, opener); }},
         {"FILEOPEN",
          [&] {
              return std::make_unique<platform::FileDialog>(h.ui, h.files, platform::FileDialogMode::Open, "/",

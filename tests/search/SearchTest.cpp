@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "packet/HeaderRecord.h"
 #include "platform/Text.h"
 #include "resources/Ids.h"
@@ -67,7 +69,10 @@ TEST_F(Search, TheQueryStartsFromTheShownMessage) {
         EXPECT_EQ(d.control(r::kSearchFrom).text(), "JOHN DOE");
         EXPECT_EQ(d.control(r::kSearchTo).text(), "ALL");
         EXPECT_EQ(d.control(r::kSearchSubject).text(), "Hello");
-        EXPECT_EQ(d.control(r::kSearchBody).text(), "Not yet functional");
+        EXPECT_EQ(d.control(r::kSearchBody).text(), "") << "the body row works: no placeholder";
+        EXPECT_EQ(d.control(r::kSearchEverySource).checked(), 0);
+        for (int box : {r::kSearchFromOn, r::kSearchToOn, r::kSearchSubjectOn, r::kSearchBodyOn})
+            EXPECT_EQ(d.control(box).checked(), 0);
         EXPECT_EQ(d.control(r::kSearchAll).checked(), 1);
         EXPECT_EQ(d.control(r::kSearchOr).checked(), 1);
         EXPECT_EQ(d.control(r::kSearchAnd).checked(), 0);
@@ -138,11 +143,9 @@ TEST_F(Search, RecalledResultsSearchTheSourceNowOpenWithTheirOwnTexts) {
     h.host->command(r::ctl::kNew);  // composing changes the header's To, not the query
     h.ui.onDialog("RESULTS", [](Dialog& d) {
         EXPECT_EQ(found(d).size(), 2u);
-        d.clicked(r::kResultsView);
         d.clicked(1);
     });
     h.host->command(r::ctl::kResults);
-    EXPECT_EQ(h.ui.boxTexts().back(), "\r\n\r\n\r\n");
     EXPECT_EQ(subjectShown(), "kept one");
     EXPECT_EQ(h.window().run().query.from, "ANNE");
 }
@@ -169,4 +172,180 @@ TEST(SearchMatch, FindsEachMatchingLineOnceInListOrder) {
     q.from = "USER99 ";
     q.subject = "Subject 500";
     EXPECT_EQ(search::match(lines, q), (std::vector<int>{99, 500}));
+}
+
+namespace {
+
+Msg withBody(const std::string& from, const std::string& subject, std::vector<std::string> lines) {
+    Msg m = msg(from, "ALL", subject);
+    m.lines = std::move(lines);
+    return m;
+}
+
+// Sets the query's rows: the texts given (the others emptied), the ticks, And or Or, every source.
+struct Ask {
+    std::string from_, to_, subject_, body_;
+    bool all_ = true;
+    std::vector<int> ticked_;
+    bool and_ = false;
+    bool every_ = false;
+    Ask& from(std::string t) { return from_ = std::move(t), *this; }
+    Ask& subject(std::string t) { return subject_ = std::move(t), *this; }
+    Ask& body(std::string t) { return body_ = std::move(t), *this; }
+    Ask& notAll(std::vector<int> ticked = {}) { return all_ = false, ticked_ = std::move(ticked), *this; }
+    Ask& matchEvery() { return and_ = true, *this; }
+    Ask& everySource() { return every_ = true, *this; }
+    void operator()(Dialog& d) const {
+        d.edited(r::kSearchFrom, from_);
+        d.edited(r::kSearchTo, to_);
+        d.edited(r::kSearchSubject, subject_);
+        d.edited(r::kSearchBody, body_);
+        if (!all_) d.clicked(r::kSearchAll);
+        for (int id : ticked_) d.clicked(id);
+        if (and_) d.clicked(r::kSearchAnd);
+        if (every_) d.clicked(r::kSearchEverySource);
+    }
+};
+
+std::string countShown(Dialog& d) {
+    return d.control(r::kResultsCount).text();
+}
+
+}  // namespace
+
+TEST_F(Search, ABodyTextIsFoundAcrossALineEndAndItsLineShownUnderTheMessage) {
+    open({withBody("ANNE", "Fruit", {"I like the red", "apples    best of all."}),
+          withBody("BOB", "Veg", {"Red apples? No, carrots."}), withBody("CARL", "None", {"Nothing here."})});
+    query(Ask().body("RED APPLES BEST"), [](Dialog& d) {
+        EXPECT_EQ(countShown(d), "1 message found");
+        ASSERT_EQ(found(d).size(), 2u);
+        EXPECT_EQ(found(d)[0].substr(0, 13), "ANNE  > ALL  ");
+        EXPECT_EQ(found(d)[1], "      I like the red") << "the line where the text begins, under its message";
+        d.clicked(2);
+    });
+    query(Ask().body("red apples"), [](Dialog& d) {
+        EXPECT_EQ(countShown(d), "2 messages found");
+        ASSERT_EQ(found(d).size(), 4u);
+        EXPECT_EQ(found(d)[3], "      Red apples? No, carrots.");
+        d.selected(r::kResultsList, 3);  // a body line stands for its message
+        d.clicked(1);
+    });
+    EXPECT_EQ(subjectShown(), "Veg");
+    EXPECT_EQ(h.window().run().query.body, "red apples");
+}
+
+TEST_F(Search, AndNeedsEveryRowThatTakesPartOrAnyAndSearchAllDecidesWhichDo) {
+    open({withBody("ANNE", "Fruit", {"apples"}), withBody("ANNE", "Chat", {"pears"}),
+          withBody("BOB", "Fruit", {"apples"}), withBody("CARL", "Other", {"plums"})});
+    const auto subjects = [this](const Ask& ask) {
+        std::vector<std::string> seen;
+        query(ask, [&seen](Dialog& d) {
+            for (const std::string& line : found(d))
+                if (line.rfind("      ", 0) != 0) seen.push_back(line.substr(line.find(" : ") + 3, 5));
+            d.clicked(2);
+        });
+        return seen;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(subjects(Ask().from("ANNE").body("apples")), (V{"Fruit", "Chat ", "Fruit"})) << "Or: either";
+    EXPECT_EQ(subjects(Ask().from("ANNE").body("apples").matchEvery()), (V{"Fruit"})) << "And: both";
+    EXPECT_EQ(subjects(Ask().from("ANNE").subject("Fruit").body("pears").matchEvery()), V{})
+        << "And over three rows: none has all three";
+    // Search ALL off: only the ticked rows take part, filled or not.
+    EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll({r::kSearchBodyOn})),
+              (V{"Other"}));
+    EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll({r::kSearchFromOn}).matchEvery()),
+              (V{"Fruit", "Chat "}))
+        << "And over the one ticked row";
+    EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll()), V{}) << "nothing ticked: nothing takes part";
+    EXPECT_EQ(subjects(Ask().from("ANNE").notAll({r::kSearchBodyOn})), V{})
+        << "a ticked row without a text takes no part";
+}
+
+TEST_F(Search, EverySourceSearchesInboxOutboxAndFoldersAndOkOpensTheHitInItsSource) {
+    open({withBody("ANNE", "inbox one", {"the secret word"}), withBody("BOB", "inbox two", {"nothing"})});
+    h.home.write("WORK/MYBOARD.MSG", messageFile({withBody("JOHN DOE", "outbox one", {"my secret reply"})},
+                                                 "Produced by Quorvale"));
+    // Two folder messages whose lines agree in their first 24 characters: OK must take the second.
+    h.home.write("Old.db", messageFile({withBody("SAME SENDER", "Same subject, part one", {"a secret"}),
+                                        withBody("SAME SENDER", "Same subject, part two", {"secret too"})},
+                                       "Old"));
+    h.home.write("Empty.db", messageFile({}, "Empty"));
+    h.window().intake().buildSourceList();
+    query(Ask().body("secret").everySource(), [](Dialog& d) {
+        EXPECT_EQ(countShown(d), "4 messages found");
+        const auto lines = found(d);
+        ASSERT_EQ(lines.size(), 8u);
+        EXPECT_EQ(lines[0].substr(0, 13), "INBOX: ANNE  ") << "the source's name in front";
+        EXPECT_EQ(lines[2].substr(0, 16), "OUTBOX: JOHN DOE");
+        EXPECT_EQ(lines[4].substr(0, 16), "Old: SAME SENDER");
+        EXPECT_EQ(lines[7], "      secret too");
+        d.selected(r::kResultsList, 6);
+        d.clicked(1);
+    });
+    const packet::ReaderState& st = h.window().run().reader;
+    EXPECT_EQ(st.source, packet::SourceKind::Folder);
+    EXPECT_EQ(subjectShown(), "Same subject, part two");
+    EXPECT_EQ(st.position(), 2);
+    EXPECT_EQ(h.window().run().lists.sources.selectedText(), "Old") << "the source list follows";
+    // Back to the inbox, from the folder, by a hit.
+    query(Ask().body("secret word").everySource(), [](Dialog& d) {
+        ASSERT_EQ(found(d).size(), 2u);
+        EXPECT_EQ(found(d)[0].substr(0, 11), "INBOX: ANNE");
+        d.clicked(1);
+    });
+    EXPECT_EQ(st.source, packet::SourceKind::Inbox);
+    EXPECT_EQ(subjectShown(), "inbox one");
+    // Without Every source only the current source is searched, and no name stands in front.
+    query(Ask().body("secret"), [](Dialog& d) {
+        ASSERT_EQ(found(d).size(), 2u);
+        EXPECT_EQ(found(d)[0].substr(0, 5), "ANNE ");
+        d.clicked(2);
+    });
+}
+
+TEST_F(Search, ViewShowsTheChosenMessageAndTheResultsStay) {
+    open({withBody("ANNE", "first", {"tea"}), withBody("BOB", "second", {"tea too"}),
+          withBody("CARL", "third", {"coffee"})});
+    query(Ask().body("tea"), [this](Dialog& d) {
+        d.selected(r::kResultsList, 2);
+        d.clicked(r::kResultsView);
+        EXPECT_EQ(subjectShown(), "second") << "shown behind the results";
+        EXPECT_FALSE(d.ended());
+        d.selected(r::kResultsList, 0);
+        d.clicked(r::kResultsView);
+        EXPECT_EQ(subjectShown(), "first");
+        d.clicked(2);
+    });
+    EXPECT_EQ(subjectShown(), "first") << "Cancel leaves what View showed";
+    EXPECT_TRUE(h.ui.boxTexts().empty());
+}
+
+TEST_F(Search, ASourceGoneBeforeOkIsSaidAndACutFolderGivesWhatLiesWhole) {
+    open({withBody("ANNE", "inbox", {"find me"})});
+    std::string cut = messageFile({withBody("EVE", "whole", {"find me"}), withBody("FRED", "cut", {"find me"})}, "Cut");
+    cut.resize(cut.size() - 100);  // the second message ends past the end of the file
+    h.home.write("Cut.db", cut);
+    h.window().intake().buildSourceList();
+    query(Ask().body("find me").everySource(), [this](Dialog& d) {
+        const auto lines = found(d);
+        ASSERT_EQ(lines.size(), 4u) << "the inbox's message and the folder's whole one";
+        EXPECT_EQ(lines[2].substr(0, 8), "Cut: EVE");
+        std::filesystem::remove(h.home / "Cut.db");
+        d.selected(r::kResultsList, 2);
+        d.clicked(r::kResultsView);
+        d.clicked(1);
+    });
+    EXPECT_EQ(h.ui.boxTexts(), (std::vector<std::string>{"That message is no longer in Cut!",
+                                                         "That message is no longer in Cut!"}));
+    EXPECT_EQ(h.window().run().reader.source, packet::SourceKind::Inbox) << "nothing else changed";
+    EXPECT_EQ(subjectShown(), "inbox");
+    // The query again: the folder is no longer searched, and nothing is said about it.
+    h.ui.forget();
+    h.ui.onDialog("RESULTS", [](Dialog& d) {
+        EXPECT_EQ(found(d).size(), 2u);
+        d.clicked(2);
+    });
+    h.host->command(r::ctl::kResults);
+    EXPECT_TRUE(h.ui.boxTexts().empty());
 }
