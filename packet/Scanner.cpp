@@ -134,7 +134,8 @@ std::string currentFilePath(platform::Files& files, const Paths& paths, const Re
     return sourceFilePath(files, paths, state.source, state.currentFile);
 }
 
-std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind, const std::string& file) {
+std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind,
+                           const std::string& file) {
     if (file.empty()) return {};
     const std::string dir = kind == SourceKind::Folder ? paths.home() : paths.text(Paths::kWork);
     if (auto found = files.lookup(dir, file)) return *found;

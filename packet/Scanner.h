@@ -44,7 +44,8 @@ class Scanner {
 // home directory for a folder; the name is looked up ignoring case.
 std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state);
 // The same for any source's file.
-std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind, const std::string& file);
+std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind,
+                           const std::string& file);
 
 // Empties the conference, message, first-message, offset and personal lists and the index,
 // and sets the reader to position 1 of nothing in the all view.

@@ -16,7 +16,9 @@ namespace h = packet::header;
 using Index = packet::MessageIndex::Index;
 
 Rows::Rows(const Query& q) : m_every(q.matchEvery) {
-    const auto takes = [&q](const std::string& text, bool ticked) { return !text.empty() && (q.all || ticked); };
+    const auto takes = [&q](const std::string& text, bool ticked) {
+        return !text.empty() && (q.all || ticked);
+    };
     // The order of the Part's test: To, From, Subject.
     if (takes(q.to, q.toTicked)) m_header.push_back(q.to);
     if (takes(q.from, q.fromTicked)) m_header.push_back(q.from);
@@ -127,7 +129,8 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
             if (!bytes) break;
             if (part) {
                 // The walk gives what the scan listed; a file changed since is looked up.
-                if (ordinal >= task.end || (*index)[ordinal].offset() != m.offset) ordinal = index->find(m.offset);
+                if (ordinal >= task.end || (*index)[ordinal].offset() != m.offset)
+                    ordinal = index->find(m.offset);
                 if (ordinal < 0) continue;
                 const Encoding enc =
                     (*index)[ordinal].has(packet::flag::kUtf8) ? Encoding::Utf8 : Encoding::Cp437;
@@ -137,9 +140,9 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
                 ++ordinal;
                 continue;
             }
-            const std::string line = packet::messageLine(h::fieldView(m.header, h::kFrom),
-                                                         h::fieldView(m.header, h::kTo),
-                                                         h::fieldView(m.header, h::kSubject));
+            const std::string line =
+                packet::messageLine(h::fieldView(m.header, h::kFrom), h::fieldView(m.header, h::kTo),
+                                    h::fieldView(m.header, h::kSubject));
             const int headerHits = m_rows.headerHits(line);
             std::size_t at = BodyPattern::kNone;
             const std::string_view body = bodyOf(bytes, m.blocks);
@@ -177,7 +180,8 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
     if (current) {
         headerHits.resize(static_cast<std::size_t>(listed));
         for (Index i = 0; i < listed; ++i)
-            headerHits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(m_rows.headerHits(current->lines.textAt(i)));
+            headerHits[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(m_rows.headerHits(current->lines.textAt(i)));
     }
     for (std::thread& t : threads) t.join();
 
@@ -208,7 +212,8 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
         if (!found.missing.empty()) found.missing.resize(1);
     }
     for (; t < tasks.size(); ++t) {
-        if (results[t].missing) found.missing.push_back(found.sources[static_cast<std::size_t>(tasks[t].source)]);
+        if (results[t].missing)
+            found.missing.push_back(found.sources[static_cast<std::size_t>(tasks[t].source)]);
         if (found.error.empty()) found.error = results[t].error;
         for (Hit& hit : results[t].hits) found.hits.push_back(std::move(hit));
     }

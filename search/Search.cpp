@@ -209,7 +209,8 @@ class Opener final : public HitOpener {
         const Source current = currentSource(m_run, files);
         if (current.name != name) {
             const std::vector<Source> all = everySource(m_run, files);
-            const auto it = std::find_if(all.begin(), all.end(), [&](const Source& s) { return s.name == name; });
+            const auto it =
+                std::find_if(all.begin(), all.end(), [&](const Source& s) { return s.name == name; });
             if (it == all.end() || !m_host.openSource(it->name, it->kind, it->file)) return false;
         } else if (!files.exists(sourcePath(m_run, files, current))) {
             return false;

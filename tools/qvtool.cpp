@@ -2,6 +2,8 @@
 //   qvtool list FILE          the message list of a message file, one line per message
 //   qvtool info DIR           the packet information and conference lists of a work directory
 //   qvtool show FILE OFFSET   the lines the message area holds for the message listed at that offset
+//   qvtool search FILE [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT] [--and]
+//                             the messages the search dialogs would find in the file
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -10,11 +12,15 @@
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
+#include "search/Finder.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: qvtool list FILE | qvtool info DIR | qvtool show FILE OFFSET\n");
+    std::fprintf(
+        stderr,
+        "usage: qvtool list FILE | qvtool info DIR | qvtool show FILE OFFSET\n"
+        "       qvtool search FILE [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT] [--and]\n");
     return 2;
 }
 
@@ -99,6 +105,55 @@ int show(const std::string& path, const std::string& offsetText) {
     return 0;
 }
 
+// The query of the arguments after FILE, as the query dialog would leave it with Search ALL
+// on; false when they are not such arguments.
+bool parseQuery(int argc, char** argv, search::Query& q) {
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--and") {
+            q.matchEvery = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const std::string text = argv[++i];
+        if (option == "--from") {
+            q.from = text.substr(0, search::Query::kMax);
+        } else if (option == "--to") {
+            q.to = text.substr(0, search::Query::kMax);
+        } else if (option == "--subject") {
+            q.subject = text.substr(0, search::Query::kMax);
+        } else if (option == "--body") {
+            q.body = text.substr(0, search::Query::kBodyMax);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int searchFile(const std::string& path, const search::Query& query) {
+    platform::DiskFiles files;
+    auto in = openOrSay(files, path);
+    if (!in) return 1;
+    packet::StandaloneLists own;
+    packet::ReaderState state;
+    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(in.get(), "", {});
+    if (r.readError) {
+        std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());
+        return 1;
+    }
+    in.reset();
+    const search::ListedSource listed{path, path, own.messages, own.lists.index};
+    const search::Found found = search::Finder(files, query).run(&listed, {});
+    for (const search::Hit& hit : found.hits) printBytes(std::to_string(hit.offset) + "\t" + hit.line + "\n");
+    if (r.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
+    if (!found.error.empty() || !found.missing.empty()) {
+        std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +162,7 @@ int main(int argc, char** argv) {
     if (verb == "list" && argc == 3) return list(argv[2]);
     if (verb == "info" && argc == 3) return info(argv[2]);
     if (verb == "show" && argc == 4) return show(argv[2], argv[3]);
+    search::Query query;
+    if (verb == "search" && parseQuery(argc, argv, query)) return searchFile(argv[2], query);
     return usage();
 }

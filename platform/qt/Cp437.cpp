@@ -9,7 +9,6 @@ namespace platform::qt {
 
 namespace {
 
-
 const std::unordered_map<char16_t, unsigned char>& reverseTable() {
     static const auto table = [] {
         std::unordered_map<char16_t, unsigned char> m;

@@ -33,7 +33,8 @@ TEST(BodyPattern, FindsTheTextIgnoringAsciiCaseAndAcrossLineEnds) {
         {"a trailing blank needs one after", "fox ", "the fox", kNone},
         {"one character", "x", "abcxyz", 3},
         {"one character, none there", "q", "abcxyz", kNone},
-        {"24 of one letter among 23", std::string(24, 'a'), std::string(23, 'a') + "b" + std::string(23, 'A'), kNone},
+        {"24 of one letter among 23", std::string(24, 'a'), std::string(23, 'a') + "b" + std::string(23, 'A'),
+         kNone},
         {"24 of one letter in 30", std::string(24, 'a'), "b" + std::string(30, 'A'), 1},
         {"CP437 bytes above 127 as they are", "\x82t\x82", "caf\x82 \x82t\x82", 5},
         {"no case folding above 127", "\x90", "\x82", kNone},
@@ -67,7 +68,11 @@ TEST(BodyPattern, AUtf8BodyIsMatchedInUtf8) {
     // In UTF-8 the separator byte leads characters from U+3000 on: such a character is no line end.
     const std::string ideograph = "\xE3\x81\x82";  // U+3042
     EXPECT_EQ(BodyPattern("a b").find("a" + ideograph + "b", Encoding::Utf8), kNone);
-    EXPECT_EQ(BodyPattern("a b").find("a\xE3" "b", Encoding::Utf8), 0u) << "a lone separator still ends a line";
+    EXPECT_EQ(BodyPattern("a b").find("a\xE3"
+                                      "b",
+                                      Encoding::Utf8),
+              0u)
+        << "a lone separator still ends a line";
     EXPECT_EQ(BodyPattern("a b").find("a\nb", Encoding::Utf8), 0u);
 }
 

@@ -252,12 +252,12 @@ TEST_F(Search, AndNeedsEveryRowThatTakesPartOrAnyAndSearchAllDecidesWhichDo) {
     EXPECT_EQ(subjects(Ask().from("ANNE").subject("Fruit").body("pears").matchEvery()), V{})
         << "And over three rows: none has all three";
     // Search ALL off: only the ticked rows take part, filled or not.
-    EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll({r::kSearchBodyOn})),
-              (V{"Other"}));
+    EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll({r::kSearchBodyOn})), (V{"Other"}));
     EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll({r::kSearchFromOn}).matchEvery()),
               (V{"Fruit", "Chat "}))
         << "And over the one ticked row";
-    EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll()), V{}) << "nothing ticked: nothing takes part";
+    EXPECT_EQ(subjects(Ask().from("ANNE").body("plums").notAll()), V{})
+        << "nothing ticked: nothing takes part";
     EXPECT_EQ(subjects(Ask().from("ANNE").notAll({r::kSearchBodyOn})), V{})
         << "a ticked row without a text takes no part";
 }
@@ -323,7 +323,8 @@ TEST_F(Search, ViewShowsTheChosenMessageAndTheResultsStay) {
 
 TEST_F(Search, ASourceGoneBeforeOkIsSaidAndACutFolderGivesWhatLiesWhole) {
     open({withBody("ANNE", "inbox", {"find me"})});
-    std::string cut = messageFile({withBody("EVE", "whole", {"find me"}), withBody("FRED", "cut", {"find me"})}, "Cut");
+    std::string cut =
+        messageFile({withBody("EVE", "whole", {"find me"}), withBody("FRED", "cut", {"find me"})}, "Cut");
     cut.resize(cut.size() - 100);  // the second message ends past the end of the file
     h.home.write("Cut.db", cut);
     h.window().intake().buildSourceList();

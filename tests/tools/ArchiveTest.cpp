@@ -694,3 +694,39 @@ TEST(Qvtool, ShowPrintsTheLinesOfTheMessageArea) {
         EXPECT_NE(status, 0) << notAMessage << ": past the end, inside a message, not a number";
     }
 }
+
+TEST(Qvtool, SearchPrintsTheMessagesTheDialogsWouldFind) {
+    TempHome home;
+    std::vector<testing_support::Msg> msgs(4);
+    msgs[0].from = "ANNE";
+    msgs[0].lines = {"red", "apples"};
+    msgs[1].from = "BOB";
+    msgs[1].lines = {"red apples too"};
+    msgs[2].from = "ANNE";
+    msgs[2].lines = {"pears"};
+    msgs[3].subject = "Apples";
+    home.write("MESSAGES.DAT", testing_support::messageFile(msgs));
+    const std::string tool = std::string(QV_BIN_DIR) + "/qvtool search " + quoted(home / "MESSAGES.DAT");
+    const auto offsets = [&](const std::string& args, int& status) {
+        std::string seen;
+        const std::string out = run(tool + " " + args, status);
+        for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+            if (!seen.empty()) seen += " ";
+            seen += out.substr(at, out.find('\t', at) - at);
+        }
+        return seen;
+    };
+    int status = 0;
+    EXPECT_EQ(offsets("--body 'RED APPLES'", status), "128 384");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(offsets("--from ANNE --body apples", status), "128 384 640") << "Or";
+    EXPECT_EQ(offsets("--from ANNE --body apples --and", status), "128");
+    EXPECT_EQ(offsets("--subject Apples", status), "896") << "case counts in the header rows";
+    const std::string line = run(tool + " --from BOB", status);
+    EXPECT_EQ(line.substr(0, 4), "384\t");
+    EXPECT_EQ(line.substr(4, 8), "BOB  > A") << "the message line, as list prints it";
+    run(tool + " --colour red", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    run(tool + " --body", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "an option without its text";
+}
