@@ -92,6 +92,7 @@ class MainWindow final : public platform::WindowEvents,
     int shownConference() override;
     taglines::ShownMessage shownMessage() override;
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;
+    bool mayReplaceText() override { return mayDiscard(); }
 
     platform::WindowHost& m_host;
     platform::Services m_services;

@@ -27,9 +27,22 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files) {
     // The lists must describe the file as it now is: scan it again, quietly.
     const bool personalView = st.personalView();
     const bool hadPersonal = st.personalCount() > 0;
+    std::vector<bool> read;
+    for (platform::ListIndex i = 0; i < l.index.size(); ++i)
+        read.push_back(l.index[i].has(packet::flag::kRead));
     packet::resetHeaderLists(l, st);
     packet::scanCurrentFile(run, files, {});
     if (hadPersonal) packet::countPersonalMail(l, st);
+    if (st.source == packet::SourceKind::Inbox) {
+        // The messages after the deleted one moved up: each keeps its own mark, and the
+        // deleted one's goes with it.
+        for (platform::ListIndex i = 0; i < l.index.size(); ++i) {
+            const auto old = static_cast<std::size_t>(i < ordinal ? i : i + 1);
+            l.index.setFlags(i, packet::flag::kRead, old < read.size() && read[old]);
+        }
+        run.marks.takeFrom(l.index);
+        l.messages.marksChanged();
+    }
     // Show the message that followed the deleted one, or the new last one.
     const platform::ListIndex next = std::min<platform::ListIndex>(ordinal, st.messageCount() - 1);
     if (personalView && st.personalCount() > 0) {
@@ -58,6 +71,7 @@ void trash(packet::RunState& run, const platform::Services& services, platform::
         return;
     }
     if (!deleteShownMessage(run, services.files)) return;
+    if (run.reader.source == packet::SourceKind::Inbox) run.marks.keep(services.files, services.ui);
     if (run.reader.messageCount() > 0) {
         host.loadCurrentMessage();
     } else {

@@ -178,6 +178,13 @@ void Intake::openPacket() {
                                      "\r\nhas a CONTROL.DAT but no MESSAGES.DAT:\r\nit holds no messages.",
                                  "Quorvale", Buttons::Ok);
     }
+    std::string why;
+    if (!m_run.marks.open(m_services.files, m_run.paths.home(), m_run.info.boardId,
+                          m_run.info.texts[PacketInfo::kCreation], why)) {
+        m_services.ui.messageBox("The read marks cannot be read from " + std::string(ReadMarks::kFileName) +
+                                     ":\r\n" + why + "\r\nThis run keeps its own.",
+                                 "Quorvale", Buttons::Ok);
+    }
     runLoader(m_run, m_services);
     countPersonalMail(m_run.lists, m_run.reader);
     if (m_run.reader.personalCount() == 0) {

@@ -58,6 +58,10 @@ ScanResult scanCurrentFile(RunState& run, platform::Files& files, const Scanner:
     Scanner scanner(run.lists, run.reader);
     const ScanResult result = scanner.scan(std::move(file), run.info.userName(), progress);
     if (result.readError) platform::fatalFileError("Cannot read " + path);
+    if (run.reader.source == SourceKind::Inbox) {
+        run.marks.applyTo(run.lists.index);
+        run.lists.messages.marksChanged();
+    }
     run.info.texts[PacketInfo::kMessages] =
         std::to_string(run.reader.messageCount()).substr(0, PacketInfo::kTextMax);
     return result;

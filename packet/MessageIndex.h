@@ -59,6 +59,11 @@ class MessageIndex {
     void listPersonal();
     // No records, no personal view, no conference entries.
     void clear();
+    // Sets or clears flag bits of a record (read marks, threads); nothing else changes.
+    void setFlags(Index ordinal, std::uint8_t flags, bool on) {
+        auto& f = m_records[static_cast<std::size_t>(ordinal)].flags;
+        f = static_cast<std::uint8_t>(on ? f | flags : f & ~flags);
+    }
 
     // ---- looked up ----
     // The ordinal of an entry of the personal view or of all messages; -1 when there is none.
@@ -68,6 +73,9 @@ class MessageIndex {
     Index conferenceFirst(Index entry) const;
     // The ordinal of the message whose header starts at this offset, or -1.
     Index find(std::int64_t offset) const;
+    // Grows with every change of the records but their flags: what is worked out from the
+    // records may be kept while it stays the same.
+    std::uint64_t revision() const { return m_revision; }
 
     // The hidden lists' view of the index: the header offsets of all messages (535), of the
     // personal view (538) and of each conference's first message (533), as decimal texts.

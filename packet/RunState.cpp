@@ -28,6 +28,21 @@ HeaderLists::~HeaderLists() {
     for (platform::ListModel* l : {&offsets, &personal, &firstMessages}) l->showSource(nullptr);
 }
 
+platform::ListMark UnreadLines::markAt(platform::ListIndex entry) const {
+    if (m_reader.source != SourceKind::Inbox || !m_marks.isOpen() || entry >= m_index.size()) {
+        return platform::mark::kNone;
+    }
+    return m_index[entry].has(flag::kRead) ? platform::mark::kNone : platform::mark::kUnread;
+}
+
+RunState::RunState(const ListModels& models) : lists(models) {
+    lists.messages.addMarks(&unreadLines);
+}
+
+RunState::~RunState() {
+    lists.messages.removeMarks(&unreadLines);
+}
+
 void ReaderState::reset() {
     m_messageCount = 0;
     m_personalCount = 0;

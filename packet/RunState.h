@@ -8,6 +8,7 @@
 
 #include "packet/MessageIndex.h"
 #include "packet/NameLists.h"
+#include "packet/ReadMarks.h"
 #include "platform/ListModel.h"
 #include "platform/Palette.h"
 
@@ -116,6 +117,8 @@ struct CurrentMessage {
     std::uint64_t serial = 0;
     // The body blocks, every one of them that lies in the file.
     std::string body;
+    // Whether it had been read before this showing; inbox messages only have read marks.
+    enum class Seen { Unmarked, New, Read } seen = Seen::Unmarked;
 
     void clearFields() {
         for (auto& s : fields) s.clear();
@@ -246,10 +249,26 @@ struct QueryTexts {
     bool everySource = false;
 };
 
+// The message list's marks of the lines not read yet: inbox messages without a read mark.
+class UnreadLines final : public platform::ListMarks {
+  public:
+    UnreadLines(const MessageIndex& index, const ReaderState& reader, const ReadMarks& marks)
+        : m_index(index), m_reader(reader), m_marks(marks) {}
+    platform::ListMark markAt(platform::ListIndex entry) const override;
+
+  private:
+    const MessageIndex& m_index;
+    const ReaderState& m_reader;
+    const ReadMarks& m_marks;
+};
+
 // What a run keeps from command to command: owned by the main window for the whole run and
 // handed to every subsystem, beside the platform's services, as this one object.
 struct RunState {
-    explicit RunState(const ListModels& models) : lists(models) {}
+    explicit RunState(const ListModels& models);
+    ~RunState();
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
 
     Paths paths;
     PacketInfo info;
@@ -261,6 +280,8 @@ struct RunState {
     QueryTexts query;
     // Carries the marked text into the stealing dialog and a word into the spelling dialog.
     std::string scratch;
+    ReadMarks marks;
+    UnreadLines unreadLines{lists.index, reader, marks};
 };
 
 }  // namespace packet

@@ -76,6 +76,9 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     value(365, 21, state.current.conferenceDescription);
     value(365, 35, f[CurrentMessage::kReference]);
     value(365, 49, statusText(f[CurrentMessage::kStatus]));
+    // Beside the longest status text.
+    if (state.current.seen != CurrentMessage::Seen::Unmarked)
+        value(kSeenX, 49, state.current.seen == CurrentMessage::Seen::New ? "New" : "Read");
 }
 
 int colourLineCount(const platform::EditArea& area) {

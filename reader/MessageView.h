@@ -20,6 +20,8 @@ inline constexpr platform::Rgb kYellow{255, 255, 0};
 inline constexpr platform::Rect kPanel{0, 0, 572, 66};
 inline constexpr platform::Rect kColourArea{0, 67, 573, 412};
 inline constexpr int kColourLines = 28;
+// Where the header panel says "New" or "Read", after "Private, Unread" at 365.
+inline constexpr int kSeenX = 365 + 17 * 8;
 inline constexpr int kColourColumns = 70;
 inline constexpr int kColourLeft = 6;
 inline constexpr int kColourTop = 71;

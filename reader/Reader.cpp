@@ -31,8 +31,8 @@ void Reader::bind(platform::CommandTable& commands) {
     commands.on(cmd::kOther, [this] { viewOther(); });
     commands.on(ctl::kPersonalButton, [this] { viewPersonal(); });
     commands.on(ctl::kOtherButton, [this] { viewOther(); });
-    commands.on(ctl::kAllButton, [this] { notWorkingYet(); });
     commands.on(ctl::kNext, [this] { next(); });
+    commands.on(cmd::kNextUnread, [this] { nextUnread(); });
     commands.on(ctl::kLast, [this] { last(); });
     commands.onList(ctl::kSourceList, [this] { chooseSource(); });
     commands.onList(ctl::kConferenceList, [this] { goToConference(); });
@@ -61,6 +61,7 @@ void Reader::loadCurrentMessage() {
     const platform::ListIndex ordinal = m_run.lists.index.ordinal(st.personalView(), st.entry());
     if (ordinal < 0) {
         // No message at this place: nothing is read and the area stays empty.
+        st.current.seen = CurrentMessage::Seen::Unmarked;
         if (st.colourView) {
             paintColourView();
         } else {
@@ -77,6 +78,7 @@ void Reader::loadCurrentMessage() {
                                  path);
     }
     file.reset();
+    noteRead(ordinal);
     setConferenceDescription();
     st.colourTop = 0;
     showBody();
@@ -104,6 +106,24 @@ void Reader::sayMissing(const std::string& path) {
             "The message file\r\n" + path + "\r\nis not there: no message can be read from it.", "Quorvale",
             Buttons::Ok);
     }
+}
+
+void Reader::noteRead(platform::ListIndex ordinal) {
+    CurrentMessage& cur = m_run.reader.current;
+    packet::MessageIndex& index = m_run.lists.index;
+    if (m_run.reader.source != packet::SourceKind::Inbox || !m_run.marks.isOpen()) {
+        cur.seen = CurrentMessage::Seen::Unmarked;
+        return;
+    }
+    if (index[ordinal].has(packet::flag::kRead)) {
+        cur.seen = CurrentMessage::Seen::Read;
+        return;
+    }
+    cur.seen = CurrentMessage::Seen::New;
+    index.setFlags(ordinal, packet::flag::kRead, true);
+    m_run.marks.mark(index[ordinal]);
+    m_run.lists.messages.marksChanged(ordinal);
+    m_run.marks.keep(m_services.files, m_services.ui);
 }
 
 void Reader::showBody() {
@@ -309,6 +329,28 @@ void Reader::next() {
     loadCurrentMessage();
 }
 
+void Reader::nextUnread() {
+    packet::ReaderState& st = m_run.reader;
+    const packet::MessageIndex& index = m_run.lists.index;
+    const auto unread = [&index](platform::ListIndex ordinal) {
+        return !index[ordinal].has(packet::flag::kRead);
+    };
+    platform::ListIndex found = -1;
+    if (st.source == packet::SourceKind::Inbox && m_run.marks.isOpen()) {
+        const platform::ListIndex count = st.personalView() ? st.personalCount() : index.size();
+        for (platform::ListIndex e = std::max(st.entry() + 1, 0); e < count && found < 0; ++e) {
+            if (unread(index.ordinal(st.personalView(), e))) found = e;
+        }
+    }
+    if (found < 0) {
+        m_cues.play(cue::kEndOfList);
+        return;
+    }
+    if (!mayReplaceText()) return;
+    st.goTo(found);
+    loadCurrentMessage();
+}
+
 void Reader::last() {
     packet::ReaderState& st = m_run.reader;
     if (st.position() > 1) {
@@ -318,10 +360,6 @@ void Reader::last() {
     } else {
         m_cues.play(cue::kEndOfList);
     }
-}
-
-void Reader::notWorkingYet() {
-    m_services.ui.messageBox("Not working yet!", "", Buttons::Ok);
 }
 
 void Reader::viewColourText() {

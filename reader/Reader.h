@@ -41,8 +41,9 @@ class Reader {
     void viewPersonal();
     void viewOther();
     void next();
+    // The next message not read yet in the current view (inbox only); the end cue when none.
+    void nextUnread();
     void last();
-    void notWorkingYet();
 
     // The two views.
     void viewColourText();
@@ -56,6 +57,8 @@ class Reader {
     void showPacketInformation();
 
   private:
+    // Sets the read mark of the message just read (inbox only) and keeps what it was.
+    void noteRead(platform::ListIndex ordinal);
     platform::EditArea& area() { return m_window.editArea(); }
     // Asks before what the user wrote in the message area is replaced.
     bool mayReplaceText();

@@ -25,6 +25,10 @@ inline constexpr int kAll = 257;
 inline constexpr int kColorText = 258;
 inline constexpr int kEditBox = 259;
 inline constexpr int kOther = 260;
+// Our own: the next message not read yet, the thread of the shown message, the message it answers.
+inline constexpr int kNextUnread = 261;
+inline constexpr int kThread = 262;
+inline constexpr int kReferenced = 263;
 inline constexpr int kSetupPaths = 301;
 inline constexpr int kSetupSystem = 302;
 inline constexpr int kSetupConferences = 303;

@@ -11,6 +11,8 @@ namespace resources {
 struct MenuItem {
     int id = 0;  // 0 marks a separator
     std::string_view text;
+    // A key that gives the same command, as the desktop writes it ("Ctrl+R"); empty for none.
+    std::string_view shortcut = {};
 };
 
 struct MenuPopup {
@@ -54,6 +56,10 @@ inline constexpr std::array kView{
     MenuItem{cmd::kPersonal, "&Personal"},
     MenuItem{cmd::kAll, "&All"},
     MenuItem{cmd::kOther, "&Other"},
+    MenuItem{},
+    MenuItem{cmd::kNextUnread, "Next &Unread"},
+    MenuItem{cmd::kThread, "&Thread..."},
+    MenuItem{cmd::kReferenced, "&Referenced Message", "Ctrl+R"},
 };
 inline constexpr std::array kSetup{
     MenuItem{cmd::kSetupPaths, "&Paths..."},

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Encoding.h"
+
 namespace search {
 
-// How a body's bytes are to be read.
-enum class Encoding { Cp437, Utf8 };
+using platform::Encoding;
 
 // A text to find in message bodies. ASCII letters match ignoring case, every other byte as
 // it is; a line end in the body counts as a blank, and a run of blanks (line ends, tabs)

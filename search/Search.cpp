@@ -6,6 +6,7 @@
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/Search.h"
+#include "search/Threads.h"
 
 namespace search {
 
@@ -195,6 +196,7 @@ class Opener final : public HitOpener {
         : m_run(run), m_services(services), m_host(host) {}
 
     bool open(const Found& found, const Hit& hit) override {
+        if (!m_host.mayReplaceText()) return false;
         const std::string& name = found.sources[static_cast<std::size_t>(hit.source)];
         if (!reach(name, hit.offset)) {
             m_services.ui.messageBox("That message is no longer in " + name + "!", "Quorvale", Buttons::Ok);
@@ -245,6 +247,83 @@ void runQuery(packet::RunState& run, const platform::Services& services, platfor
     showResults(run, services, cues, host);
 }
 
+// The A button, View, Thread and View, Referenced Message: moving along what answers what.
+class Following {
+  public:
+    Following(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+              SearchHost& host)
+        : m_run(run), m_services(services), m_cues(cues), m_host(host) {}
+
+    // The first reply of the shown message, and on each press the next one.
+    void answers() {
+        const platform::ListIndex shown = shownMessage();
+        const ThreadLinks& l = links();
+        if (shown != m_lastAnswer) {
+            m_answersOf = shown;
+            m_lastAnswer = -1;
+        }
+        const std::vector<platform::ListIndex> replies = l.replies(m_answersOf);
+        const auto next = std::upper_bound(replies.begin(), replies.end(), m_lastAnswer);
+        if (shown < 0 || next == replies.end()) {
+            m_cues.play(resources::cue::kEndOfList);
+            return;
+        }
+        if (go(*next)) m_lastAnswer = *next;
+    }
+
+    void thread() {
+        const platform::ListIndex shown = shownMessage();
+        if (shown < 0) return;
+        ThreadDialog dialog(links(), m_run.lists, shown);
+        if (m_services.ui.execute(dialog) == platform::Dialog::kOk && dialog.chosen() >= 0)
+            go(dialog.chosen());
+    }
+
+    // The message the shown one answers.
+    void referenced() {
+        const platform::ListIndex answered = links().parent(shownMessage());
+        if (answered < 0) {
+            m_cues.play(resources::cue::kEndOfList);
+            return;
+        }
+        go(answered);
+    }
+
+  private:
+    platform::ListIndex shownMessage() const {
+        const packet::ReaderState& st = m_run.reader;
+        if (st.messageCount() <= 0) return -1;
+        return m_run.lists.index.ordinal(st.personalView(), st.entry());
+    }
+
+    // Worked out again only when the index has changed.
+    const ThreadLinks& links() {
+        const packet::MessageIndex& index = m_run.lists.index;
+        if (!m_links || m_revision != index.revision()) {
+            m_links = std::make_unique<ThreadLinks>(index);
+            m_revision = index.revision();
+            m_answersOf = m_lastAnswer = -1;
+        }
+        return *m_links;
+    }
+
+    bool go(platform::ListIndex ordinal) {
+        if (!m_host.mayReplaceText()) return false;
+        m_run.reader.switchView(false, ordinal);
+        m_host.loadCurrentMessage();
+        return true;
+    }
+
+    packet::RunState& m_run;
+    const platform::Services m_services;
+    platform::CuePlayer& m_cues;
+    SearchHost& m_host;
+    std::unique_ptr<ThreadLinks> m_links;
+    std::uint64_t m_revision = 0;
+    platform::ListIndex m_answersOf = -1;
+    platform::ListIndex m_lastAnswer = -1;
+};
+
 }  // namespace
 
 void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
@@ -253,6 +332,10 @@ void bind(platform::CommandTable& commands, packet::RunState& run, const platfor
                 [&run, services, &cues, &host] { runQuery(run, services, cues, host); });
     commands.on(resources::ctl::kResults,
                 [&run, services, &cues, &host] { showResults(run, services, cues, host); });
+    auto following = std::make_shared<Following>(run, services, cues, host);
+    commands.on(resources::ctl::kAllButton, [following] { following->answers(); });
+    commands.on(resources::cmd::kThread, [following] { following->thread(); });
+    commands.on(resources::cmd::kReferenced, [following] { following->referenced(); });
 }
 
 }  // namespace search

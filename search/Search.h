@@ -19,6 +19,9 @@ class SearchHost {
     virtual ~SearchHost() = default;
     // Reads and shows the message at the reader's place.
     virtual void loadCurrentMessage() = 0;
+    // Whether the message area's text may be replaced: asks the discard question when the
+    // user's text would be lost.
+    virtual bool mayReplaceText() = 0;
     // Makes a source the current one, scanned into the header lists, without showing a
     // message; false when its file is not there.
     virtual bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) = 0;
@@ -71,7 +74,8 @@ class QueryDialog final : public platform::Dialog {
 class HitOpener {
   public:
     virtual ~HitOpener() = default;
-    // Shows the message of a hit in the main window; false when it is no longer there.
+    // Shows the message of a hit in the main window, when the user's text may go; false
+    // when it was not shown.
     virtual bool open(const Found& found, const Hit& hit) = 0;
 };
 

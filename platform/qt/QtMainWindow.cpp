@@ -110,6 +110,9 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
             }
             QAction* a = menu->addAction(bytesToQString(item.text));
             a->setData(item.id);
+            if (!item.shortcut.empty())
+                a->setShortcut(QKeySequence(
+                    QString::fromLatin1(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
             connect(a, &QAction::triggered, this, [this, id = item.id] {
                 if (m_events && !m_destroyed) m_events->command(id);
             });

@@ -87,6 +87,24 @@ inline constexpr std::array kResultsControls{
 };
 inline constexpr DialogTemplate kResults{"RESULTS", "Search Results", {20, 20, 200, 130}, kResultsControls};
 
-inline constexpr std::array kSearchTemplates{&kSearch, &kResults};
+// ---- "THREAD": a thread (our own) --------------------------------------------
+inline constexpr int kThreadList = 101;
+inline constexpr int kThreadRule = 104;
+inline constexpr int kThreadPicture = 530;
+inline constexpr std::array kThreadControls{
+    ControlRow{kThreadRule, ControlKind::Shade, "", {0, 102, 200, 2}},
+    ControlRow{kThreadPicture, ControlKind::BitmapButton, "", {10, 108, 16, 17}},
+    ControlRow{kIdOk, ControlKind::PushButton, "OK", {98, 108, 44, 18}, style::kDefault},
+    ControlRow{kIdCancel, ControlKind::PushButton, "Cancel", {148, 108, 44, 18}},
+    // The messages of the thread, each under the one it answers and indented.
+    ControlRow{kThreadList,
+               ControlKind::ListBox,
+               "",
+               {16, 12, 368, 176},
+               style::kPixels | style::kBorder | style::kVScroll | style::kNotify},
+};
+inline constexpr DialogTemplate kThread{"THREAD", "Thread", {20, 20, 200, 130}, kThreadControls};
+
+inline constexpr std::array kSearchTemplates{&kSearch, &kResults, &kThread};
 
 }  // namespace resources

@@ -414,17 +414,18 @@ TEST_F(Reader, ThePersonalViewWalksPersonalMailThenTheWholePacket) {
     EXPECT_FALSE(state().personalView());
 }
 
-TEST_F(Reader, NoPersonalMailAndTheAButtonChangeNothing) {
+TEST_F(Reader, NoPersonalMailAndAnAButtonWithoutAnswersChangeNothing) {
     open({Msg{}, Msg{}}, "NOBODY");
     press(r::ctl::kNext);
     h.ui.forget();
+    const std::size_t cues = played().size();
     press(r::cmd::kPersonal);
-    press(r::ctl::kAllButton);
+    press(r::ctl::kAllButton);  // no message answers this one: the end cue
     press(r::cmd::kAll);
-    ASSERT_EQ(h.ui.boxes().size(), 2u);
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
     EXPECT_EQ(h.ui.boxes()[0].text, "No Personal Mail!");
-    EXPECT_EQ(h.ui.boxes()[1].text, "Not working yet!");
-    EXPECT_EQ(h.ui.boxes()[1].caption, "");
+    EXPECT_EQ(played().size(), cues + 1);
+    EXPECT_EQ(played().back(), "bigcukoo.wav");
     EXPECT_EQ(state().position(), 2);
 }
 

@@ -18,6 +18,7 @@
 #include "search/Search.h"
 #include "taglines/StealDialog.h"
 #include "taglines/TaglineManager.h"
+#include "search/Threads.h"
 #include "tests/support/AppHarness.h"
 
 namespace {
@@ -41,6 +42,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     const platform::Services services{h.ui, h.files, h.sound, h.launcher, h.spooler, h.help};
     QuietHost host;
     NoOpener opener;
+    const search::ThreadLinks links(run.lists.index);
     taglines::TaglineStore taglines(h.ui, h.files, run.taglines, host);
     using Make = std::function<std::unique_ptr<platform::Dialog>()>;
     const std::pair<const char*, Make> dialogs[] = {
@@ -55,6 +57,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services); }},
         {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.reader, run.lists); }},
         {"RESULTS", [&] { return std::make_unique<search::ResultsDialog>(h.ui, run, h.files, opener); }},
+        {"THREAD", [&] { return std::make_unique<search::ThreadDialog>(links, run.lists, -1); }},
         {"FILEOPEN",
          [&] {
              return std::make_unique<platform::FileDialog>(h.ui, h.files, platform::FileDialogMode::Open, "/",

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "packet/MessageIndex.h"
+#include "platform/Files.h"
+#include "platform/Ui.h"
+
+namespace packet {
+
+// Which messages of a packet's inbox have been shown, kept between runs in a small file of
+// the home directory. Marks are kept per packet, known by its board identifier and the
+// creation time of its control file; a message is named by its conference, number and
+// header offset. The file keeps the packets seen last, the newest first.
+//
+// Its lines (LF ends): "Quorvale read marks 1", then for each packet a line "P", a tab, the
+// board identifier, a tab and the creation time, followed by a line per message read: its
+// conference, number and offset in decimal, blank between. Lines of any other form are
+// ignored, so a damaged file loses what it cannot say, nothing more.
+class ReadMarks {
+  public:
+    static constexpr const char* kFileName = "qv.mrk";
+    static constexpr std::size_t kPacketsKept = 16;
+
+    struct Mark {
+        int conference = 0;
+        std::uint32_t number = 0;
+        std::int64_t offset = 0;
+        auto operator<=>(const Mark&) const = default;
+    };
+
+    // The marks of this packet from the file (none when it is missing, damaged or names
+    // other packets only). False, with `why`, when the file is there but cannot be read: the
+    // marks of this run are then kept in memory only, so that the file is not overwritten.
+    bool open(platform::Files& files, const std::string& home, const std::string& board,
+              const std::string& created, std::string& why);
+    // No packet: nothing is marked or saved.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // Flags the records of the index that carry a mark (the index of the inbox, just scanned).
+    void applyTo(MessageIndex& index) const;
+    bool has(const MessageRecord& record) const;
+    // A message was shown, or Trash removed one. Return whether the marks changed.
+    bool mark(const MessageRecord& record);
+    bool unmark(const MessageRecord& record);
+    // Every mark anew from the flags of the index (after Trash moved the messages behind it).
+    void takeFrom(const MessageIndex& index);
+
+    // Writes the file whole through a temporary file. False, with `why`, when it cannot.
+    bool save(platform::Files& files, std::string& why) const;
+    // Saves, and tells the first failure of a run in a message box (later ones quietly: the
+    // marks stay in memory and the next save tries again).
+    void keep(platform::Files& files, platform::Ui& ui);
+
+    const std::vector<Mark>& marks() const { return m_marks; }
+
+  private:
+    static Mark of(const MessageRecord& r) { return {r.conference, r.number, r.offset()}; }
+    std::string path() const;
+
+    bool m_open = false;
+    bool m_writable = false;
+    bool m_told = false;
+    std::string m_home;
+    std::string m_board;
+    std::string m_created;
+    std::vector<Mark> m_marks;  // sorted
+    // The other packets' lines as read, a packet's heading first.
+    std::vector<std::vector<std::string>> m_others;
+};
+
+}  // namespace packet

@@ -1,0 +1,104 @@
+#include "search/Threads.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "resources/templates/Search.h"
+
+namespace search {
+
+namespace r = resources;
+
+ThreadLinks::ThreadLinks(const packet::MessageIndex& index) {
+    const Index n = index.size();
+    const auto key = [](std::uint32_t conference, std::uint32_t number) {
+        return std::uint64_t{conference} << 32 | number;
+    };
+    std::unordered_map<std::uint64_t, Index> byNumber;
+    byNumber.reserve(static_cast<std::size_t>(n));
+    for (Index i = 0; i < n; ++i) {
+        if (index[i].number != 0) byNumber.emplace(key(index[i].conference, index[i].number), i);
+    }
+    m_parent.assign(static_cast<std::size_t>(n), -1);
+    m_first.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (Index i = 0; i < n; ++i) {
+        if (index[i].reference == 0) continue;
+        const auto it = byNumber.find(key(index[i].conference, index[i].reference));
+        if (it == byNumber.end() || it->second == i) continue;
+        m_parent[static_cast<std::size_t>(i)] = it->second;
+        ++m_first[static_cast<std::size_t>(it->second) + 1];
+    }
+    for (std::size_t i = 1; i < m_first.size(); ++i) m_first[i] += m_first[i - 1];
+    m_replies.resize(static_cast<std::size_t>(m_first.back()));
+    std::vector<Index> filled(m_first.begin(), m_first.end() - 1);
+    // In file order, so each message's replies come out in file order too.
+    for (Index i = 0; i < n; ++i) {
+        const Index p = m_parent[static_cast<std::size_t>(i)];
+        if (p >= 0) m_replies[static_cast<std::size_t>(filled[static_cast<std::size_t>(p)]++)] = i;
+    }
+}
+
+ThreadLinks::Index ThreadLinks::parent(Index ordinal) const {
+    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= m_parent.size()) return -1;
+    return m_parent[static_cast<std::size_t>(ordinal)];
+}
+
+std::vector<ThreadLinks::Index> ThreadLinks::replies(Index ordinal) const {
+    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= m_parent.size()) return {};
+    const auto from = m_replies.begin() + m_first[static_cast<std::size_t>(ordinal)];
+    const auto to = m_replies.begin() + m_first[static_cast<std::size_t>(ordinal) + 1];
+    return {from, to};
+}
+
+ThreadLinks::Index ThreadLinks::root(Index ordinal) const {
+    Index top = ordinal;
+    std::unordered_set<Index> seen{ordinal};
+    for (Index at = parent(ordinal); at >= 0 && seen.insert(at).second; at = parent(at)) top = at;
+    return top;
+}
+
+std::vector<ThreadLinks::Entry> ThreadLinks::thread(Index ordinal) const {
+    std::vector<Entry> out;
+    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= m_parent.size()) return out;
+    std::vector<bool> listed(m_parent.size(), false);
+    std::vector<Entry> stack{{root(ordinal), 0}};
+    while (!stack.empty()) {
+        const Entry e = stack.back();
+        stack.pop_back();
+        if (listed[static_cast<std::size_t>(e.ordinal)]) continue;
+        listed[static_cast<std::size_t>(e.ordinal)] = true;
+        out.push_back(e);
+        const std::vector<Index> r = replies(e.ordinal);
+        for (auto it = r.rbegin(); it != r.rend(); ++it) stack.push_back({*it, e.depth + 1});
+    }
+    return out;
+}
+
+ThreadDialog::ThreadDialog(const ThreadLinks& links, const packet::HeaderLists& lists,
+                           ThreadLinks::Index shown)
+    : Dialog("THREAD"), m_links(links), m_lists(lists), m_shown(shown) {
+    onDoubleClick(r::kThreadList, [this] { clicked(kOk); });
+}
+
+void ThreadDialog::setUp() {
+    // Deep threads stop moving right, so that every line keeps its text in sight.
+    constexpr int kDeepest = 12;
+    m_thread = m_links.thread(m_shown);
+    platform::ListModel& l = list(r::kThreadList);
+    for (const ThreadLinks::Entry& e : m_thread) {
+        l.insert(-1, std::string(static_cast<std::size_t>(2 * std::min(e.depth, kDeepest)), ' ') +
+                         std::string(m_lists.messages.textAt(e.ordinal)));
+        if (e.ordinal == m_shown) l.setSelection(l.count() - 1);
+    }
+}
+
+bool ThreadDialog::canClose() {
+    const int selected = list(r::kThreadList).selectedIndex();
+    m_chosen = selected >= 0 && static_cast<std::size_t>(selected) < m_thread.size()
+                   ? m_thread[static_cast<std::size_t>(selected)].ordinal
+                   : -1;
+    return true;
+}
+
+}  // namespace search

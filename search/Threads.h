@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "packet/MessageIndex.h"
+#include "packet/RunState.h"
+#include "platform/Dialog.h"
+
+namespace search {
+
+// Which message answers which, within a conference: a message answers the message of its own
+// conference whose number is its reference number (the first of that number in file order,
+// should a number come twice). Message numbers repeat across conferences, so a reference
+// never reaches into another one.
+class ThreadLinks {
+  public:
+    using Index = packet::MessageIndex::Index;
+
+    explicit ThreadLinks(const packet::MessageIndex& index);
+
+    // The message this one answers, or -1.
+    Index parent(Index ordinal) const;
+    // The messages that answer this one, in file order.
+    std::vector<Index> replies(Index ordinal) const;
+    // The message at the top of this one's thread: up through what each answers, as far as
+    // it goes (a circle of references ends where it would come round again).
+    Index root(Index ordinal) const;
+
+    struct Entry {
+        Index ordinal;
+        int depth;  // 0 for the root
+    };
+    // The thread of a message: its root and every reply under it, each under the message it
+    // answers, replies in file order.
+    std::vector<Entry> thread(Index ordinal) const;
+
+  private:
+    std::vector<Index> m_parent;
+    // The replies of message i are m_replies[m_first[i]] up to m_replies[m_first[i + 1]].
+    std::vector<Index> m_first;
+    std::vector<Index> m_replies;
+};
+
+// "THREAD", caption "Thread": the thread of the shown message, the shown one selected; OK
+// gives the one chosen.
+class ThreadDialog final : public platform::Dialog {
+  public:
+    ThreadDialog(const ThreadLinks& links, const packet::HeaderLists& lists, ThreadLinks::Index shown);
+    // The ordinal chosen with OK, or -1.
+    ThreadLinks::Index chosen() const { return m_chosen; }
+
+  protected:
+    void setUp() override;
+    bool canClose() override;
+
+  private:
+    const ThreadLinks& m_links;
+    const packet::HeaderLists& m_lists;
+    ThreadLinks::Index m_shown;
+    std::vector<ThreadLinks::Entry> m_thread;
+    ThreadLinks::Index m_chosen = -1;
+};
+
+}  // namespace search
