@@ -1,0 +1,212 @@
+// Threads: a reply's reference number links it to the message it answers, within its conference.
+#include "search/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/DiscardQuestion.h"
+#include "platform/Text.h"
+#include "resources/Ids.h"
+#include "resources/templates/Search.h"
+#include "tests/support/PacketHome.h"
+
+using packet::CurrentMessage;
+using platform::Dialog;
+using namespace testing_support;
+namespace r = resources;
+
+namespace {
+
+Msg post(int conference, int number, int reference, const std::string& subject) {
+    Msg m;
+    m.conference = conference;
+    m.number = std::to_string(number);
+    m.reference = reference ? std::to_string(reference) : "";
+    m.subject = subject;
+    return m;
+}
+
+// Two conferences whose numbers repeat: a reference never reaches into the other one.
+const std::vector<Msg> kPosts = {
+    post(0, 1, 0, "Zero"),           // 0
+    post(1, 1, 0, "One"),            // 1
+    post(0, 2, 1, "Zero A"),         // 2: answers 0
+    post(1, 2, 1, "One A"),          // 3: answers 1
+    post(0, 3, 1, "Zero B"),         // 4: answers 0
+    post(0, 4, 2, "Zero A a"),       // 5: answers 2
+    post(1, 3, 2, "One A a"),        // 6: answers 3
+    post(0, 5, 99, "Zero nothing"),  // 7: answers a message not in the packet
+};
+
+struct Threads : ::testing::Test {
+    Threads() { readyForPackets(h, {"bigcukoo.wav"}); }
+    void open() {
+        openInbox(h, kPosts, "NOBODY", {{"0", "Main"}, {"1", "Chat"}});
+        h.host->command(r::cmd::kOther);
+    }
+    void show(int ordinal) { h.host->choose(r::ctl::kMessageList, ordinal); }
+    std::string subject() {
+        return platform::text::trimTrailingBlanks(
+            h.window().run().reader.current.fields[CurrentMessage::kSubject]);
+    }
+    std::size_t cues() { return h.sound.played().size(); }
+    AppHarness h;
+};
+
+}  // namespace
+
+TEST_F(Threads, TheAButtonGoesThroughTheRepliesOfTheShownMessageThenPlaysTheEndCue) {
+    open();
+    show(0);
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "Zero A");
+    EXPECT_FALSE(h.window().run().reader.personalView());
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "Zero B") << "the next reply of the same message";
+    const auto before = cues();
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "Zero B") << "no reply left";
+    EXPECT_EQ(cues(), before + 1);
+    EXPECT_EQ(h.sound.played().back(), "bigcukoo.wav");
+    // Moved elsewhere, A starts from the message shown then.
+    show(3);
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "One A a") << "conference 1's number 2, not conference 0's";
+    EXPECT_TRUE(h.ui.boxTexts().empty());
+}
+
+TEST_F(Threads, ViewThreadListsRootAndRepliesIndentedAndOkOpensTheChosenOne) {
+    open();
+    show(5);
+    h.ui.onDialog("THREAD", [](Dialog& d) {
+        EXPECT_EQ(d.caption(), "Thread");
+        const auto lines = d.list(r::kThreadList).items();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].substr(0, 5), "SYSOP");
+        EXPECT_NE(lines[0].find(": Zero"), std::string::npos);
+        EXPECT_EQ(lines[1].substr(0, 7), "  SYSOP");
+        EXPECT_NE(lines[1].find(": Zero A"), std::string::npos);
+        EXPECT_EQ(lines[2].substr(0, 9), "    SYSOP") << "a reply to a reply, deeper";
+        EXPECT_NE(lines[2].find(": Zero A a"), std::string::npos);
+        EXPECT_NE(lines[3].find(": Zero B"), std::string::npos);
+        EXPECT_EQ(lines[3].substr(0, 7), "  SYSOP");
+        EXPECT_EQ(d.list(r::kThreadList).selectedIndex(), 2) << "the message shown";
+        d.selected(r::kThreadList, 3);
+        d.clicked(1);
+    });
+    h.host->command(r::cmd::kThread);
+    EXPECT_EQ(subject(), "Zero B");
+    h.ui.onDialog("THREAD", [](Dialog& d) {
+        EXPECT_EQ(d.list(r::kThreadList).count(), 3) << "conference 1's thread: One, One A, One A a";
+        d.clicked(2);
+    });
+    show(1);
+    h.host->command(r::cmd::kThread);
+    EXPECT_EQ(subject(), "One") << "Cancel goes nowhere";
+}
+
+TEST_F(Threads, ReferencedMessageGoesToTheMessageAnsweredInTheSameConference) {
+    open();
+    show(6);
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(subject(), "One A");
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(subject(), "One");
+    const auto before = cues();
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(subject(), "One") << "a root answers nothing";
+    show(7);
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(subject(), "Zero nothing") << "what it answers is not here";
+    EXPECT_EQ(cues(), before + 2);
+}
+
+TEST_F(Threads, EveryNewWayToMoveAsksBeforeTheUsersTextIsLost) {
+    open();
+    h.home.write("Old.db", messageFile({post(0, 1, 0, "Filed")}, "Old"));
+    h.window().intake().buildSourceList();
+    show(0);
+    auto& area = h.host->edit();
+    area.setSelection(area.length(), area.length());
+    area.type("My answer, half written\r\n");
+    const std::string typed = area.text();
+    const auto questions = [this] {
+        int n = 0;
+        for (const std::string& b : h.ui.boxTexts()) n += b == platform::kDiscardQuestion;
+        return n;
+    };
+    h.ui.byDefault("THREAD", [](Dialog& d) {
+        d.selected(r::kThreadList, 1);
+        d.clicked(1);
+    });
+    h.ui.byDefault("SEARCH", [](Dialog& d) {
+        d.edited(r::kSearchBody, "Hello there");
+        d.clicked(r::kSearchEverySource);
+        d.clicked(1);
+    });
+    h.ui.byDefault("RESULTS", [](Dialog& d) {
+        d.selected(r::kResultsList, d.list(r::kResultsList).count() - 1);  // the folder's
+        d.clicked(r::kResultsView);
+        d.clicked(1);
+    });
+    const std::pair<int, int> moves[] = {
+        {r::ctl::kAllButton, 1},
+        {r::cmd::kThread, 1},
+        {r::cmd::kNextUnread, 1},
+        {r::ctl::kQuery, 2},  // the results' View, then their OK
+    };
+    int asked = 0;
+    for (const auto& [command, questionsAsked] : moves) {
+        for (int i = 0; i < questionsAsked; ++i) h.ui.answer(platform::answer::kCancel);
+        h.host->command(command);
+        EXPECT_EQ(area.text(), typed) << command << ": Cancel keeps the text";
+        EXPECT_EQ(subject(), "Zero");
+        EXPECT_EQ(questions(), asked + questionsAsked) << command;
+        asked = questions();
+    }
+    EXPECT_TRUE(h.ui.allAnswersUsed());
+    show(2);  // the list asks too; the first button, OK, lets the text go
+    EXPECT_EQ(questions(), asked + 1);
+    EXPECT_EQ(subject(), "Zero A");
+    area.type("Another answer\r\n");
+    h.ui.answer(platform::answer::kCancel);
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(questions(), asked + 2);
+    EXPECT_EQ(subject(), "Zero A");
+    h.ui.answer(platform::answer::kOk);
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(subject(), "Zero");
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(questions(), asked + 3) << "nothing typed since: no question";
+    EXPECT_EQ(subject(), "Zero A");
+}
+
+TEST(ThreadLinks, ACircleOfReferencesEndsAndEachMessageIsListedOnce) {
+    packet::MessageIndex index;
+    const auto add = [&index](std::uint16_t conference, std::uint32_t number, std::uint32_t reference) {
+        packet::MessageRecord rec;
+        rec.block = static_cast<std::uint32_t>(index.size() + 1);
+        rec.conference = conference;
+        rec.number = number;
+        rec.reference = reference;
+        index.add(rec);
+    };
+    add(0, 1, 3);
+    add(0, 2, 1);
+    add(0, 3, 2);  // 1 answers 3, which answers 2, which answers 1
+    add(0, 4, 4);  // answers itself
+    add(0, 0, 0);  // no number: nothing answers it
+    add(0, 5, 0);
+    add(0, 5, 0);  // the same number twice: the first one is answered
+    add(0, 6, 5);
+    const search::ThreadLinks links(index);
+    EXPECT_EQ(links.parent(0), 2);
+    EXPECT_GE(links.root(0), 0);
+    const auto circle = links.thread(0);
+    EXPECT_EQ(circle.size(), 3u);
+    EXPECT_EQ(links.parent(3), -1) << "a message does not answer itself";
+    EXPECT_EQ(links.thread(3).size(), 1u);
+    EXPECT_EQ(links.parent(7), 5);
+    EXPECT_TRUE(links.replies(6).empty());
+    EXPECT_EQ(links.parent(99), -1);
+    EXPECT_TRUE(links.thread(-1).empty());
+}
