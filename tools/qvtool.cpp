@@ -137,12 +137,11 @@ int searchFile(const std::string& path, const search::Query& query) {
     if (!in) return 1;
     packet::StandaloneLists own;
     packet::ReaderState state;
-    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(in.get(), "", {});
+    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(std::move(in), "", {});
     if (r.readError) {
         std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());
         return 1;
     }
-    in.reset();
     const search::ListedSource listed{path, path, own.messages, own.lists.index};
     const search::Found found = search::Finder(files, query).run(&listed, {});
     for (const search::Hit& hit : found.hits) printBytes(std::to_string(hit.offset) + "\t" + hit.line + "\n");

@@ -16,9 +16,9 @@
 #include "reader/PrintDialog.h"
 #include "reply/SendMessageDialog.h"
 #include "search/Search.h"
+#include "search/Threads.h"
 #include "taglines/StealDialog.h"
 #include "taglines/TaglineManager.h"
-#include "search/Threads.h"
 #include "tests/support/AppHarness.h"
 
 namespace {
