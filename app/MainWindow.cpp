@@ -191,8 +191,8 @@ taglines::ShownMessage MainWindow::shownMessage() {
             st.writingNew ? std::string() : messageArea().text()};
 }
 
-std::vector<std::string> MainWindow::folderNames() {
-    return folders::folderNames(m_services.files, m_run->paths.home());
+std::vector<packet::FolderFile> MainWindow::folders() {
+    return folders::folderTitles(m_services.files, m_run->paths.home());
 }
 
 void MainWindow::redrawHeader() {

@@ -86,7 +86,7 @@ class MainWindow final : public platform::WindowEvents,
     void showPacketInformation() override;
     void applySelectionMode() override;
     void wordListCheck() override {}
-    std::vector<std::string> folderNames() override;
+    std::vector<packet::FolderFile> folders() override;
     void redrawHeader() override;
     void openTaglineManager() override;
     int shownConference() override;

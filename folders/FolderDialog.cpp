@@ -19,12 +19,6 @@ namespace {
 constexpr const char* kUnique = "Sorry, the first 8 letters of folder names\r\nmust be unique!";
 }
 
-std::map<std::string, std::string> listFolders(platform::Files& files, const std::string& home) {
-    std::map<std::string, std::string> found;
-    for (auto& [title, file] : folderTitles(files, home)) found.emplace(std::move(title), std::move(file));
-    return found;
-}
-
 FolderDialog::FolderDialog(packet::RunState& run, const platform::Services& services)
     : Dialog("DATABASE"), m_run(run), m_services(services) {
     onCommand(r::kFolderNew, [this] { newFolder(); });
@@ -44,11 +38,8 @@ void FolderDialog::setUp() {
 }
 
 void FolderDialog::load() {
-    platform::ListModel& l = list(r::kFolderList);
-    l.clear();
-    m_files = listFolders(m_services.files, m_run.paths.home());
-    for (const auto& [name, file] : m_files) l.add(name);
-    l.setSelection(m_run.reader.rememberedFolder);
+    entries().fill(folderTitles(m_services.files, m_run.paths.home()));
+    list(r::kFolderList).setSelection(m_run.reader.rememberedFolder);
 }
 
 bool FolderDialog::canClose() {
@@ -56,24 +47,23 @@ bool FolderDialog::canClose() {
     return true;
 }
 
-std::string FolderDialog::fileOf(const std::string& name) const {
-    const std::string trimmed = platform::text::trimTrailingBlanks(name);
-    if (auto it = m_files.find(trimmed); it != m_files.end()) return it->second;
-    return folderFileName(trimmed);
+packet::FileList FolderDialog::entries() {
+    return packet::FileList(list(r::kFolderList), m_files);
+}
+
+std::string FolderDialog::fileOf(int index) {
+    const std::string& found = entries().fileAt(index);
+    return found.empty() ? folderFileName(list(r::kFolderList).textAt(index)) : found;
 }
 
 bool FolderDialog::clashes(const std::string& fileName, int except) {
     const platform::ListModel& l = list(r::kFolderList);
     for (int i = 0; i < l.count(); ++i) {
-        if (i != except && platform::text::equalsIgnoringCase(fileOf(std::string(l.textAt(i))), fileName))
-            return true;
+        if (i != except && platform::text::equalsIgnoringCase(fileOf(i), fileName)) return true;
     }
-    return false;
-}
-
-void FolderDialog::selectName(const std::string& name) {
-    platform::ListModel& l = list(r::kFolderList);
-    l.findNamed(name);
+    const auto onDisk = m_services.files.lookup(m_run.paths.home(), fileName);
+    return onDisk &&
+           (except < 0 || !platform::text::equalsIgnoringCase(platform::fileName(*onDisk), fileOf(except)));
 }
 
 std::optional<std::string> FolderDialog::askName(std::string name, int capacity, int except) {
@@ -96,9 +86,7 @@ void FolderDialog::newFolder() {
     const auto name = askName({}, 128, -1);
     if (!name) return;
     const std::string file = folderFileName(*name);
-    list(r::kFolderList).add(*name);
-    selectName(*name);
-    m_files[*name] = file;
+    list(r::kFolderList).setSelection(entries().add(*name, file));
     std::string why;
     const std::string path = platform::joinPath(m_run.paths.home(), file);
     if (!createFolder(m_services.files, path, *name, why))
@@ -108,13 +96,11 @@ void FolderDialog::newFolder() {
 void FolderDialog::openFolder() {
     platform::ListModel& l = list(r::kFolderList);
     if (l.empty() || l.selectedIndex() < 0) return;
-    const std::string name = l.selectedText().substr(0, 25);
-    platform::ListModel& sources = m_run.lists.sources;
-    sources.findNamed(platform::text::trimTrailingBlanks(name));
     m_run.reader.rememberedFolder = l.selectedIndex();
-    m_run.reader.currentFile = fileOf(l.selectedText());
+    m_run.reader.currentFile = fileOf(l.selectedIndex());
     m_run.reader.source = packet::SourceKind::Folder;
     packet::resetHeaderLists(m_run.lists, m_run.reader);
+    packet::selectSourceInForce(m_run.lists, m_run.reader);
     packet::runLoader(m_run, m_services);
     if (m_run.reader.messageCount() == 0) box("That database has no messages yet!!");
 }
@@ -127,22 +113,19 @@ void FolderDialog::renameFolder() {
         return;
     }
     const std::string oldName = l.selectedText().substr(0, 128);
-    const std::string oldFile = fileOf(oldName);
+    const std::string oldFile = fileOf(selected);
     const auto asked = askName(platform::text::trimTrailingBlanks(oldName), 256, selected);
     if (!asked) return;
     const std::string& name = *asked;
-    const std::string newFile = folderFileName(name);
-    l.remove(selected);
-    l.insert(-1, name);
-    selectName(name);
-    m_files.erase(platform::text::trimTrailingBlanks(oldName));
-    m_files[packet::blockTitle(packet::titleBlock(name))] = newFile;
     const std::string home = m_run.paths.home();
     const auto oldPath = m_services.files.lookup(home, oldFile);
-    if (!oldPath) return;
     // Same file or not, the copy is written whole before it takes the old one's place.
+    const bool sameFile = platform::text::equalsIgnoringCase(oldFile, folderFileName(name));
     const std::string newPath =
-        platform::text::equalsIgnoringCase(oldFile, newFile) ? *oldPath : platform::joinPath(home, newFile);
+        oldPath && sameFile ? *oldPath : platform::joinPath(home, sameFile ? oldFile : folderFileName(name));
+    entries().remove(selected);
+    list(r::kFolderList).setSelection(entries().append(name, platform::fileName(newPath)));
+    if (!oldPath) return;
     std::string why;
     if (!copyMessageFile(m_services.files, *oldPath, newPath, name.substr(0, 128), -1, why)) {
         platform::fatalFileError("Cannot write " + newPath + ": " + why);
@@ -150,6 +133,12 @@ void FolderDialog::renameFolder() {
     // The old file goes once the copy is complete, so the old name does not come back.
     if (newPath != *oldPath && !m_services.files.remove(*oldPath, why)) {
         platform::fatalFileError("Cannot remove " + *oldPath + ": " + why);
+    }
+    // A folder being read goes on being read under its new name.
+    packet::ReaderState& st = m_run.reader;
+    if (st.source == packet::SourceKind::Folder &&
+        platform::text::equalsIgnoringCase(st.currentFile, platform::fileName(*oldPath))) {
+        st.currentFile = platform::fileName(newPath);
     }
 }
 
@@ -166,10 +155,9 @@ void FolderDialog::deleteFolder() {
             Buttons::OkCancel) != platform::answer::kOk) {
         return;
     }
-    const std::string file = fileOf(name);
-    l.remove(i);
+    const std::string file = fileOf(i);
+    entries().remove(i);
     l.setSelection(i > 0 ? i - 1 : i);
-    m_files.erase(platform::text::trimTrailingBlanks(name));
     if (const auto path = m_services.files.lookup(m_run.paths.home(), file)) {
         std::string why;
         if (!m_services.files.remove(*path, why))
@@ -182,7 +170,7 @@ void FolderDialog::appendCurrent() {
     const packet::CurrentMessage& current = m_run.reader.current;
     if (l.selectedIndex() < 0 || current.blockCount == 0) return;
     const std::string name = l.selectedText().substr(0, 127);
-    const std::string file = fileOf(name);
+    const std::string file = fileOf(l.selectedIndex());
     const std::string home = m_run.paths.home();
     const auto existing = m_services.files.lookup(home, file);
     const std::string path = existing ? *existing : platform::joinPath(home, file);

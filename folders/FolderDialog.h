@@ -1,10 +1,10 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
 #include "packet/RunState.h"
+#include "packet/SourceList.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -33,19 +33,17 @@ class FolderDialog final : public platform::Dialog {
     // A folder name from the input dialog, refused (with its message) when it cannot serve;
     // `except` is the entry being renamed, whose file name may stay.
     std::optional<std::string> askName(std::string name, int capacity, int except);
+    // The listed folders, each with the file it was found in.
+    packet::FileList entries();
     // The file of a listed folder: the one it was found in, or the one its name gives.
-    std::string fileOf(const std::string& name) const;
-    // Whether another listed folder than `except` already has this file name.
+    std::string fileOf(int index);
+    // Whether a folder other than entry `except` already has this file name: one listed, or
+    // any file of the home directory, which a new folder must never overwrite.
     bool clashes(const std::string& fileName, int except);
-    // Selects the entry of this name: the whole name first, else the first it begins.
-    void selectName(const std::string& name);
 
     packet::RunState& m_run;
     platform::Services m_services;
-    std::map<std::string, std::string> m_files;  // listed name -> its file name
+    std::vector<std::string> m_files;  // beside each entry of the list: its file
 };
-
-// The folder dialog's list of folders: the title of every "*.db" in the home directory.
-std::map<std::string, std::string> listFolders(platform::Files& files, const std::string& home);
 
 }  // namespace folders

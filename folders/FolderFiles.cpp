@@ -25,9 +25,8 @@ std::string folderNameProblem(std::string_view folderName) {
     return {};
 }
 
-std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
-                                                              const std::string& home) {
-    std::vector<std::pair<std::string, std::string>> found;
+std::vector<packet::FolderFile> folderTitles(platform::Files& files, const std::string& home) {
+    std::vector<packet::FolderFile> found;
     for (const std::string& name : files.find(home, "*.db")) {
         const std::string path = platform::joinPath(home, name);
         std::string why;
@@ -37,15 +36,14 @@ std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& f
         const auto got = in->read(block.data(), h::kBlockSize);
         if (got < 0) platform::fatalFileError("Cannot read " + path);
         block.resize(static_cast<std::size_t>(got));
-        found.emplace_back(packet::blockTitle(block), name);
+        found.push_back({packet::blockTitle(block), name});
     }
     return found;
 }
 
-std::vector<std::string> folderNames(platform::Files& files, const std::string& home) {
-    std::vector<std::string> names;
-    for (auto& [title, file] : folderTitles(files, home)) names.push_back(std::move(title));
-    return names;
+void refreshSourceList(packet::RunState& run, platform::Files& files) {
+    packet::fillSourceList(run.lists, folderTitles(files, run.paths.home()));
+    packet::selectSourceInForce(run.lists, run.reader);
 }
 
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why) {

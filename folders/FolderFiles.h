@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "packet/RunState.h"
+#include "packet/SourceList.h"
 #include "platform/Files.h"
 
 namespace folders {
@@ -21,11 +22,11 @@ std::string folderFileName(std::string_view folderName);
 std::string folderNameProblem(std::string_view folderName);
 
 // Every folder file ("*.db") of the home directory, in name order, with the folder name its
-// title block holds: (title, file name). A file that cannot be read is a fatal error.
-std::vector<std::pair<std::string, std::string>> folderTitles(platform::Files& files,
-                                                              const std::string& home);
-// The folder names alone, in the same order.
-std::vector<std::string> folderNames(platform::Files& files, const std::string& home);
+// title block holds. A file that cannot be read is a fatal error.
+std::vector<packet::FolderFile> folderTitles(platform::Files& files, const std::string& home);
+
+// The main window's source list shows the folders as they now are, the source in force selected.
+void refreshSourceList(packet::RunState& run, platform::Files& files);
 
 // A new folder file holding only its title block, written whole.
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why);

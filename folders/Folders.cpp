@@ -1,6 +1,7 @@
 #include "folders/Folders.h"
 
 #include "folders/FolderDialog.h"
+#include "folders/FolderFiles.h"
 #include "folders/Trash.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -12,6 +13,7 @@ void bind(platform::CommandTable& commands, packet::RunState& run, const platfor
     const auto folderDialog = [&run, services] {
         FolderDialog dialog(run, services);
         services.ui.execute(dialog);
+        refreshSourceList(run, services.files);
     };
     commands.on(resources::cmd::kSetupDatabase, [&cues, folderDialog] {
         cues.play(resources::cue::kSetupDatabase);

@@ -199,12 +199,8 @@ void Intake::openPacket() {
 }
 
 void Intake::buildSourceList() {
-    platform::ListModel& sources = m_run.lists.sources;
-    sources.clear();
-    for (const std::string& name : m_host.folderNames()) sources.add(name);
-    sources.add("INBOX");
-    sources.add("OUTBOX");
-    sources.findPrefix("INBOX");
+    fillSourceList(m_run.lists, m_host.folders());
+    selectSourceInForce(m_run.lists, m_run.reader);
 }
 
 }  // namespace packet

@@ -5,6 +5,7 @@
 
 #include "packet/PacketFiles.h"
 #include "packet/RunState.h"
+#include "packet/SourceList.h"
 #include "platform/CommandTable.h"
 #include "platform/EditArea.h"
 #include "platform/Services.h"
@@ -21,8 +22,8 @@ class IntakeHost {
     virtual void showPacketInformation() = 0;
     virtual void applySelectionMode() = 0;
     virtual void wordListCheck() = 0;
-    // The names of the folders in the home directory, for the source list.
-    virtual std::vector<std::string> folderNames() = 0;
+    // The folders of the home directory, for the source list.
+    virtual std::vector<FolderFile> folders() = 0;
 };
 
 // Finding, unpacking and opening packets: the start-up decisions and File, Open QWK.

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet/MessageIndex.h"
 #include "packet/NameLists.h"
@@ -192,6 +193,8 @@ struct HeaderLists : ListModels {
     HeaderLists& operator=(const HeaderLists&) = delete;
 
     MessageIndex index;
+    // Beside each entry of the source list: the file of a folder, empty for INBOX and OUTBOX.
+    std::vector<std::string> sourceFiles;
     // Made when first asked for, from the first file scanned in the run.
     NameLists pendingNames;
     // The names and subjects lists, made if the first scan left them to be made.

@@ -7,9 +7,9 @@
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/Scanner.h"
+#include "packet/SourceList.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/Fatal.h"
-#include "platform/Text.h"
 #include "reader/MessageView.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -201,33 +201,16 @@ bool Reader::mayReplaceText() {
     return platform::mayDiscard(area(), m_services.ui);
 }
 
-void Reader::selectSourceInForce() {
-    const packet::ReaderState& st = m_run.reader;
-    platform::ListModel& sources = m_run.lists.sources;
-    if (st.source == packet::SourceKind::Inbox) {
-        sources.findExact("INBOX");
-        return;
-    }
-    if (st.source == packet::SourceKind::Outbox) {
-        sources.findExact("OUTBOX");
-        return;
-    }
-    for (platform::ListIndex i = 0; i < sources.count(); ++i) {
-        if (platform::text::equalsIgnoringCase(folders::folderFileName(sources.textAt(i)), st.currentFile)) {
-            sources.setSelection(i);
-            return;
-        }
-    }
-}
-
 void Reader::chooseSource() {
     platform::ListModel& sources = m_run.lists.sources;
     if (sources.empty() || sources.selectedIndex() < 0) return;
     if (!mayReplaceText()) {
-        selectSourceInForce();
+        packet::selectSourceInForce(m_run.lists, m_run.reader);
         return;
     }
     const std::string text = sources.selectedText().substr(0, 25);
+    const std::string file =
+        packet::FileList(sources, m_run.lists.sourceFiles).fileAt(sources.selectedIndex());
     packet::ReaderState& st = m_run.reader;
     st.rememberedFolder = sources.selectedIndex();
     packet::resetHeaderLists(m_run.lists, st);
@@ -239,9 +222,12 @@ void Reader::chooseSource() {
         st.currentFile = m_run.info.outboxName;
     } else {
         st.source = packet::SourceKind::Folder;
-        st.currentFile = folders::folderFileName(text);
+        // The file the folder was found in: its title need not give its name.
+        st.currentFile = file.empty() ? folders::folderFileName(text) : file;
     }
     packet::runLoader(m_run, m_services);
+    // The inbox is the packet's message file: its personal mail is listed as the intake lists it.
+    if (st.source == packet::SourceKind::Inbox) packet::countPersonalMail(m_run.lists, st);
     if (st.messageCount() == 0) {
         m_services.ui.messageBox("That database has no messages yet!!", "Quorvale", Buttons::Ok);
     } else {
@@ -253,10 +239,18 @@ bool Reader::openSource(const std::string& name, packet::SourceKind kind, const 
     packet::ReaderState& st = m_run.reader;
     const std::string path = packet::sourceFilePath(m_services.files, m_run.paths, kind, file);
     if (path.empty() || !m_services.files.exists(path)) return false;
-    if (m_run.lists.sources.findNamed(name) >= 0) st.rememberedFolder = m_run.lists.sources.selectedIndex();
     packet::resetHeaderLists(m_run.lists, st);
     st.source = kind;
     st.currentFile = file;
+    platform::ListModel& sources = m_run.lists.sources;
+    // By its file; a folder the list does not hold by its file yet, by its name.
+    if (kind == packet::SourceKind::Folder &&
+        packet::FileList(sources, m_run.lists.sourceFiles).indexOfFile(file) < 0) {
+        sources.findNamed(name);
+    } else {
+        packet::selectSourceInForce(m_run.lists, st);
+    }
+    if (sources.selectedIndex() >= 0) st.rememberedFolder = sources.selectedIndex();
     packet::runLoader(m_run, m_services);
     return true;
 }

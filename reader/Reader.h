@@ -29,8 +29,6 @@ class Reader {
 
     // The three lists.
     void chooseSource();
-    // Selects the source list's entry of the source being read.
-    void selectSourceInForce();
     // Makes a source current and scans it, selecting its entry in the source list; no
     // message is loaded. False when its file is not there.
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file);

@@ -304,3 +304,91 @@ TEST_F(Folders, AnInterruptedRewriteLeavesTheFileAsItWas) {
     EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), before);
     EXPECT_EQ(platform::DiskFiles().find(h.home / "WORK", "*.tmp").size(), 0u) << "no temporary file is left";
 }
+
+// Every folder file is listed, also two of one title, and no new or renamed folder is ever
+// written over a file that is there.
+TEST_F(Folders, TwoFoldersOfOneTitleAreBothListedAndNeitherIsOverwritten) {
+    open({subject("x")});
+    h.home.write("a.db", messageFile({subject("in a")}, "Work"));
+    const std::string b = messageFile({subject("in b"), subject("more of b")}, "Work");
+    h.home.write("b.db", b);
+    typeName("b");
+    typeName("b");
+    folderDialog([&](Dialog& d) {
+        EXPECT_EQ(d.list(r::kFolderList).items(), (std::vector<std::string>{"Work", "Work"}));
+        d.clicked(r::kFolderNew);
+        d.selected(r::kFolderList, 0);
+        d.clicked(r::kFolderRename);
+        EXPECT_EQ(d.list(r::kFolderList).count(), 2);
+        d.selected(r::kFolderList, 1);
+        d.clicked(r::kFolderOpen);
+    });
+    EXPECT_EQ(h.ui.boxTexts(),
+              (std::vector<std::string>{"Sorry, the first 8 letters of folder names\r\nmust be unique!",
+                                        "Sorry, the first 8 letters of folder names\r\nmust be unique!"}));
+    EXPECT_EQ(h.home.read("b.db"), b) << "b.db as it was";
+    EXPECT_TRUE(h.home.exists("a.db"));
+    EXPECT_EQ(h.window().run().reader.currentFile, "b.db") << "each entry opens its own file";
+    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
+    // The source list holds both as well, each with its file.
+    auto& sources = h.window().run().lists.sources;
+    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "Work", "Work"}));
+    h.host->choose(r::ctl::kSourceList, 2);
+    EXPECT_EQ(h.window().run().reader.currentFile, "a.db");
+    EXPECT_EQ(subjectShown(), "in a");
+}
+
+// The source list goes by the folder's file, whatever its title says.
+TEST_F(Folders, AFolderWhoseTitleDoesNotGiveItsFileOpensFromTheSourceList) {
+    h.home.write("zzz.db", messageFile({subject("old one"), subject("older one")}, "archive"));
+    open({subject("x")});
+    auto& sources = h.window().run().lists.sources;
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("archive"));
+    EXPECT_EQ(h.window().run().reader.currentFile, "zzz.db");
+    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
+    EXPECT_EQ(subjectShown(), "old one");
+    for (const std::string& t : h.ui.boxTexts()) EXPECT_EQ(t.find("no messages yet"), std::string::npos);
+}
+
+// Renaming the folder being read moves the reader with it.
+TEST_F(Folders, RenamingTheFolderBeingReadFollowsItToItsNewFile) {
+    h.home.write("Work.db", messageFile({subject("first"), subject("second")}, "Work"));
+    open({subject("x")});
+    auto& sources = h.window().run().lists.sources;
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("Work"));
+    h.host->command(r::ctl::kNext);
+    ASSERT_EQ(subjectShown(), "second");
+    typeName("Saved");
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Work"));
+        d.clicked(r::kFolderRename);
+    });
+    EXPECT_FALSE(h.home.exists("Work.db"));
+    EXPECT_EQ(h.window().run().reader.currentFile, "Saved.db");
+    EXPECT_EQ(sources.selectedText(), "Saved") << "the source list names it as it now is";
+    h.ui.forget();
+    h.host->command(r::ctl::kLast);
+    EXPECT_EQ(subjectShown(), "first");
+    EXPECT_TRUE(h.ui.boxes().empty());
+}
+
+// The source list shows the folders as they are and the source in force, at once.
+TEST_F(Folders, TheSourceListFollowsTheFolderDialog) {
+    open({subject("x")});
+    auto& sources = h.window().run().lists.sources;
+    typeName("Work");
+    folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
+    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "Work"})) << "a new folder";
+    EXPECT_EQ(sources.selectedText(), "INBOX");
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Work"));
+        d.clicked(r::kFolderOpen);
+    });
+    EXPECT_EQ(sources.selectedText(), "Work") << "an opened folder is the source in force";
+    h.ui.answer(platform::answer::kOk);
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Work"));
+        d.clicked(r::kFolderDelete);
+    });
+    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX"})) << "a deleted one goes";
+}

@@ -566,3 +566,22 @@ TEST_F(Reader, NextSaysWhatIsMissingInsteadOfShowingNothing) {
         h.ui.boxes()[0].text.rfind("The directory\r\n" + (h.home / "NOWHERE") + "\r\ndoes not exist", 0), 0u);
     EXPECT_EQ(h.ui.boxes()[0].caption, "Quorvale");
 }
+
+// Choosing INBOX scans the packet's message file anyway: its personal mail is there again.
+TEST_F(Reader, ChoosingInboxAgainListsItsPersonalMail) {
+    Msg mine;
+    mine.to = "JOHN DOE";
+    h.home.write("Work.db", messageFile({Msg{}}, "Work"));
+    open({Msg{}, mine, mine});
+    ASSERT_EQ(state().personalCount(), 2);
+    auto& sources = h.window().run().lists.sources;
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("Work"));
+    h.host->choose(r::ctl::kSourceList, sources.indexOfExact("INBOX"));
+    EXPECT_FALSE(state().personalView()) << "a source comes up in the all view";
+    h.ui.forget();
+    press(r::cmd::kPersonal);
+    EXPECT_TRUE(h.ui.boxes().empty()) << "no \"No Personal Mail!\"";
+    EXPECT_TRUE(state().personalView());
+    EXPECT_EQ(state().personalCount(), 2);
+    EXPECT_EQ(state().position(), 1);
+}
