@@ -2,6 +2,7 @@
 
 #include "dialogs/CharacterPicker.h"
 #include "dialogs/ColorsDialog.h"
+#include "dialogs/SystemDialog.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/HelpViewer.h"
 #include "resources/Cues.h"
@@ -41,6 +42,11 @@ void bind(platform::CommandTable& commands, packet::RunState& run, const platfor
     commands.on(r::cmd::kSetupColors, [&run, services, &cues, &window, &host] {
         cues.play(r::cue::kSetupColors);
         setupColors(run, services, window, host);
+    });
+    commands.on(r::cmd::kSetupSystem, [&run, services, &cues] {
+        cues.play(r::cue::kSetupSystem);
+        SystemDialog dialog(services, run.paths.home());
+        services.ui.execute(dialog);
     });
     commands.on(r::cmd::kCharacterPicker, [services, &cues, &window] {
         cues.play(r::cue::kCharacterPicker);

@@ -9,7 +9,7 @@
 
 namespace dialogs {
 
-// Setup, Colors; View, Character Picker; the Help menu.
+// Setup, System and Setup, Colors; View, Character Picker; the Help menu.
 void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
           platform::CuePlayer& cues, platform::WindowHost& window, DialogsHost& host);
 

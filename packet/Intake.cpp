@@ -8,6 +8,7 @@
 #include "platform/Leftovers.h"
 #include "platform/ProgramWait.h"
 #include "resources/Ids.h"
+#include "settings/SystemSettings.h"
 
 namespace packet {
 
@@ -104,10 +105,14 @@ void Intake::startupPacketStep() {
         m_area.insert("packet called 'TUTORIAL.QWK'.\r\n");
         m_run.reader.switchView(false);
     }
+    // Setup, System may answer two of the questions below for good.
+    const settings::SystemSettings system =
+        settings::loadSystemSettings(m_services.files, m_run.paths.home());
     if (m_presence.inbox && m_presence.packet) {
         // The old inbox goes to the backups with the unpack, as one step: when the packet
         // cannot be unpacked, it stays, and is read.
-        if (ask("Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup "
+        if (system.opensNewPackets() ||
+            ask("Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup "
                 "dir?")) {
             m_presence.inbox = false;
         } else if (ask("Move QWK to backup dir?")) {
@@ -120,7 +125,8 @@ void Intake::startupPacketStep() {
         check();
     }
     if (m_presence.inbox) openPacket();
-    if (m_presence.replyPacket && ask("The REP dir contains a reply packet.\r\nMove it to the backup dir?")) {
+    if (m_presence.replyPacket && !system.keepsReplyPackets() &&
+        ask("The REP dir contains a reply packet.\r\nMove it to the backup dir?")) {
         if (!m_run.info.replyName.empty()) {
             moveToBackups(m_services.files, m_services.ui, m_run.paths, m_run.paths.text(Paths::kReplies),
                           m_run.info.replyName);

@@ -7,6 +7,7 @@
 #include "packet/PacketFiles.h"
 #include "platform/Leftovers.h"
 #include "platform/ProgramWait.h"
+#include "settings/SystemSettings.h"
 
 namespace reply {
 
@@ -98,7 +99,9 @@ bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& pa
 void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher,
                   const packet::Paths& paths, const packet::PacketInfo& info) {
     if (!packet::checkPacketFiles(files, paths).outbox) return;
-    if (ui.messageBox("The OUTBOX contains messages.\r\nExport them to a reply packet?", "Quorvale",
+    // Setup, System may have answered the question for good.
+    if (!settings::loadSystemSettings(files, paths.home()).packsOutbox() &&
+        ui.messageBox("The OUTBOX contains messages.\r\nExport them to a reply packet?", "Quorvale",
                       Buttons::YesNo) != platform::answer::kYes) {
         return;
     }

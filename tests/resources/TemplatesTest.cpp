@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "dialogs/CharacterPicker.h"
 #include "dialogs/ColorsDialog.h"
+#include "dialogs/SystemDialog.h"
 #include "folders/FolderDialog.h"
 #include "packet/Loader.h"
 #include "platform/CommonDialogs.h"
@@ -75,6 +76,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
          [&] { return std::make_unique<taglines::StealDialog>(run.scratch, run.taglines.options); }},
         {"COLORS", [&] { return std::make_unique<dialogs::ColorsDialog>(run.colours, h.ui); }},
         {"ASCII", [&] { return std::make_unique<dialogs::CharacterPicker>(h.ui, h.host->edit()); }},
+        {"SYSTEM", [&] { return std::make_unique<dialogs::SystemDialog>(services, run.paths.home()); }},
         // The about dialog is one of no class of its own.
         {"ABOUT", [] { return std::make_unique<platform::Dialog>("ABOUT"); }},
     };
