@@ -229,10 +229,15 @@ TEST_F(Choices, ArcAnyOutboxFilesFoundPacksTheOutboxAtExitWithoutAsking) {
     h.ui.answer(kNo);  // keep the outbox at start
     ASSERT_TRUE(h.start());
     h.ui.forget();
+    h.launcher.program = [](const std::vector<std::string>& argv) {
+        std::string error;
+        if (!tools::putFile(argv[1], argv[2], error)) throw std::runtime_error(error);
+    };
     h.host->command(r::cmd::kExit);
     EXPECT_TRUE(h.ui.boxes().empty()) << "no export question, and none for the inbox";
     ASSERT_EQ(h.launcher.calls().size(), 1u);
     EXPECT_EQ(h.launcher.calls()[0].argv.back(), h.home / "WORK/MYBOARD.MSG");
+    EXPECT_TRUE(h.home.exists("REP/MYBOARD.REP"));
 }
 
 TEST_F(Choices, WithoutArcTheExitAsksAsBefore) {
