@@ -2,8 +2,12 @@
 //
 // control.txt is CONTROL.DAT with plain line ends. messages.txt holds the messages, each
 // a run of "@field value" lines (conference, from, to, subject, date, time, status),
-// then its body lines, then "@end". "\xHH" in a body stands for the byte HH.
+// then its body lines, then "@end". Each file of files/ (the welcome, news and bulletin
+// texts) goes into the packet under its own name, its lines ended by CR LF. "\xHH" in a body
+// or a file stands for the byte HH.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -101,8 +105,26 @@ int main(int argc, char** argv) {
         inBody = true;
         m.lines.push_back(unescape(line));
     }
+    std::vector<std::pair<std::string, std::string>> entries{{"CONTROL.DAT", controlDat},
+                                                             {"MESSAGES.DAT", messagesDat}};
+    std::vector<std::filesystem::path> texts;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(src + "/files", ec)) {
+        if (e.is_regular_file()) texts.push_back(e.path());
+    }
+    std::sort(texts.begin(), texts.end());
+    for (const auto& path : texts) {
+        std::string text;
+        if (!readFile(path.string(), text)) {
+            std::fprintf(stderr, "mktutorial: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        std::string packed;
+        for (const std::string& l : splitLines(text)) packed += unescape(l) + "\r\n";
+        entries.emplace_back(path.filename().string(), packed);
+    }
     std::string error;
-    if (!tools::writeZip(argv[2], {{"CONTROL.DAT", controlDat}, {"MESSAGES.DAT", messagesDat}}, error)) {
+    if (!tools::writeZip(argv[2], entries, error)) {
         std::fprintf(stderr, "mktutorial: %s\n", error.c_str());
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "resources/templates/Platform.h"
 #include "resources/templates/Reader.h"
 #include "tests/support/PacketHome.h"
+#include "tools/Archive.h"
 
 using platform::Dialog;
 using platform::test::ScriptedUi;
@@ -456,4 +457,30 @@ TEST_F(TextFiles, AShownFileAsksBeforeTypedTextGoesAndAnImportCountsAsTyped) {
     press(r::ctl::kNext);
     EXPECT_TRUE(h.ui.boxes().empty());
     EXPECT_EQ(area().text(), "three\r\n");
+}
+
+TEST_F(TextFiles, TheTutorialPacketBringsItsWelcomeNewsAndTwoBulletins) {
+    std::string error;
+    h.home.makeDir("WORK");
+    ASSERT_TRUE(tools::extractAll(std::string(QV_BUILD_DATA_DIR) + "/TUTORIAL.QWK", h.home / "WORK", error))
+        << error;
+    ASSERT_TRUE(h.start());
+    press(r::cmd::kEditBox);
+    h.ui.forget();
+    press(r::cmd::kWelcome);
+    EXPECT_TRUE(area().text().starts_with("\xC9\xCD\xCD")) << "a CP437 box";
+    EXPECT_NE(area().text().find("Welcome to the Quorvale Tutorial board!"), std::string::npos);
+    press(r::cmd::kNewFiles);
+    EXPECT_NE(area().text().find("Board news"), std::string::npos);
+    h.ui.onDialog("BULLETINS", [](Dialog& d) {
+        EXPECT_EQ(d.list(r::kBulletinsList).items(), (std::vector<std::string>{"BLT-0.1", "BLT-0.2"}));
+        d.selected(r::kBulletinsList, 1);
+        d.clicked(r::kIdOk);
+    });
+    press(r::cmd::kBulletins);
+    EXPECT_NE(area().text().find("Bulletin 2: Files to try"), std::string::npos);
+    EXPECT_NE(area().text().find("\xDA\xC4\xC4"), std::string::npos) << "its table is drawn in CP437";
+    EXPECT_TRUE(h.ui.boxes().empty());
+    press(r::cmd::kGoodbye);
+    EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"No goodbye file found!"});
 }
