@@ -1,5 +1,7 @@
 #include "reader/TextFiles.h"
 
+#include <algorithm>
+
 #include "packet/ControlFile.h"
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
@@ -102,12 +104,26 @@ std::string TextFiles::askFileName(platform::FileDialogMode mode, const std::str
 
 std::optional<std::vector<std::string>> TextFiles::readTextFile(const std::string& path) {
     std::string why;
-    const auto bytes = platform::readWhole(m_services.files, path, why);
-    if (!bytes) {
+    std::string bytes;
+    auto in = m_services.files.openRead(path, why);
+    if (in) {
+        // Each byte read shows as one at least, so what lies past the area's limit cannot show:
+        // a huge file is not read whole.
+        bytes.resize(
+            static_cast<std::size_t>(std::min<std::int64_t>(in->size(), platform::EditArea::kLimit + 1)));
+        const std::int64_t got = in->read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        if (got < 0) {
+            in.reset();
+            why = "read error";
+        } else {
+            bytes.resize(static_cast<std::size_t>(got));
+        }
+    }
+    if (!in) {
         m_services.ui.messageBox("Cannot read " + path + ":\r\n" + why, "Quorvale", Buttons::Ok);
         return std::nullopt;
     }
-    return textFileLines(*bytes);
+    return textFileLines(bytes);
 }
 
 void TextFiles::insertLines(const std::string& path, const std::vector<std::string>& lines, bool usersOwn) {
@@ -126,8 +142,7 @@ void TextFiles::insertLines(const std::string& path, const std::vector<std::stri
     }
     if (whole < lines.size()) {
         m_services.ui.messageBox(platform::fileName(path) + " does not fit in the message area whole:\r\n" +
-                                     "only " + std::to_string(whole) + " of its " +
-                                     std::to_string(lines.size()) + " lines are in.",
+                                     "only its first " + std::to_string(whole) + " lines are in.",
                                  "Quorvale", Buttons::Ok);
     }
 }

@@ -151,20 +151,35 @@ TEST_F(TextFiles, AFileThatCannotBeReadIsSaidAndTheAreaStays) {
 
 TEST_F(TextFiles, AFileLargerThanTheAreaFillsItAndSaysHowMuchIsIn) {
     openSample();
-    area().clear();
-    std::string big;
-    const int lines = platform::EditArea::kLimit / 100 + 100;
-    for (int i = 0; i < lines; ++i) big += std::string(98, 'z') + kCrLf;
-    h.home.write("big.txt", big);
-    chooseFile("big.txt");
-    press(r::cmd::kImportAscii);
-    const int whole = platform::EditArea::kLimit / 100;
+    const int limit = platform::EditArea::kLimit;
+    const int whole = limit / 100;
     // A line that fits in part keeps what fits, but never a CR without its LF.
-    EXPECT_EQ(area().length(), whole * 100 + std::min(platform::EditArea::kLimit % 100, 98));
-    EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"big.txt does not fit in the message area whole:\r\n"
-                                                        "only " +
-                                                        std::to_string(whole) + " of its " +
-                                                        std::to_string(lines) + " lines are in."});
+    const int filled = whole * 100 + std::min(limit % 100, 98);
+    const std::string said = "big.txt does not fit in the message area whole:\r\nonly its first " +
+                             std::to_string(whole) + " lines are in.";
+    struct Case {
+        const char* what;
+        std::string lineEnd;
+        int lines;
+        int length;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"CR LF lines past the limit", kCrLf, whole + 100, filled, {said}},
+        {"LF lines, each shown a byte longer", "\n", 2 * whole, filled, {said}},
+        {"a file that just fits", kCrLf, whole, whole * 100, {}},
+    };
+    for (const Case& c : cases) {
+        area().clear();
+        h.ui.forget();
+        std::string big;
+        for (int i = 0; i < c.lines; ++i) big += std::string(98, 'z') + c.lineEnd;
+        h.home.write("big.txt", big);
+        chooseFile("big.txt");
+        press(r::cmd::kImportAscii);
+        EXPECT_EQ(area().length(), c.length) << c.what;
+        EXPECT_EQ(h.ui.boxTexts(), c.boxes) << c.what;
+    }
 }
 
 TEST_F(TextFiles, SaveAsciiWritesEveryLineAndATypedLastLineToo) {
