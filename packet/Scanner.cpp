@@ -47,7 +47,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     // touched, so it costs no memory, and the lists never move to grow or to shrink.
     const auto most = static_cast<std::size_t>(size / h::kBlockSize);
     MessageIndex& index = m_lists.index;
-    index.reserve(index.size() + most);
+    index.reserve(static_cast<std::size_t>(index.size()) + most);
     m_lists.messages.reserve(static_cast<std::size_t>(m_lists.messages.count()) + most,
                              m_lists.messages.textBytes() + most * kMostLineBytes);
 
