@@ -142,6 +142,8 @@ std::vector<std::string> namedFiles(platform::Files& files, const std::string& d
 struct Move {
     std::string from;
     std::string to;
+    // The work copy of a packet can always be unpacked again: its moves are not synced.
+    bool sync = true;
 };
 
 // Undoes the moves made, the last first. What cannot be moved back is said in `why`.
@@ -158,7 +160,7 @@ bool moveAll(platform::Files& files, const std::vector<Move>& moves, std::vector
              std::string& why) {
     for (const Move& m : moves) {
         std::string err;
-        if (!files.move(m.from, m.to, err)) {
+        if (!(m.sync ? files.move(m.from, m.to, err) : files.moveUnsynced(m.from, m.to, err))) {
             why = "cannot move " + m.from + " to " + m.to + ": " + err;
             undo(files, done, why);
             return false;
@@ -234,7 +236,7 @@ bool replaceInbox(platform::Files& files, const Paths& paths, const std::string&
     if (!movesToBackups(files, paths, work, old, moves, why)) return false;
     const std::size_t toBackups = moves.size();
     for (const std::string& name : incoming)
-        moves.push_back({platform::joinPath(unpacked, name), platform::joinPath(work, name)});
+        moves.push_back({platform::joinPath(unpacked, name), platform::joinPath(work, name), false});
     std::vector<Move> done;
     if (!moveAll(files, moves, done, why)) return false;
     removeOtherCases(files, {moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(toBackups)});

@@ -39,15 +39,6 @@ bool writeAllTo(int fd, std::string_view bytes, std::string& why) {
     return true;
 }
 
-void syncDirectoryOf(const std::string& path) {
-    const std::string dir = fs::path(path).parent_path().string();
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The temporary files this process is writing now. Named after the process, so that a later
 // start can tell those a killed run left; one of that name that is not ours now is such a
 // leftover (of a process whose number this one has been given again).
@@ -116,7 +107,7 @@ class DiskOutFile final : public OutFile {
             ::unlink(m_temp.c_str());
             return false;
         }
-        syncDirectoryOf(m_target);
+        m_owner.syncDirectoryOf(m_target);
         return true;
     }
     const std::string& error() const override { return m_error; }
@@ -282,11 +273,29 @@ bool DiskFiles::append(const std::string& path, std::string_view bytes, std::str
     return ok;
 }
 
-bool DiskFiles::move(const std::string& fromPath, const std::string& toPath, std::string& why) {
+void DiskFiles::syncDirectoryOf(const std::string& path) {
+    const std::string dir = fs::path(path).parent_path().string();
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool DiskFiles::move(const std::string& from, const std::string& to, std::string& why) {
+    return moveFile(from, to, true, why);
+}
+
+bool DiskFiles::moveUnsynced(const std::string& from, const std::string& to, std::string& why) {
+    return moveFile(from, to, false, why);
+}
+
+bool DiskFiles::moveFile(const std::string& fromPath, const std::string& toPath, bool sync,
+                         std::string& why) {
     const std::string from = onDisk(fromPath);
     const std::string to = onDisk(toPath);
     if (::rename(from.c_str(), to.c_str()) == 0) {
-        syncDirectoryOf(to);
+        if (sync) syncDirectoryOf(to);
         return true;
     }
     if (errno != EXDEV) {

@@ -28,12 +28,17 @@ class DiskFiles : public Files {
     std::unique_ptr<OutFile> create(const std::string& path, std::string& why) override;
     bool append(const std::string& path, std::string_view bytes, std::string& why) override;
     bool move(const std::string& from, const std::string& to, std::string& why) override;
+    bool moveUnsynced(const std::string& from, const std::string& to, std::string& why) override;
     bool remove(const std::string& path, std::string& why) override;
 
     // Every write to the disk goes through here; a test double may fail it part way.
     virtual bool writeBytes(int fd, std::string_view bytes, std::string& why);
+    // Waits for the directory holding `path` to be on the disk: a file made or moved there
+    // keeps its name after a crash.
+    virtual void syncDirectoryOf(const std::string& path);
 
   private:
+    bool moveFile(const std::string& from, const std::string& to, bool sync, std::string& why);
     // The path as the system takes it: a relative one from the current directory given, if any.
     std::string onDisk(const std::string& path) const;
 

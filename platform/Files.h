@@ -57,6 +57,9 @@ class Files {
     virtual bool append(const std::string& path, std::string_view bytes, std::string& why) = 0;
     // Moves a file, replacing the target; a failed move leaves the file where it was.
     virtual bool move(const std::string& from, const std::string& to, std::string& why) = 0;
+    // The same for a file that can always be made again, the work copy of a packet: the move
+    // is not waited for to reach the disk.
+    virtual bool moveUnsynced(const std::string& from, const std::string& to, std::string& why) = 0;
     virtual bool remove(const std::string& path, std::string& why) = 0;
 };
 

@@ -80,7 +80,9 @@ class WaitWindow final : public QDialog {
     }
 };
 
-constexpr int kWaitLookMs = 50;
+// How often the wait box looks whether the program has ended: what follows the program (the
+// scan of the packet it unpacked) waits for this look, and a look costs next to nothing.
+constexpr int kWaitLookMs = 5;
 
 }  // namespace
 

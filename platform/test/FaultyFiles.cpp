@@ -30,4 +30,9 @@ std::unique_ptr<InFile> FaultyFiles::openRead(const std::string& path, std::stri
     return DiskFiles::openRead(path, why);
 }
 
+void FaultyFiles::syncDirectoryOf(const std::string& path) {
+    m_synced.push_back(path);
+    DiskFiles::syncDirectoryOf(path);
+}
+
 }  // namespace platform::test

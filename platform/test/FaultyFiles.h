@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/DiskFiles.h"
 
@@ -20,8 +21,12 @@ class FaultyFiles final : public DiskFiles {
     bool writeBytes(int fd, std::string_view bytes, std::string& why) override;
     bool makeDirectory(const std::string& path, std::string& why) override;
     std::unique_ptr<InFile> openRead(const std::string& path, std::string& why) override;
+    // Syncs as the disk does, and keeps the names of the files synced into their directory.
+    void syncDirectoryOf(const std::string& path) override;
+    const std::vector<std::string>& syncedNames() const { return m_synced; }
 
   private:
+    std::vector<std::string> m_synced;
     long long m_budget = -1;
     bool m_failMkdir = false;
     std::set<std::string> m_unreadable;

@@ -107,6 +107,21 @@ TEST_F(Intake, BothPresentYesMovesTheInboxAsideAndOpensThePacket) {
     EXPECT_EQ(lists().messages.count(), 3) << "the new packet is open";
 }
 
+TEST_F(Intake, TheWorkCopyMovesInUnsyncedAndTheOldInboxToTheBackupsSynced) {
+    unpackedInbox(messageFile({Msg{}}));
+    dropPacket();
+    h.ui.answer(kYes);
+    ASSERT_TRUE(h.start());
+    // The packet can always be unpacked again; the old inbox, once its packet is gone, cannot.
+    std::vector<std::string> toBackups;
+    for (const std::string& path : h.files.syncedNames()) {
+        EXPECT_EQ(path.find("/WORK/"), std::string::npos) << path;
+        if (path.find("/BACKUPS/") != std::string::npos) toBackups.push_back(platform::fileName(path));
+    }
+    std::sort(toBackups.begin(), toBackups.end());
+    EXPECT_EQ(toBackups, (std::vector<std::string>{"CONTROL.DAT", "MESSAGES.DAT"}));
+}
+
 TEST_F(Intake, BothPresentNoThenNoOpensTheOldInboxAndAsksAgainNextTime) {
     unpackedInbox(messageFile({Msg{}}));
     dropPacket();
