@@ -23,10 +23,11 @@ namespace app {
 namespace r = resources;
 using platform::Buttons;
 
-MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services, bool firstInstance)
+MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services,
+                       platform::InstanceCheck instance)
     : m_host(host),
       m_services(services),
-      m_firstInstance(firstInstance),
+      m_instance(std::move(instance)),
       m_cues(services.sound, services.files) {
     // The child controls, in the order of the layout; hidden lists are models only.
     std::vector<platform::Control*> children;
@@ -115,11 +116,25 @@ void MainWindow::bindCommands() {
 bool MainWindow::setUp() {
     packet::RunState& run = *m_run;
     // A second copy says so and ends, with nothing else done.
-    if (!m_firstInstance) {
+    if (m_instance.state == platform::InstanceCheck::State::AnotherRuns) {
         m_services.ui.messageBox("Quorvale is already running!", "Quorvale", Buttons::Ok);
         return false;
     }
+    if (m_instance.state == platform::InstanceCheck::State::Unknown) {
+        m_services.ui.messageBox("Quorvale cannot make sure that it runs only once:\r\n" + m_instance.why +
+                                     ".\r\nIt starts all the same.",
+                                 "Quorvale", Buttons::Ok);
+    }
     run.paths.setHome(m_services.files.currentDirectory());
+    if (run.paths.home().empty()) {
+        // Made from an empty home, every path would name a directory at the root.
+        m_services.ui.messageBox(
+            "Quorvale cannot find the directory it was started in\r\n"
+            "(it may have been removed). Start it from a directory\r\n"
+            "that exists, or name one with --home.",
+            "Quorvale", Buttons::Ok);
+        return false;
+    }
     if (!homeFitsDefaults(run.paths.home())) {
         // Cut to fit, a default would name another directory: better to say so and stop.
         m_services.ui.messageBox("The home directory\r\n" + run.paths.home() +
@@ -152,12 +167,34 @@ bool MainWindow::setUp() {
     m_taglines->reset(run.paths.home(), static_cast<std::uint32_t>(
                                             std::chrono::system_clock::now().time_since_epoch().count()));
     m_host.setTitle("Quorvale v" + std::string(resources::kVersion));
+    if (!prepareDirectories()) return false;
+    removeLeftovers(m_services.files, run.paths);
     m_intake->startupPacketStep();
     return true;
 }
 
 void MainWindow::makeWorkingDirectories() {
-    app::makeWorkingDirectories(m_services.files, m_run->paths);
+    // The set-up made them; this runs again for the packet step only.
+    std::string why;
+    if (!app::makeWorkingDirectories(m_services.files, m_run->paths, why))
+        m_services.ui.messageBox(why + ".", "Quorvale", Buttons::Ok);
+}
+
+bool MainWindow::prepareDirectories() {
+    packet::Paths& paths = m_run->paths;
+    std::string why;
+    if (app::makeWorkingDirectories(m_services.files, paths, why)) return true;
+    // Saved paths that cannot serve would end every start: the defaults are offered instead.
+    if (m_services.ui.messageBox(
+            why + ".\r\nUse the default paths this time?\r\n(Setup, Paths changes them for good.)",
+            "Quorvale", Buttons::YesNo) == platform::answer::kYes) {
+        setDefaultPaths(paths);
+        if (app::makeWorkingDirectories(m_services.files, paths, why)) return true;
+        m_services.ui.messageBox(why + ".", "Quorvale", Buttons::Ok);
+    }
+    m_services.ui.messageBox("Quorvale cannot run without its QWK, REP and WORK directories.", "Quorvale",
+                             Buttons::Ok);
+    return false;
 }
 
 void MainWindow::loadCurrentMessage() {

@@ -11,6 +11,7 @@
 #include "platform/CommandTable.h"
 #include "platform/Control.h"
 #include "platform/CuePlayer.h"
+#include "platform/InstanceLock.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
@@ -37,7 +38,8 @@ class MainWindow final : public platform::WindowEvents,
     static constexpr const char* kTitle = "Quorvale";
     static constexpr platform::Rgb kBackground{64, 128, 64};
 
-    MainWindow(platform::WindowHost& host, const platform::Services& services, bool firstInstance);
+    MainWindow(platform::WindowHost& host, const platform::Services& services,
+               platform::InstanceCheck instance);
     ~MainWindow() override;
 
     // The start-up sequence. False when this copy must end at once (another one runs).
@@ -75,6 +77,8 @@ class MainWindow final : public platform::WindowEvents,
     void bindCommands();
     platform::ListModel& listModel(int id);
     void exitButton();
+    // Makes the working directories, or offers the default paths; false when the program cannot run.
+    bool prepareDirectories();
     // Asks before the program ends over what the user is writing.
     bool mayDiscard();
 
@@ -96,7 +100,7 @@ class MainWindow final : public platform::WindowEvents,
 
     platform::WindowHost& m_host;
     platform::Services m_services;
-    bool m_firstInstance;
+    platform::InstanceCheck m_instance;
     bool m_destroyed = false;
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;

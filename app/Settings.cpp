@@ -1,7 +1,10 @@
 #include "app/Settings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "packet/PacketFiles.h"
 #include "platform/Fatal.h"
 #include "platform/Text.h"
 #include "resources/Cues.h"
@@ -52,27 +55,82 @@ void loadPathSettings(platform::Files& files, Paths& paths) {
     }
 }
 
-void savePathSettings(platform::Files& files, const Paths& paths) {
+bool savePathSettings(platform::Files& files, const Paths& paths, std::string* why) {
     std::string bytes;
     bytes.reserve(kPathSettingsSize);
     for (int i = 0; i < Paths::kCount; ++i) bytes.append(paths.entry(i).data(), Paths::kEntrySize);
     const std::string path = platform::joinPath(paths.home(), kPathSettingsFile);
-    std::string why;
-    if (!platform::writeWhole(files, path, bytes, why))
-        platform::fatalFileError("Cannot write " + path + ": " + why);
+    std::string reason;
+    if (platform::writeWhole(files, path, bytes, reason)) return true;
+    if (why) *why = "cannot write " + path + ": " + reason;
+    return false;
 }
 
-void makeWorkingDirectories(platform::Files& files, const Paths& paths) {
+std::string_view pathLabel(int index) {
+    // The label rows stand before their edit fields in the template, in field order.
+    int seen = 0;
+    for (const r::ControlRow& row : r::kSetupControls) {
+        if (row.kind != r::ControlKind::Static) continue;
+        if (seen++ == index) return row.label;
+    }
+    return {};
+}
+
+namespace {
+std::string parentOf(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+}  // namespace
+
+std::string directoryProblem(platform::Files& files, const std::string& path) {
+    if (platform::text::trimTrailingBlanks(path).empty()) return "it is empty";
+    if (files.exists(path)) return files.isDirectory(path) ? std::string() : path + " is not a directory";
+    // The missing directories are made down from the nearest one that is there.
+    std::string above = parentOf(path);
+    while (!files.exists(above) && above != parentOf(above)) above = parentOf(above);
+    if (!files.isDirectory(above)) return path + " cannot be made: " + above + " is not a directory";
+    return {};
+}
+
+bool makeWorkingDirectories(platform::Files& files, const Paths& paths, std::string& why) {
     for (int i : {Paths::kPackets, Paths::kReplies, Paths::kWork}) {
         const std::string dir = paths.text(i);
         if (files.exists(dir)) continue;
-        std::string why;
-        if (!files.makeDirectory(dir, why))
-            platform::fatalFileError("Cannot create the directory " + dir + ": " + why);
+        // A directory whose parents are missing too: they are made first.
+        std::vector<std::string> missing{dir};
+        while (!files.exists(parentOf(missing.back())) && parentOf(missing.back()) != missing.back())
+            missing.push_back(parentOf(missing.back()));
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            std::string reason;
+            if (!files.makeDirectory(*it, reason)) {
+                why = std::string(pathLabel(i)) + ": the directory " + dir + " cannot be made: " + reason;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void removeLeftovers(platform::Files& files, const Paths& paths) {
+    std::string work = paths.text(Paths::kWork);
+    while (work.size() > 1 && work.back() == '/') work.pop_back();
+    const std::size_t slash = work.rfind('/');
+    const std::string besideWork = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : work.substr(0, slash);
+    std::vector<std::string> done;
+    for (const std::string& dir : {paths.home(), paths.text(Paths::kPackets), paths.text(Paths::kReplies),
+                                   work, paths.text(Paths::kBackups), besideWork}) {
+        if (std::find(done.begin(), done.end(), dir) != done.end()) continue;
+        done.push_back(dir);
+        files.removeLeftovers(dir);
     }
 }
 
-SetupPathsDialog::SetupPathsDialog(platform::Ui& ui, const Paths& paths) : Dialog("SETUP"), m_ui(ui) {
+SetupPathsDialog::SetupPathsDialog(platform::Ui& ui, platform::Files& files, const Paths& paths)
+    : Dialog("SETUP"), m_ui(ui), m_files(files), m_paths(paths) {
     m_defaults.setHome(paths.home());
     setDefaultPaths(m_defaults);
     for (int i = 0; i < Paths::kCount; ++i)
@@ -103,16 +161,41 @@ void SetupPathsDialog::apply(Paths& paths) const {
     }
 }
 
+bool SetupPathsDialog::canClose() {
+    Paths edited = m_paths;
+    for (int i = 0; i < Paths::kCount; ++i) {
+        const std::string text = control(r::kPathFieldFirst + i).text().substr(0, Paths::kMaxText);
+        if (text != edited.text(i)) edited.set(i, text);
+    }
+    std::string problem;
+    for (int i : {Paths::kPackets, Paths::kReplies, Paths::kWork, Paths::kBackups}) {
+        if (const std::string why = directoryProblem(m_files, edited.text(i)); !why.empty()) {
+            problem = std::string(pathLabel(i)) + ": " + why + ".";
+            break;
+        }
+    }
+    for (int i : {Paths::kArchiver, Paths::kUnarchiver}) {
+        if (problem.empty() && packet::archiverCommand(edited.text(i), "", "").empty())
+            problem = std::string(pathLabel(i)) + ": it names no program.";
+    }
+    std::string why;
+    if (problem.empty() && !savePathSettings(m_files, edited, &why))
+        problem = "The paths could not be saved: " + why + ".\r\nThey are as they were.";
+    if (problem.empty()) return true;
+    m_ui.messageBox(problem, "Quorvale", platform::Buttons::Ok);
+    return false;
+}
+
 SetupSoundsDialog::SetupSoundsDialog() : Dialog("SOUNDS") {}
 
 void bindSettings(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
                   platform::CuePlayer& cues) {
     commands.on(r::cmd::kSetupPaths, [&run, services, &cues] {
         cues.play(r::cue::kSetupPaths);
-        SetupPathsDialog dialog(services.ui, run.paths);
+        // The dialog saves the paths before it closes with OK.
+        SetupPathsDialog dialog(services.ui, services.files, run.paths);
         if (services.ui.execute(dialog) != platform::Dialog::kOk) return;
         dialog.apply(run.paths);
-        savePathSettings(services.files, run.paths);
     });
     commands.on(r::cmd::kSetupSounds, [services, &cues] {
         cues.play(r::cue::kSetupSounds);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "packet/RunState.h"
 #include "platform/CommandTable.h"
@@ -21,24 +22,41 @@ void setDefaultPaths(packet::Paths& paths);
 bool homeFitsDefaults(const std::string& home);
 // Reads "qv.pth" from the home directory when it is there. A short file is a fatal error.
 void loadPathSettings(platform::Files& files, packet::Paths& paths);
-void savePathSettings(platform::Files& files, const packet::Paths& paths);
+// Writes "qv.pth" whole; false, with the reason in `why` when given, when it cannot.
+bool savePathSettings(platform::Files& files, const packet::Paths& paths, std::string* why = nullptr);
 // Creates the packet, reply-packet and work directories, in that order, where they are missing.
-void makeWorkingDirectories(platform::Files& files, const packet::Paths& paths);
+// False at the first that cannot be made, with its field and the reason in `why`.
+bool makeWorkingDirectories(platform::Files& files, const packet::Paths& paths, std::string& why);
+// Why the path of a directory entry cannot serve: empty, not a directory, or one that cannot be
+// made because its parent is missing or no directory; empty when it can.
+std::string directoryProblem(platform::Files& files, const std::string& path);
+// The Setup, Paths label of an entry.
+std::string_view pathLabel(int index);
+// Removes what killed runs left in the home and the working directories, and beside the work
+// directory.
+void removeLeftovers(platform::Files& files, const packet::Paths& paths);
 
 // Setup, Paths and Setup, Sounds.
 void bindSettings(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
                   platform::CuePlayer& cues);
 
-// Setup, Paths: the ten settings in one dialog; OK keeps and saves them all.
+// Setup, Paths: the ten settings in one dialog; OK keeps and saves them all. It checks them
+// first, and says which field is wrong and why, or why they could not be saved; the dialog then
+// stays open and nothing has changed.
 class SetupPathsDialog final : public platform::Dialog {
   public:
-    SetupPathsDialog(platform::Ui& ui, const packet::Paths& paths);
+    SetupPathsDialog(platform::Ui& ui, platform::Files& files, const packet::Paths& paths);
     platform::TransferBuffer& buffer() { return m_buffer; }
     // Copies the edited fields into the paths.
     void apply(packet::Paths& paths) const;
 
+  protected:
+    bool canClose() override;
+
   private:
     platform::Ui& m_ui;
+    platform::Files& m_files;
+    packet::Paths m_paths;
     packet::Paths m_defaults;
     platform::TransferBuffer m_buffer;
 };

@@ -194,8 +194,7 @@ int main(int argc, char** argv) {
     armTestGrab();
     if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
         new FirstMessageProbe(host, started);
-    app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help},
-                           lock.acquired());
+    app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.check());
     if (!window.setUp()) return 0;
     if (window.destroyed()) return 0;
     return QApplication::exec();

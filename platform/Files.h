@@ -34,6 +34,7 @@ class Files {
   public:
     virtual ~Files() = default;
 
+    // Empty when it cannot be found.
     virtual std::string currentDirectory() = 0;
     // The full path of the entry in `dir` whose name equals `name`, ignoring case.
     virtual std::optional<std::string> lookup(const std::string& dir, std::string_view name) = 0;

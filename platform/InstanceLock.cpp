@@ -2,24 +2,61 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
-InstanceLock::InstanceLock(const std::string& name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) {
-        m_path = std::string(runtime) + "/" + name + ".lock";
-    } else {
-        m_path = "/tmp/" + name + "-" + std::to_string(::getuid()) + ".lock";
+namespace {
+
+// A directory that this user owns and nobody else may enter.
+bool ownPrivateDirectory(const std::string& dir, std::string& why) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) {
+        why = dir + ": " + std::strerror(errno);
+        return false;
     }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        why = dir + " is not a directory of this user's own";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+InstanceLock::InstanceLock(const std::string& name)
+    : InstanceLock(name, std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "", "/tmp") {}
+
+InstanceLock::InstanceLock(const std::string& name, const std::string& runtimeDir,
+                           const std::string& fallbackBase) {
+    std::string dir = runtimeDir;
+    std::string why;
+    if (dir.empty() || !ownPrivateDirectory(dir, why)) {
+        // Named after the user, so that no other user's copy shares it; made by him, or refused.
+        dir = fallbackBase + "/" + name + "-" + std::to_string(::getuid());
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+            m_why = dir + ": " + std::strerror(errno);
+            return;
+        }
+        if (!ownPrivateDirectory(dir, m_why)) return;
+    }
+    m_path = dir + "/" + name + ".lock";
     const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
+    if (fd < 0) {
+        m_why = m_path + ": " + std::strerror(errno);
+        return;
+    }
     // The kernel drops the lock when the process ends, however it ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
+        m_heldByAnother = err == EWOULDBLOCK;
+        if (!m_heldByAnother) m_why = m_path + ": " + std::strerror(err);
         return;
     }
     m_fd = fd;
@@ -27,6 +64,12 @@ InstanceLock::InstanceLock(const std::string& name) {
 
 InstanceLock::~InstanceLock() {
     if (m_fd >= 0) ::close(m_fd);
+}
+
+InstanceCheck InstanceLock::check() const {
+    if (acquired()) return true;
+    if (m_heldByAnother) return false;
+    return {InstanceCheck::State::Unknown, m_why};
 }
 
 }  // namespace platform

@@ -4,21 +4,38 @@
 
 namespace platform {
 
+// Whether this copy of the program runs alone, as the start-up is told it.
+struct InstanceCheck {
+    enum class State { Alone, AnotherRuns, Unknown };
+    // True: alone; false: another copy runs.
+    InstanceCheck(bool alone) : state(alone ? State::Alone : State::AnotherRuns) {}  // NOLINT: a plain answer
+    InstanceCheck(State s, std::string reason) : state(s), why(std::move(reason)) {}
+    State state;
+    std::string why;  // for Unknown: why no lock could be taken
+};
+
 // Held while Quorvale runs: one running copy per user.
 class InstanceLock {
   public:
-    // The lock file lives in the user's runtime directory (XDG_RUNTIME_DIR), else in /tmp.
+    // The lock file lives in the user's runtime directory (XDG_RUNTIME_DIR) when it is one of his
+    // own; else in a directory of his own below /tmp, made for it with mode 0700.
     explicit InstanceLock(const std::string& name);
+    // The same, with the runtime directory (may be empty) and the place of the fallback given.
+    InstanceLock(const std::string& name, const std::string& runtimeDir, const std::string& fallbackBase);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     bool acquired() const { return m_fd >= 0; }
+    // Another copy holds the lock only when it is taken; any other failure leaves the guard off.
+    InstanceCheck check() const;
     const std::string& path() const { return m_path; }
 
   private:
     std::string m_path;
     int m_fd = -1;
+    bool m_heldByAnother = false;
+    std::string m_why;
 };
 
 }  // namespace platform

@@ -86,9 +86,13 @@ int show(const std::string& path, const std::string& offsetText) {
     packet::Scanner(own.lists, state).scan(in, "", {});
     std::int64_t offset = -1;
     const auto [end, err] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
-    const bool isNumber = err == std::errc() && end == offsetText.data() + offsetText.size();
+    if (err != std::errc() || end != offsetText.data() + offsetText.size() || offset < 0) {
+        std::fprintf(stderr, "qvtool: the offset must be a whole number of bytes, 0 or more, not \"%s\"\n",
+                     offsetText.c_str());
+        return 2;
+    }
     packet::CurrentMessage message;
-    if (!isNumber || own.lists.index.find(offset) < 0 || packet::readMessageAt(*in, offset, message) < 0) {
+    if (own.lists.index.find(offset) < 0 || packet::readMessageAt(*in, offset, message) < 0) {
         std::fprintf(stderr, "qvtool: no message at offset %s\n", offsetText.c_str());
         return 1;
     }

@@ -15,6 +15,11 @@ class FaultyFiles final : public DiskFiles {
     // -1: never fail.
     void failWritesAfter(long long bytes) { m_budget = bytes; }
     void failMakeDirectory(bool fail) { m_failMkdir = fail; }
+    // The current directory cannot be found, as when it was removed.
+    void failCurrentDirectory(bool fail) { m_failCwd = fail; }
+    std::string currentDirectory() override {
+        return m_failCwd ? std::string() : DiskFiles::currentDirectory();
+    }
     // A file of this name may not be read, as one the user has no right to (tests run as root,
     // where the file's mode would not stop the read).
     void refuseReading(std::string name) { m_unreadable.insert(std::move(name)); }
@@ -29,6 +34,7 @@ class FaultyFiles final : public DiskFiles {
     std::vector<std::string> m_synced;
     long long m_budget = -1;
     bool m_failMkdir = false;
+    bool m_failCwd = false;
     std::set<std::string> m_unreadable;
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "app/Settings.h"
 #include "packet/PacketFiles.h"
@@ -138,13 +141,158 @@ TEST(Settings, AShortSettingsFileIsAFatalError) {
     EXPECT_NE(h.ui.boxes().back().text.find("679 bytes"), std::string::npos);
 }
 
-TEST(Settings, ADirectoryThatCannotBeMadeIsAFatalErrorThatNamesIt) {
+TEST(Settings, SetupPathsOkChecksTheFieldsAndKeepsTheDialogOpenOnAFault) {
+    AppHarness h;
+    ASSERT_TRUE(h.start());
+    h.home.write("afile", "not a directory");
+    const struct {
+        int field;
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {601, "", "Path to QWK packets: it is empty."},
+        {603, "   ", "Path to WORK dir: it is empty."},
+        {602, h.home / "afile", "Path to REP packets: " + (h.home / "afile") + " is not a directory."},
+        {604, h.home / "afile/BACKUPS",
+         "Path to BACKUPS dir: " + (h.home / "afile/BACKUPS") + " cannot be made: " + (h.home / "afile") +
+             " is not a directory."},
+        {607, "", "Path/Name-commands to UnArchive util: it names no program."},
+    };
+    for (const auto& c : cases) {
+        h.ui.forget();
+        bool stayedOpen = false;
+        h.ui.onDialog("SETUP", [&](Dialog& d) {
+            d.edited(c.field, c.text);
+            d.clicked(1);
+            stayedOpen = !d.ended();
+            d.clicked(2);
+        });
+        h.host->command(r::cmd::kSetupPaths);
+        EXPECT_TRUE(stayedOpen) << c.says;
+        EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{c.says});
+        EXPECT_FALSE(h.home.exists("qv.pth")) << c.says;
+        EXPECT_EQ(h.window().run().paths.text(c.field - 601), h.window().run().paths.text(c.field - 601))
+            << c.says;
+    }
+    EXPECT_EQ(h.window().run().paths.text(0), h.home / "QWK") << "nothing changed";
+    EXPECT_EQ(h.window().run().paths.text(6), "PKUNZIP");
+
+    // A save that fails says why, and keeps the paths as they were.
+    h.ui.forget();
+    h.files.failWritesAfter(100);
+    h.ui.onDialog("SETUP", [&](Dialog& d) {
+        d.edited(603, h.home / "OTHER");
+        d.clicked(1);
+        EXPECT_FALSE(d.ended());
+        d.clicked(2);
+    });
+    h.host->command(r::cmd::kSetupPaths);
+    ASSERT_EQ(h.ui.boxTexts().size(), 1u);
+    EXPECT_EQ(h.ui.boxTexts()[0], "The paths could not be saved: cannot write " + (h.home / "qv.pth") +
+                                      ": No space left on device.\r\nThey are as they were.");
+    EXPECT_EQ(h.window().run().paths.text(2), h.home / "WORK");
+    EXPECT_FALSE(h.home.exists("qv.pth"));
+}
+
+TEST(Settings, ASavedDirectoryThatCannotBeMadeIsToldAndTheDefaultsAreOffered) {
+    for (const int answer : {platform::answer::kYes, platform::answer::kNo}) {
+        AppHarness h;
+        h.home.write("afile", "not a directory");
+        packet::Paths paths;
+        paths.setHome(h.home.path());
+        app::setDefaultPaths(paths);
+        paths.set(packet::Paths::kWork, h.home / "afile/WORK");
+        ASSERT_TRUE(app::savePathSettings(h.files, paths));
+        h.ui.answer(answer);
+        h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+        EXPECT_EQ(h.start(), answer == platform::answer::kYes) << "No ends the program";
+        ASSERT_FALSE(h.ui.boxTexts().empty());
+        EXPECT_EQ(h.ui.boxTexts()[0], "Path to WORK dir: the directory " + (h.home / "afile/WORK") +
+                                          " cannot be made: Not a directory.\r\nUse the default paths this "
+                                          "time?\r\n(Setup, Paths changes them for good.)");
+        if (answer == platform::answer::kYes) {
+            EXPECT_EQ(h.window().run().paths.text(packet::Paths::kWork), h.home / "WORK");
+            EXPECT_TRUE(h.home.exists("WORK"));
+            EXPECT_EQ(h.home.read("qv.pth").substr(2 * 68, 68), entryBytes(h.home / "afile/WORK"))
+                << "the saved paths stay for the user to mend";
+        } else {
+            EXPECT_EQ(h.ui.boxTexts().back(),
+                      "Quorvale cannot run without its QWK, REP and WORK directories.");
+        }
+    }
+    // Where not even the defaults can be made, the program says so and ends.
     AppHarness h;
     h.files.failMakeDirectory(true);
-    EXPECT_THROW(h.start(), FatalExit);
-    EXPECT_EQ(h.ui.boxes().back().text,
-              "Cannot create the directory " + (h.home / "QWK") + ": Permission denied");
+    h.ui.answer(platform::answer::kYes);
+    EXPECT_FALSE(h.start());
+    EXPECT_EQ(h.ui.boxTexts().at(1), "Path to QWK packets: the directory " + (h.home / "QWK") +
+                                         " cannot be made: Permission denied.");
     EXPECT_FALSE(h.home.exists("REP")) << "nothing goes on after the error";
+}
+
+TEST(Settings, AMissingParentOfASavedDirectoryIsMadeToo) {
+    AppHarness h;
+    packet::Paths paths;
+    paths.setHome(h.home.path());
+    app::setDefaultPaths(paths);
+    paths.set(packet::Paths::kWork, h.home / "MAIL/BBS/WORK");
+    ASSERT_TRUE(app::savePathSettings(h.files, paths));
+    h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(h.start());
+    EXPECT_TRUE(h.home.exists("MAIL/BBS/WORK"));
+}
+
+TEST(Settings, TheStartRemovesWhatKilledRunsLeftAndKeepsOthers) {
+    AppHarness h;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {".qv.tag." + dead + ".tmp",
+                                            "QWK/.x." + dead + ".tmp",
+                                            "REP/MYBOARD.REP.pkzip." + dead + ".tmp",
+                                            "REP/.MYBOARD.REP." + dead + ".tmp/MYBOARD.REP",
+                                            "WORK/.pkunzip." + dead + ".tmp",
+                                            "WORK/.MYBOARD.MSG." + dead + ".tmp",
+                                            "BACKUPS/.CONTROL.DAT." + dead + ".tmp",
+                                            ".WORK." + dead + ".tmp/CONTROL.DAT"};
+    const std::vector<std::string> kept = {".qv.tag." + alive + ".tmp", "WORK/notes.tmp", "qv.tag.1.tmp"};
+    for (const auto& name : stale) h.home.write(name, "left");
+    for (const auto& name : kept) h.home.write(name, "kept");
+    h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(h.start());
+    for (const auto& name : stale) {
+        // The leftover itself: the file, or the directory that held it.
+        const std::string leftover = name.substr(0, name.find(".tmp") + 4);
+        EXPECT_FALSE(h.home.exists(leftover)) << leftover;
+    }
+    for (const auto& name : kept) EXPECT_TRUE(h.home.exists(name)) << name;
+}
+
+TEST(Settings, AHomeThatCannotBeFoundIsRefusedBeforeAnythingIsMade) {
+    AppHarness h;
+    h.files.failCurrentDirectory(true);
+    h.files.failMakeDirectory(true);  // were it tried, nothing would land at the root
+    EXPECT_FALSE(h.start());
+    EXPECT_EQ(h.ui.boxTexts(),
+              std::vector<std::string>{
+                  "Quorvale cannot find the directory it was started in\r\n(it may have been "
+                  "removed). Start it from a directory\r\nthat exists, or name one with --home."});
+}
+
+TEST(Settings, AnUnknownInstanceGuardIsToldOnceAndTheProgramStarts) {
+    AppHarness h;
+    h.instance = {platform::InstanceCheck::State::Unknown, "/run/user/1000: Permission denied"};
+    h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(h.start());
+    const auto texts = h.ui.boxTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0],
+              "Quorvale cannot make sure that it runs only once:\r\n/run/user/1000: Permission denied.\r\nIt "
+              "starts all the same.");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), texts[0]), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Quorvale is already running!"), 0);
 }
 
 TEST(Settings, AHomeTooLongForItsDefaultsIsRefusedClearly) {

@@ -47,7 +47,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     taglines::TaglineStore taglines(h.ui, h.files, run.taglines, host);
     using Make = std::function<std::unique_ptr<platform::Dialog>()>;
     const std::pair<const char*, Make> dialogs[] = {
-        {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, run.paths); }},
+        {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, h.files, run.paths); }},
         {"SOUNDS", [] { return std::make_unique<app::SetupSoundsDialog>(); }},
         {"PARUSE", [&] { return std::make_unique<packet::Loader>(run, services); }},
         // The reader shows the packet information in a dialog of no class of its own.

@@ -3,7 +3,7 @@
 namespace testing_support {
 
 AppHarness::AppHarness(bool firstInstance, platform::Size screen)
-    : m_firstInstance(firstInstance), m_screen(screen), m_cwd(home.path()) {
+    : instance(firstInstance), m_screen(screen), m_cwd(home.path()) {
     platform::setFatalHandler([this](const std::string& message) {
         ui.messageBox(message, "Quorvale", platform::Buttons::Ok);
         throw FatalExit(message);
@@ -20,7 +20,7 @@ app::MainWindow& AppHarness::window() {
         host = std::make_unique<platform::test::ScriptedHost>(&ui.clipboard(), m_screen);
         m_window = std::make_unique<app::MainWindow>(
             *host, platform::Services{ui, files, sound, launcher, realSpooler ? *realSpooler : spooler, help},
-            m_firstInstance);
+            instance);
     }
     return *m_window;
 }

@@ -41,9 +41,10 @@ class AppHarness {
     platform::Spooler* realSpooler = nullptr;
     platform::test::RecordingHelp help;
     std::unique_ptr<platform::test::ScriptedHost> host;
+    // What the start-up is told of other running copies.
+    platform::InstanceCheck instance;
 
   private:
-    bool m_firstInstance;
     platform::Size m_screen;
     ScopedCurrentDir m_cwd;
     std::unique_ptr<app::MainWindow> m_window;

@@ -693,6 +693,15 @@ TEST(Qvtool, ShowPrintsTheLinesOfTheMessageArea) {
             status);
         EXPECT_NE(status, 0) << notAMessage << ": past the end, inside a message, not a number";
     }
+    // What is not an offset says so plainly, and fails.
+    for (const char* notAnOffset : {"abc", "-1", "", "12 ", "99999999999999999999"}) {
+        const std::string said = run(std::string(QV_BIN_DIR) + "/qvtool show " +
+                                         quoted(home / "MESSAGES.DAT") + " " + quoted(notAnOffset),
+                                     status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << notAnOffset << ": " << said;
+        EXPECT_EQ(said, "qvtool: the offset must be a whole number of bytes, 0 or more, not \"" +
+                            std::string(notAnOffset) + "\"\n");
+    }
 }
 
 TEST(Qvtool, SearchPrintsTheMessagesTheDialogsWouldFind) {
