@@ -86,11 +86,14 @@ void FolderDialog::newFolder() {
     const auto name = askName({}, 128, -1);
     if (!name) return;
     const std::string file = folderFileName(*name);
-    list(r::kFolderList).setSelection(entries().add(*name, file));
     std::string why;
     const std::string path = platform::joinPath(m_run.paths.home(), file);
-    if (!createFolder(m_services.files, path, *name, why))
-        platform::fatalFileError("Cannot write " + path + ": " + why);
+    if (!createFolder(m_services.files, path, *name, why)) return unchanged("Cannot write " + path, why);
+    list(r::kFolderList).setSelection(entries().add(*name, file));
+}
+
+void FolderDialog::unchanged(const std::string& what, const std::string& why) {
+    box(what + ": " + why + ".\r\nThe folders are as they were.");
 }
 
 void FolderDialog::openFolder() {
@@ -123,17 +126,21 @@ void FolderDialog::renameFolder() {
     const bool sameFile = platform::text::equalsIgnoringCase(oldFile, folderFileName(name));
     const std::string newPath =
         oldPath && sameFile ? *oldPath : platform::joinPath(home, sameFile ? oldFile : folderFileName(name));
-    entries().remove(selected);
-    list(r::kFolderList).setSelection(entries().append(name, platform::fileName(newPath)));
-    if (!oldPath) return;
+    const auto rename = [&] {
+        entries().remove(selected);
+        list(r::kFolderList).setSelection(entries().append(name, platform::fileName(newPath)));
+    };
+    if (!oldPath) return rename();
     std::string why;
-    if (!copyMessageFile(m_services.files, *oldPath, newPath, name.substr(0, 128), -1, why)) {
-        platform::fatalFileError("Cannot write " + newPath + ": " + why);
-    }
+    if (!copyMessageFile(m_services.files, *oldPath, newPath, name.substr(0, 128), -1, why))
+        return unchanged("Cannot write " + newPath, why);
     // The old file goes once the copy is complete, so the old name does not come back.
     if (newPath != *oldPath && !m_services.files.remove(*oldPath, why)) {
-        platform::fatalFileError("Cannot remove " + *oldPath + ": " + why);
+        std::string ignored;
+        m_services.files.remove(newPath, ignored);
+        return unchanged("Cannot remove " + *oldPath, why);
     }
+    rename();
     // A folder being read goes on being read under its new name.
     packet::ReaderState& st = m_run.reader;
     if (st.source == packet::SourceKind::Folder &&
@@ -156,13 +163,12 @@ void FolderDialog::deleteFolder() {
         return;
     }
     const std::string file = fileOf(i);
-    entries().remove(i);
-    l.setSelection(i > 0 ? i - 1 : i);
     if (const auto path = m_services.files.lookup(m_run.paths.home(), file)) {
         std::string why;
-        if (!m_services.files.remove(*path, why))
-            platform::fatalFileError("Cannot delete " + *path + ": " + why);
+        if (!m_services.files.remove(*path, why)) return unchanged("Cannot delete " + *path, why);
     }
+    entries().remove(i);
+    l.setSelection(i > 0 ? i - 1 : i);
 }
 
 void FolderDialog::appendCurrent() {
@@ -175,8 +181,10 @@ void FolderDialog::appendCurrent() {
     const auto existing = m_services.files.lookup(home, file);
     const std::string path = existing ? *existing : platform::joinPath(home, file);
     std::string why;
-    if (!appendMessage(m_services.files, path, file, current, why))
-        platform::fatalFileError("Cannot write " + path + ": " + why);
+    if (!appendMessage(m_services.files, path, file, current, why)) {
+        box("The message could not be appended to\r\n" + path + ": " + why + ".\r\nThe folder is as it was.");
+        return;
+    }
     box("Message appended to folder:\r\n" + platform::text::trimTrailingBlanks(name));
 }
 

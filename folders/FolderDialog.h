@@ -35,6 +35,8 @@ class FolderDialog final : public platform::Dialog {
     std::optional<std::string> askName(std::string name, int capacity, int except);
     // The listed folders, each with the file it was found in.
     packet::FileList entries();
+    // Says what failed and that nothing changed.
+    void unchanged(const std::string& what, const std::string& why);
     // The file of a listed folder: the one it was found in, or the one its name gives.
     std::string fileOf(int index);
     // Whether a folder other than entry `except` already has this file name: one listed, or

@@ -13,7 +13,7 @@ namespace folders {
 
 using platform::Buttons;
 
-bool deleteShownMessage(packet::RunState& run, platform::Files& files) {
+bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform::Ui& ui) {
     packet::ReaderState& st = run.reader;
     packet::HeaderLists& l = run.lists;
     const std::string path = packet::currentFilePath(files, run.paths, st);
@@ -22,7 +22,10 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files) {
     if (ordinal < 0) return false;
     std::string why;
     if (!copyMessageFile(files, path, path, std::nullopt, l.index[ordinal].offset(), why)) {
-        platform::fatalFileError("Cannot write " + path + ": " + why);
+        ui.messageBox(
+            "The message could not be deleted from\r\n" + path + ": " + why + ".\r\nThe file is as it was.",
+            "Quorvale", Buttons::Ok);
+        return false;
     }
     // The lists must describe the file as it now is: scan it again, quietly.
     const bool personalView = st.personalView();
@@ -70,7 +73,7 @@ void trash(packet::RunState& run, const platform::Services& services, platform::
         platform::answer::kYes) {
         return;
     }
-    if (!deleteShownMessage(run, services.files)) return;
+    if (!deleteShownMessage(run, services.files, services.ui)) return;
     if (run.reader.source == packet::SourceKind::Inbox) run.marks.keep(services.files, services.ui);
     if (run.reader.messageCount() > 0) {
         host.loadCurrentMessage();

@@ -11,9 +11,9 @@ namespace folders {
 
 // Takes the message shown out of the current file: the file is written anew without it and
 // scanned again, quietly, and the reader's place moves to the message that followed it (or
-// to the new last one). False when there was nothing there to delete. A write that fails is
-// fatal, and leaves the file as it was.
-bool deleteShownMessage(packet::RunState& run, platform::Files& files);
+// to the new last one). False when there was nothing there to delete, or when the write failed:
+// the user is told, and the file and the lists are as they were.
+bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform::Ui& ui);
 
 // The Trash button: asks, deletes the message shown and shows the one now in its place.
 void trash(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,

@@ -80,6 +80,8 @@ std::optional<std::vector<std::string>> TaglineStore::readTaglines(platform::Fil
 }
 
 std::vector<std::string> TaglineStore::readPickLines(const std::string& file) {
+    // A default file that could not be written: its lines are picked from all the same.
+    if (!m_files.exists(file)) return defaultLines();
     std::string why;
     auto lines = readTaglines(m_files, file, why);
     if (!lines) platform::fatalFileError("Cannot read " + file + ": " + why);
@@ -127,7 +129,7 @@ void TaglineStore::bestMatchPick(std::optional<std::string_view> typedSubject) {
     // A file of many lines is looked at in place, without a copy of each line.
     const std::string file = pickFile();
     std::string why;
-    const auto bytes = platform::readWhole(m_files, file, why);
+    const auto bytes = m_files.exists(file) ? platform::readWhole(m_files, file, why) : defaultBytes();
     if (!bytes) platform::fatalFileError("Cannot read " + file + ": " + why);
     std::vector<std::string_view> lines;
     platform::forEachLine(*bytes, [&lines](std::string_view l) { lines.push_back(asTagline(l)); });
@@ -145,11 +147,15 @@ void TaglineStore::bestMatchPick(std::optional<std::string_view> typedSubject) {
 void TaglineStore::createDefaultFile() {
     m_ui.messageBox("Tagline file 'qv.tag' not found.\r\nCreating default tagline file!", "Quorvale",
                     platform::Buttons::Ok);
+    std::string why;
+    // Without it the program goes on, picking from the same lines.
+    if (!platform::writeWhole(m_files, path(), defaultBytes(), why)) tellWriteFailure(path(), why);
+}
+
+std::string TaglineStore::defaultBytes() {
     std::string bytes;
     for (const std::string& line : defaultLines()) bytes += line + "\r\n";
-    std::string why;
-    if (!platform::writeWhole(m_files, path(), bytes, why))
-        platform::fatalFileError("Cannot write " + path() + ": " + why);
+    return bytes;
 }
 
 std::vector<std::string> TaglineStore::loadLines() {

@@ -53,6 +53,8 @@ class TaglineStore {
     void sequencePick();
     void bestMatchPick(std::optional<std::string_view> typedSubject = std::nullopt);
     void createDefaultFile();
+    // The default file's bytes.
+    static std::string defaultBytes();
 
     // The lines of the file in force, each cut to 255 and at a zero byte; a missing file has
     // none. A file that cannot be read is a fatal error.

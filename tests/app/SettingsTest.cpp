@@ -8,6 +8,7 @@
 #include "packet/PacketFiles.h"
 #include "resources/Ids.h"
 #include "resources/templates/App.h"
+#include "taglines/TaglineStore.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/PacketHome.h"
 
@@ -411,4 +412,24 @@ TEST(Sounds, TheEndNotificationClosesTheDeviceAndANewCueClosesTheOldOne) {
     h.sound.failPlay = false;
     h.window().soundEnded(h.window().cues().openDevice());
     EXPECT_EQ(h.window().cues().openDevice(), 0);
+}
+
+TEST(Settings, AFullDiskWithoutATaglineFileStillStarts) {
+    AppHarness h;
+    h.files.failWritesAfter(0);
+    h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(h.start());
+    const auto texts = h.ui.boxTexts();
+    const auto told = std::find(texts.begin(), texts.end(),
+                                "Tagline file 'qv.tag' not found.\r\nCreating default tagline file!");
+    ASSERT_NE(told, texts.end());
+    ASSERT_NE(told + 1, texts.end());
+    EXPECT_EQ(
+        *(told + 1),
+        "The tagline file qv.tag could not be written:\r\nNo space left on device\r\nIt stays as it was.");
+    EXPECT_FALSE(h.home.exists("qv.tag"));
+    const std::string tagline = h.window().run().taglines.current;
+    const auto defaults = taglines::TaglineStore::defaultLines();
+    EXPECT_NE(std::find(defaults.begin(), defaults.end(), tagline), defaults.end())
+        << "picked from the default lines: " << tagline;
 }

@@ -300,9 +300,55 @@ TEST_F(Folders, AnInterruptedRewriteLeavesTheFileAsItWas) {
     const std::string before = h.home.read("WORK/MESSAGES.DAT");
     h.files.failWritesAfter(300);
     h.ui.answer(platform::answer::kYes);
-    EXPECT_THROW(h.host->command(r::ctl::kTrash), FatalExit);
+    h.host->command(r::ctl::kTrash);
+    EXPECT_FALSE(h.window().destroyed()) << "the program goes on";
+    EXPECT_EQ(h.ui.boxes().back().text, "The message could not be deleted from\r\n" +
+                                            (h.home / "WORK/MESSAGES.DAT") +
+                                            ": No space left on device.\r\nThe file is as it was.");
     EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), before);
+    EXPECT_EQ(h.window().run().reader.messageCount(), 2) << "the lists are as they were";
     EXPECT_EQ(platform::DiskFiles().find(h.home / "WORK", "*.tmp").size(), 0u) << "no temporary file is left";
+}
+
+// On a full disk, each command that writes says why it failed and leaves everything as it was,
+// the text being written in the message area included.
+TEST_F(Folders, AFullDiskIsToldAndTheProgramGoesOnWithEverythingAsItWas) {
+    open({subject("one"), subject("two")});
+    h.home.write("Work.db", packet::titleBlock("Work"));
+    const std::string work = h.home.read("Work.db");
+    h.host->edit().insert("A reply I am typing\r\n");
+    const std::string typed = h.host->edit().text();
+    h.files.failWritesAfter(0);
+    const std::string full = ": No space left on device.\r\nThe folders are as they were.";
+
+    typeName("Other");
+    folderDialog([&](Dialog& d) {
+        d.clicked(r::kFolderNew);
+        EXPECT_EQ(d.list(r::kFolderList).items(), std::vector<std::string>{"Work"}) << "no new folder";
+    });
+    EXPECT_EQ(h.ui.boxes().back().text, "Cannot write " + (h.home / "Other.db") + full);
+    EXPECT_FALSE(h.home.exists("Other.db"));
+
+    typeName("Renamed");
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Work"));
+        d.clicked(r::kFolderRename);
+        EXPECT_EQ(d.list(r::kFolderList).items(), std::vector<std::string>{"Work"}) << "the old name stays";
+    });
+    EXPECT_EQ(h.ui.boxes().back().text, "Cannot write " + (h.home / "Renamed.db") + full);
+    EXPECT_EQ(h.home.read("Work.db"), work);
+    EXPECT_FALSE(h.home.exists("Renamed.db"));
+
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Work"));
+        d.clicked(r::kFolderAppend);
+    });
+    EXPECT_EQ(h.ui.boxes().back().text, "The message could not be appended to\r\n" + (h.home / "Work.db") +
+                                            ": No space left on device.\r\nThe folder is as it was.");
+    EXPECT_EQ(h.home.read("Work.db"), work);
+
+    EXPECT_FALSE(h.window().destroyed());
+    EXPECT_EQ(h.host->edit().text(), typed) << "what the user typed is still there";
 }
 
 // Every folder file is listed, also two of one title, and no new or renamed folder is ever
