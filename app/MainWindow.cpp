@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Settings.h"
+#include "conferences/Conferences.h"
 #include "dialogs/Dialogs.h"
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
@@ -98,6 +99,7 @@ void MainWindow::bindCommands() {
     m_composer->bind(m_commands);
     folders::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     search::bind(m_commands, *m_run, m_services, m_cues, *this);
+    conferences::bind(m_commands, *m_run, m_services, m_cues);
     dialogs::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     taglines::bind(m_commands, *m_run, m_services, m_cues, *m_taglines, messageArea());
 

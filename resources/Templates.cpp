@@ -4,6 +4,7 @@
 #include <array>
 
 #include "resources/templates/App.h"
+#include "resources/templates/Conferences.h"
 #include "resources/templates/Dialogs.h"
 #include "resources/templates/Folders.h"
 #include "resources/templates/Packet.h"
@@ -27,7 +28,7 @@ constexpr auto joined(const std::array<const DialogTemplate*, N>&... parts) {
 // A subsystem's templates join the program's here.
 constexpr auto kAll =
     joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates, kReplyTemplates,
-           kFoldersTemplates, kSearchTemplates, kTaglinesTemplates, kDialogsTemplates);
+           kFoldersTemplates, kSearchTemplates, kTaglinesTemplates, kDialogsTemplates, kConferencesTemplates);
 }  // namespace
 
 std::span<const DialogTemplate* const> allTemplates() {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/Settings.h"
+#include "conferences/GroupsDialog.h"
 #include "dialogs/CharacterPicker.h"
 #include "dialogs/ColorsDialog.h"
 #include "dialogs/SystemDialog.h"
@@ -77,6 +78,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"COLORS", [&] { return std::make_unique<dialogs::ColorsDialog>(run.colours, h.ui); }},
         {"ASCII", [&] { return std::make_unique<dialogs::CharacterPicker>(h.ui, h.host->edit()); }},
         {"SYSTEM", [&] { return std::make_unique<dialogs::SystemDialog>(services, run.paths.home()); }},
+        {"GROUPS", [&] { return std::make_unique<conferences::GroupsDialog>(run, services); }},
         // The about dialog is one of no class of its own.
         {"ABOUT", [] { return std::make_unique<platform::Dialog>("ABOUT"); }},
     };

@@ -1,0 +1,18 @@
+#include "conferences/Conferences.h"
+
+#include "conferences/GroupsDialog.h"
+#include "resources/Cues.h"
+#include "resources/Ids.h"
+
+namespace conferences {
+
+void bind(platform::CommandTable& commands, const packet::RunState& run, const platform::Services& services,
+          platform::CuePlayer& cues) {
+    commands.on(resources::cmd::kSetupConferences, [&run, services, &cues] {
+        cues.play(resources::cue::kSetupConferences);
+        GroupsDialog dialog(run, services);
+        services.ui.execute(dialog);
+    });
+}
+
+}  // namespace conferences
