@@ -8,36 +8,21 @@
 
 #include <unistd.h>
 
+#include "fuzz/Scratch.h"
 #include "tools/Archive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A directory of this run's own, removed at the end.
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "qv-pkunzip-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) __builtin_trap();
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-const std::string& scratch() {
-    static const Scratch dir;
-    return dir.path;
+const fuzzing::Scratch& scratchDir() {
+    static const fuzzing::Scratch dir("qv-pkunzip-fuzz");
+    return dir;
 }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string packet = scratch() + "/IN.QWK";
-    const std::string out = scratch() + "/out";
+    const std::string packet = scratchDir() / "IN.QWK";
+    const std::string out = scratchDir() / "out";
     {
         std::ofstream file(packet, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -77,7 +77,8 @@ std::size_t nextCandidate(std::string_view body, std::size_t from, unsigned char
                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1)), spread);
             hit = _mm_and_si128(hit, _mm_cmpeq_epi8(next, wantSecond));
         }
-        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
     for (; i < n; ++i) {

@@ -98,7 +98,7 @@ class ResultsDialog final : public platform::Dialog {
     class Lines;
     int selectedHit();
 
-    platform::Ui& m_ui;
+    [[maybe_unused]] platform::Ui& m_ui;
     const packet::RunState& m_run;
     platform::Files& m_files;
     HitOpener& m_opener;
