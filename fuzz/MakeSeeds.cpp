@@ -37,7 +37,8 @@ std::string messages(int count, int seed) {
         m.status = i % 4 ? ' ' : '*';
         m.conference = (i * 13 + seed) % 9;
         for (int l = 0; l < 1 + (i * 5) % 11; ++l) m.lines.push_back(kLines[(i + l) % 6]);
-        if (i % 17 == 0) m.lines.push_back(std::string(static_cast<std::size_t>(300 + i), 'x'));  // wrapped at 79
+        if (i % 17 == 0)
+            m.lines.push_back(std::string(static_cast<std::size_t>(300 + i), 'x'));  // wrapped at 79
         file += packet::encodeMessage(m);
     }
     return file;
