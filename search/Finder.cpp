@@ -158,7 +158,7 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
             }
             out.hits.push_back(std::move(hit));
         }
-        if (walk.readError()) out.error = task.path + ": cannot be read";
+        if (walk.readError()) out.error = task.path + ": a read failed";
     };
 
     std::atomic<std::size_t> next{0};

@@ -168,6 +168,10 @@ ResultsDialog::~ResultsDialog() {
 
 void ResultsDialog::setUp() {
     m_found = find(m_run, m_files, m_run.query);
+    if (!m_found.error.empty()) {
+        m_ui.messageBox("Cannot read " + m_found.error + "\r\nIts messages are not among the results.",
+                        "Quorvale", Buttons::Ok);
+    }
     m_lines = std::make_unique<Lines>(m_found, m_run.query.everySource);
     platform::ListModel& results = list(r::kResultsList);
     results.showSource(m_lines.get());
