@@ -110,7 +110,7 @@ void verdict(const char* what, double figure, double target) {
 }
 
 struct NoOpener final : search::HitOpener {
-    bool open(const search::Found&, const search::Hit&) override { return false; }
+    bool open(const search::Source&, const search::Hit&) override { return false; }
 };
 
 // The results dialog from its opening until it is painted with its list, in ms.
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         q.everySource = every;
         return least(5, [&] {
             const auto start = Clock::now();
-            const search::Found f = search::find(w.run, files, q);
+            const search::Found f = search::find(w.run, files, q).found;
             const double ms = msSince(start);
             if (!f.hits.empty() || !f.error.empty()) std::abort();
             return ms;
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     std::size_t found = 0;
     const double lines = least(5, [&] {
         const auto start = Clock::now();
-        found = search::find(w.run, files, header).hits.size();
+        found = search::find(w.run, files, header).found.hits.size();
         return msSince(start);
     });
     line("From, To and Subject over the message list", lines, "memory scan, same bytes", floor, n);

@@ -54,8 +54,10 @@ std::string sourcePath(const packet::RunState& run, platform::Files& files, cons
     return packet::sourceFilePath(files, run.paths, source.kind, source.file);
 }
 
-Found find(const packet::RunState& run, platform::Files& files, const Query& query) {
+Results find(const packet::RunState& run, platform::Files& files, const Query& query) {
+    Results r;
     const Source current = currentSource(run, files);
+    r.sources.push_back(current);
     const ListedSource listed{current.name, sourcePath(run, files, current), run.lists.messages,
                               run.lists.index};
     std::vector<SourceFile> others;
@@ -63,9 +65,11 @@ Found find(const packet::RunState& run, platform::Files& files, const Query& que
         for (const Source& s : everySource(run, files)) {
             if (s.kind == current.kind && platform::text::equalsIgnoringCase(s.file, current.file)) continue;
             others.push_back({s.name, sourcePath(run, files, s)});
+            r.sources.push_back(s);
         }
     }
-    return Finder(files, query).run(&listed, others);
+    r.found = Finder(files, query).run(&listed, others);
+    return r;
 }
 
 // ---- the query ------------------------------------------------------------------
@@ -156,7 +160,7 @@ ResultsDialog::ResultsDialog(platform::Ui& ui, const packet::RunState& run, plat
     : Dialog("RESULTS"), m_ui(ui), m_run(run), m_files(files), m_opener(opener) {
     onCommand(r::kResultsView, [this] {
         const int hit = selectedHit();
-        if (hit >= 0) m_opener.open(m_found, m_found.hits[static_cast<std::size_t>(hit)]);
+        if (hit >= 0) open(hit);
     });
     onDoubleClick(r::kResultsList, [this] { clicked(kOk); });
 }
@@ -167,17 +171,23 @@ ResultsDialog::~ResultsDialog() {
 }
 
 void ResultsDialog::setUp() {
-    m_found = find(m_run, m_files, m_run.query);
-    if (!m_found.error.empty()) {
-        m_ui.messageBox("Cannot read " + m_found.error + "\r\nIts messages are not among the results.",
+    m_results = find(m_run, m_files, m_run.query);
+    const Found& found = m_results.found;
+    if (!found.error.empty()) {
+        m_ui.messageBox("Cannot read " + found.error + "\r\nIts messages are not among the results.",
                         "Quorvale", Buttons::Ok);
     }
-    m_lines = std::make_unique<Lines>(m_found, m_run.query.everySource);
+    m_lines = std::make_unique<Lines>(found, m_run.query.everySource);
     platform::ListModel& results = list(r::kResultsList);
     results.showSource(m_lines.get());
-    if (!m_found.hits.empty()) results.setSelection(0);
-    const std::size_t n = m_found.hits.size();
+    if (!found.hits.empty()) results.setSelection(0);
+    const std::size_t n = found.hits.size();
     control(r::kResultsCount).setText(std::to_string(n) + (n == 1 ? " message found" : " messages found"));
+}
+
+bool ResultsDialog::open(int hit) const {
+    const Hit& h = m_results.found.hits[static_cast<std::size_t>(hit)];
+    return m_opener.open(m_results.sources[static_cast<std::size_t>(h.source)], h);
 }
 
 int ResultsDialog::selectedHit() {
@@ -199,25 +209,23 @@ class Opener final : public HitOpener {
     Opener(packet::RunState& run, const platform::Services& services, SearchHost& host)
         : m_run(run), m_services(services), m_host(host) {}
 
-    bool open(const Found& found, const Hit& hit) override {
+    bool open(const Source& source, const Hit& hit) override {
         if (!m_host.mayReplaceText()) return false;
-        const std::string& name = found.sources[static_cast<std::size_t>(hit.source)];
-        if (!reach(name, hit.offset)) {
-            m_services.ui.messageBox("That message is no longer in " + name + "!", "Quorvale", Buttons::Ok);
+        if (!reach(source, hit.offset)) {
+            m_services.ui.messageBox("That message is no longer in " + source.name + "!", "Quorvale",
+                                     Buttons::Ok);
             return false;
         }
         return true;
     }
 
   private:
-    bool reach(const std::string& name, std::int64_t offset) {
+    bool reach(const Source& source, std::int64_t offset) {
         platform::Files& files = m_services.files;
         const Source current = currentSource(m_run, files);
-        if (current.name != name) {
-            const std::vector<Source> all = everySource(m_run, files);
-            const auto it =
-                std::find_if(all.begin(), all.end(), [&](const Source& s) { return s.name == name; });
-            if (it == all.end() || !m_host.openSource(it->name, it->kind, it->file)) return false;
+        // By its file: two folders may have one title.
+        if (current.kind != source.kind || !platform::text::equalsIgnoringCase(current.file, source.file)) {
+            if (!m_host.openSource(source.name, source.kind, source.file)) return false;
         } else if (!files.exists(sourcePath(m_run, files, current))) {
             return false;
         }
@@ -239,7 +247,7 @@ void showResults(packet::RunState& run, const platform::Services& services, plat
     Opener opener(run, services, host);
     ResultsDialog dialog(services.ui, run, services.files, opener);
     if (services.ui.execute(dialog) != platform::Dialog::kOk || dialog.chosen() < 0) return;
-    opener.open(dialog.found(), dialog.found().hits[static_cast<std::size_t>(dialog.chosen())]);
+    dialog.open(dialog.chosen());
 }
 
 void runQuery(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,

@@ -45,8 +45,14 @@ Source currentSource(const packet::RunState& run, platform::Files& files);
 // Where a source's file lies: the work directory, or the home directory for a folder.
 std::string sourcePath(const packet::RunState& run, platform::Files& files, const Source& source);
 
+// What a query found, and the sources its hits lie in (by the number each hit carries).
+struct Results {
+    Found found;
+    std::vector<Source> sources;
+};
+
 // The query over the current source, or over every source when the query says so.
-Found find(const packet::RunState& run, platform::Files& files, const Query& query);
+Results find(const packet::RunState& run, platform::Files& files, const Query& query);
 
 // The message-list lines that match the From, To and Subject texts (case counts, an empty
 // text occurs nowhere): their indices, in list order.
@@ -76,7 +82,7 @@ class HitOpener {
     virtual ~HitOpener() = default;
     // Shows the message of a hit in the main window, when the user's text may go; false
     // when it was not shown.
-    virtual bool open(const Found& found, const Hit& hit) = 0;
+    virtual bool open(const Source& source, const Hit& hit) = 0;
 };
 
 // "RESULTS", caption "Search Results": the messages found, with their count and, under a
@@ -86,9 +92,11 @@ class ResultsDialog final : public platform::Dialog {
   public:
     ResultsDialog(platform::Ui& ui, const packet::RunState& run, platform::Files& files, HitOpener& opener);
     ~ResultsDialog() override;
-    const Found& found() const { return m_found; }
+    const Results& results() const { return m_results; }
     // The hit chosen with OK, or -1.
     int chosen() const { return m_chosen; }
+    // Shows the message of a hit through the opener.
+    bool open(int hit) const;
 
   protected:
     void setUp() override;
@@ -102,7 +110,7 @@ class ResultsDialog final : public platform::Dialog {
     const packet::RunState& m_run;
     platform::Files& m_files;
     HitOpener& m_opener;
-    Found m_found;
+    Results m_results;
     std::unique_ptr<Lines> m_lines;
     int m_chosen = -1;
 };

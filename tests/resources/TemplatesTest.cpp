@@ -31,7 +31,7 @@ struct QuietHost final : reply::ComposeHost, taglines::TaglineHost {
     taglines::ShownMessage shownMessage() override { return {}; }
 };
 struct NoOpener final : search::HitOpener {
-    bool open(const search::Found&, const search::Hit&) override { return false; }
+    bool open(const search::Source&, const search::Hit&) override { return false; }
 };
 }  // namespace
 

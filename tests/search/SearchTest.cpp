@@ -350,3 +350,28 @@ TEST_F(Search, ASourceGoneBeforeOkIsSaidAndACutFolderGivesWhatLiesWhole) {
     h.host->command(r::ctl::kResults);
     EXPECT_TRUE(h.ui.boxTexts().empty());
 }
+
+TEST_F(Search, AHitOpensInItsOwnFolderWhenTwoFoldersShareATitle) {
+    open({withBody("ANNE", "inbox", {"nothing"})});
+    h.home.write("Old.db", messageFile({withBody("EVE", "the first Old", {"secret"})}, "Old"));
+    h.home.write("Old_copy.db", messageFile({withBody("EVE", "the second Old", {"secret"})}, "Old"));
+    h.window().intake().buildSourceList();
+    query(Ask().body("secret").everySource(), [](Dialog& d) {
+        const auto lines = found(d);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].substr(0, 8), "Old: EVE");
+        EXPECT_EQ(lines[2].substr(0, 8), "Old: EVE");
+        d.selected(r::kResultsList, 2);
+        d.clicked(1);
+    });
+    EXPECT_EQ(subjectShown(), "the second Old");
+    EXPECT_TRUE(platform::text::equalsIgnoringCase(h.window().run().reader.currentFile, "Old_copy.db"));
+    // From there, the other one: the source in force is known by its file, not its title.
+    query(Ask().body("secret").everySource(), [](Dialog& d) {
+        ASSERT_EQ(found(d).size(), 4u);
+        EXPECT_NE(found(d)[0].find("the second Old"), std::string::npos) << "the source read now first";
+        d.selected(r::kResultsList, 2);
+        d.clicked(1);
+    });
+    EXPECT_EQ(subjectShown(), "the first Old");
+}
