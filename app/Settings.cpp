@@ -10,6 +10,7 @@
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/App.h"
+#include "settings/NamesDialog.h"
 
 namespace app {
 
@@ -196,6 +197,10 @@ void bindSettings(platform::CommandTable& commands, packet::RunState& run, const
         SetupPathsDialog dialog(services.ui, services.files, run.paths);
         if (services.ui.execute(dialog) != platform::Dialog::kOk) return;
         dialog.apply(run.paths);
+    });
+    commands.on(r::cmd::kSetupNames, [services, &run] {
+        settings::NamesDialog dialog(services.ui, services.files, run.paths.home());
+        services.ui.execute(dialog);
     });
     commands.on(r::cmd::kSetupSounds, [services, &cues] {
         cues.play(r::cue::kSetupSounds);

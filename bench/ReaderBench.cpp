@@ -23,7 +23,8 @@ class NullCanvas final : public platform::Canvas {
     void fillRect(const platform::Rect&, platform::Rgb) override {}
     void rectangle(const platform::Rect&, platform::Rgb, platform::Rgb, int) override {}
     void line(platform::Point, platform::Point, platform::Rgb, int) override {}
-    void text(platform::Point, std::string_view bytes, platform::Rgb, std::optional<platform::Rgb>) override {
+    void text(platform::Point, std::string_view bytes, platform::Rgb, std::optional<platform::Rgb>,
+              platform::Encoding) override {
         benchmark::DoNotOptimize(bytes.data());
     }
 };

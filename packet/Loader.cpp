@@ -2,8 +2,11 @@
 
 #include <chrono>
 
+#include "packet/HeadersDat.h"
+#include "packet/PersonalNdx.h"
 #include "platform/Fatal.h"
 #include "resources/Ids.h"
+#include "settings/OtherNames.h"
 
 namespace packet {
 
@@ -47,6 +50,33 @@ void Loader::setUp() {
     ok.setPressed(true);
 }
 
+bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, std::int64_t messagesSize,
+                   HeadersDat& headers, ScanExtras& extras, std::string& why) {
+    if (!inbox) {
+        // The outbox and folders hold replies to UTF-8 messages and copies of them.
+        extras.detectUtf8 = true;
+        return true;
+    }
+    if (const auto dat = files.lookup(dir, "HEADERS.DAT")) {
+        auto in = files.openRead(*dat, why);
+        if (!in || !headers.read(*in, messagesSize)) {
+            why = "Cannot read " + *dat + ": " + why;
+            return false;
+        }
+        extras.headers = &headers;
+        extras.detectUtf8 = true;
+    }
+    if (const auto ndx = files.lookup(dir, "PERSONAL.NDX")) {
+        const auto bytes = platform::readWhole(files, *ndx, why);
+        if (!bytes) {
+            why = "Cannot read " + *ndx + ": " + why;
+            return false;
+        }
+        extras.personalOffsets = personalIndexOffsets(*bytes);
+    }
+    return true;
+}
+
 ScanResult scanCurrentFile(RunState& run, platform::Files& files, const Scanner::Progress& progress) {
     const std::string path = currentFilePath(files, run.paths, run.reader);
     std::unique_ptr<platform::InFile> file;
@@ -55,8 +85,17 @@ ScanResult scanCurrentFile(RunState& run, platform::Files& files, const Scanner:
         file = files.openRead(path, why);
         if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
     }
+    HeadersDat headers;
+    std::string why;
+    ScanExtras extras;
+    if (!besideTheFile(files, run.paths.text(Paths::kWork), run.reader.source == SourceKind::Inbox,
+                       file ? file->size() : 0, headers, extras, why)) {
+        platform::fatalFileError(why);
+    }
+    std::string namesWhy;
+    extras.otherNames = settings::loadOtherNames(files, run.paths.home(), namesWhy);
     Scanner scanner(run.lists, run.reader);
-    const ScanResult result = scanner.scan(std::move(file), run.info.userName(), progress);
+    const ScanResult result = scanner.scan(std::move(file), run.info.userName(), progress, extras);
     if (result.readError) platform::fatalFileError("Cannot read " + path);
     if (run.reader.source == SourceKind::Inbox) {
         run.marks.applyTo(run.lists.index);

@@ -9,45 +9,111 @@ namespace packet {
 
 namespace {
 
-// Like strchr on a zero-terminated text: the next separator at or after `from`, or npos
-// when a zero byte or the end comes first.
-std::size_t nextSeparator(std::string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == kLineSeparator) return i;
-        if (text[i] == '\0') return std::string::npos;
+// How the lines of a body end: the byte that ends them, where the first search starts, and
+// in UTF-8 which 0xE3 bytes are characters.
+struct LineEnds {
+    char end = kLineSeparator;
+    std::size_t firstFrom = 1;
+    bool utf8 = false;
+
+    bool endsAt(std::string_view text, std::size_t i) const {
+        if (text[i] != end) return false;
+        return end != kLineSeparator || !utf8 || platform::utf8::sequenceAt(text, i) != 3;
     }
-    return std::string::npos;
+    // Like strchr on a zero-terminated text: the next line end at or after `from`, or npos
+    // when a zero byte or the end comes first.
+    std::size_t next(std::string_view text, std::size_t from) const {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (endsAt(text, i)) return i;
+            if (text[i] == '\0') return std::string::npos;
+        }
+        return std::string::npos;
+    }
+};
+
+LineEnds lineEndsOf(std::string_view body, platform::Encoding encoding) {
+    LineEnds ends;
+    ends.utf8 = encoding == platform::Encoding::Utf8;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (ends.endsAt(body, i)) return ends;
+    }
+    if (body.find('\n') != std::string_view::npos) {
+        ends.end = '\n';
+        ends.firstFrom = 0;
+    }
+    return ends;
 }
 
-void split(std::string_view text, std::vector<std::string>& lines) {
+void split(std::string_view text, const LineEnds& ends, std::vector<std::string>& lines) {
     std::size_t at = 0;
-    for (std::size_t next = nextSeparator(text, 1); next != std::string::npos;
-         next = nextSeparator(text, at)) {
-        lines.emplace_back(text.substr(at, next - at));
+    for (std::size_t next = ends.next(text, ends.firstFrom); next != std::string::npos;
+         next = ends.next(text, at)) {
+        std::string_view line = text.substr(at, next - at);
+        if (ends.end == '\n' && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
         at = next + 1;
     }
+    if (ends.end != '\n' || at >= text.size()) return;
+    // A last line without its LF is text, unless it is the blanks that fill the last block.
+    std::string_view rest = text.substr(at);
+    rest = rest.substr(0, rest.find('\0'));
+    if (rest.find_first_not_of(' ') != std::string_view::npos) lines.emplace_back(rest);
 }
 
 }  // namespace
 
-BodyLines splitBody(std::string_view body) {
+BodyLines splitBody(std::string_view body, platform::Encoding encoding) {
     BodyLines out;
-    if (nextSeparator(body, 1) != std::string::npos) {
-        split(body, out.lines);
+    const LineEnds ends = lineEndsOf(body, encoding);
+    if (ends.next(body, ends.firstFrom) != std::string::npos) {
+        split(body, ends, out.lines);
         return out;
     }
-    // No separator before the first zero byte (or at all): clean the body and show that.
+    // No line end before the first zero byte (or at all): clean the body and show that.
     std::string cleaned(body);
     out.cleaned = std::memchr(cleaned.data(), 0, cleaned.size()) != nullptr;
     for (std::size_t i = 0; i < cleaned.size(); ++i) {
-        if (cleaned[i] == '\0') cleaned[i] = (i + 1 == cleaned.size()) ? kLineSeparator : ' ';
+        if (cleaned[i] == '\0') cleaned[i] = (i + 1 == cleaned.size()) ? ends.end : ' ';
     }
-    if (nextSeparator(cleaned, 1) != std::string::npos) {
-        split(cleaned, out.lines);
+    if (ends.next(cleaned, ends.firstFrom) != std::string::npos) {
+        split(cleaned, ends, out.lines);
     } else if (!cleaned.empty()) {
         out.lines.push_back(std::move(cleaned));
     }
     return out;
+}
+
+bool isUtf8Body(std::string_view body) {
+    // The same answer as checking each line splitBody() gives, in one pass without copies: a
+    // separator is the one byte that may stand alone, and the text ends at a zero byte.
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    bool multi = false;
+    for (std::size_t i = 0; i < body.size();) {
+        if (i + 8 <= body.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, body.data() + i, 8);
+            if ((w & kHigh) == 0 && ((w - kOnes) & ~w & kHigh) == 0) {
+                i += 8;  // eight ASCII bytes, none of them zero
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c == 0) break;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = platform::utf8::sequenceAt(body, i);
+        if (n == 0) {
+            if (c != static_cast<unsigned char>(kLineSeparator)) return false;
+            ++i;
+            continue;
+        }
+        multi = true;
+        i += n;
+    }
+    return multi;
 }
 
 void wrapLine(std::string_view line, platform::Encoding encoding, std::vector<std::string>& out) {

@@ -14,8 +14,11 @@ namespace packet {
 // The columns of the message area that a line of a message fills before it wraps.
 inline constexpr std::size_t kShownColumns = 79;
 
-// A body as lines: split at the separator 0xE3 (the first search from its second byte;
-// nothing after the last separator), and without a line end the body is one line.
+// A body as lines. A body that holds the separator 0xE3 is split there (the first search from
+// its second byte; nothing after the last separator). One without it that holds LF bytes
+// (as today's boards write) is split at those, a CR before an LF dropped, and its last line
+// kept unless it is blank filler. In a UTF-8 body a 0xE3 that begins a character is part of
+// the text, not a separator.
 struct BodyLines {
     std::vector<std::string> lines;
     // The body held zero bytes before its first separator and was shown cleaned.
@@ -24,7 +27,11 @@ struct BodyLines {
 
 // A body with no separator is shown cleaned: zero bytes made blanks (a zero in the last
 // place ends the line), and a text that still has no separator is one line.
-BodyLines splitBody(std::string_view body);
+BodyLines splitBody(std::string_view body, platform::Encoding encoding = platform::Encoding::Cp437);
+
+// Whether a body reads as UTF-8: its lines well-formed UTF-8 with at least one character
+// beyond ASCII.
+bool isUtf8Body(std::string_view body);
 
 // Appends a line to `out` as the message area shows it: in pieces of at most 79 columns,
 // broken after the last blank that fits, or at the 79th column when none does.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ListModel.h"
@@ -18,6 +20,19 @@ inline constexpr std::uint8_t kUtf8 = 1u << 3;      // its text is UTF-8, not CP
 // of their own beside the records, so that a record stays this small.
 inline constexpr std::uint8_t kLongFields = 1u << 4;
 }  // namespace flag
+
+// The To, From and Subject a message shows where its header's 25 bytes do not say it all
+// (HEADERS.DAT or the QWKE lines of its body): each at most 255 bytes, empty for a field the
+// header says itself. Bit i of `utf8` says that text i is UTF-8 (HEADERS.DAT's always is);
+// else it is in the message's own character set.
+struct LongFields {
+    static constexpr std::size_t kMax = 255;
+    enum Field { kTo = 0, kFrom, kSubject };
+    std::array<std::string_view, 3> text{};
+    std::uint8_t utf8 = 0;
+
+    bool empty() const { return text[0].empty() && text[1].empty() && text[2].empty(); }
+};
 
 // One listed message of the current file, as the scan found it: 20 bytes.
 struct MessageRecord {
@@ -57,6 +72,8 @@ class MessageIndex {
     void insertConferenceFirst(Index entry, Index ordinal);
     // The personal view: every message flagged personal, in file order.
     void listPersonal();
+    // The long texts of the message at `ordinal` (the last one added): it is flagged kLongFields.
+    void setLongFields(Index ordinal, const LongFields& fields);
     // No records, no personal view, no conference entries.
     void clear();
     // Sets or clears flag bits of a record (read marks, threads); nothing else changes.
@@ -76,6 +93,8 @@ class MessageIndex {
     // Grows with every change of the records but their flags: what is worked out from the
     // records may be kept while it stays the same.
     std::uint64_t revision() const { return m_revision; }
+    // Its long texts; empty ones when it has none. Valid until the index next changes.
+    LongFields longFields(Index ordinal) const;
 
     // The hidden lists' view of the index: the header offsets of all messages (535), of the
     // personal view (538) and of each conference's first message (533), as decimal texts.
@@ -98,7 +117,17 @@ class MessageIndex {
         const std::vector<Index>* m_ordinals;
     };
 
+    // The long texts, by ordinal, in one buffer: a few bytes a message that has them.
+    struct LongEntry {
+        Index ordinal;
+        std::uint32_t at;
+        std::array<std::uint8_t, 3> length;
+        std::uint8_t utf8;
+    };
+
     std::vector<MessageRecord> m_records;
+    std::vector<LongEntry> m_long;
+    std::string m_longText;
     std::vector<Index> m_personal;
     std::vector<Index> m_conferenceFirst;
     std::uint64_t m_revision = 0;

@@ -11,10 +11,13 @@ std::string_view upToSecondBlank(std::string_view name) {
     return second == std::string_view::npos ? name : name.substr(0, second);
 }
 
-std::string initials(std::string_view name) {
-    std::string out(name.substr(0, 1));
+std::string initials(std::string_view name, platform::Encoding encoding) {
+    const auto first = [encoding](std::string_view t) {
+        return t.substr(0, platform::bytesOfColumns(t, encoding, 1));
+    };
+    std::string out(first(name));
     const std::size_t blank = name.find(' ');
-    if (blank != std::string_view::npos && blank + 1 < name.size()) out.push_back(name[blank + 1]);
+    if (blank != std::string_view::npos && blank + 1 < name.size()) out.append(first(name.substr(blank + 1)));
     return out;
 }
 

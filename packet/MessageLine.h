@@ -3,14 +3,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Encoding.h"
+
 namespace packet {
 
 // A name up to, not including, its second blank; a name with fewer blanks is taken whole.
 std::string_view upToSecondBlank(std::string_view name);
 
 // The first character of a name field and the one after its first blank: "JS" for JOHN
-// SMITH; a one-word name padded with blanks gives its letter and a blank.
-std::string initials(std::string_view name);
+// SMITH; a one-word name padded with blanks gives its letter and a blank. In UTF-8 a
+// character is all of its bytes.
+std::string initials(std::string_view name, platform::Encoding encoding = platform::Encoding::Cp437);
 
 // The longest message line: two names and a subject of a header field's 25 bytes, and the two
 // separators.

@@ -124,21 +124,34 @@ class DistinctTexts {
         for (int i = 0; i < list.count(); ++i) m_seen.insert(list.textAt(i));
     }
     FoldedSet::Probe prepare(std::string_view text, bool readable) { return m_seen.prepare(text, readable); }
-    void offer(const FoldedSet::Probe& probe, std::string_view text) {
-        if (m_seen.insert(probe)) m_pending.emplace_back(text);
+    void offer(const FoldedSet::Probe& probe, std::string_view text, platform::Encoding encoding) {
+        if (!m_seen.insert(probe)) return;
+        m_pending.emplace_back(text);
+        m_encodings.push_back(encoding);
     }
-    void addTo(platform::ListModel& list) { list.addMany(m_pending); }
+    void addTo(platform::ListModel& list) { list.addMany(m_pending, m_encodings); }
 
   private:
     FoldedSet m_seen;
     std::vector<std::string> m_pending;
+    std::vector<platform::Encoding> m_encodings;
 };
 
 }  // namespace
 
-void NameLists::keep(std::shared_ptr<platform::InFile> file, std::int64_t messages) {
+void NameLists::keep(std::shared_ptr<platform::InFile> file, std::int64_t messages,
+                     const MessageIndex& index) {
     m_file = std::move(file);
     m_messages = messages;
+    m_utf8.assign(static_cast<std::size_t>(index.size()), false);
+    m_long.clear();
+    for (MessageIndex::Index i = 0; i < index.size(); ++i) {
+        if (index[i].has(flag::kUtf8)) m_utf8[static_cast<std::size_t>(i)] = true;
+        if (!index[i].has(flag::kLongFields)) continue;
+        const LongFields l = index.longFields(i);
+        m_long.push_back(
+            {i, Long{{std::string(l.text[0]), std::string(l.text[1]), std::string(l.text[2])}, l.utf8}});
+    }
 }
 
 void NameLists::fill(platform::ListModel& namesList, platform::ListModel& subjectsList) const {
@@ -151,20 +164,40 @@ void NameLists::fill(platform::ListModel& namesList, platform::ListModel& subjec
     MessageWalk walk(in);
     MessageWalk::Message m;
     // The same walk over the same bytes meets the messages the scan listed, in the same order.
+    std::size_t nextLong = 0;
     for (std::int64_t n = 0; n < m_messages && walk.next(m); ++n) {
-        const std::string_view to = platform::text::withoutTrailingBlanks(h::fieldView(m.header, h::kTo));
-        const std::string_view from = platform::text::withoutTrailingBlanks(h::fieldView(m.header, h::kFrom));
+        using E = platform::Encoding;
+        const bool utf8 = static_cast<std::size_t>(n) < m_utf8.size() && m_utf8[static_cast<std::size_t>(n)];
+        const Long* longTexts = nullptr;
+        if (nextLong < m_long.size() && m_long[nextLong].first == n) longTexts = &m_long[nextLong++].second;
+        // A long text where the scan found one, else the header's field, which lies in the
+        // 128-byte record with at least 32 bytes after its start.
+        const auto text = [&](LongFields::Field f, h::Field field, bool& readable, E& encoding) {
+            const std::string* l = longTexts ? &longTexts->text[static_cast<std::size_t>(f)] : nullptr;
+            readable = !l || l->empty();
+            const bool longUtf8 = !readable && ((longTexts->utf8 >> f) & 1u) != 0;
+            encoding = utf8 || longUtf8 ? E::Utf8 : E::Cp437;
+            return readable ? platform::text::withoutTrailingBlanks(h::fieldView(m.header, field))
+                            : std::string_view(*l);
+        };
+        bool toReadable, fromReadable, subjectReadable;
+        E toEncoding, fromEncoding, subjectEncoding;
+        const std::string_view to = text(LongFields::kTo, h::kTo, toReadable, toEncoding);
+        const std::string_view from = text(LongFields::kFrom, h::kFrom, fromReadable, fromEncoding);
         const std::string_view subject =
-            platform::text::withoutTrailingBlanks(h::fieldView(m.header, h::kSubject));
-        // Each field lies in the 128-byte record with at least 32 bytes after its start. The
-        // three slots are fetched together before any is looked at.
-        const FoldedSet::Probe toProbe = names.prepare(to, true);
-        const FoldedSet::Probe fromProbe = names.prepare(from, true);
-        const FoldedSet::Probe subjectProbe = subjects.prepare(subject, true);
-        names.offer(toProbe, to);
-        names.offer(fromProbe, from);
-        subjects.offer(subjectProbe, subject);
+            text(LongFields::kSubject, h::kSubject, subjectReadable, subjectEncoding);
+        // The three slots are fetched together before any is looked at.
+        const FoldedSet::Probe toProbe = names.prepare(to, toReadable);
+        const FoldedSet::Probe fromProbe = names.prepare(from, fromReadable);
+        const FoldedSet::Probe subjectProbe = subjects.prepare(subject, subjectReadable);
+        names.offer(toProbe, to, toEncoding);
+        names.offer(fromProbe, from, fromEncoding);
+        subjects.offer(subjectProbe, subject, subjectEncoding);
     }
+    m_utf8.clear();
+    m_utf8.shrink_to_fit();
+    m_long.clear();
+    m_long.shrink_to_fit();
     names.addTo(namesList);
     subjects.addTo(subjectsList);
 }

@@ -10,6 +10,7 @@
 #include "packet/MessageIndex.h"
 #include "packet/NameLists.h"
 #include "packet/ReadMarks.h"
+#include "platform/Encoding.h"
 #include "platform/ListModel.h"
 #include "platform/Palette.h"
 
@@ -120,9 +121,32 @@ struct CurrentMessage {
     std::string body;
     // Whether it had been read before this showing; inbox messages only have read marks.
     enum class Seen { Unmarked, New, Read } seen = Seen::Unmarked;
+    // The character set of its text, as the scan found it; a reply is written in it.
+    platform::Encoding encoding = platform::Encoding::Cp437;
+    // To, From and Subject where the header's 25 bytes do not say it all (LongFields' order),
+    // empty where they do; bit i of longUtf8 says that text i is UTF-8.
+    std::array<std::string, 3> longText;
+    std::uint8_t longUtf8 = 0;
+
+    // What is shown for To, From or Subject: the long text, else the header's field as stored.
+    const std::string& shown(LongFields::Field f) const {
+        static constexpr Slot kSlots[] = {kTo, kFrom, kSubject};
+        const std::string& l = longText[static_cast<std::size_t>(f)];
+        return l.empty() ? fields[static_cast<std::size_t>(kSlots[f])] : l;
+    }
+    platform::Encoding shownEncoding(LongFields::Field f) const {
+        const bool utf8 = !longText[static_cast<std::size_t>(f)].empty() && ((longUtf8 >> f) & 1u) != 0;
+        return utf8 ? platform::Encoding::Utf8 : encoding;
+    }
+    void setLongFields(const LongFields& l) {
+        for (std::size_t i = 0; i < 3; ++i) longText[i] = std::string(l.text[i]);
+        longUtf8 = l.utf8;
+    }
 
     void clearFields() {
         for (auto& s : fields) s.clear();
+        for (auto& s : longText) s.clear();
+        longUtf8 = 0;
     }
 };
 
@@ -143,6 +167,8 @@ class ReaderState {
     CurrentMessage current;
     // The first line of the message area that the colour view shows.
     int colourTop = 0;
+    // View, Kludge Lines: the message area shows the kludge lines and QWKE's header lines.
+    bool showKludges = false;
 
     // 1 for the first entry of the current view (the personal view or all messages).
     Index position() const { return m_position; }

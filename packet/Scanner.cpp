@@ -7,13 +7,28 @@
 #include "packet/BlockStream.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
+#include "packet/MessageText.h"
 #include "packet/MessageWalk.h"
 #include "platform/Text.h"
 
 namespace packet {
 
+namespace {
+
+// Mail to the user's name or to one of the other names, or listed in PERSONAL.NDX.
+bool isPersonal(std::string_view to, std::string_view userName, const ScanExtras& extras,
+                std::int64_t offset) {
+    if (isAddressedTo(to, userName)) return true;
+    for (const std::string& name : extras.otherNames) {
+        if (isAddressedTo(to, name)) return true;
+    }
+    return std::binary_search(extras.personalOffsets.begin(), extras.personalOffsets.end(), offset);
+}
+
+}  // namespace
+
 ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_view userName,
-                         const Progress& progress) {
+                         const Progress& progress, const ScanExtras& extras) {
     namespace h = header;
     ScanResult result;
     auto finish = [&] {
@@ -60,10 +75,21 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             result.cutShort = true;
             break;
         }
-        const unsigned char* rec = m.header;
-        const std::string_view to = h::fieldView(rec, h::kTo);
-        const std::string_view from = h::fieldView(rec, h::kFrom);
-        const std::string_view subject = h::fieldView(rec, h::kSubject);
+        // The whole message, so that the body's first lines and its character set can be read.
+        const unsigned char* rec = walk.bytes(m);
+        if (!rec) break;
+        const std::string_view body(reinterpret_cast<const char*>(rec) + h::kSize,
+                                    static_cast<std::size_t>(m.length() - h::kSize));
+        const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
+        const MessageTexts texts = messageTexts(rec, body, section, extras.detectUtf8 || section != nullptr);
+        const auto shown = [&](LongFields::Field f, h::Field field) {
+            const std::string& l = texts.text[static_cast<std::size_t>(f)];
+            return l.empty() ? h::fieldView(rec, field) : std::string_view(l);
+        };
+        const std::string_view to = shown(LongFields::kTo, h::kTo);
+        const std::string_view from = shown(LongFields::kFrom, h::kFrom);
+        const std::string_view subject = shown(LongFields::kSubject, h::kSubject);
+        const bool utf8 = texts.encoding == platform::Encoding::Utf8;
 
         const int conference = h::conference(rec);
         if (conference != previousConference) {
@@ -85,7 +111,9 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                 if (numberIndex[c] >= 0) listed[c] = true;
             }
         }
-        m_lists.messages.append({upToSecondBlank(from), " > ", upToSecondBlank(to), " : ", subject});
+        m_lists.messages.append(
+            {upToSecondBlank(from), " > ", upToSecondBlank(to), " : ", subject},
+            utf8 || texts.utf8 != 0 ? platform::Encoding::Utf8 : platform::Encoding::Cp437);
         MessageRecord record;
         record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
         record.blocks = static_cast<std::uint32_t>(m.blocks);
@@ -93,8 +121,11 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         record.reference = h::number(rec, h::kReference);
         record.conference = static_cast<std::uint16_t>(conference);
         record.status = rec[h::kStatus.offset];
-        record.flags = isAddressedTo(to, userName) ? flag::kPersonal : 0;
+        record.flags = isPersonal(to, userName, extras, m.offset) ? flag::kPersonal : 0;
+        if (utf8) record.flags |= flag::kUtf8;
         index.add(record);
+        if (texts.text[0].size() + texts.text[1].size() + texts.text[2].size() > 0)
+            index.setLongFields(index.size() - 1, texts.fields());
         lastHeader = m.offset;
         ++count;
         if (count % 10 == 0) drawBar(walk.position());
@@ -103,7 +134,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     result.readError = walk.readError();
     const std::int64_t pos = walk.position();
     drawBar(pos > size ? size : pos);
-    if (firstScan) m_lists.pendingNames.keep(file, count);
+    if (firstScan) m_lists.pendingNames.keep(file, count, index);
 
     // The last message scanned stays behind as the current message.
     if (lastHeader >= 0) {
@@ -118,6 +149,10 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             cur.blockCount = h::blockCount(rec);
             cur.conference = h::conference(rec);
             ++cur.serial;
+            const MessageIndex::Index last = index.size() - 1;
+            cur.encoding =
+                index[last].has(flag::kUtf8) ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+            cur.setLongFields(index.longFields(last));
             const std::int64_t bodyLength = std::int64_t{std::max(cur.blockCount - 1, 0)} * h::kBlockSize;
             const unsigned char* body = in.at(lastHeader + h::kSize, bodyLength);
             cur.body.clear();

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "packet/HeadersDat.h"
 #include "packet/RunState.h"
 #include "platform/Files.h"
 
@@ -17,6 +19,19 @@ struct ScanResult {
     bool readError = false;
     std::int64_t messages = 0;
     std::int64_t fileSize = 0;
+};
+
+// What a scan knows besides the message file.
+struct ScanExtras {
+    // The packet's HEADERS.DAT; nullptr without one.
+    const HeadersDat* headers = nullptr;
+    // Bodies that read as UTF-8 are UTF-8: in a packet with HEADERS.DAT, and in our own files
+    // (the outbox, folders), which hold replies to and copies of such messages.
+    bool detectUtf8 = false;
+    // The user's other names: mail to any of them is personal too.
+    std::vector<std::string> otherNames;
+    // The header offsets that PERSONAL.NDX lists, in ascending order.
+    std::vector<std::int64_t> personalOffsets;
 };
 
 // The scan: one pass over a message file that lists every message lying whole in it in the
@@ -33,7 +48,7 @@ class Scanner {
     // `userName` decides which messages count personal mail finds later.
     // The first scan of a run keeps the file for the names and subjects lists (NameLists).
     ScanResult scan(std::shared_ptr<platform::InFile> file, std::string_view userName,
-                    const Progress& progress);
+                    const Progress& progress, const ScanExtras& extras = {});
 
   private:
     HeaderLists& m_lists;

@@ -21,9 +21,15 @@ void Control::changed() {
     if (m_observer) m_observer();
 }
 
+void Control::setEncoding(Encoding encoding) {
+    if (encoding == m_encoding) return;
+    m_encoding = encoding;
+    changed();
+}
+
 void Control::setText(std::string text) {
     if (m_limit > 0 && static_cast<int>(text.size()) > m_limit)
-        text.resize(static_cast<std::size_t>(m_limit));
+        text.resize(fitBytes(text, m_encoding, static_cast<std::size_t>(m_limit)).size());
     if (text == m_text) return;
     m_text = std::move(text);
     changed();

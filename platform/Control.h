@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Encoding.h"
 #include "platform/ListModel.h"
 #include "resources/TemplateTypes.h"
 
@@ -26,6 +27,9 @@ class Control {
     // Label of buttons and statics, the text of edit fields and of a combo's edit part.
     const std::string& text() const { return m_text; }
     void setText(std::string text);
+    // The character set of the text, the user's typing included.
+    Encoding encoding() const { return m_encoding; }
+    void setEncoding(Encoding encoding);
     // Edits take at most this many bytes; 0: no limit.
     int limit() const { return m_limit; }
     void setLimit(int limit);
@@ -56,6 +60,7 @@ class Control {
     Kind m_kind;
     std::uint32_t m_styles;
     std::string m_text;
+    Encoding m_encoding = Encoding::Cp437;
     int m_limit;
     bool m_visible;
     bool m_enabled;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Encoding.h"
+
 namespace platform {
 
 // The multi-line message area. Positions count bytes; a line break is CR LF and counts
@@ -54,6 +56,11 @@ class EditArea {
 
     virtual void setVisible(bool visible) = 0;
     virtual bool visible() const = 0;
+
+    // The character set of the text: the backend shows it, and turns what the user types
+    // into bytes, in this one. Changing it keeps the bytes.
+    virtual Encoding encoding() const = 0;
+    virtual void setEncoding(Encoding encoding) = 0;
 };
 
 // Line arithmetic on a CR LF text, shared by every edit area.

@@ -89,4 +89,17 @@ std::size_t bytesOfColumns(std::string_view text, Encoding encoding, std::size_t
     return i;
 }
 
+std::string_view fitBytes(std::string_view text, Encoding encoding, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    if (encoding == Encoding::Cp437) return text.substr(0, maxBytes);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = utf8::sequenceAt(text, i);
+        const std::size_t next = i + (len ? len : 1);
+        if (next > maxBytes) break;
+        end = i = next;
+    }
+    return text.substr(0, end);
+}
+
 }  // namespace platform

@@ -28,5 +28,8 @@ bool isValidMultiByte(std::string_view text);
 std::size_t columns(std::string_view text, Encoding encoding);
 // How many bytes make the first `count` columns; never ends inside a UTF-8 sequence.
 std::size_t bytesOfColumns(std::string_view text, Encoding encoding, std::size_t count);
+// The longest start of the text of at most `maxBytes` bytes that does not end inside a
+// UTF-8 sequence.
+std::string_view fitBytes(std::string_view text, Encoding encoding, std::size_t maxBytes);
 
 }  // namespace platform

@@ -14,15 +14,17 @@ bool lessIgnoringCase(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-ListModel::Entry ListModel::store(std::string_view t) {
+ListModel::Entry ListModel::store(std::string_view t, Encoding encoding) {
     // The text may be one of our own entries: copy it before the buffer moves.
     if (!m_chars.empty() && t.data() >= m_chars.data() && t.data() < m_chars.data() + m_chars.size()) {
-        return store(std::string(t));
+        return store(std::string(t), encoding);
     }
     if (m_chars.size() + t.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("a list holds at most 4 GiB of text");
     }
-    const Entry e{static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(t.size())};
+    if (t.size() >= Entry::kUtf8) throw std::length_error("an entry holds at most 2 GiB of text");
+    const Entry e{static_cast<std::uint32_t>(m_chars.size()),
+                  static_cast<std::uint32_t>(t.size()) | (encoding == Encoding::Utf8 ? Entry::kUtf8 : 0u)};
     m_chars.append(t);
     return e;
 }
@@ -77,10 +79,10 @@ void ListModel::notify(Change change, ListIndex at) {
     if (m_observer) m_observer(change, at);
 }
 
-ListIndex ListModel::add(std::string_view t) {
+ListIndex ListModel::add(std::string_view t, Encoding encoding) {
     requireOwnEntries();
-    if (!m_sorted) return insert(-1, t);
-    const Entry e = store(t);
+    if (!m_sorted) return insert(-1, t, encoding);
+    const Entry e = store(t, encoding);
     const std::size_t place = sortedPlace(text(e));
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(place), e);
     const int at = static_cast<int>(place);
@@ -89,11 +91,11 @@ ListIndex ListModel::add(std::string_view t) {
     return at;
 }
 
-ListIndex ListModel::insert(ListIndex at, std::string_view t) {
+ListIndex ListModel::insert(ListIndex at, std::string_view t, Encoding encoding) {
     requireOwnEntries();
     if (at < -1) return -1;
     if (at == -1 || at > count()) at = count();
-    const Entry e = store(t);
+    const Entry e = store(t, encoding);
     m_entries.insert(m_entries.begin() + at, e);
     if (m_sorted && m_ordered && !inOrderAt(index(at))) m_ordered = false;
     if (m_selected >= at) ++m_selected;
@@ -101,16 +103,19 @@ ListIndex ListModel::insert(ListIndex at, std::string_view t) {
     return at;
 }
 
-void ListModel::addMany(const std::vector<std::string>& texts) {
+void ListModel::addMany(const std::vector<std::string>& texts, const std::vector<Encoding>& encodings) {
     requireOwnEntries();
     if (texts.empty()) return;
+    const auto encodingOf = [&encodings](std::size_t i) {
+        return i < encodings.size() ? encodings[i] : Encoding::Cp437;
+    };
     if (!m_sorted || !m_ordered) {
-        for (const std::string& t : texts) add(t);
+        for (std::size_t i = 0; i < texts.size(); ++i) add(texts[i], encodingOf(i));
         return;
     }
     std::vector<Entry> added;
     added.reserve(texts.size());
-    for (const std::string& t : texts) added.push_back(store(t));
+    for (std::size_t i = 0; i < texts.size(); ++i) added.push_back(store(texts[i], encodingOf(i)));
     // A stable sort keeps equal newcomers in arrival order, and the merge puts them
     // after equal entries already listed: exactly what adding them one by one gives.
     const auto less = [this](const Entry& a, const Entry& b) { return lessIgnoringCase(text(a), text(b)); };
@@ -137,7 +142,7 @@ void ListModel::addMany(const std::vector<std::string>& texts) {
 bool ListModel::remove(ListIndex at) {
     requireOwnEntries();
     if (at < 0 || at >= count()) return false;
-    m_garbage += m_entries[index(at)].length;
+    m_garbage += m_entries[index(at)].length();
     m_entries.erase(m_entries.begin() + at);
     if (m_selected == at) {
         m_selected = -1;
@@ -182,7 +187,7 @@ void ListModel::reserve(std::size_t entries, std::size_t bytes) {
     m_chars.reserve(bytes);
 }
 
-ListIndex ListModel::append(std::initializer_list<std::string_view> parts) {
+ListIndex ListModel::append(std::initializer_list<std::string_view> parts, Encoding encoding) {
     requireOwnEntries();
     std::size_t length = 0;
     bool ours = false;
@@ -195,12 +200,14 @@ ListIndex ListModel::append(std::initializer_list<std::string_view> parts) {
     if (ours) {
         std::string joined;
         for (std::string_view p : parts) joined.append(p);
-        return insert(-1, joined);
+        return insert(-1, joined, encoding);
     }
     if (m_chars.size() + length > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("a list holds at most 4 GiB of text");
     }
-    const Entry e{static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(length)};
+    if (length >= Entry::kUtf8) throw std::length_error("an entry holds at most 2 GiB of text");
+    const Entry e{static_cast<std::uint32_t>(m_chars.size()),
+                  static_cast<std::uint32_t>(length) | (encoding == Encoding::Utf8 ? Entry::kUtf8 : 0u)};
     for (std::string_view p : parts) m_chars.append(p);
     m_entries.push_back(e);
     const auto at = static_cast<ListIndex>(m_entries.size() - 1);
@@ -216,6 +223,12 @@ std::string_view ListModel::textAt(ListIndex at) const {
         return m_sourced;
     }
     return text(m_entries[index(at)]);
+}
+
+Encoding ListModel::encodingAt(ListIndex at) const {
+    if (at < 0 || at >= count()) return Encoding::Cp437;
+    if (m_source) return m_source->encoding(at);
+    return m_entries[index(at)].utf8() ? Encoding::Utf8 : Encoding::Cp437;
 }
 
 std::vector<std::string> ListModel::items() const {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Encoding.h"
+
 namespace platform {
 
 // The place of an entry in a list, from 0; also what counts entries and positions in lists.
@@ -22,6 +24,8 @@ class ListSource {
     virtual void text(ListIndex index, std::string& out) const = 0;
     // Grows with every change of the entries.
     virtual std::uint64_t revision() const = 0;
+    // The character set of an entry's text.
+    virtual Encoding encoding(ListIndex /*index*/) const { return Encoding::Cp437; }
 };
 
 // Marks that a view draws in a narrow margin beside an entry, never as part of its text: a
@@ -65,17 +69,17 @@ class ListModel {
     // throws; texts taken from it are valid until the next textAt().
     void showSource(const ListSource* source);
 
-    // Returns the index the entry went to.
-    ListIndex add(std::string_view text);
+    // Returns the index the entry went to. Each entry keeps the character set of its text.
+    ListIndex add(std::string_view text, Encoding encoding = Encoding::Cp437);
     // -1 (or an index past the end) appends. Returns the index, -1 when index < -1.
-    ListIndex insert(ListIndex index, std::string_view text);
-    // Same result as add() for each entry in turn, in one pass.
-    void addMany(const std::vector<std::string>& texts);
+    ListIndex insert(ListIndex index, std::string_view text, Encoding encoding = Encoding::Cp437);
+    // Same result as add() for each entry in turn, in one pass; `encodings` empty: all CP437.
+    void addMany(const std::vector<std::string>& texts, const std::vector<Encoding>& encodings = {});
     bool remove(ListIndex index);
     void clear();
     // Appends one entry made of these parts one after another, written straight into the
     // list's text. Returns its index.
-    ListIndex append(std::initializer_list<std::string_view> parts);
+    ListIndex append(std::initializer_list<std::string_view> parts, Encoding encoding = Encoding::Cp437);
     // Room for this many entries and bytes of text in all, ahead of a long run of appends.
     void reserve(std::size_t entries, std::size_t bytes);
     // The bytes of text the list holds, those of removed entries included.
@@ -83,6 +87,7 @@ class ListModel {
 
     // Empty for an index out of range. Valid until the list next changes.
     std::string_view textAt(ListIndex index) const;
+    Encoding encodingAt(ListIndex index) const;
     // A copy of every entry, in order.
     std::vector<std::string> items() const;
 
@@ -118,13 +123,16 @@ class ListModel {
 
   private:
     struct Entry {
+        static constexpr std::uint32_t kUtf8 = 1u << 31;  // the top bit of `bits`
         std::uint32_t offset;
-        std::uint32_t length;
+        std::uint32_t bits;  // the length, and whether the text is UTF-8
+        std::uint32_t length() const { return bits & ~kUtf8; }
+        bool utf8() const { return (bits & kUtf8) != 0; }
     };
 
     static std::size_t index(ListIndex i) { return static_cast<std::size_t>(i); }
-    std::string_view text(const Entry& e) const { return {m_chars.data() + e.offset, e.length}; }
-    Entry store(std::string_view text);
+    std::string_view text(const Entry& e) const { return {m_chars.data() + e.offset, e.length()}; }
+    Entry store(std::string_view text, Encoding encoding);
     std::size_t sortedPlace(std::string_view text) const;
     std::size_t lowerBound(std::string_view text) const;
     bool inOrderAt(std::size_t i) const;

@@ -37,6 +37,8 @@ class TextEditBuffer final : public EditArea {
 
     void setVisible(bool visible) override { m_visible = visible; }
     bool visible() const override { return m_visible; }
+    Encoding encoding() const override { return m_encoding; }
+    void setEncoding(Encoding encoding) override { m_encoding = encoding; }
 
     // Stands for the user's typing: replaces the whole text.
     void setText(std::string bytes);
@@ -48,6 +50,7 @@ class TextEditBuffer final : public EditArea {
     std::string m_text;
     Selection m_selection;
     bool m_visible = true;
+    Encoding m_encoding = Encoding::Cp437;
     bool m_modified = false;
     Clipboard* m_clipboard;
     // One level of undo, as the desktop's edit control has: the last replacement, which

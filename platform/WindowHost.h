@@ -52,6 +52,8 @@ class WindowHost {
     virtual Canvas& canvas() = 0;
     // Asks for a paint request (WindowEvents::paint) of the whole client area.
     virtual void invalidate() = 0;
+    // Shows a menu item as a toggle that is on or off.
+    virtual void setMenuChecked(int /*id*/, bool /*checked*/) {}
     virtual EditArea& editArea() = 0;
     // The window is gone; the message loop ends.
     virtual void destroy() = 0;

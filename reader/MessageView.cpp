@@ -40,9 +40,9 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
     };
     return {
         line("Date: ", f[CurrentMessage::kDate] + " " + f[CurrentMessage::kTime]),
-        line("To:   ", f[CurrentMessage::kTo]),
-        line("From: ", f[CurrentMessage::kFrom]),
-        line("Subj: ", f[CurrentMessage::kSubject]),
+        line("To:   ", m.shown(packet::LongFields::kTo)),
+        line("From: ", m.shown(packet::LongFields::kFrom)),
+        line("Subj: ", m.shown(packet::LongFields::kSubject)),
         line("Conf: ", m.conferenceDescription),
         line("Num:  ", numberText(m, position, of)),
     };
@@ -51,6 +51,13 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
 std::vector<std::string> headerLines(const packet::ReaderState& state) {
     if (state.messageCount() <= 0) return {};
     return headerLines(state.current, state.position(), viewSize(state));
+}
+
+std::string fitColumns(std::string_view text, platform::Encoding encoding, std::size_t columns) {
+    if (platform::columns(text, encoding) <= columns) return std::string(text);
+    std::string cut(text.substr(0, platform::bytesOfColumns(text, encoding, columns - 1)));
+    cut.append(encoding == platform::Encoding::Utf8 ? kCutMarkUtf8 : kCutMarkCp437);
+    return cut;
 }
 
 void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
@@ -69,9 +76,14 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     const auto value = [&c](int x, int y, const std::string& text) { c.text({x, y}, text, kYellow, kNavy); };
     value(75, 7, f[CurrentMessage::kDate]);
     value(150, 7, f[CurrentMessage::kTime]);
-    value(75, 21, f[CurrentMessage::kTo]);
-    value(75, 35, f[CurrentMessage::kFrom]);
-    value(75, 49, f[CurrentMessage::kSubject]);
+    const auto field = [&](int y, packet::LongFields::Field which) {
+        const platform::Encoding encoding = state.current.shownEncoding(which);
+        c.text({75, y}, fitColumns(state.current.shown(which), encoding, kFieldColumns), kYellow, kNavy,
+               encoding);
+    };
+    field(21, packet::LongFields::kTo);
+    field(35, packet::LongFields::kFrom);
+    field(49, packet::LongFields::kSubject);
     value(365, 7, numberText(state.current, state.position(), viewSize(state)));
     value(365, 21, state.current.conferenceDescription);
     value(365, 35, f[CurrentMessage::kReference]);
@@ -126,7 +138,8 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
         }
         if (i < top) continue;
         c.text({kColourLeft, kColourTop + platform::Canvas::kCellHeight * (i - top)},
-               line.substr(0, kColourColumns), platform::Palette::colour(colour), std::nullopt);
+               line.substr(0, platform::bytesOfColumns(line, area.encoding(), kColourColumns)),
+               platform::Palette::colour(colour), std::nullopt, area.encoding());
     }
     // Marks at the right edge: more lines above, more below.
     const platform::Rgb mark = platform::Palette::colour(colours.message);

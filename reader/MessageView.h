@@ -33,6 +33,14 @@ inline constexpr platform::Point kMoreAbove{kColourLeft + kColourColumns * 8, kC
 inline constexpr platform::Point kMoreBelow{kColourLeft + kColourColumns * 8,
                                             kColourTop + (kColourLines - 1) * 12};
 
+// The columns of To, From and Subject in the header panel, up to the right half's labels
+// with a blank before them; a longer text ends with the mark "»".
+inline constexpr std::size_t kFieldColumns = 27;
+inline constexpr std::string_view kCutMarkCp437 = "\xAF";
+inline constexpr std::string_view kCutMarkUtf8 = "\xC2\xBB";
+// The text as it fits so many columns: whole, or cut with "»" as its last column.
+std::string fitColumns(std::string_view text, platform::Encoding encoding, std::size_t columns);
+
 // "Public, Read" and the rest, from the status byte.
 std::string statusText(const std::string& statusField);
 // The first letter of the To field and the one after its first blank; "0Z" for ALL.

@@ -6,6 +6,7 @@
 #include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
+#include "packet/MessageText.h"
 #include "packet/Scanner.h"
 #include "packet/SourceList.h"
 #include "platform/DiscardQuestion.h"
@@ -26,6 +27,7 @@ void Reader::bind(platform::CommandTable& commands) {
     namespace ctl = resources::ctl;
     commands.on(cmd::kColorText, [this] { viewColourText(); });
     commands.on(cmd::kEditBox, [this] { viewEditBox(); });
+    commands.on(cmd::kKludgeLines, [this] { toggleKludgeLines(); });
     commands.on(cmd::kPacketInfo, [this] { showPacketInformation(); });
     commands.on(cmd::kPersonal, [this] { viewPersonal(); });
     commands.on(cmd::kOther, [this] { viewOther(); });
@@ -79,6 +81,10 @@ void Reader::loadCurrentMessage() {
     }
     file.reset();
     noteRead(ordinal);
+    // What the scan found of it: its character set and its long texts.
+    st.current.encoding = m_run.lists.index[ordinal].has(packet::flag::kUtf8) ? platform::Encoding::Utf8
+                                                                              : platform::Encoding::Cp437;
+    st.current.setLongFields(m_run.lists.index.longFields(ordinal));
     setConferenceDescription();
     st.colourTop = 0;
     showBody();
@@ -127,7 +133,8 @@ void Reader::noteRead(platform::ListIndex ordinal) {
 }
 
 void Reader::showBody() {
-    const packet::BodyLines body = packet::splitBody(m_run.reader.current.body);
+    const CurrentMessage& cur = m_run.reader.current;
+    packet::BodyLines body = packet::splitBody(cur.body, cur.encoding);
     if (body.cleaned) {
         m_services.ui.messageBox(
             "This message contains one or more\r\nnull (ascii 0) characters. Please notify\r\nthe sender of "
@@ -135,7 +142,8 @@ void Reader::showBody() {
             "message that his application\r\nmay have a problem (bug). Thank you!\r\n",
             "Quorvale", Buttons::Ok);
     }
-    std::string text = packet::shownText(body.lines, platform::Encoding::Cp437);
+    std::string text = packet::shownText(
+        packet::visibleLines(std::move(body.lines), cur.encoding, m_run.reader.showKludges), cur.encoding);
     if (text.size() > static_cast<std::size_t>(platform::EditArea::kLimit)) {
         // Whole lines up to the limit, and a word that the rest is missing.
         text.resize(text.rfind("\r\n", platform::EditArea::kLimit - 2) + 2);
@@ -145,15 +153,17 @@ void Reader::showBody() {
                 std::to_string(text.size()) + " characters.",
             "Quorvale", Buttons::Ok);
     }
+    area().setEncoding(cur.encoding);
     area().insert(text);
 }
 
 void Reader::afterLoadChecks() {
     packet::ReaderState& st = m_run.reader;
     const CurrentMessage& cur = st.current;
-    // The same test as the personal list's: the user's name as whole words in the To field.
-    if (packet::isAddressedTo(cur.fields[CurrentMessage::kTo], m_run.info.userName()) && st.position() != 1 &&
-        !st.personalView()) {
+    // The same test as the personal list's, as the scan made it.
+    const platform::ListIndex ordinal = m_run.lists.index.ordinal(st.personalView(), st.entry());
+    const bool personal = ordinal >= 0 && m_run.lists.index[ordinal].has(packet::flag::kPersonal);
+    if (personal && st.position() != 1 && !st.personalView()) {
         m_cues.play(cue::kPersonal);
     } else if (cur.conference != st.lastConference && st.position() != 1) {
         st.lastConference = cur.conference;
@@ -374,6 +384,19 @@ void Reader::paintHeaderPanel() {
 
 void Reader::paintColourView() {
     view::paintColourView(m_window.canvas(), m_run.reader, area(), m_run.colours);
+}
+
+void Reader::toggleKludgeLines() {
+    packet::ReaderState& st = m_run.reader;
+    // The message is shown again, with or without them: what the user wrote would be lost.
+    if (!platform::mayDiscard(area(), m_services.ui)) return;
+    st.showKludges = !st.showKludges;
+    m_window.setMenuChecked(resources::cmd::kKludgeLines, st.showKludges);
+    if (st.messageCount() <= 0 || st.current.serial == 0) return;
+    area().clear();
+    st.colourTop = 0;
+    showBody();
+    if (st.colourView) paintColourView();
 }
 
 void Reader::scrollColourView(int lines) {

@@ -49,6 +49,8 @@ class Reader {
     void paintHeaderPanel();
     void paintColourView();
     void paint();
+    // View, Kludge Lines: shows the message again with its kludge lines, or without them.
+    void toggleKludgeLines();
     // Moves the colour view's lines by this many (down when positive) and paints it again.
     void scrollColourView(int lines);
 

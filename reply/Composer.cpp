@@ -5,6 +5,7 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
+#include "platform/Cp437.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/Text.h"
 #include "reply/Outbox.h"
@@ -20,9 +21,10 @@ using packet::CurrentMessage;
 namespace h = packet::header;
 
 namespace {
+// Blanks up to the header field's 25 bytes; a longer text stays whole.
 std::string padded(std::string text, std::size_t width = 25) {
     text.resize(std::max(text.size(), width), ' ');
-    return text.substr(0, width);
+    return text;
 }
 }  // namespace
 
@@ -44,14 +46,38 @@ std::pair<std::string, std::string> Composer::localNow() {
     return {date, time};
 }
 
-std::string Composer::quoteInitials(const std::string& from) {
-    return packet::initials(from);
+std::string Composer::quoteInitials(const std::string& from, platform::Encoding encoding) {
+    return packet::initials(from, encoding);
 }
 
-std::string Composer::taglineLine(const std::string& tagline, char separator) {
-    std::string line = std::string(" ") + separator + " QV " + std::string(resources::kVersion) + "\xE0 " +
-                       separator + " " + tagline;
-    return line.substr(0, 255);
+std::string Composer::taglineLine(const std::string& tagline, char separator, platform::Encoding encoding) {
+    const std::string mark =
+        std::string(" ") + separator + " QV " + std::string(resources::kVersion) + "\xE0 " + separator + " ";
+    if (encoding == platform::Encoding::Cp437) return (mark + tagline).substr(0, 255);
+    const std::string text = platform::utf8::isValid(tagline) ? tagline : platform::cp437::toUtf8(tagline);
+    return std::string(platform::fitBytes(platform::cp437::toUtf8(mark) + text, encoding, 255));
+}
+
+void Composer::setHeaderText(packet::LongFields::Field which, std::string_view text,
+                             platform::Encoding encoding) {
+    static constexpr int kSlots[] = {CurrentMessage::kTo, CurrentMessage::kFrom, CurrentMessage::kSubject};
+    CurrentMessage& cur = m_run.reader.current;
+    const std::string_view whole = platform::text::withoutTrailingBlanks(text);
+    // The header holds what fits of it; a longer text, or one in another character set than
+    // the message's, is kept whole beside it.
+    const std::string_view head = platform::fitBytes(text, encoding, h::kTo.width);
+    setField(kSlots[which], std::string(head));
+    const bool ascii = std::all_of(whole.begin(), whole.end(), [](char c) { return (c & 0x80) == 0; });
+    const auto at = static_cast<std::size_t>(which);
+    const auto bit = static_cast<std::uint8_t>(1u << which);
+    if (whole.size() > head.size() || (encoding != cur.encoding && !ascii)) {
+        cur.longText[at] = std::string(whole);
+        cur.longUtf8 = static_cast<std::uint8_t>(encoding == platform::Encoding::Utf8 ? cur.longUtf8 | bit
+                                                                                      : cur.longUtf8 & ~bit);
+    } else {
+        cur.longText[at].clear();
+        cur.longUtf8 = static_cast<std::uint8_t>(cur.longUtf8 & ~bit);
+    }
 }
 
 void Composer::setField(int slot, const std::string& text) {
@@ -98,15 +124,20 @@ void Composer::replyToMessage() {
             RepliedTo{cur.serial, platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kNumber]),
                       status.find_first_of("+*") != std::string::npos};
     }
-    setField(CurrentMessage::kTo, m_run.reader.current.fields[CurrentMessage::kFrom]);
-    setField(CurrentMessage::kFrom, m_run.info.userName());
+    // The sender's whole name, as the message shows it, is the reply's addressee.
+    const std::string sender = cur.shown(packet::LongFields::kFrom);
+    setHeaderText(packet::LongFields::kTo, sender, cur.shownEncoding(packet::LongFields::kFrom));
+    setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
     m_host.redrawHeader();
     area.setVisible(true);
 }
 
 void Composer::prefixQuotedLines() {
     platform::EditArea& area = m_area;
-    const std::string prefix = quoteInitials(m_run.reader.current.fields[CurrentMessage::kFrom]) + "> ";
+    const CurrentMessage& cur = m_run.reader.current;
+    const std::string prefix =
+        quoteInitials(cur.shown(packet::LongFields::kFrom), cur.shownEncoding(packet::LongFields::kFrom)) +
+        "> ";
     const int lines = area.lineCount();
     if (lines < 3) return;
     // All lines but the last two take the prefix, their text kept whole.
@@ -155,8 +186,8 @@ void Composer::newMessage() {
     m_area.clear();
     m_repliedTo.reset();
     m_run.reader.writingNew = true;
-    setField(CurrentMessage::kTo, "ALL" + std::string(22, ' '));
-    setField(CurrentMessage::kFrom, m_run.info.userName());
+    setHeaderText(packet::LongFields::kTo, "ALL" + std::string(22, ' '), platform::Encoding::Cp437);
+    setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
     m_host.redrawHeader();
 }
 
@@ -180,7 +211,7 @@ void Composer::appendFooter() {
     area.insert("\r\n");
     area.insert("---");
     area.insert("\r\n");
-    area.insert(taglineLine(m_taglines.current(), separator()));
+    area.insert(taglineLine(m_taglines.current(), separator(), area.encoding()));
     area.insert("\r\n");
 }
 
@@ -196,9 +227,9 @@ void Composer::send() {
     const RepliedTo* answered = answering();
     SendMessageDialog dialog(m_run, m_taglines, m_host, answered && answered->isPrivate);
     if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
-    setField(CurrentMessage::kFrom, padded(m_run.info.userName()));
-    setField(CurrentMessage::kTo, padded(dialog.to()));
-    setField(CurrentMessage::kSubject, padded(dialog.subject()));
+    setHeaderText(packet::LongFields::kFrom, padded(m_run.info.userName()), platform::Encoding::Cp437);
+    setHeaderText(packet::LongFields::kTo, padded(dialog.to()), dialog.toEncoding());
+    setHeaderText(packet::LongFields::kSubject, padded(dialog.subject()), dialog.subjectEncoding());
     conferenceFromName(dialog.conference());
     m_host.redrawHeader();
     appendFooter();
@@ -209,8 +240,12 @@ void Composer::send() {
     std::tie(fields.date, fields.time) = localNow();
     if (answered) fields.reference = answered->number;
     // Once stored, the text is safe: nothing asks before it is replaced.
+    // To and Subject longer than the header holds go first in the body, as QWKE's lines, so
+    // that the board receives them whole.
+    std::vector<std::string> lines = qwkeHeaderLines(m_run.reader.current);
+    for (std::string& l : replyBodyLines(m_area)) lines.push_back(std::move(l));
     if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
-                  replyBodyLines(m_area))) {
+                  lines)) {
         m_area.setModified(false);
     }
 }

@@ -30,10 +30,14 @@ class Composer {
     void send();
 
     // The quote initials of a From field.
-    static std::string quoteInitials(const std::string& from);
+    static std::string quoteInitials(const std::string& from,
+                                     platform::Encoding encoding = platform::Encoding::Cp437);
     // The footer's tagline line: blank, the separator, " QV " and the version, 0xE0, blank, the
     // separator, blank, the tagline.
-    static std::string taglineLine(const std::string& tagline, char separator = static_cast<char>(0xFE));
+    // In a reply written in UTF-8 the line is UTF-8 too: the separator and the mark as their
+    // characters, a tagline of the tagline file's CP437 likewise.
+    static std::string taglineLine(const std::string& tagline, char separator = static_cast<char>(0xFE),
+                                   platform::Encoding encoding = platform::Encoding::Cp437);
 
     void prefixQuotedLines();
     void appendFooter();
@@ -44,6 +48,8 @@ class Composer {
 
   private:
     void setField(int slot, const std::string& text);
+    // To, From or Subject: the header's field takes what fits, the current message the whole.
+    void setHeaderText(packet::LongFields::Field which, std::string_view text, platform::Encoding encoding);
     // The shown message's file and offset; none while no message is shown or after New.
     std::optional<std::string> shownMessageKey() const;
     // The tagline separator of Setup, System, as it stands in "qv.sys" now.

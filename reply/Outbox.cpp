@@ -1,12 +1,19 @@
 #include "reply/Outbox.h"
 
+#include <cstdio>
 #include <optional>
 
+#include "packet/BlockStream.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
+#include "packet/MessageText.h"
+#include "packet/MessageWalk.h"
 #include "packet/MessageWriter.h"
 #include "packet/PacketFiles.h"
 #include "platform/Leftovers.h"
+#include "platform/MemoryFile.h"
 #include "platform/ProgramWait.h"
+#include "platform/Text.h"
 #include "settings/SystemSettings.h"
 
 namespace reply {
@@ -24,9 +31,67 @@ std::vector<std::string> replyBodyLines(const platform::EditArea& area) {
     for (int i = 0; i + 1 < lines; ++i) {
         const std::string line = area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2);
         if (line.empty()) out.emplace_back();
-        for (std::size_t at = 0; at < line.size(); at += kLineMax) out.push_back(line.substr(at, kLineMax));
+        // Cut where a character ends, so that a UTF-8 reply stays UTF-8.
+        for (std::string_view rest = line; !rest.empty();) {
+            std::string_view piece = platform::fitBytes(rest, area.encoding(), kLineMax);
+            if (piece.empty()) piece = rest.substr(0, 1);
+            out.emplace_back(piece);
+            rest.remove_prefix(piece.size());
+        }
     }
     return out;
+}
+
+std::vector<std::string> qwkeHeaderLines(const CurrentMessage& current) {
+    namespace h = packet::header;
+    const std::string& to = current.longText[packet::LongFields::kTo];
+    const std::string& subject = current.longText[packet::LongFields::kSubject];
+    const auto tooLong = [](const std::string& t) {
+        return t.size() > static_cast<std::size_t>(h::kTo.width);
+    };
+    if (!tooLong(to) && !tooLong(subject)) return {};
+    std::vector<std::string> lines;
+    if (tooLong(to)) lines.push_back("To: " + to);
+    if (tooLong(subject)) lines.push_back("Subject: " + subject);
+    lines.emplace_back();
+    return lines;
+}
+
+std::string replyHeadersDat(std::string_view outbox) {
+    namespace h = packet::header;
+    platform::MemoryInFile file{std::string(outbox)};
+    packet::BlockStream in(file);
+    packet::MessageWalk walk(in);
+    packet::MessageWalk::Message m;
+    std::string out;
+    bool needed = false;
+    while (walk.next(m)) {
+        const unsigned char* whole = walk.bytes(m);
+        if (!whole) break;
+        const std::string_view body(reinterpret_cast<const char*>(whole) + h::kSize,
+                                    static_cast<std::size_t>(m.length() - h::kSize));
+        const bool utf8 = packet::isUtf8Body(body);
+        const platform::Encoding encoding = utf8 ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+        const packet::QwkeLines qwke = packet::qwkeLinesOf(body, encoding);
+        needed = needed || utf8 || qwke.lines > 0;
+        char name[32];
+        std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(m.offset));
+        out += name;
+        if (utf8) out += "Utf8: true\r\n";
+        static constexpr std::pair<const char*, h::Field> kKeys[] = {
+            {"To", h::kTo}, {"From", h::kFrom}, {"Subject", h::kSubject}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string text =
+                qwke.text[i].empty()
+                    ? platform::text::trimTrailingBlanks(h::fieldView(whole, kKeys[i].second))
+                    : qwke.text[i];
+            // HEADERS.DAT is UTF-8: a text in another character set is left to the header and the body.
+            if (!text.empty() && platform::utf8::isValid(text))
+                out += std::string(kKeys[i].first) + ": " + text + "\r\n";
+        }
+        out += "\r\n";
+    }
+    return needed ? out : std::string();
 }
 
 std::string replyBytes(const CurrentMessage& current, const ReplyFields& fields,
@@ -132,9 +197,21 @@ void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& 
         if (!before || !platform::writeWhole(files, made, *before, why))
             return failed("cannot copy " + *old + ": " + why);
     }
-    const std::vector<std::string> command =
-        packet::archiverCommand(paths.text(packet::Paths::kArchiver), made,
-                                platform::joinPath(paths.text(packet::Paths::kWork), info.outboxName));
+    const std::string work = paths.text(packet::Paths::kWork);
+    const std::string outbox = platform::joinPath(work, info.outboxName);
+    std::vector<std::string> command =
+        packet::archiverCommand(paths.text(packet::Paths::kArchiver), made, outbox);
+    // The reply packet's HEADERS.DAT, when the replies need one, is made beside the copy and
+    // packed after the outbox.
+    const auto outboxBytes =
+        platform::readWhole(files, files.lookup(work, info.outboxName).value_or(outbox), why);
+    if (const std::string headers = outboxBytes ? replyHeadersDat(*outboxBytes) : std::string();
+        !headers.empty() && !command.empty()) {
+        const std::string path = platform::joinPath(staging, kHeadersDat);
+        if (!platform::writeWhole(files, path, headers, why))
+            return failed("cannot write " + path + ": " + why);
+        command.push_back(path);
+    }
     const std::string program = command.empty() ? std::string() : command.front();
     const auto started = launcher.start(command, false);
     if (!started.ok()) {

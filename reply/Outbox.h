@@ -24,6 +24,18 @@ struct ReplyFields {
 // longer one is written as several, so that no typed text is lost).
 std::vector<std::string> replyBodyLines(const platform::EditArea& area);
 
+// QWKE's lines for a To or Subject longer than the header's 25 bytes, ended by a blank line,
+// to go first in the body; none when both fit.
+std::vector<std::string> qwkeHeaderLines(const packet::CurrentMessage& current);
+
+// HEADERS.DAT for the reply packet, made from the outbox as it is: a section for each reply,
+// named by its offset in the outbox in hexadecimal, with "Utf8: true" for a reply written in
+// UTF-8 and its To, From and Subject (the QWKE lines' whole texts where it has them) where
+// they are UTF-8 text. Empty when no reply needs it (none in UTF-8, none with long texts), so
+// that the reply packet of a classic packet is as it always was.
+std::string replyHeadersDat(std::string_view outbox);
+inline constexpr const char* kHeadersDat = "HEADERS.DAT";
+
 // The identity block and header block fields, as the outbox holds them.
 std::string replyBytes(const packet::CurrentMessage& current, const ReplyFields& fields,
                        const std::vector<std::string>& lines);
@@ -42,7 +54,8 @@ bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& pa
 // with the archiver, and waits for it (the user may stop it). The archiver works on a copy of
 // the old reply packet in a private directory; only when it ended well does its reply packet
 // replace the old one. Otherwise the user is told why, and the old reply packet stays as it
-// was. The outbox stays in either case.
+// was. The outbox stays in either case. The reply packet's HEADERS.DAT, when the replies
+// need one, is made in that directory and packed after the outbox.
 void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher,
                   const packet::Paths& paths, const packet::PacketInfo& info);
 

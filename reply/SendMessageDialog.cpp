@@ -31,7 +31,6 @@ void SendMessageDialog::showTagline() {
 }
 
 void SendMessageDialog::setUp() {
-    const auto& f = m_run.reader.current.fields;
     platform::Control& conf = control(r::kMsgConf);
     conf.setText(m_run.reader.current.conferenceDescription);
     for (int i = 0; i <= m_run.info.conferencesMinusOne && i < m_run.lists.confDescriptions.count(); ++i) {
@@ -39,11 +38,14 @@ void SendMessageDialog::setUp() {
             conf.list()->add(m_run.lists.confDescriptions.textAt(i));
     }
     m_run.lists.fillNameLists();
+    const CurrentMessage& cur = m_run.reader.current;
     platform::Control& to = control(r::kMsgTo);
-    to.setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kTo]));
+    to.setEncoding(cur.shownEncoding(packet::LongFields::kTo));
+    to.setText(platform::text::trimTrailingBlanks(cur.shown(packet::LongFields::kTo)));
     for (const std::string& name : m_run.lists.names.items()) to.list()->insert(-1, name);
     platform::Control& subject = control(r::kMsgSubject);
-    subject.setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kSubject]));
+    subject.setEncoding(cur.shownEncoding(packet::LongFields::kSubject));
+    subject.setText(platform::text::trimTrailingBlanks(cur.shown(packet::LongFields::kSubject)));
     for (const std::string& s : m_run.lists.subjects.items()) subject.list()->insert(-1, s);
     control(r::kMsgPublic).setChecked(m_privateByDefault ? 0 : 1);
     control(r::kMsgPrivate).setChecked(m_privateByDefault ? 1 : 0);
@@ -51,8 +53,13 @@ void SendMessageDialog::setUp() {
 }
 
 bool SendMessageDialog::canClose() {
-    m_to = control(r::kMsgTo).text().substr(0, kFieldMax);
-    m_subject = control(r::kMsgSubject).text().substr(0, kFieldMax);
+    const auto longField = [this](int id, platform::Encoding& encoding) {
+        const platform::Control& c = control(id);
+        encoding = c.encoding();
+        return c.text().substr(0, platform::bytesOfColumns(c.text(), encoding, kLongFieldMax));
+    };
+    m_to = longField(r::kMsgTo, m_toEncoding);
+    m_subject = longField(r::kMsgSubject, m_subjectEncoding);
     m_conference = control(r::kMsgConf).text().substr(0, kFieldMax);
     m_private = control(r::kMsgPrivate).checked() != 0;
     return true;

@@ -10,10 +10,12 @@
 namespace reply {
 
 // "MESSAGE": the addressing of a reply. The three drop-downs are made here, at their pixel
-// places; closing with OK takes their texts, each cut to the 25 characters a header field holds.
+// places; closing with OK takes their texts: To and Subject cut to 60 characters (the header
+// holds 25 of them, the body's QWKE lines the whole), Conf to the 25 of a description.
 class SendMessageDialog final : public platform::Dialog {
   public:
     static constexpr std::size_t kFieldMax = 25;
+    static constexpr std::size_t kLongFieldMax = 60;
 
     // `privateByDefault`: the message is a reply to private mail, so it starts private.
     SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines, ComposeHost& host,
@@ -22,6 +24,9 @@ class SendMessageDialog final : public platform::Dialog {
     const std::string& to() const { return m_to; }
     const std::string& conference() const { return m_conference; }
     const std::string& subject() const { return m_subject; }
+    // The character sets of To and Subject: those of the texts the dialog was given.
+    platform::Encoding toEncoding() const { return m_toEncoding; }
+    platform::Encoding subjectEncoding() const { return m_subjectEncoding; }
     bool isPrivate() const { return m_private; }
 
   protected:
@@ -37,6 +42,8 @@ class SendMessageDialog final : public platform::Dialog {
     bool m_privateByDefault;
     std::string m_to, m_conference, m_subject;
     bool m_private = false;
+    platform::Encoding m_toEncoding = platform::Encoding::Cp437;
+    platform::Encoding m_subjectEncoding = platform::Encoding::Cp437;
 };
 
 }  // namespace reply

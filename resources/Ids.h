@@ -29,6 +29,8 @@ inline constexpr int kOther = 260;
 inline constexpr int kNextUnread = 261;
 inline constexpr int kThread = 262;
 inline constexpr int kReferenced = 263;
+// Our own: the kludge lines shown or hidden.
+inline constexpr int kKludgeLines = 264;
 inline constexpr int kSetupPaths = 301;
 inline constexpr int kSetupSystem = 302;
 inline constexpr int kSetupConferences = 303;
@@ -38,6 +40,7 @@ inline constexpr int kSetupTaglines = 308;
 inline constexpr int kSetupTwits = 309;
 inline constexpr int kSetupSpelling = 310;
 inline constexpr int kSetupColors = 311;
+inline constexpr int kSetupNames = 312;
 inline constexpr int kHelpIndex = 901;
 inline constexpr int kHelpAbout = 902;
 }  // namespace cmd

@@ -52,6 +52,7 @@ inline constexpr std::array kView{
     MenuItem{},
     MenuItem{cmd::kColorText, "&Color Text"},
     MenuItem{cmd::kEditBox, "&Edit Box"},
+    MenuItem{cmd::kKludgeLines, "&Kludge Lines"},
     MenuItem{},
     MenuItem{cmd::kPersonal, "&Personal"},
     MenuItem{cmd::kAll, "&All"},
@@ -71,6 +72,7 @@ inline constexpr std::array kSetup{
     MenuItem{cmd::kSetupTwits, "T&wits..."},
     MenuItem{cmd::kSetupSpelling, "&Spelling..."},
     MenuItem{cmd::kSetupColors, "C&olors..."},
+    MenuItem{cmd::kSetupNames, "&Names..."},
 };
 inline constexpr std::array kHelp{
     MenuItem{cmd::kHelpIndex, "&Index..."},

@@ -12,6 +12,7 @@
 #include "resources/templates/Reader.h"
 #include "resources/templates/Reply.h"
 #include "resources/templates/Search.h"
+#include "resources/templates/Settings.h"
 #include "resources/templates/Taglines.h"
 
 namespace resources {
@@ -26,9 +27,9 @@ constexpr auto joined(const std::array<const DialogTemplate*, N>&... parts) {
 }
 
 // A subsystem's templates join the program's here.
-constexpr auto kAll =
-    joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates, kReplyTemplates,
-           kFoldersTemplates, kSearchTemplates, kTaglinesTemplates, kDialogsTemplates, kConferencesTemplates);
+constexpr auto kAll = joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates,
+                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kTaglinesTemplates,
+                             kDialogsTemplates, kConferencesTemplates, kSettingsTemplates);
 }  // namespace
 
 std::span<const DialogTemplate* const> allTemplates() {

@@ -4,14 +4,19 @@
 //   qvtool show FILE OFFSET   the lines the message area holds for the message listed at that offset
 //   qvtool search FILE [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT] [--and]
 //                             the messages the search dialogs would find in the file
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "packet/ControlFile.h"
+#include "packet/HeadersDat.h"
+#include "packet/Loader.h"
 #include "packet/MessageBody.h"
+#include "packet/MessageText.h"
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
+#include "platform/Text.h"
 #include "search/Finder.h"
 
 namespace {
@@ -28,6 +33,26 @@ void printBytes(const std::string& s) {
     std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
+// A message file scanned as Quorvale scans it: MESSAGES.DAT with the packet's HEADERS.DAT
+// and PERSONAL.NDX beside it, any other (an outbox, a folder) as one of our own files. False
+// after saying why on stderr.
+bool scanFile(platform::Files& files, const std::string& path, std::shared_ptr<platform::InFile> in,
+              packet::StandaloneLists& own, packet::ReaderState& state, packet::ScanResult& result) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir =
+        slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+    const bool inbox = platform::text::equalsIgnoringCase(platform::fileName(path), "MESSAGES.DAT");
+    packet::HeadersDat headers;
+    packet::ScanExtras extras;
+    std::string why;
+    if (!packet::besideTheFile(files, dir, inbox, in->size(), headers, extras, why)) {
+        std::fprintf(stderr, "qvtool: %s\n", why.c_str());
+        return false;
+    }
+    result = packet::Scanner(own.lists, state).scan(std::move(in), "", {}, extras);
+    return true;
+}
+
 // The file open for reading, or nullptr after saying why on stderr.
 std::unique_ptr<platform::InFile> openOrSay(platform::Files& files, const std::string& path) {
     std::string why;
@@ -42,7 +67,8 @@ int list(const std::string& path) {
     if (!in) return 1;
     packet::StandaloneLists own;
     packet::ReaderState state;
-    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(std::move(in), "", {});
+    packet::ScanResult r;
+    if (!scanFile(files, path, std::move(in), own, state, r)) return 1;
     for (int i = 0; i < own.lists.index.size(); ++i) {
         printBytes(std::to_string(own.lists.index[i].offset()) + "\t" + std::string(own.messages.textAt(i)) +
                    "\n");
@@ -73,6 +99,22 @@ int info(const std::string& dir) {
     for (std::size_t i = 0; i < data->numbers.size(); ++i) {
         printBytes(data->numbers[i] + "\t" + data->descriptions[i] + "\n");
     }
+    // What today's boards add beside the message file.
+    const auto messages = files.lookup(dir, "MESSAGES.DAT");
+    std::int64_t size = 0;
+    if (messages) {
+        if (auto in = files.openRead(*messages, why)) size = in->size();
+    }
+    packet::HeadersDat headers;
+    packet::ScanExtras extras;
+    if (!packet::besideTheFile(files, dir, true, size, headers, extras, why)) {
+        std::fprintf(stderr, "qvtool: %s\n", why.c_str());
+        return 1;
+    }
+    if (extras.headers)
+        printBytes("HEADERS.DAT: " + std::to_string(headers.size()) + " messages described\n");
+    if (files.lookup(dir, "PERSONAL.NDX"))
+        printBytes("PERSONAL.NDX: " + std::to_string(extras.personalOffsets.size()) + " personal messages\n");
     return 0;
 }
 
@@ -83,7 +125,8 @@ int show(const std::string& path, const std::string& offsetText) {
     // Only a message the scan lists: an offset inside one or past the end shows nothing.
     packet::StandaloneLists own;
     packet::ReaderState state;
-    packet::Scanner(own.lists, state).scan(in, "", {});
+    packet::ScanResult scanned;
+    if (!scanFile(files, path, in, own, state, scanned)) return 1;
     std::int64_t offset = -1;
     const auto [end, err] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
     if (err != std::errc() || end != offsetText.data() + offsetText.size() || offset < 0) {
@@ -92,14 +135,18 @@ int show(const std::string& path, const std::string& offsetText) {
         return 2;
     }
     packet::CurrentMessage message;
-    if (own.lists.index.find(offset) < 0 || packet::readMessageAt(*in, offset, message) < 0) {
+    const int ordinal = own.lists.index.find(offset);
+    if (ordinal < 0 || packet::readMessageAt(*in, offset, message) < 0) {
         std::fprintf(stderr, "qvtool: no message at offset %s\n", offsetText.c_str());
         return 1;
     }
-    // The lines as the message area holds them: every line of the body, long ones wrapped, and
-    // the empty line after the last line break.
-    const std::string text =
-        packet::shownText(packet::splitBody(message.body).lines, platform::Encoding::Cp437);
+    // The lines as the message area holds them: every line of the body in its character set,
+    // the kludge lines left out, long lines wrapped, and the empty line after the last break.
+    const platform::Encoding encoding = own.lists.index[ordinal].has(packet::flag::kUtf8)
+                                            ? platform::Encoding::Utf8
+                                            : platform::Encoding::Cp437;
+    const std::string text = packet::shownText(
+        packet::visibleLines(packet::splitBody(message.body, encoding).lines, encoding, false), encoding);
     for (std::size_t at = 0; at <= text.size();) {
         std::size_t lineEnd = text.find("\r\n", at);
         if (lineEnd == std::string::npos) lineEnd = text.size();
@@ -141,7 +188,8 @@ int searchFile(const std::string& path, const search::Query& query) {
     if (!in) return 1;
     packet::StandaloneLists own;
     packet::ReaderState state;
-    const packet::ScanResult r = packet::Scanner(own.lists, state).scan(std::move(in), "", {});
+    packet::ScanResult r;
+    if (!scanFile(files, path, std::move(in), own, state, r)) return 1;
     if (r.readError) {
         std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());
         return 1;

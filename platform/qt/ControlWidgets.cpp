@@ -67,11 +67,11 @@ int maxLength(const Control& c) {
 Built edit(Control& c, QWidget* parent, ControlEvents& events) {
     auto* e = new QLineEdit(parent);
     e->setMaxLength(maxLength(c));
-    QObject::connect(e, &QLineEdit::textEdited, e, [&events, id = c.id()](const QString& text) {
-        events.edited(id, qstringToBytes(text));
+    QObject::connect(e, &QLineEdit::textEdited, e, [&events, &c, id = c.id()](const QString& text) {
+        events.edited(id, fieldFromQString(text, c.encoding()));
     });
     return {e, [e, &c] {
-                const QString t = bytesToQString(c.text());
+                const QString t = fieldToQString(c.text(), c.encoding());
                 if (e->text() != t) e->setText(t);
                 e->setMaxLength(maxLength(c));
             }};
@@ -82,7 +82,8 @@ Built label(Control& c, const QRect& at, QWidget* parent) {
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(at.height() > 24);
     if (c.hasStyle(r::style::kCentred)) l->setAlignment(Qt::AlignCenter);
-    return {l, [l, &c] { l->setText(editBytesToQString(c.text()).replace(QChar(u'&'), QString())); }};
+    return {l,
+            [l, &c] { l->setText(editToQString(c.text(), c.encoding()).replace(QChar(u'&'), QString())); }};
 }
 
 Built shade(Control& c, const QRect& at, QWidget* parent) {
@@ -110,7 +111,7 @@ Built dropList(Control& c, const QRect& at, QWidget* parent, ControlEvents& even
     d->onChosen = [&events, id = c.id()](int index) { events.chose(id, index); };
     d->onEdited = [&events, id = c.id()](const std::string& text) { events.edited(id, text); };
     return {d, [d, &c] {
-                d->setEditText(c.text());
+                d->setEditText(c.text(), c.encoding());
                 d->setEditLimit(c.limit());
             }};
 }

@@ -81,4 +81,134 @@ std::string editQStringToBytes(const QString& text) {
     return out;
 }
 
+namespace {
+
+// The character of a well-formed UTF-8 sequence of `n` bytes.
+char32_t decode(std::string_view b, std::size_t at, std::size_t n) {
+    const auto u = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(b[at + i]));
+    };
+    switch (n) {
+        case 1:
+            return u(0);
+        case 2:
+            return ((u(0) & 0x1F) << 6) | (u(1) & 0x3F);
+        case 3:
+            return ((u(0) & 0x0F) << 12) | ((u(1) & 0x3F) << 6) | (u(2) & 0x3F);
+        default:
+            return ((u(0) & 0x07) << 18) | ((u(1) & 0x3F) << 12) | ((u(2) & 0x3F) << 6) | (u(3) & 0x3F);
+    }
+}
+
+// The length of the character at `at` as UTF-8 shows it, 0 when its bytes stand for themselves.
+std::size_t utf8Character(std::string_view b, std::size_t at) {
+    const auto c = static_cast<unsigned char>(b[at]);
+    if (c < 0x20) return 0;
+    const std::size_t n = utf8::sequenceAt(b, at);
+    if (n == 0 || escapedByte(decode(b, at, n)) >= 0) return 0;
+    return n;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+QString utf8ToQString(std::string_view b, bool editForm, bool reversible) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(b.size()));
+    for (std::size_t i = 0; i < b.size();) {
+        if (editForm && b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') {
+            out.append(QChar(u'\n'));
+            i += 2;
+            continue;
+        }
+        const std::size_t n = utf8Character(b, i);
+        if (n == 0) {
+            const auto byte = static_cast<unsigned char>(b[i]);
+            out.append(reversible ? QChar(static_cast<char16_t>(0xEF00 + byte)) : fromCp437(byte));
+            ++i;
+            continue;
+        }
+        const char32_t c = decode(b, i, n);
+        if (c >= 0x10000) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(static_cast<char16_t>(c)));
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string qstringToUtf8(const QString& text, bool editForm) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()) + 64);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar q = text[i];
+        if (editForm && (q == u'\n' || q == QChar::ParagraphSeparator || q == QChar::LineSeparator)) {
+            out += "\r\n";
+            continue;
+        }
+        char32_t c = q.unicode();
+        if (q.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(q, text[i + 1]);
+            ++i;
+        } else if (q.isSurrogate()) {
+            out.push_back('?');
+            continue;
+        }
+        if (const int b = escapedByte(c); b >= 0) {
+            out.push_back(static_cast<char>(b));
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString toQString(std::string_view bytes, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? utf8ToQString(bytes, false, false) : bytesToQString(bytes);
+}
+
+QString fieldToQString(std::string_view bytes, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? utf8ToQString(bytes, false, true) : bytesToQString(bytes);
+}
+
+std::string fieldFromQString(const QString& text, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? qstringToUtf8(text, false) : qstringToBytes(text);
+}
+
+QString editToQString(std::string_view bytes, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? utf8ToQString(bytes, true, true) : editBytesToQString(bytes);
+}
+
+std::string editFromQString(const QString& text, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? qstringToUtf8(text, true) : editQStringToBytes(text);
+}
+
+CharSpan charAt(std::string_view b, std::size_t at, Encoding encoding, bool editForm) {
+    if (editForm && b[at] == '\r' && at + 1 < b.size() && b[at + 1] == '\n') return {2, 1};
+    if (encoding == Encoding::Cp437) return {1, 1};
+    const std::size_t n = utf8Character(b, at);
+    if (n == 0) return {1, 1};
+    return {static_cast<int>(n), n == 4 ? 2 : 1};
+}
+
 }  // namespace platform::qt

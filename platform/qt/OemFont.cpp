@@ -56,19 +56,119 @@ QFont OemFont::font() {
     return f;
 }
 
+namespace {
+
+constexpr int kFallbackPixelSize = 12;
+
+QString fallbackFamily() {
+    static const QString family = [] {
+        // The font file of the Debian package, when it is there, so that every machine draws the same.
+        const QString path = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation, QStringLiteral("fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+        if (!path.isEmpty()) {
+            const int id = QFontDatabase::addApplicationFont(path);
+            const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty()) return families.first();
+        }
+        return QStringLiteral("DejaVu Sans Mono");
+    }();
+    return family;
+}
+
+// The character each cell of a text shows, and its byte when it is a CP437 byte (else -1).
+template <typename Each>
+void forEachCharacter(std::string_view bytes, Encoding encoding, Each each) {
+    if (encoding == Encoding::Cp437) {
+        for (char b : bytes) {
+            const auto byte = static_cast<unsigned char>(b);
+            each(byte, static_cast<char32_t>(fromCp437(byte).unicode()));
+        }
+        return;
+    }
+    const QString text = toQString(bytes, encoding);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        each(-1, c);
+    }
+}
+
+bool inCp437(char32_t c) {
+    return c < 0x10000 && (c == 0x20 || toCp437(QChar(static_cast<char16_t>(c))) != '?' || c == u'?');
+}
+
+}  // namespace
+
+QFont OemFont::fallbackFont() {
+    // Hinted and in whole pixels, as the OEM font's glyphs are, and bold enough to stand beside them.
+    QFont f(fallbackFamily());
+    f.setPixelSize(kFallbackPixelSize);
+    f.setWeight(QFont::DemiBold);
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setKerning(false);
+    return f;
+}
+
+QFont OemFont::editFont() {
+    QFont f = font();
+    f.setFamilies({g_family, fallbackFamily()});
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+int OemFont::cells(std::string_view bytes, Encoding encoding) {
+    return static_cast<int>(columns(bytes, encoding));
+}
+
+void OemFont::drawCell(QPainter& painter, const QRectF& cell, char32_t ch, const QColor& colour,
+                       const std::optional<QColor>& background) {
+    if (background) painter.fillRect(cell, *background);
+    if (ch == 0 || ch == u' ' || ch == 0xA0) return;
+    painter.save();
+    painter.setClipRect(cell);
+    painter.setPen(colour);
+    const bool oem = inCp437(ch);
+    painter.setFont(oem ? font() : fallbackFont());
+    QString glyph;
+    if (ch >= 0x10000) {
+        glyph.append(QChar(QChar::highSurrogate(ch)));
+        glyph.append(QChar(QChar::lowSurrogate(ch)));
+    } else {
+        glyph.append(QChar(static_cast<char16_t>(ch)));
+    }
+    // Drawn in an 8 x 12 cell and scaled to this one.
+    painter.translate(cell.topLeft());
+    painter.scale(cell.width() / kCellWidth, cell.height() / kCellHeight);
+    if (oem) {
+        painter.drawText(QPointF(0, kBaseline), glyph);
+    } else {
+        painter.drawText(QRectF(0, 0, kCellWidth, kCellHeight), Qt::AlignCenter | Qt::TextDontClip, glyph);
+    }
+    painter.restore();
+}
+
 void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& colour,
-                   const std::optional<QColor>& background) {
+                   const std::optional<QColor>& background, Encoding encoding) {
     painter.save();
     painter.setFont(font());
     painter.setPen(colour);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const QRect cell(x + static_cast<int>(i) * kCellWidth, y, kCellWidth, kCellHeight);
+    int i = 0;
+    forEachCharacter(bytes, encoding, [&](int byte, char32_t ch) {
+        const QRect cell(x + i * kCellWidth, y, kCellWidth, kCellHeight);
+        ++i;
         if (background) painter.fillRect(cell, *background);
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b == 0 || b == ' ' || b == 0xFF) continue;
+        if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
+        if (byte < 0 && !inCp437(ch)) {
+            drawCell(painter, cell, ch, colour, std::nullopt);
+            return;
+        }
         painter.setClipRect(cell);
-        painter.drawText(QPoint(cell.x(), y + kBaseline), QString(fromCp437(b)));
-    }
+        painter.drawText(QPoint(cell.x(), y + kBaseline), QString(QChar(static_cast<char16_t>(ch))));
+    });
     painter.restore();
 }
 

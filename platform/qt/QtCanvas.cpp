@@ -53,12 +53,13 @@ void QtCanvas::line(Point from, Point to, Rgb pen, int penWidth) {
                 .adjusted(-penWidth, -penWidth, penWidth, penWidth));
 }
 
-void QtCanvas::text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background) {
+void QtCanvas::text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background,
+                    Encoding encoding) {
     QPainter p(&m_image);
     std::optional<QColor> bg;
     if (background) bg = toQColor(*background);
-    OemFont::draw(p, at.x, at.y, bytes, toQColor(colour), bg);
-    touched(QRect(at.x, at.y, static_cast<int>(bytes.size()) * OemFont::kCellWidth, OemFont::kCellHeight));
+    OemFont::draw(p, at.x, at.y, bytes, toQColor(colour), bg, encoding);
+    touched(QRect(at.x, at.y, OemFont::cells(bytes, encoding) * OemFont::kCellWidth, OemFont::kCellHeight));
 }
 
 void QtCanvas::present() {

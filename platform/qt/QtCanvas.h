@@ -17,7 +17,8 @@ class QtCanvas final : public Canvas {
     void fillRect(const Rect& r, Rgb colour) override;
     void rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) override;
     void line(Point from, Point to, Rgb pen, int penWidth) override;
-    void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background) override;
+    void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background,
+              Encoding encoding = Encoding::Cp437) override;
 
     QImage& image() { return m_image; }
     void clear();

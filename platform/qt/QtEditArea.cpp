@@ -16,7 +16,7 @@ QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFont(OemFont::font());
+    setFont(OemFont::editFont());
     setFrameShape(QFrame::Box);
     setUndoRedoEnabled(true);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -38,7 +38,7 @@ QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
 
 const std::string& QtEditArea::bytes() const {
     if (m_dirty) {
-        m_bytes = editQStringToBytes(toPlainText());
+        m_bytes = editFromQString(toPlainText(), m_encoding);
         m_dirty = false;
     }
     return m_bytes;
@@ -46,15 +46,14 @@ const std::string& QtEditArea::bytes() const {
 
 int QtEditArea::toQt(int bytePos) const {
     const std::string& b = bytes();
-    const int end = std::clamp(bytePos, 0, static_cast<int>(b.size()));
+    const auto end = static_cast<std::size_t>(std::clamp(bytePos, 0, static_cast<int>(b.size())));
     int q = 0;
-    for (int i = 0; i < end; ++i) {
-        if (b[static_cast<std::size_t>(i)] == '\r' && static_cast<std::size_t>(i + 1) < b.size() &&
-            b[static_cast<std::size_t>(i + 1)] == '\n') {
-            ++i;  // a line break is one character in Qt; a position inside it maps before it
-            if (i >= end) break;
-        }
-        ++q;
+    // A position inside a line break or a character maps before it.
+    for (std::size_t i = 0; i < end;) {
+        const CharSpan c = charAt(b, i, m_encoding, true);
+        i += static_cast<std::size_t>(c.bytes);
+        if (i > end) break;
+        q += c.units;
     }
     return q;
 }
@@ -64,8 +63,9 @@ int QtEditArea::toBytes(int qtPos) const {
     int q = 0;
     std::size_t i = 0;
     while (i < b.size() && q < qtPos) {
-        i += (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ? 2 : 1;
-        ++q;
+        const CharSpan c = charAt(b, i, m_encoding, true);
+        i += static_cast<std::size_t>(c.bytes);
+        q += c.units;
     }
     return static_cast<int>(i);
 }
@@ -94,7 +94,7 @@ void QtEditArea::setSelection(int start, int end) {
 
 void QtEditArea::render(const std::string& b) {
     m_applying = true;
-    setPlainText(editBytesToQString(b));
+    setPlainText(editToQString(b, m_encoding));
     m_applying = false;
     m_bytes = b;
     m_dirty = false;
@@ -117,19 +117,38 @@ void QtEditArea::insert(const std::string& in) {
     const bool joinsAfter = !part.empty() && part.back() == '\r' &&
                             static_cast<std::size_t>(caret) < next.size() &&
                             next[static_cast<std::size_t>(caret)] == '\n';
-    if (joinsBefore || joinsAfter) {
+    // In UTF-8 the bytes on either side of the insertion might make a character with it.
+    const auto ascii = [&next](std::size_t at) {
+        return at >= next.size() || static_cast<unsigned char>(next[at]) < 0x80;
+    };
+    const bool joinsCharacter =
+        m_encoding == Encoding::Utf8 &&
+        (!utf8::isValid(part) || (sel.start > 0 && !ascii(static_cast<std::size_t>(sel.start - 1))) ||
+         !ascii(static_cast<std::size_t>(caret)));
+    if (joinsBefore || joinsAfter || joinsCharacter) {
         render(next);
         setSelection(caret, caret);
         return;
     }
     m_applying = true;
     QTextCursor c = textCursor();
-    c.insertText(editBytesToQString(part));  // leaves the cursor after the new text
+    c.insertText(editToQString(part, m_encoding));  // leaves the cursor after the new text
     setTextCursor(c);
     m_applying = false;
     m_bytes = std::move(next);
     m_dirty = false;
     m_selection = Selection{caret, caret};
+}
+
+void QtEditArea::setEncoding(Encoding encoding) {
+    if (encoding == m_encoding) return;
+    const std::string kept = bytes();
+    const Selection sel = selection();
+    const bool modified = m_modified;
+    m_encoding = encoding;
+    render(kept);
+    setSelection(sel.start, sel.end);
+    m_modified = modified;
 }
 
 void QtEditArea::clear() {

@@ -38,6 +38,8 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     bool visible() const override { return !isHidden(); }
     bool modified() const override { return m_modified; }
     void setModified(bool modified) override { m_modified = modified; }
+    Encoding encoding() const override { return m_encoding; }
+    void setEncoding(Encoding encoding) override;
 
   private:
     const std::string& bytes() const;
@@ -50,6 +52,7 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     mutable bool m_dirty = false;
     bool m_applying = false;
     bool m_modified = false;
+    Encoding m_encoding = Encoding::Cp437;
     // The selection in bytes while the widget's cursor has not moved since we set it; saves a
     // walk over the text for each of the hundreds of inserts that show a message.
     mutable std::optional<Selection> m_selection;

@@ -193,6 +193,14 @@ Canvas& QtMainWindow::canvas() {
     return m_client->canvas();
 }
 
+void QtMainWindow::setMenuChecked(int id, bool checked) {
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->data().toInt() != id) continue;
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
+}
+
 void QtMainWindow::invalidate() {
     if (m_client) m_client->invalidateAll();
 }

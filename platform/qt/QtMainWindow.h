@@ -26,6 +26,7 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
     void show() override;
     Canvas& canvas() override;
     void invalidate() override;
+    void setMenuChecked(int id, bool checked) override;
     EditArea& editArea() override { return *m_edit; }
     void destroy() override;
 

@@ -42,7 +42,7 @@ QVariant ListAdapter::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return bytesToQString(m_model.textAt(index.row()));
+            return toQString(m_model.textAt(index.row()), m_model.encodingAt(index.row()));
         case Qt::DecorationRole:
             if (!m_model.hasMarks()) return {};
             return markIcon(m_model.markAt(index.row()));
@@ -149,7 +149,7 @@ DropList::DropList(ListModel& model, bool editable, int dropHeight, QWidget* par
         m_edit = new QLineEdit(this);
         m_edit->setFrame(false);
         connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
-            if (onEdited) onEdited(qstringToBytes(t));
+            if (onEdited) onEdited(fieldFromQString(t, m_encoding));
         });
         setFocusProxy(m_edit);
     }
@@ -190,9 +190,10 @@ void DropList::resizeEvent(QResizeEvent*) {
         style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this));
 }
 
-void DropList::setEditText(const std::string& bytes) {
+void DropList::setEditText(const std::string& bytes, Encoding encoding) {
     if (!m_edit) return;
-    const QString t = bytesToQString(bytes);
+    m_encoding = encoding;
+    const QString t = fieldToQString(bytes, encoding);
     if (m_edit->text() != t) m_edit->setText(t);
 }
 
@@ -207,7 +208,7 @@ void DropList::paintEvent(QPaintEvent*) {
     opt.editable = m_editable;
     opt.frame = true;
     if (!m_editable) {
-        opt.currentText = bytesToQString(m_model.selectedText());
+        opt.currentText = toQString(m_model.selectedText(), m_model.encodingAt(m_model.selectedIndex()));
         if (m_model.hasMarks() && m_model.selectedIndex() >= 0) {
             opt.currentIcon = ListAdapter::markIcon(m_model.markAt(m_model.selectedIndex()));
             opt.iconSize = ListAdapter::markSize();

@@ -56,10 +56,11 @@ class DropList final : public QWidget {
 
     // The user chose an entry.
     std::function<void(int index)> onChosen;
-    // The user changed the edit text (editable lists only), as CP437 bytes.
+    // The user changed the edit text (editable lists only), as bytes in the edit text's
+    // character set.
     std::function<void(const std::string& text)> onEdited;
 
-    void setEditText(const std::string& bytes);
+    void setEditText(const std::string& bytes, Encoding encoding);
     void setEditLimit(int limit);
     bool isPopupShown() const;
     void showPopup();
@@ -79,6 +80,7 @@ class DropList final : public QWidget {
     ListModel& m_model;
     bool m_editable;
     int m_dropHeight;
+    Encoding m_encoding = Encoding::Cp437;
     QLineEdit* m_edit = nullptr;
     QFrame* m_popup = nullptr;
     QListView* m_view = nullptr;

@@ -21,6 +21,7 @@ class RecordingCanvas final : public Canvas {
         Point at;
         std::string text;
         std::optional<Rgb> background;
+        Encoding encoding = Encoding::Cp437;
     };
 
     void fillRect(const Rect& r, Rgb colour) override {
@@ -32,8 +33,9 @@ class RecordingCanvas final : public Canvas {
     void line(Point from, Point to, Rgb pen, int penWidth) override {
         m_entries.push_back({Op::Line, {from.x, from.y, to.x, to.y}, {}, pen, penWidth, {}, {}, {}});
     }
-    void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background) override {
-        m_entries.push_back({Op::Text, {}, colour, {}, 0, at, std::string(bytes), background});
+    void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background,
+              Encoding encoding = Encoding::Cp437) override {
+        m_entries.push_back({Op::Text, {}, colour, {}, 0, at, std::string(bytes), background, encoding});
     }
 
     const std::vector<Entry>& entries() const { return m_entries; }

@@ -26,6 +26,7 @@ class ScriptedHost final : public WindowHost {
     void show() override { m_shown = true; }
     Canvas& canvas() override { return m_canvas; }
     void invalidate() override;
+    void setMenuChecked(int id, bool checked) override { m_checked[id] = checked; }
     EditArea& editArea() override { return m_edit; }
     void destroy() override { m_destroyed = true; }
 
@@ -49,6 +50,11 @@ class ScriptedHost final : public WindowHost {
     Rect geometry() const { return m_geometry; }
     bool shown() const { return m_shown; }
     bool destroyed() const { return m_destroyed; }
+    // Whether a menu item is shown checked; false for one never set.
+    bool menuChecked(int id) const {
+        const auto it = m_checked.find(id);
+        return it != m_checked.end() && it->second;
+    }
     Rgb background() const { return m_background; }
     int paints() const { return m_paints; }
     const std::vector<Control*>& controls() const { return m_controls; }
@@ -64,6 +70,7 @@ class ScriptedHost final : public WindowHost {
     Rgb m_background;
     bool m_shown = false;
     bool m_destroyed = false;
+    std::map<int, bool> m_checked;
     int m_paints = 0;
 };
 

@@ -155,3 +155,26 @@ TYPED_TEST(EditAreaContract, OnlyTheUsersChangesMarkTheTextModified) {
     a.type("");
     EXPECT_FALSE(a.modified()) << "nothing brought in, nothing changed";
 }
+
+TYPED_TEST(EditAreaContract, Utf8TextKeepsItsBytesAndBytePositions) {
+    EditArea& a = *this->area;
+    a.setEncoding(platform::Encoding::Utf8);
+    EXPECT_EQ(a.encoding(), platform::Encoding::Utf8);
+    // Cyrillic, an emoji (two units in Qt), a stray byte, a control byte and a cut sequence.
+    const std::string text = "\xD0\x9F\xD1\x80\xF0\x9F\x98\x80 x\xFF\x01y\r\nend \xE3\x81";
+    a.insert(text);
+    EXPECT_EQ(a.text(), text) << "byte for byte";
+    EXPECT_EQ(a.lineCount(), 2);
+    EXPECT_EQ(a.lineIndex(1), 15);
+    EXPECT_EQ(a.line(1), "end \xE3\x81");
+    a.setSelection(4, 8);
+    a.copy();
+    EXPECT_EQ(this->maker.clipboard.text(), "\xF0\x9F\x98\x80") << "the emoji, by its bytes";
+    a.setSelection(8, 8);
+    a.insert("\xC3\xA9");
+    EXPECT_EQ(a.text(), "\xD0\x9F\xD1\x80\xF0\x9F\x98\x80\xC3\xA9 x\xFF\x01y\r\nend \xE3\x81");
+    EXPECT_EQ(a.selection().start, 10);
+    a.setEncoding(platform::Encoding::Cp437);
+    EXPECT_EQ(a.text().substr(0, 10), "\xD0\x9F\xD1\x80\xF0\x9F\x98\x80\xC3\xA9") << "the bytes stay";
+    EXPECT_EQ(a.selection().start, 10);
+}

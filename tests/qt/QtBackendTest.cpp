@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include "platform/qt/QtUi.h"
 #include "platform/qt/QtWidgets.h"
 #include "platform/test/RecordingServices.h"
+#include "platform/test/ScriptedUi.h"
 #include "resources/Ids.h"
 #include "resources/MainLayout.h"
 #include "tests/support/Packets.h"
@@ -392,4 +394,59 @@ TEST(QtBackend, TheWheelAndPageKeysScrollTheColourView) {
     EXPECT_EQ(w.window->run().reader.colourTop, 9) << "a notch: three lines";
     QTest::keyClick(w.host.client(), Qt::Key_PageUp);
     EXPECT_EQ(marks(), std::pair(false, true));
+}
+
+TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
+    testing_support::qtApp();
+    platform::test::MemoryClipboard clipboard;
+    platform::qt::QtEditArea area(nullptr, clipboard);
+    const auto type = [&area](const char* utf8) {
+        for (const QChar c : QString::fromUtf8(utf8)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&area, &press);
+        }
+    };
+    area.setEncoding(platform::Encoding::Utf8);
+    area.show();
+    type("\xD0\x96 \xC3\xA9");
+    EXPECT_EQ(area.text(), "\xD0\x96 \xC3\xA9");
+    area.clear();
+    area.setEncoding(platform::Encoding::Cp437);
+    type("\xD0\x96 \xC3\xA9");
+    EXPECT_EQ(area.text(), "? \x82") << "a letter CP437 lacks is \"?\"";
+}
+
+TEST(QtBackend, TheCellsOfAUtf8LineHoldGlyphsFromTheFallbackFont) {
+    // Привет мир, and a Greek word: letters of no CP437 glyph (but for a few of the Greek).
+    const std::string line =
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80 "
+        "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5";
+    std::string body = line + "\n";
+    body.resize(128, ' ');
+    testing_support::Msg m;
+    std::string messages = testing_support::messageFile({m});
+    messages.replace(256, 128, body);
+    RealWindow w;
+    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
+    w.home.write("WORK/MESSAGES.DAT", messages);
+    w.home.write("WORK/HEADERS.DAT", "[80]\r\nUtf8: true\r\nFrom: \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\n");
+    ASSERT_TRUE(w.window->setUp());
+    w.host.invalidate();
+    QApplication::processEvents();
+    const QImage shot = w.host.clientImage();
+    const QColor white(255, 255, 255);
+    // Each of the 16 letters drawn in its own 8 x 12 cell of the first line; the blanks empty.
+    for (int cell = 0; cell < 16; ++cell) {
+        const QRect r(6 + 8 * cell, 71, 8, 12);
+        if (cell == 6 || cell == 10) {
+            EXPECT_EQ(countColour(shot, r, white), 0) << "cell " << cell << " is a blank";
+        } else {
+            EXPECT_GT(countColour(shot, r, white), 3) << "cell " << cell << " holds a glyph";
+        }
+    }
+    EXPECT_EQ(countColour(shot, QRect(6 + 8 * 16, 71, 64, 12), white), 0) << "nothing after the line";
+    // The From of HEADERS.DAT in the header panel, yellow on navy: four letters.
+    for (int cell = 0; cell < 4; ++cell)
+        EXPECT_GT(countColour(shot, QRect(75 + 8 * cell, 35, 8, 12), QColor(255, 255, 0)), 3) << cell;
+    if (const char* keep = std::getenv("QV_KEEP_SHOTS")) shot.save(QString(keep) + "/utf8.png");
 }

@@ -224,8 +224,11 @@ TEST_F(Reply, SendAppendsTheFooterAndStoresTheReplyFieldByField) {
     const int blocks = h::blockCount(rec);
     ASSERT_EQ(file.size(), 128u + 128u * static_cast<std::size_t>(blocks));
     const std::string body = file.substr(256);
-    const std::string expected = "JS> question?\xE3JS> \xE3\xE3my answer\xE3---\xE3" +
-                                 reply::Composer::taglineLine("The one tagline") + "\xE3";
+    // The subject is longer than the header's 25: QWKE's line gives it whole, first in the body.
+    const std::string expected =
+        "Subject: Re: Original subject that is far too long\xE3\xE3"
+        "JS> question?\xE3JS> \xE3\xE3my answer\xE3---\xE3" +
+        reply::Composer::taglineLine("The one tagline") + "\xE3";
     EXPECT_EQ(body.substr(0, expected.size()), expected);
     EXPECT_EQ(body.substr(expected.size()), std::string(body.size() - expected.size(), ' '));
     EXPECT_EQ(reply::Composer::taglineLine("T"), " \xFE QV 0.25\xE0 \xFE T");

@@ -19,6 +19,7 @@
 #include "reply/SendMessageDialog.h"
 #include "search/Search.h"
 #include "search/Threads.h"
+#include "settings/NamesDialog.h"
 #include "taglines/StealDialog.h"
 #include "taglines/TaglineManager.h"
 #include "tests/support/AppHarness.h"
@@ -51,6 +52,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, h.files, run.paths); }},
         {"SOUNDS", [] { return std::make_unique<app::SetupSoundsDialog>(); }},
         {"PARUSE", [&] { return std::make_unique<packet::Loader>(run, services); }},
+        {"NAMES", [&] { return std::make_unique<settings::NamesDialog>(h.ui, h.files, "/"); }},
         // The reader shows the packet information in a dialog of no class of its own.
         {"INFO", [] { return std::make_unique<platform::Dialog>("INFO"); }},
         {"PRINT", [&] { return std::make_unique<reader::PrintDialog>(h.ui); }},

@@ -557,6 +557,22 @@ TEST(Leftovers, TheToolsRemoveWhatAKilledRunLeft) {
     EXPECT_EQ(namesIn(home / "WORK"), (std::vector<std::string>{"CONTROL.DAT", "MYBOARD.MSG"}));
 }
 
+TEST(Pkzip, TheProgramPacksEveryFileNamed) {
+    TempHome home;
+    home.write("WORK/MYBOARD.MSG", "the outbox");
+    home.write("WORK/EXPORT/HEADERS.DAT", "[80]\r\nUtf8: true\r\n");
+    int status = 0;
+    run(std::string(QV_BIN_DIR) + "/pkzip " + quoted(home / "MYBOARD.REP") + " " +
+            quoted(home / "WORK/MYBOARD.MSG") + " " + quoted(home / "WORK/EXPORT/HEADERS.DAT"),
+        status);
+    ASSERT_EQ(status, 0);
+    std::vector<tools::Entry> entries;
+    std::string error;
+    ASSERT_TRUE(tools::readEntries(home / "MYBOARD.REP", entries, error)) << error;
+    EXPECT_EQ(entries, (std::vector<tools::Entry>{{"MYBOARD.MSG", "the outbox"},
+                                                  {"HEADERS.DAT", "[80]\r\nUtf8: true\r\n"}}));
+}
+
 TEST(Pkzip, AnOldReplyPacketThatIsNoArchiveIsMadeAnew) {
     for (const std::string& old : {std::string("garbage bytes, not an archive"), std::string(),
                                    std::string("PK\x03\x04") + randomBytes(500)}) {

@@ -1,0 +1,210 @@
+#include "packet/HeadersDat.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "packet/HeaderRecord.h"
+#include "platform/Encoding.h"
+#include "platform/Text.h"
+
+namespace packet {
+
+namespace {
+
+constexpr std::size_t kLineMax = 64 * 1024;  // a longer line is cut there
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// A section name: hexadecimal digits, "0x" before them allowed; -1 when it is none.
+std::int64_t hexOffset(std::string_view name) {
+    name = trimmed(name);
+    if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) name.remove_prefix(2);
+    if (name.empty() || name.size() > 15) return -1;
+    std::int64_t value = 0;
+    for (char c : name) {
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return -1;
+        }
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+bool truth(std::string_view v) {
+    using platform::text::equalsIgnoringCase;
+    return equalsIgnoringCase(v, "true") || equalsIgnoringCase(v, "yes") || equalsIgnoringCase(v, "on") ||
+           v == "1";
+}
+
+}  // namespace
+
+class HeadersDat::Parser {
+  public:
+    Parser(HeadersDat& out, std::int64_t messagesSize) : m_out(out), m_messagesSize(messagesSize) {}
+
+    void line(std::string_view l) {
+        l = trimmed(l);
+        if (l.empty() || l.front() == ';' || l.front() == '#') return;
+        if (l.front() == '[') {
+            const std::size_t close = l.find(']');
+            startSection(close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1)));
+            return;
+        }
+        if (!m_current) return;
+        const std::size_t colon = l.find_first_of(":=");
+        if (colon == std::string_view::npos) return;
+        const std::string_view key = trimmed(l.substr(0, colon));
+        const std::string_view value = trimmed(l.substr(colon + 1));
+        using platform::text::equalsIgnoringCase;
+        if (equalsIgnoringCase(key, "Utf8")) {
+            if (!m_utf8Given) m_current->utf8 = truth(value);
+            m_utf8Given = true;
+        } else if (equalsIgnoringCase(key, "To")) {
+            field(kTo, value);
+        } else if (equalsIgnoringCase(key, "From")) {
+            field(kFrom, value);
+        } else if (equalsIgnoringCase(key, "Subject")) {
+            field(kSubject, value);
+        }
+    }
+
+    void finish() {
+        endSection();
+        auto& s = m_out.m_sections;
+        // By offset, the first section of the file before any later one for the same offset.
+        std::sort(s.begin(), s.end(), [](const Stored& a, const Stored& b) {
+            return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+        });
+        s.erase(std::unique(s.begin(), s.end(),
+                            [](const Stored& a, const Stored& b) { return a.offset == b.offset; }),
+                s.end());
+        s.shrink_to_fit();
+    }
+
+  private:
+    void startSection(std::int64_t offset) {
+        endSection();
+        m_utf8Given = false;
+        m_given[0] = m_given[1] = m_given[2] = false;
+        const bool isHeader = offset >= header::kSize && offset % header::kBlockSize == 0 &&
+                              offset + header::kSize <= m_messagesSize;
+        if (!isHeader) return;
+        m_section =
+            Stored{offset, static_cast<std::uint32_t>(m_out.m_text.size()), {0, 0, 0}, false, m_order++};
+        m_current = &m_section;
+        m_fields[0].clear();
+        m_fields[1].clear();
+        m_fields[2].clear();
+    }
+    void endSection() {
+        if (!m_current) return;
+        for (int i = 0; i < 3; ++i) {
+            m_section.length[i] = static_cast<std::uint8_t>(m_fields[i].size());
+            m_out.m_text += m_fields[i];
+        }
+        m_out.m_sections.push_back(m_section);
+        m_current = nullptr;
+    }
+    void field(int which, std::string_view value) {
+        if (m_given[which]) return;  // the first of two counts
+        m_given[which] = true;
+        m_fields[which] = std::string(platform::fitBytes(value, platform::Encoding::Utf8, kTextMax));
+    }
+
+    HeadersDat& m_out;
+    std::int64_t m_messagesSize;
+    Stored m_section{};
+    Stored* m_current = nullptr;
+    std::string m_fields[3];
+    bool m_given[3] = {false, false, false};
+    bool m_utf8Given = false;
+    std::uint32_t m_order = 0;
+};
+
+void HeadersDat::parse(std::string_view text, std::int64_t messagesSize) {
+    m_sections.clear();
+    m_text.clear();
+    m_cursor = 0;
+    Parser p(*this, messagesSize);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view l = text.substr(0, std::min(end, kLineMax));
+        p.line(l);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    p.finish();
+}
+
+bool HeadersDat::read(platform::InFile& file, std::int64_t messagesSize) {
+    m_sections.clear();
+    m_text.clear();
+    m_cursor = 0;
+    Parser p(*this, messagesSize);
+    constexpr std::int64_t kChunk = 1 << 20;
+    std::string buffer;
+    std::string chunk(static_cast<std::size_t>(kChunk), '\0');
+    bool skipping = false;  // inside a line past kLineMax
+    if (!file.seek(0)) return false;
+    for (;;) {
+        const std::int64_t got = file.read(chunk.data(), kChunk);
+        if (got < 0) {
+            m_sections.clear();
+            m_text.clear();
+            return false;
+        }
+        if (got == 0) break;
+        std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
+        while (!piece.empty()) {
+            const std::size_t end = piece.find('\n');
+            const std::string_view part = piece.substr(0, end);
+            if (!skipping) {
+                buffer.append(part.substr(0, kLineMax - std::min(kLineMax, buffer.size())));
+                if (buffer.size() >= kLineMax) skipping = true;
+            }
+            if (end == std::string_view::npos) break;
+            p.line(buffer);
+            buffer.clear();
+            skipping = false;
+            piece.remove_prefix(end + 1);
+        }
+    }
+    if (!buffer.empty()) p.line(buffer);
+    p.finish();
+    return true;
+}
+
+const HeadersDat::Section* HeadersDat::find(std::int64_t offset) const {
+    if (m_sections.empty()) return nullptr;
+    if (m_cursor >= m_sections.size() || m_sections[m_cursor].offset > offset) {
+        m_cursor = static_cast<std::size_t>(
+            std::lower_bound(m_sections.begin(), m_sections.end(), offset,
+                             [](const Stored& s, std::int64_t o) { return s.offset < o; }) -
+            m_sections.begin());
+    } else {
+        while (m_cursor < m_sections.size() && m_sections[m_cursor].offset < offset) ++m_cursor;
+    }
+    if (m_cursor >= m_sections.size() || m_sections[m_cursor].offset != offset) return nullptr;
+    const Stored& s = m_sections[m_cursor];
+    m_found.offset = s.offset;
+    m_found.utf8 = s.utf8;
+    std::size_t at = s.text;
+    for (int i = 0; i < 3; ++i) {
+        m_found.field[i] = std::string_view(m_text).substr(at, s.length[i]);
+        at += s.length[i];
+    }
+    return &m_found;
+}
+
+}  // namespace packet

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace packet {
+
+// HEADERS.DAT, which today's boards put beside MESSAGES.DAT: an INI-style text with one
+// section per message, named by the byte offset of its header in MESSAGES.DAT in
+// hexadecimal ("[1a80]"), and keys such as "Utf8: true", "To:", "From:", "Subject:" (in
+// UTF-8). Keys may also be written "key=value"; case does not matter.
+//
+// Only what the reader uses is kept: whether the text is UTF-8, and To, From and Subject,
+// each cut to 255 bytes at a character's end. A section whose name is not a header offset
+// of the message file (not a whole block inside it) is left out, and so is a second section
+// for the same offset: the first one counts. So the table never holds more sections than
+// the message file has blocks, however large the file.
+class HeadersDat {
+  public:
+    static constexpr std::size_t kTextMax = 255;
+    enum Field { kTo = 0, kFrom, kSubject };
+
+    struct Section {
+        std::int64_t offset = 0;
+        bool utf8 = false;          // "Utf8: true"
+        std::string_view field[3];  // empty when the section does not give it
+    };
+
+    // Reads the file a piece at a time. `messagesSize` is the size of the message file.
+    // False (with the table empty) on a read error.
+    bool read(platform::InFile& file, std::int64_t messagesSize);
+    // The same for text in memory.
+    void parse(std::string_view text, std::int64_t messagesSize);
+
+    bool empty() const { return m_sections.empty(); }
+    std::size_t size() const { return m_sections.size(); }
+    // The section of the message whose header starts at `offset`, or nullptr. Asked in
+    // ascending order (as a scan does), each lookup costs a step.
+    const Section* find(std::int64_t offset) const;
+
+  private:
+    struct Stored {
+        std::int64_t offset;
+        std::uint32_t text;  // where its fields start in m_text
+        std::uint8_t length[3];
+        bool utf8;
+        std::uint32_t order;  // its place in the file, so that the first of two sections counts
+    };
+    class Parser;
+
+    std::vector<Stored> m_sections;
+    std::string m_text;
+    mutable Section m_found;
+    mutable std::size_t m_cursor = 0;
+};
+
+}  // namespace packet

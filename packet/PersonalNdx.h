@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace packet {
+
+// PERSONAL.NDX, the index of personal mail that many packets carry: records of five bytes,
+// the number of the message's header block (counting MESSAGES.DAT's blocks from 1) as a
+// Microsoft Binary Format single, and a conference byte. Gives the header offsets, in
+// ascending order, each once; a record that names no block after block 0 is left out.
+std::vector<std::int64_t> personalIndexOffsets(std::string_view bytes);
+
+// A Microsoft Binary Format single (exponent in the last byte) as a number; a non-integer, a
+// negative value or one past 2^31 gives -1.
+std::int64_t msbinInteger(const unsigned char* four);
+
+}  // namespace packet

@@ -1,0 +1,137 @@
+#include "packet/HeadersDat.h"
+
+#include <gtest/gtest.h>
+
+#include "packet/PersonalNdx.h"
+#include "platform/MemoryFile.h"
+
+using packet::HeadersDat;
+
+namespace {
+
+constexpr std::int64_t kMessages = 128 * 100;  // a message file of 100 blocks
+
+std::string field(const HeadersDat& h, std::int64_t offset, HeadersDat::Field f) {
+    const HeadersDat::Section* s = h.find(offset);
+    return s ? std::string(s->field[f]) : "<none>";
+}
+
+}  // namespace
+
+TEST(HeadersDat, SectionsByHexOffsetWithTheKeysInEitherForm) {
+    HeadersDat h;
+    h.parse(
+        "; a comment\r\n"
+        "[80]\r\n"
+        "Utf8: true\r\n"
+        "To: J\xC3\xBCrgen M\xC3\xBCller\r\n"
+        "From:   Sysop  \r\n"
+        "Message-ID: <1@board>\r\n"
+        "\r\n"
+        "[0x100]\n"
+        "subject=A subject = with an equals sign\n"
+        "UTF8 = no\n"
+        "[1A80]\r\n"
+        "utf8: YES\r\n",
+        kMessages);
+    ASSERT_EQ(h.size(), 3u);
+    ASSERT_NE(h.find(128), nullptr);
+    EXPECT_TRUE(h.find(128)->utf8);
+    EXPECT_EQ(field(h, 128, HeadersDat::kTo), "J\xC3\xBCrgen M\xC3\xBCller");
+    EXPECT_EQ(field(h, 128, HeadersDat::kFrom), "Sysop") << "blanks around a value carry nothing";
+    EXPECT_EQ(field(h, 128, HeadersDat::kSubject), "") << "not given";
+    EXPECT_FALSE(h.find(256)->utf8);
+    EXPECT_EQ(field(h, 256, HeadersDat::kSubject), "A subject = with an equals sign");
+    EXPECT_TRUE(h.find(0x1A80)->utf8) << "names in either case, keys in any case";
+    EXPECT_EQ(h.find(384), nullptr);
+}
+
+TEST(HeadersDat, OnlyHeaderOffsetsOfTheMessageFileAndTheFirstOfTwoCount) {
+    HeadersDat h;
+    h.parse(
+        "[0]\nTo: block zero\n"
+        "[81]\nTo: inside a block\n"
+        "[3200]\nTo: past the end\n"
+        "[zz]\nTo: no number\n"
+        "[180\nTo: no closing bracket\n"
+        "[200]\nTo: first\nTo: second line of the key\n"
+        "[200]\nTo: second section\nUtf8: true\n"
+        "[100]\nTo: before, in the file after\n",
+        kMessages);
+    EXPECT_EQ(h.size(), 2u);
+    EXPECT_EQ(field(h, 0x200, HeadersDat::kTo), "first");
+    EXPECT_FALSE(h.find(0x200)->utf8) << "nothing of the second section counts";
+    EXPECT_EQ(field(h, 0x100, HeadersDat::kTo), "before, in the file after");
+    EXPECT_EQ(h.find(0x180), nullptr) << "its keys belong to no section";
+    // Lookups up and down the file.
+    EXPECT_NE(h.find(0x200), nullptr);
+    EXPECT_NE(h.find(0x100), nullptr);
+    EXPECT_EQ(h.find(0x3200), nullptr);
+}
+
+TEST(HeadersDat, LongTextsAreCutAtACharacterAndLongLinesDoNotHurt) {
+    HeadersDat h;
+    std::string subject;
+    for (int i = 0; i < 200; ++i) subject += "\xC3\xA9";  // 400 bytes of é
+    const std::string huge(100000, 'x');
+    h.parse("[80]\nSubject: " + subject + "\nTo: " + huge + "\n" + huge + "\n[100]\nFrom: after\n",
+            kMessages);
+    const std::string cut = field(h, 128, HeadersDat::kSubject);
+    EXPECT_EQ(cut.size(), 254u) << "255 bytes would end inside a character";
+    EXPECT_EQ(cut, subject.substr(0, 254));
+    EXPECT_EQ(field(h, 128, HeadersDat::kTo), std::string(255, 'x'));
+    EXPECT_EQ(field(h, 256, HeadersDat::kFrom), "after");
+}
+
+TEST(HeadersDat, AFileOfFiftyMegabytesIsReadInPiecesAndKeepsOnlyMessages) {
+    // Sections for every block of a far larger file than the message file: only those of its
+    // 100 blocks are kept, whatever the size of HEADERS.DAT.
+    std::string text;
+    for (std::int64_t block = 1; text.size() < 50u * 1024 * 1024; ++block) {
+        char name[32];
+        std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(block * 128));
+        text += name;
+        text += "Utf8: true\r\nTo: Somebody with a name\r\nSubject: The subject of message number " +
+                std::to_string(block) + "\r\n\r\n";
+    }
+    platform::MemoryInFile file(std::move(text));
+    HeadersDat h;
+    ASSERT_TRUE(h.read(file, kMessages));
+    EXPECT_EQ(h.size(), 99u) << "blocks 1 to 99";
+    EXPECT_EQ(field(h, 99 * 128, HeadersDat::kSubject), "The subject of message number 99");
+}
+
+TEST(HeadersDat, ReadingAndParsingAgree) {
+    const std::string text = "[80]\r\nTo: a\r\n[100]\r\nSubject: " + std::string(3 << 20, 's') +
+                             "\r\n[180]\r\nFrom: c";  // a last line without its line end
+    HeadersDat parsed;
+    parsed.parse(text, kMessages);
+    platform::MemoryInFile file(text);
+    HeadersDat read;
+    ASSERT_TRUE(read.read(file, kMessages));
+    ASSERT_EQ(read.size(), parsed.size());
+    for (std::int64_t at : {128, 256, 384}) {
+        for (auto f : {HeadersDat::kTo, HeadersDat::kFrom, HeadersDat::kSubject})
+            EXPECT_EQ(field(read, at, f), field(parsed, at, f)) << at;
+    }
+    EXPECT_EQ(field(read, 384, HeadersDat::kFrom), "c");
+}
+
+TEST(PersonalNdx, RecordNumbersInMicrosoftBinaryFormat) {
+    struct Case {
+        std::array<unsigned char, 4> bytes;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {{0x00, 0x00, 0x00, 0x81}, 1},  {{0x00, 0x00, 0x00, 0x82}, 2},     {{0x00, 0x00, 0x40, 0x82}, 3},
+        {{0x00, 0x00, 0x20, 0x87}, 80}, {{0x00, 0x40, 0x1C, 0x8E}, 10000}, {{0, 0, 0, 0}, 0},
+        {{0x00, 0x00, 0x80, 0x81}, -1},  // negative
+        {{0x00, 0x00, 0x40, 0x81}, -1},  // 1.5
+    };
+    for (const Case& c : cases) EXPECT_EQ(packet::msbinInteger(c.bytes.data()), c.value) << c.value;
+    // Blocks 2 and 80 (twice), block 1 (the file's own block 0) and a cut record.
+    const std::string ndx = std::string("\x00\x00\x00\x82\x01", 5) + std::string("\x00\x00\x20\x87\x00", 5) +
+                            std::string("\x00\x00\x20\x87\x00", 5) + std::string("\x00\x00\x00\x81\x00", 5) +
+                            std::string("\x00\x00", 2);
+    EXPECT_EQ(packet::personalIndexOffsets(ndx), (std::vector<std::int64_t>{128, 79 * 128}));
+}

@@ -1,0 +1,288 @@
+// Packets of today's boards through the whole program on the scripted backend: LF line ends,
+// UTF-8 bodies and headers from HEADERS.DAT, QWKE's long headers, kludge lines, other names
+// and PERSONAL.NDX, and replies that carry all of it back.
+#include <gtest/gtest.h>
+
+#include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
+#include "platform/test/RecordingCanvas.h"
+#include "resources/Ids.h"
+#include "resources/templates/Reply.h"
+#include "resources/templates/Settings.h"
+#include "tests/support/PacketHome.h"
+
+using platform::Dialog;
+using platform::Encoding;
+using platform::test::RecordingCanvas;
+using namespace testing_support;
+namespace r = resources;
+namespace h = packet::header;
+
+namespace {
+
+const std::string kPrivet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+const std::string kJurgen = "J\xC3\xBCrgen M\xC3\xBCller";                       // Jürgen Müller
+
+// A message whose body is these bytes, blocks filled with blanks.
+std::string withBody(const Msg& m, const std::string& body) {
+    std::string bytes = encode(m).substr(0, 128);
+    std::string padded = body;
+    padded.resize((body.size() / 128 + 1) * 128, ' ');
+    bytes += padded;
+    const std::string count = std::to_string(padded.size() / 128 + 1);
+    bytes.replace(116, 6, count + std::string(6 - count.size(), ' '));
+    return bytes;
+}
+
+struct TodaysPackets : ::testing::Test {
+    TodaysPackets() { readyForPackets(h); }
+    void open(const std::vector<std::string>& messages, const std::string& headersDat = "",
+              const std::string& user = "JOHN DOE") {
+        std::string file = packet::titleBlock("Produced by a test");
+        for (const std::string& m : messages) file += m;
+        h.home.write("WORK/CONTROL.DAT", controlFile(user, {{"0", "Main"}, {"1", "Chat"}}));
+        h.home.write("WORK/MESSAGES.DAT", file);
+        if (!headersDat.empty()) h.home.write("WORK/HEADERS.DAT", headersDat);
+        ASSERT_TRUE(h.start());
+        h.ui.forget();
+    }
+    std::vector<std::string> areaLines() {
+        std::vector<std::string> out;
+        auto& e = h.host->edit();
+        for (int i = 0; i < e.lineCount(); ++i) out.push_back(e.line(i));
+        return out;
+    }
+    packet::RunState& run() { return h.window().run(); }
+    void press(int id) { h.host->command(id); }
+    const RecordingCanvas::Entry* drawnAt(platform::Point at) { return h.host->recorded().textAt(at); }
+    void repaint() {
+        h.host->recorded().clear();
+        h.host->invalidate();
+    }
+
+    AppHarness h;
+};
+
+}  // namespace
+
+TEST_F(TodaysPackets, AUtf8MessageIsShownInUtf8EverywhereAndItsBytesKept) {
+    Msg m;
+    m.from = "J?rgen M?ller";  // the board wrote only the low byte of each letter
+    m.to = "ALL";
+    m.subject = "Gr??e";
+    open({withBody(m, kPrivet + "\n" + "second line\n")}, "[80]\r\nUtf8: true\r\nFrom: " + kJurgen +
+                                                              "\r\nSubject: Gr\xC3\xBC\xC3\x9F"
+                                                              "e\r\n");
+    EXPECT_EQ(h.host->edit().encoding(), Encoding::Utf8);
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{kPrivet, "second line", ""})) << "the bytes as written";
+    repaint();
+    const auto* first = drawnAt({6, 71});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text, kPrivet);
+    EXPECT_EQ(first->encoding, Encoding::Utf8);
+    const auto* from = drawnAt({75, 35});
+    ASSERT_NE(from, nullptr);
+    EXPECT_EQ(from->text, kJurgen) << "HEADERS.DAT's From, not the header's";
+    EXPECT_EQ(from->encoding, Encoding::Utf8);
+    EXPECT_EQ(drawnAt({75, 21})->encoding, Encoding::Utf8) << "the header's own field of a UTF-8 message";
+    // The lists show the same texts, and know their character set.
+    EXPECT_EQ(run().lists.messages.textAt(0),
+              "J\xC3\xBCrgen M\xC3\xBCller > ALL  : Gr\xC3\xBC\xC3\x9F"
+              "e");
+    EXPECT_EQ(run().lists.messages.encodingAt(0), Encoding::Utf8);
+    run().lists.fillNameLists();
+    const int jurgen = run().lists.names.indexOfExact(kJurgen);
+    ASSERT_GE(jurgen, 0);
+    EXPECT_EQ(run().lists.names.encodingAt(jurgen), Encoding::Utf8);
+}
+
+TEST_F(TodaysPackets, AClassicPacketStaysCp437AndIsSplitAsBefore) {
+    Msg m;
+    m.lines = {"caf\x82 \xC9\xCD\xBB", "line two"};
+    open({encode(m)});
+    EXPECT_EQ(h.host->edit().encoding(), Encoding::Cp437);
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"caf\x82 \xC9\xCD\xBB", "line two", ""}));
+    EXPECT_EQ(run().lists.messages.encodingAt(0), Encoding::Cp437);
+    // The same UTF-8 bytes without HEADERS.DAT are CP437: nothing changes for a classic packet.
+    AppHarness again;
+    readyForPackets(again);
+    again.home.write("WORK/CONTROL.DAT", controlFile());
+    again.home.write("WORK/MESSAGES.DAT", packet::titleBlock("x") + withBody(Msg{}, kPrivet + "\n"));
+    ASSERT_TRUE(again.start());
+    EXPECT_EQ(again.host->edit().encoding(), Encoding::Cp437);
+    EXPECT_EQ(again.host->edit().line(0), kPrivet) << "LF ends still split it";
+}
+
+TEST_F(TodaysPackets, TheBodyDecidesInAPacketWithHeadersDat) {
+    open({withBody(Msg{}, kPrivet + "\n"), withBody(Msg{}, "caf\x82\n")}, "[1]\r\n");
+    EXPECT_EQ(h.host->edit().encoding(), Encoding::Utf8) << "valid UTF-8 with more than ASCII";
+    press(r::ctl::kNext);
+    EXPECT_EQ(h.host->edit().encoding(), Encoding::Cp437) << "not UTF-8: CP437";
+    EXPECT_EQ(h.host->edit().line(0), "caf\x82");
+}
+
+TEST_F(TodaysPackets, ALongQwkeSubjectIsCutInThePanelWithTheMarkAndWholeInTheList) {
+    Msg m;
+    m.to = "ALL";
+    m.subject = "The first twenty-five ch";
+    const std::string subject = "The first twenty-five characters and then a good many more";
+    open({withBody(m, "Subject: " + subject +
+                          "\xE3\xE3"
+                          "Hello there.\xE3")});
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"Hello there.", ""})) << "the QWKE lines are hidden";
+    repaint();
+    const auto* shown = drawnAt({75, 49});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, subject.substr(0, 26) + "\xAF") << "27 columns, the last one the mark";
+    EXPECT_EQ(run().lists.messages.textAt(0), "SYSOP  > ALL  : " + subject);
+    run().lists.fillNameLists();
+    EXPECT_GE(run().lists.subjects.indexOfExact(subject), 0);
+
+    press(r::cmd::kKludgeLines);
+    EXPECT_TRUE(h.host->menuChecked(r::cmd::kKludgeLines));
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"Subject: " + subject, "", "Hello there.", ""}));
+    press(r::cmd::kKludgeLines);
+    EXPECT_FALSE(h.host->menuChecked(r::cmd::kKludgeLines));
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"Hello there.", ""}));
+}
+
+TEST_F(TodaysPackets, KludgeLinesAreNeitherShownNorQuotedNorSavedButFoldersKeepThem) {
+    Msg m;
+    m.from = "ANNE BOARD";
+    m.lines = {"@MSGID: 1:2/3 abcd", "\x01PID: Door", "The text.", "SEEN-BY: 1/2", "PATH: 1/2"};
+    open({encode(m)});
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"The text.", ""}));
+    press(r::cmd::kEditBox);
+    press(r::ctl::kReply);
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"AB> The text.", "AB> ", "", ""}));
+    // A kludge-only message shows an empty area.
+    Msg only;
+    only.lines = {"@MSGID: x", "@TZ: 0100"};
+    AppHarness again;
+    readyForPackets(again);
+    again.home.write("WORK/CONTROL.DAT", controlFile());
+    again.home.write("WORK/MESSAGES.DAT", messageFile({only}));
+    ASSERT_TRUE(again.start());
+    EXPECT_EQ(again.host->edit().text(), "");
+}
+
+TEST_F(TodaysPackets, MailToAnOtherNameOrListedInPersonalNdxIsPersonal) {
+    h.home.write("qv.nam", "  Johnny Doe  \nJ. Doe\r\n\n");
+    Msg toAlias;
+    toAlias.to = "JOHNNY DOE";
+    Msg listed;
+    listed.to = "ALL";
+    listed.subject = "For you, says the board";
+    Msg other;
+    other.to = "SOMEBODY";
+    // Block 6, the header of the third message (each of these takes two blocks).
+    std::string ndx = std::string("\x00\x00\x40\x83\x00", 5);
+    h.home.write("WORK/PERSONAL.NDX", ndx);
+    open({encode(other), encode(toAlias), encode(listed), encode(other)});
+    EXPECT_EQ(run().reader.personalCount(), 2);
+    EXPECT_TRUE(run().reader.personalView());
+    EXPECT_EQ(run().reader.current.fields[packet::CurrentMessage::kTo].substr(0, 10), "JOHNNY DOE");
+    press(r::ctl::kNext);
+    EXPECT_EQ(run().reader.current.fields[packet::CurrentMessage::kSubject].substr(0, 23),
+              "For you, says the board");
+}
+
+TEST_F(TodaysPackets, SetupNamesKeepsTheNamesInQvNam) {
+    open({encode(Msg{})});
+    h.ui.onDialog("NAMES", [](Dialog& d) {
+        d.edited(r::kNamesEdit, "  Real Name  ");
+        d.clicked(r::kNamesAdd);
+        d.edited(r::kNamesEdit, "Alias");
+        d.clicked(r::kNamesAdd);
+        d.edited(r::kNamesEdit, "Real Name");
+        d.clicked(r::kNamesAdd);
+        EXPECT_EQ(d.list(r::kNamesList).items(), (std::vector<std::string>{"Real Name", "Alias"}))
+            << "trimmed, and a name once";
+        d.selected(r::kNamesList, 1);
+        d.clicked(r::kNamesDelete);
+        d.edited(r::kNamesEdit, "Typed, not added");
+        d.clicked(1);
+    });
+    press(r::cmd::kSetupNames);
+    EXPECT_EQ(h.home.read("qv.nam"), "Real Name\nTyped, not added\n");
+    h.ui.onDialog("NAMES", [](Dialog& d) {
+        EXPECT_EQ(d.list(r::kNamesList).items(), (std::vector<std::string>{"Real Name", "Typed, not added"}));
+        d.selected(r::kNamesList, 0);
+        d.clicked(r::kNamesDelete);
+        d.clicked(2);
+    });
+    press(r::cmd::kSetupNames);
+    EXPECT_EQ(h.home.read("qv.nam"), "Real Name\nTyped, not added\n") << "Cancel keeps the file";
+}
+
+TEST_F(TodaysPackets, AReplyToAUtf8MessageIsUtf8AndCarriesTheLongTextsToTheBoard) {
+    h.launcher.program = [](const std::vector<std::string>& argv) {
+        std::string error;
+        if (argv[0] != "pkzip") return;
+        for (std::size_t i = 2; i < argv.size(); ++i) tools::putFile(argv[1], argv[i], error);
+    };
+    Msg m;
+    m.from = "J?rgen M?ller";
+    m.to = "JOHN DOE";
+    m.subject = "Gr??e aus K?ln";
+    open({withBody(m, kPrivet + " \xE2\x80\x94 " + "wie geht's?\n")},
+         "[80]\r\nUtf8: true\r\nFrom: " + kJurgen +
+             "\r\nSubject: Gr\xC3\xBC\xC3\x9F"
+             "e aus K\xC3\xB6ln\r\n");
+    press(r::ctl::kReply);
+    EXPECT_EQ(h.host->edit().encoding(), Encoding::Utf8)
+        << "the reply is written in the message's character set";
+    EXPECT_EQ(h.host->edit().line(0), "JM> " + kPrivet + " \xE2\x80\x94 wie geht's?");
+    EXPECT_EQ(run().reader.current.shown(packet::LongFields::kTo), kJurgen);
+    h.host->edit().type("Gut, danke! \xE2\x9C\x93\r\n");
+    const std::string longTo = "J\xC3\xBCrgen M\xC3\xBCller, who reads with a very long name";
+    h.ui.onDialog("MESSAGE", [&](Dialog& d) {
+        EXPECT_EQ(d.control(r::kMsgTo).text(), kJurgen);
+        EXPECT_EQ(d.control(r::kMsgTo).encoding(), Encoding::Utf8);
+        d.edited(r::kMsgTo, longTo + " and some more words past sixty characters");
+        d.clicked(1);
+    });
+    press(r::ctl::kSend);
+    const std::string outbox = h.home.read("WORK/MYBOARD.MSG");
+    ASSERT_GT(outbox.size(), 256u);
+    const auto* rec = reinterpret_cast<const unsigned char*>(outbox.data() + 128);
+    const std::string sixty = (longTo + " and some more words past sixty characters").substr(0, 62);
+    EXPECT_EQ(platform::columns(sixty, Encoding::Utf8), 60u);
+    EXPECT_EQ(h::fieldText(rec, h::kTo), sixty.substr(0, 25)) << "the first 25 bytes, a whole character last";
+    const std::string body = outbox.substr(256);
+    EXPECT_EQ(body.rfind("To: " + sixty + "\xE3\xE3", 0), 0u) << "QWKE's line gives the whole address";
+    EXPECT_NE(body.find("Gut, danke! \xE2\x9C\x93\xE3"), std::string::npos) << "typed in UTF-8";
+
+    h.ui.answer(platform::answer::kOk);
+    h.ui.answer(platform::answer::kYes);
+    press(r::ctl::kExitButton);
+    std::vector<tools::Entry> entries;
+    std::string error;
+    ASSERT_TRUE(tools::readEntries(h.home / "REP/MYBOARD.REP", entries, error)) << error;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "MYBOARD.MSG");
+    EXPECT_EQ(entries[1].first, "HEADERS.DAT");
+    EXPECT_EQ(entries[1].second, "[80]\r\nUtf8: true\r\nTo: " + sixty +
+                                     "\r\nFrom: JOHN DOE\r\nSubject: Gr\xC3\xBC\xC3\x9F"
+                                     "e aus K\xC3\xB6ln\r\n\r\n")
+        << "offsets as the outbox has them";
+}
+
+TEST_F(TodaysPackets, AClassicReplyPacketHasNoHeadersDat) {
+    h.launcher.program = [](const std::vector<std::string>& argv) {
+        std::string error;
+        if (argv[0] != "pkzip") return;
+        EXPECT_EQ(argv.size(), 3u) << "the outbox alone";
+        tools::putFile(argv[1], argv[2], error);
+    };
+    Msg m;
+    m.to = "JOHN DOE";
+    open({encode(m)});
+    press(r::ctl::kReply);
+    h.ui.onDialog("MESSAGE", [](Dialog& d) { d.clicked(1); });
+    press(r::ctl::kSend);
+    h.ui.answer(platform::answer::kOk);
+    h.ui.answer(platform::answer::kYes);
+    press(r::ctl::kExitButton);
+    EXPECT_TRUE(h.home.exists("REP/MYBOARD.REP"));
+}
