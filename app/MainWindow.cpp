@@ -252,13 +252,15 @@ bool MainWindow::mayDiscard() {
 }
 
 void MainWindow::closeRequested() {
-    if (!m_destroyed && mayDiscard()) destroy();
+    if (!m_destroyed && !m_ending && mayDiscard()) destroy();
 }
 
 void MainWindow::destroy() {
-    if (m_destroyed) return;
-    m_destroyed = true;
+    if (m_destroyed || m_ending) return;
+    // The window goes on painting while the export waits for the archiver.
+    m_ending = true;
     reply::exportAtExit(m_services.files, m_services.ui, m_services.launcher, m_run->paths, m_run->info);
+    m_destroyed = true;
     m_run->palette.destroy();
     m_host.destroy();
 }

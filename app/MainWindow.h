@@ -102,6 +102,7 @@ class MainWindow final : public platform::WindowEvents,
     platform::Services m_services;
     platform::InstanceCheck m_instance;
     bool m_destroyed = false;
+    bool m_ending = false;
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;
     std::unique_ptr<packet::RunState> m_run;
