@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/Settings.h"
@@ -17,6 +18,7 @@
 #include "resources/MainLayout.h"
 #include "resources/Menu.h"
 #include "resources/Version.h"
+#include "spelling/Spelling.h"
 #include "taglines/Taglines.h"
 
 namespace app {
@@ -25,7 +27,7 @@ namespace r = resources;
 using platform::Buttons;
 
 MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services,
-                       platform::InstanceCheck instance)
+                       platform::InstanceCheck instance, spelling::DictionarySource* dictionary)
     : m_host(host),
       m_services(services),
       m_instance(std::move(instance)),
@@ -62,6 +64,13 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
                                                 static_cast<packet::IntakeHost&>(*this));
     m_reader = std::make_unique<reader::Reader>(*m_run, m_services, m_cues, m_host);
     m_textFiles = std::make_unique<reader::TextFiles>(*m_run, m_services, m_host, *m_reader);
+    if (!dictionary) {
+        const char* lang = std::getenv("LANG");
+        m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(lang ? lang : "");
+        dictionary = m_systemDictionary.get();
+    }
+    m_speller = std::make_unique<spelling::Speller>(*m_run, m_services.ui, m_services.files, *dictionary);
+    m_walk = std::make_unique<reader::WordWalk>(*m_run, m_services, m_host, *m_speller, *m_reader);
     m_composer = std::make_unique<reply::Composer>(*m_run, m_services, m_host.editArea(), *m_taglines,
                                                    static_cast<reply::ComposeHost&>(*this));
     m_host.setTitle(kTitle);
@@ -97,6 +106,8 @@ void MainWindow::bindCommands() {
     m_reader->bind(m_commands);
     m_textFiles->bind(m_commands);
     m_composer->bind(m_commands);
+    m_walk->bind(m_commands);
+    spelling::bind(m_commands, *m_run, m_services, m_cues, *m_speller, messageArea());
     folders::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     search::bind(m_commands, *m_run, m_services, m_cues, *this);
     conferences::bind(m_commands, *m_run, m_services, m_cues);
@@ -213,6 +224,14 @@ void MainWindow::showPacketInformation() {
 
 void MainWindow::applySelectionMode() {
     m_taglines->applySelectionMode();
+}
+
+void MainWindow::wordListCheck() {
+    m_speller->checkWordList();
+}
+
+void MainWindow::walkWords() {
+    m_walk->run();
 }
 
 void MainWindow::openTaglineManager() {

@@ -16,9 +16,12 @@
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
 #include "reader/TextFiles.h"
+#include "reader/WordWalk.h"
 #include "reply/ComposeHost.h"
 #include "reply/Composer.h"
 #include "search/Search.h"
+#include "spelling/Dictionary.h"
+#include "spelling/Speller.h"
 #include "taglines/TaglineHost.h"
 #include "taglines/TaglineStore.h"
 
@@ -38,8 +41,9 @@ class MainWindow final : public platform::WindowEvents,
     static constexpr const char* kTitle = "Quorvale";
     static constexpr platform::Rgb kBackground{64, 128, 64};
 
-    MainWindow(platform::WindowHost& host, const platform::Services& services,
-               platform::InstanceCheck instance);
+    // The dictionary comes from `dictionary`, else from the system's, for the language of LANG.
+    MainWindow(platform::WindowHost& host, const platform::Services& services, platform::InstanceCheck instance,
+               spelling::DictionarySource* dictionary = nullptr);
     ~MainWindow() override;
 
     // The start-up sequence. False when this copy must end at once (another one runs).
@@ -89,10 +93,11 @@ class MainWindow final : public platform::WindowEvents,
     void loadCurrentMessage() override;
     void showPacketInformation() override;
     void applySelectionMode() override;
-    void wordListCheck() override {}
+    void wordListCheck() override;
     std::vector<packet::FolderFile> folders() override;
     void redrawHeader() override;
     void openTaglineManager() override;
+    void walkWords() override;
     int shownConference() override;
     taglines::ShownMessage shownMessage() override;
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;
@@ -112,6 +117,9 @@ class MainWindow final : public platform::WindowEvents,
     std::unique_ptr<reader::Reader> m_reader;
     std::unique_ptr<reader::TextFiles> m_textFiles;
     std::unique_ptr<reply::Composer> m_composer;
+    std::unique_ptr<spelling::DictionarySource> m_systemDictionary;
+    std::unique_ptr<spelling::Speller> m_speller;
+    std::unique_ptr<reader::WordWalk> m_walk;
     platform::CommandTable m_commands;
 };
 

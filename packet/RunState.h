@@ -169,6 +169,14 @@ class ReaderState {
     int colourTop = 0;
     // View, Kludge Lines: the message area shows the kludge lines and QWKE's header lines.
     bool showKludges = false;
+    // The words the word walk has framed in the colour view since it last stopped: a line of
+    // the message area, a column and a length each. Every painting of the view draws them.
+    struct WordMark {
+        int line = 0;
+        int column = 0;
+        int length = 0;
+    };
+    std::vector<WordMark> wordMarks;
 
     // 1 for the first entry of the current view (the personal view or all messages).
     Index position() const { return m_position; }
@@ -257,6 +265,14 @@ struct TaglineState {
     std::set<std::string> grabbed;
 };
 
+// The two options of the spelling dialog, kept for the run.
+struct SpellingOptions {
+    // Shown and kept; nothing reads it.
+    bool checkWhileTyping = false;
+    // Send walks the words of the reply first.
+    bool checkWhenSending = false;
+};
+
 // The last search query: the three header texts, at most 24 characters each, the body text,
 // and how they are used.
 struct QueryTexts {
@@ -306,6 +322,7 @@ struct RunState {
     platform::Palette palette;
     platform::ColourSettings colours;
     TaglineState taglines;
+    SpellingOptions spelling;
     QueryTexts query;
     // Carries the marked text into the stealing dialog and a word into the spelling dialog.
     std::string scratch;

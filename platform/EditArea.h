@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Encoding.h"
 
@@ -61,6 +62,12 @@ class EditArea {
     // into bytes, in this one. Changing it keeps the bytes.
     virtual Encoding encoding() const = 0;
     virtual void setEncoding(Encoding encoding) = 0;
+    // Outlines drawn over ranges of the text (the word walk frames each word so), each range
+    // brought into view as it is added. They never change the text; a change of the text or
+    // clearOutlines() takes them all away.
+    virtual void outline(int start, int end) = 0;
+    virtual void clearOutlines() = 0;
+    virtual const std::vector<Selection>& outlines() const = 0;
 };
 
 // Line arithmetic on a CR LF text, shared by every edit area.

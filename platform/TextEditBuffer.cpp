@@ -84,6 +84,7 @@ void TextEditBuffer::replace(int start, int length, const std::string& with) {
     m_undo = Change{start, static_cast<int>(with.size()), m_text.substr(at, static_cast<std::size_t>(length)),
                     m_selection};
     m_text.replace(at, static_cast<std::size_t>(length), with);
+    m_outlines.clear();
 }
 
 void TextEditBuffer::insert(const std::string& bytes) {
@@ -97,6 +98,7 @@ void TextEditBuffer::insert(const std::string& bytes) {
 
 void TextEditBuffer::clear() {
     m_text.clear();
+    m_outlines.clear();
     m_selection = {};
     m_undo.reset();
     m_modified = false;

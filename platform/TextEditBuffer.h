@@ -39,6 +39,9 @@ class TextEditBuffer final : public EditArea {
     bool visible() const override { return m_visible; }
     Encoding encoding() const override { return m_encoding; }
     void setEncoding(Encoding encoding) override { m_encoding = encoding; }
+    void outline(int start, int end) override { m_outlines.push_back({start, end}); }
+    void clearOutlines() override { m_outlines.clear(); }
+    const std::vector<Selection>& outlines() const override { return m_outlines; }
 
     // Stands for the user's typing: replaces the whole text.
     void setText(std::string bytes);
@@ -49,6 +52,7 @@ class TextEditBuffer final : public EditArea {
 
     std::string m_text;
     Selection m_selection;
+    std::vector<Selection> m_outlines;
     bool m_visible = true;
     Encoding m_encoding = Encoding::Cp437;
     bool m_modified = false;

@@ -145,6 +145,19 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
     const platform::Rgb mark = platform::Palette::colour(colours.message);
     if (top > 0) c.text(kMoreAbove, kMarkUp, mark, std::nullopt);
     if (top + kColourLines < lines) c.text(kMoreBelow, kMarkDown, mark, std::nullopt);
+    // The word walk's frames, on the lines shown.
+    for (const packet::ReaderState::WordMark& m : state.wordMarks) {
+        const int row = m.line - top;
+        if (row < 0 || row >= kColourLines) continue;
+        c.rectangle(wordMarkAt(row, m.column, m.length), platform::Palette::colour(kWordMarkBrush),
+                    kWordMarkPen, 1);
+    }
+}
+
+platform::Rect wordMarkAt(int row, int column, int length) {
+    const int left = platform::Canvas::kCellWidth * column + kColourLeft;
+    const int top = platform::Canvas::kCellHeight * row + kColourTop;
+    return {left, top, left + platform::Canvas::kCellWidth * length, top + platform::Canvas::kCellHeight};
 }
 
 }  // namespace reader::view

@@ -64,5 +64,11 @@ int colourTopLimit(const platform::EditArea& area);
 void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
                      const platform::EditArea& area, const platform::ColourSettings& colours);
 
+// The word walk's frame of a word at this line of the view (0 for the first shown) and these
+// columns: brush 4 of the palette inside the default pen, over the word's cells.
+inline constexpr int kWordMarkBrush = 4;
+inline constexpr platform::Rgb kWordMarkPen{0, 0, 0};
+platform::Rect wordMarkAt(int row, int column, int length);
+
 }  // namespace view
 }  // namespace reader

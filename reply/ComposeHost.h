@@ -10,6 +10,8 @@ class ComposeHost {
     virtual void redrawHeader() = 0;
     // The Send Message dialog's Tagline button.
     virtual void openTaglineManager() = 0;
+    // The word walk over the message area, before a reply is sent.
+    virtual void walkWords() = 0;
 };
 
 }  // namespace reply

@@ -223,6 +223,7 @@ const Composer::RepliedTo* Composer::answering() const {
 void Composer::send() {
     // Without a packet there is no outbox: refused before anything of the draft changes.
     if (!outboxNamed(m_run.info, m_services.ui)) return;
+    if (m_run.spelling.checkWhenSending) m_host.walkWords();
     m_taglines.applySelectionMode();
     const RepliedTo* answered = answering();
     SendMessageDialog dialog(m_run, m_taglines, m_host, answered && answered->isPrivate);

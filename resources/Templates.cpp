@@ -13,6 +13,7 @@
 #include "resources/templates/Reply.h"
 #include "resources/templates/Search.h"
 #include "resources/templates/Settings.h"
+#include "resources/templates/Spelling.h"
 #include "resources/templates/Taglines.h"
 
 namespace resources {
@@ -28,7 +29,7 @@ constexpr auto joined(const std::array<const DialogTemplate*, N>&... parts) {
 
 // A subsystem's templates join the program's here.
 constexpr auto kAll = joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates,
-                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kTaglinesTemplates,
+                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kSpellingTemplates, kTaglinesTemplates,
                              kDialogsTemplates, kConferencesTemplates, kSettingsTemplates);
 }  // namespace
 

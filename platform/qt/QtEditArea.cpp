@@ -1,5 +1,6 @@
 #include "platform/qt/QtEditArea.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,6 +27,8 @@ QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
         if (!m_applying) m_selection.reset();
     });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        // Outlines frame words of the text as it was.
+        m_outlines.clear();
         if (m_applying) return;
         // Only the user's own edits come here: typing, the editor's keys, undo.
         m_modified = true;
@@ -90,6 +93,42 @@ void QtEditArea::setSelection(int start, int end) {
     setTextCursor(c);
     m_applying = false;
     m_selection = Selection{start, end};
+}
+
+void QtEditArea::outline(int start, int end) {
+    m_outlines.push_back({start, end});
+    QTextCursor at = textCursor();
+    at.setPosition(toQt(end));
+    // Into view without moving the user's caret or selection.
+    const QRect r = cursorRect(at);
+    if (!viewport()->rect().contains(r)) {
+        QScrollBar* bar = verticalScrollBar();
+        const int line = at.block().blockNumber();
+        bar->setValue(std::max(0, line - 5));
+    }
+    viewport()->update();
+}
+
+void QtEditArea::clearOutlines() {
+    if (m_outlines.empty()) return;
+    m_outlines.clear();
+    viewport()->update();
+}
+
+void QtEditArea::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (m_outlines.empty()) return;
+    QPainter p(viewport());
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(0, 0, 255));
+    for (const Selection& o : m_outlines) {
+        QTextCursor c = textCursor();
+        c.setPosition(toQt(o.start));
+        const QRect from = cursorRect(c);
+        c.setPosition(toQt(o.end));
+        const QRect to = cursorRect(c);
+        p.drawRect(QRect(from.left(), from.top(), std::max(1, to.left() - from.left()), from.height() - 1));
+    }
 }
 
 void QtEditArea::render(const std::string& b) {

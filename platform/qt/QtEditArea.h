@@ -36,6 +36,12 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void selectAll() override { QPlainTextEdit::selectAll(); }
     void setVisible(bool visible) override { QPlainTextEdit::setVisible(visible); }
     bool visible() const override { return !isHidden(); }
+    void outline(int start, int end) override;
+    void clearOutlines() override;
+    const std::vector<Selection>& outlines() const override { return m_outlines; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
     bool modified() const override { return m_modified; }
     void setModified(bool modified) override { m_modified = modified; }
     Encoding encoding() const override { return m_encoding; }
@@ -56,6 +62,7 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     // The selection in bytes while the widget's cursor has not moved since we set it; saves a
     // walk over the text for each of the hundreds of inserts that show a message.
     mutable std::optional<Selection> m_selection;
+    std::vector<Selection> m_outlines;
 };
 
 }  // namespace platform::qt

@@ -178,3 +178,21 @@ TYPED_TEST(EditAreaContract, Utf8TextKeepsItsBytesAndBytePositions) {
     EXPECT_EQ(a.text().substr(0, 10), "\xD0\x9F\xD1\x80\xF0\x9F\x98\x80\xC3\xA9") << "the bytes stay";
     EXPECT_EQ(a.selection().start, 10);
 }
+
+TYPED_TEST(EditAreaContract, OutlinesMarkRangesUntilTheTextChanges) {
+    EditArea& a = *this->area;
+    a.insert("one two\r\nthree\r\n");
+    a.setSelection(1, 2);
+    a.outline(4, 7);
+    a.outline(9, 14);
+    ASSERT_EQ(a.outlines().size(), 2u);
+    EXPECT_EQ(a.textBetween(a.outlines()[1].start, a.outlines()[1].end), "three");
+    EXPECT_EQ(a.text(), "one two\r\nthree\r\n") << "outlines never change the text";
+    EXPECT_EQ(a.selection().start, 1) << "nor the selection";
+    a.clearOutlines();
+    EXPECT_TRUE(a.outlines().empty());
+    a.outline(0, 3);
+    a.setSelection(0, 0);
+    a.insert("x");
+    EXPECT_TRUE(a.outlines().empty()) << "they framed the text as it was";
+}

@@ -20,6 +20,7 @@
 #include "search/Search.h"
 #include "search/Threads.h"
 #include "settings/NamesDialog.h"
+#include "spelling/SpellDialog.h"
 #include "taglines/StealDialog.h"
 #include "taglines/TaglineManager.h"
 #include "tests/support/AppHarness.h"
@@ -28,6 +29,7 @@ namespace {
 struct QuietHost final : reply::ComposeHost, taglines::TaglineHost {
     void redrawHeader() override {}
     void openTaglineManager() override {}
+    void walkWords() override {}
     int shownConference() override { return 0; }
     taglines::ShownMessage shownMessage() override { return {}; }
 };
@@ -47,6 +49,8 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     NoOpener opener;
     const search::ThreadLinks links(run.lists.index);
     taglines::TaglineStore taglines(h.ui, h.files, run.taglines, host);
+    spelling::SystemDictionarySource dictionaries("");
+    spelling::Speller speller(run, h.ui, h.files, dictionaries);
     using Make = std::function<std::unique_ptr<platform::Dialog>()>;
     const std::pair<const char*, Make> dialogs[] = {
         {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, h.files, run.paths); }},
@@ -75,6 +79,8 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"INPUT", [] { return std::make_unique<platform::InputDialog>("Quorvale", "Name:", "", 8); }},
         {"TAGLINES",
          [&] { return std::make_unique<taglines::TaglineManager>(taglines, services, h.window().cues()); }},
+        {"SPELL",
+         [&] { return std::make_unique<spelling::SpellDialog>(run, speller, h.host->edit(), false); }},
         {"STEALTAG",
          [&] { return std::make_unique<taglines::StealDialog>(run.scratch, run.taglines.options); }},
         {"COLORS", [&] { return std::make_unique<dialogs::ColorsDialog>(run.colours, h.ui); }},

@@ -20,7 +20,7 @@ app::MainWindow& AppHarness::window() {
         host = std::make_unique<platform::test::ScriptedHost>(&ui.clipboard(), m_screen);
         m_window = std::make_unique<app::MainWindow>(
             *host, platform::Services{ui, files, sound, launcher, realSpooler ? *realSpooler : spooler, help},
-            instance);
+            instance, dictionary);
     }
     return *m_window;
 }

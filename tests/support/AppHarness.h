@@ -43,6 +43,8 @@ class AppHarness {
     std::unique_ptr<platform::test::ScriptedHost> host;
     // What the start-up is told of other running copies.
     platform::InstanceCheck instance;
+    // The spell check's dictionary; the system's when none is set before the window is made.
+    spelling::DictionarySource* dictionary = nullptr;
 
   private:
     platform::Size m_screen;

@@ -60,11 +60,13 @@ inline std::string sampleControl() {
 }
 
 // A harness made ready for packets: the loader and the packet information answered with OK,
-// a tagline file in place, and the wave files of these cues present so that they are heard.
+// a tagline file and a word list in place, and the wave files of these cues present so that
+// they are heard.
 inline void readyForPackets(AppHarness& h, std::initializer_list<const char*> waves = {}) {
     h.ui.byDefault("PARUSE", platform::test::ScriptedUi::press(1));
     h.ui.byDefault("INFO", platform::test::ScriptedUi::press(1));
     h.home.write("qv.tag", "A tagline of the tests\r\n");
+    h.home.write("qv.spl", "");
     for (const char* wav : waves) h.home.write(wav, "RIFF");
 }
 

@@ -1,0 +1,73 @@
+#include "reader/WordWalk.h"
+
+#include "reader/MessageView.h"
+#include "resources/Ids.h"
+#include "spelling/SpellDialog.h"
+#include "spelling/Words.h"
+
+namespace reader {
+
+void WordWalk::bind(platform::CommandTable& commands) {
+    commands.on(resources::cmd::kAll, [this] { run(); });
+}
+
+void WordWalk::outline(int line, int column, int length) {
+    platform::EditArea& area = m_window.editArea();
+    if (!m_run.reader.colourView) {
+        const int at = area.lineIndex(line) + column;
+        area.outline(at, at + length);
+        return;
+    }
+    // A line the colour view does not show is scrolled into it first.
+    const int top = m_run.reader.colourTop;
+    if (line < top) m_reader.scrollColourView(line - top);
+    if (line >= top + view::kColourLines) m_reader.scrollColourView(line - (top + view::kColourLines - 1));
+    // Kept in the state too, so that a painting of the view while a dialog is open keeps them.
+    m_run.reader.wordMarks.push_back({line, column, length});
+    m_window.canvas().rectangle(view::wordMarkAt(line - m_run.reader.colourTop, column, length),
+                                platform::Palette::colour(view::kWordMarkBrush), view::kWordMarkPen, 1);
+}
+
+void WordWalk::run() {
+    platform::EditArea& area = m_window.editArea();
+    for (int i = 0; i < spelling::examinedLineCount(area); ++i) {
+        // Lines of any length are looked at whole.
+        std::string line = area.line(i);
+        for (spelling::WordAt w = spelling::nextWord(line, 0); w.length > 0;) {
+            const int column = static_cast<int>(w.column);
+            const int length = static_cast<int>(w.length);
+            std::size_t next = w.column + w.length;
+            outline(i, column, length);
+            const std::string word = line.substr(w.column, w.length);
+            if (!m_speller.knows(word)) {
+                m_run.scratch = word.substr(0, spelling::kEntryMax);
+                spelling::SpellDialog dialog(m_run, m_speller, area, true);
+                const int result = m_services.ui.execute(dialog);
+                clearOutlines();
+                if (result == platform::Dialog::kOk) return finish();
+                if (dialog.action() == spelling::SpellDialog::Action::Use) {
+                    const int at = area.lineIndex(i) + column;
+                    area.setSelection(at, at + length);
+                    area.type(dialog.replacement());
+                    line = area.line(i);
+                    next = w.column + dialog.replacement().size();
+                    if (m_run.reader.colourView) m_reader.paintColourView();
+                }
+            }
+            w = spelling::nextWord(line, next);
+        }
+    }
+    finish();
+}
+
+void WordWalk::clearOutlines() {
+    m_window.editArea().clearOutlines();
+    m_run.reader.wordMarks.clear();
+}
+
+void WordWalk::finish() {
+    clearOutlines();
+    if (m_run.reader.colourView) m_window.invalidate();
+}
+
+}  // namespace reader

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "packet/RunState.h"
+#include "platform/CommandTable.h"
+#include "platform/Geometry.h"
+#include "platform/Services.h"
+#include "platform/WindowHost.h"
+#include "reader/Reader.h"
+#include "spelling/Speller.h"
+
+namespace reader {
+
+// View, All: a pass over the words of the message area. Each word is framed where it stands,
+// in the colour view at its text cells and in the edit-box view on the editor's text, and the
+// spelling dialog opens for every word that is not known; Use puts another word in its place.
+class WordWalk {
+  public:
+    WordWalk(packet::RunState& run, const platform::Services& services, platform::WindowHost& window,
+             spelling::Speller& speller, Reader& reader)
+        : m_run(run), m_services(services), m_window(window), m_speller(speller), m_reader(reader) {}
+
+    void bind(platform::CommandTable& commands);
+    void run();
+
+  private:
+    void outline(int line, int column, int length);
+    // The frames drawn since the last dialog go, in both views.
+    void clearOutlines();
+    void finish();
+
+    packet::RunState& m_run;
+    platform::Services m_services;
+    platform::WindowHost& m_window;
+    spelling::Speller& m_speller;
+    Reader& m_reader;
+};
+
+}  // namespace reader

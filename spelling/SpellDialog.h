@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "packet/RunState.h"
+#include "platform/Dialog.h"
+#include "platform/EditArea.h"
+#include "spelling/Speller.h"
+
+namespace spelling {
+
+// Every line of the message area but the last, the lines that Check and the word walk look at.
+int examinedLineCount(const platform::EditArea& area);
+
+// "SPELL", caption "Setup SpellCheck": the unknown word, carried in by the scratch text, and
+// a list of suggestions. Opened by the word walk for an unknown word, the list starts with
+// the dictionary's suggestions for it, and Skip, Use and Add go on with the walk; OK ends it.
+class SpellDialog final : public platform::Dialog {
+  public:
+    static constexpr std::size_t kPickedMax = 25;
+    // How a dialog of the walk ended, besides OK.
+    enum class Action { Closed, Skip, Use, Added };
+
+    SpellDialog(packet::RunState& run, Speller& speller, const platform::EditArea& area, bool walking);
+
+    Action action() const { return m_action; }
+    // What Use puts in the walked word's place: the edit field's text.
+    const std::string& replacement() const { return m_replacement; }
+
+  protected:
+    void setUp() override;
+
+  private:
+    void check();
+    void help();
+    void add();
+    void use();
+    void leave(Action action);
+
+    packet::RunState& m_run;
+    Speller& m_speller;
+    const platform::EditArea& m_area;
+    bool m_walking;
+    Action m_action = Action::Closed;
+    std::string m_replacement;
+};
+
+}  // namespace spelling

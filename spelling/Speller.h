@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packet/RunState.h"
+#include "platform/Files.h"
+#include "platform/Ui.h"
+#include "spelling/Dictionary.h"
+
+namespace spelling {
+
+inline constexpr const char* kWordListFile = "qv.spl";
+inline constexpr std::size_t kEntryMax = 255;
+
+// The run's spelling: the user's word list "qv.spl" in the dictionary list (570), and beside
+// it the language's dictionary, loaded when a word is first looked up. A word is known when
+// an entry of the list begins with it, ignoring case, or the dictionary accepts it.
+class Speller {
+  public:
+    Speller(packet::RunState& run, platform::Ui& ui, platform::Files& files, DictionarySource& source)
+        : m_run(run), m_ui(ui), m_files(files), m_source(source) {}
+
+    // At the end of the start-up: "qv.spl" in the current directory, else in the home
+    // directory, read into the dictionary list; "No spellcheck file found!" without one.
+    void checkWordList();
+    // The entries of a word list: each line without its surrounding blanks, up to a zero byte,
+    // at most 255 characters; lines of blanks give none.
+    static std::vector<std::string> entriesOf(std::string_view bytes);
+
+    bool listKnows(std::string_view word) const;
+    bool knows(std::string_view word);
+    std::vector<std::string> suggestions(std::string_view word);
+
+    // Into the dictionary list and at the end of "qv.spl", whole or not at all; out of both.
+    // Each says what went wrong, and returns whether it changed anything.
+    bool addWord(std::string_view word);
+    bool eraseWord(std::string_view word);
+
+    packet::SpellingOptions& options() { return m_run.spelling; }
+    platform::Ui& ui() { return m_ui; }
+
+  private:
+    // Loads it on the first call; tells once that there is none.
+    const Dictionary* dictionary();
+    // The word list in use: the one the check found, else "qv.spl" in the home directory.
+    std::string wordListPath() const;
+    void box(const std::string& text);
+
+    packet::RunState& m_run;
+    platform::Ui& m_ui;
+    platform::Files& m_files;
+    DictionarySource& m_source;
+    std::string m_wordList;
+    std::unique_ptr<Dictionary> m_dictionary;
+    bool m_asked = false;
+};
+
+}  // namespace spelling

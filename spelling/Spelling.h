@@ -1,0 +1,16 @@
+#pragma once
+
+#include "packet/RunState.h"
+#include "platform/CommandTable.h"
+#include "platform/CuePlayer.h"
+#include "platform/EditArea.h"
+#include "platform/Services.h"
+#include "spelling/Speller.h"
+
+namespace spelling {
+
+// Setup, Spelling: the spelling dialog on the scratch text.
+void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+          platform::CuePlayer& cues, Speller& speller, const platform::EditArea& area);
+
+}  // namespace spelling

@@ -1,0 +1,464 @@
+// The word list, the spelling dialog and the word walk, through the main window on the scripted
+// backend; one test against the system's dictionary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "reader/MessageView.h"
+#include "reader/WordWalk.h"
+#include "resources/Ids.h"
+#include "resources/templates/Reply.h"
+#include "resources/templates/Spelling.h"
+#include "spelling/Speller.h"
+#include "tests/support/PacketHome.h"
+
+using platform::Dialog;
+using platform::test::RecordingCanvas;
+using platform::test::ScriptedUi;
+using namespace testing_support;
+namespace r = resources;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A dictionary of a few words, or none at all.
+class FakeDictionaries final : public spelling::DictionarySource {
+  public:
+    struct Words final : spelling::Dictionary {
+        std::set<std::string> known;
+        std::map<std::string, Lines> offered;
+        bool accepts(std::string_view w) const override { return known.count(std::string(w)) > 0; }
+        Lines suggestions(std::string_view w) const override {
+            const auto it = offered.find(std::string(w));
+            return it == offered.end() ? Lines{} : it->second;
+        }
+    };
+    std::unique_ptr<spelling::Dictionary> load(std::string& note) override {
+        ++loads;
+        if (!installed) {
+            note = "No dictionary for en_US is installed";
+            return nullptr;
+        }
+        return std::make_unique<Words>(words);
+    }
+    bool installed = true;
+    Words words;
+    int loads = 0;
+};
+
+struct Spelling : ::testing::Test {
+    Spelling() {
+        h.dictionary = &dictionaries;
+        readyForPackets(h, {"lotlearn.wav"});
+    }
+    // The message shown holds these lines; the area has one more, empty, after them.
+    void open(const Lines& lines) {
+        Msg m;
+        m.lines = lines;
+        openInbox(h, {m}, "JOHN DOE", {{"0", "Main"}});
+    }
+    void walk() { h.host->command(r::cmd::kAll); }
+    // Every dialog of the walk answered by `script`; the words it opened for, in order.
+    Lines walkAnswering(std::function<void(Dialog&)> script) {
+        Lines asked;
+        h.ui.byDefault("SPELL", [&asked, script](Dialog& d) {
+            asked.push_back(d.control(r::kSpellWord).text());
+            if (script) script(d);
+        });
+        walk();
+        return asked;
+    }
+    platform::TextEditBuffer& area() { return h.host->edit(); }
+    packet::RunState& run() { return h.window().run(); }
+    static Lines suggestions(Dialog& d) { return d.list(r::kSpellSuggestions).items(); }
+
+    FakeDictionaries dictionaries;
+    AppHarness h;
+};
+
+const ScriptedUi::Script skip = ScriptedUi::press(r::kSpellSkip);
+
+// Personal mail, so that the start-up has nothing else to say.
+Msg toJohn() {
+    Msg m;
+    m.to = "JOHN DOE";
+    return m;
+}
+
+}  // namespace
+
+// ---- the word list ---------------------------------------------------------------
+
+TEST(WordList, EntriesAreTheLinesWithoutTheirBlanks) {
+    const std::pair<std::string, Lines> cases[] = {
+        {"", {}},
+        {"zebra\r\napple\nmango", {"zebra", "apple", "mango"}},
+        {"  padded  \r\n    \r\n\r\n", {"padded"}},
+        {std::string("zero\0after\r\nnext\r\n", 18), {"zero", "next"}},
+        {"caf\x82\r\n\xFF\r\n", {"caf\x82", "\xFF"}},
+        {std::string(300, 'w') + "\r\n", {std::string(255, 'w')}},
+    };
+    for (const auto& [bytes, entries] : cases)
+        EXPECT_EQ(spelling::Speller::entriesOf(bytes), entries) << bytes;
+}
+
+TEST_F(Spelling, TheStartUpLooksForTheWordListAndLoadsIt) {
+    std::filesystem::remove(h.home / "qv.spl");
+    h.home.write("QV.SPL", "zebra\r\napple\r\n   \r\nMango\r\n");
+    h.home.write("WORK/CONTROL.DAT", controlFile());
+    h.home.write("WORK/MESSAGES.DAT", messageFile({toJohn()}));
+    ASSERT_TRUE(h.start());
+    EXPECT_TRUE(h.ui.boxes().empty()) << h.ui.boxTexts()[0];
+    EXPECT_EQ(run().lists.dictionary.items(), (Lines{"apple", "Mango", "zebra"}));
+    EXPECT_EQ(dictionaries.loads, 0) << "the dictionary is not loaded at start-up";
+}
+
+TEST(WordList, WithoutOneTheStartUpSaysSo) {
+    for (const char* kind : {"missing", "a directory", "unreadable"}) {
+        FakeDictionaries dictionaries;
+        AppHarness g;
+        g.dictionary = &dictionaries;
+        readyForPackets(g);
+        std::filesystem::remove(g.home / "qv.spl");
+        if (std::string(kind) == "a directory") g.home.makeDir("qv.spl");
+        if (std::string(kind) == "unreadable")
+            std::filesystem::create_symlink(g.home / "gone", g.home / "qv.spl");
+        g.home.write("WORK/CONTROL.DAT", controlFile());
+        g.home.write("WORK/MESSAGES.DAT", messageFile({toJohn()}));
+        ASSERT_TRUE(g.start());
+        ASSERT_EQ(g.ui.boxes().size(), 1u) << kind << ": " << g.ui.boxTexts()[0];
+        const std::string said = g.ui.boxes()[0].text;
+        if (std::string(kind) == "unreadable") {
+            EXPECT_NE(said.find("could not be read"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "No spellcheck file found!") << kind;
+        }
+        EXPECT_EQ(g.ui.boxes()[0].caption, "Quorvale");
+        EXPECT_TRUE(g.window().run().lists.dictionary.empty());
+    }
+}
+
+TEST_F(Spelling, HalfAMillionWordsAreAllListed) {
+    std::string words;
+    for (int i = 0; i < 500000; ++i) words += "word" + std::to_string(i) + "\n";
+    h.home.write("qv.spl", words);
+    open({"A line"});
+    EXPECT_EQ(run().lists.dictionary.count(), 500000);
+}
+
+// ---- the walk ----------------------------------------------------------------------
+
+TEST_F(Spelling, WithNothingKnownEveryWordOfEveryExaminedLineIsAsked) {
+    dictionaries.installed = false;
+    open({"I am here", "", "a second-line, 2 words"});
+    EXPECT_EQ(walkAnswering(skip), (Lines{"I", "am", "here", "a", "second", "line", "words"}))
+        << "one-letter words too; the area's last, empty line is not looked at";
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_NE(h.ui.boxes()[0].text.find("No dictionary for en_US"), std::string::npos);
+    EXPECT_EQ(walkAnswering(skip).size(), 7u);
+    EXPECT_EQ(h.ui.boxes().size(), 1u) << "the note comes once";
+    EXPECT_EQ(dictionaries.loads, 1);
+}
+
+TEST_F(Spelling, AWordIsKnownByTheListsEntriesThatBeginWithItOrByTheDictionary) {
+    h.home.write("qv.spl", "Quorvalesque\r\n");
+    dictionaries.words.known = {"is", "a"};
+    open({"Quorvale is a QUORV reader"});
+    EXPECT_EQ(walkAnswering(skip), Lines{"reader"}) << "an entry that begins with the word, case ignored";
+}
+
+TEST_F(Spelling, TheWalkFramesEachWordAtTheColourViewsCells) {
+    dictionaries.words.known = {"Two", "words"};
+    open({"Two words", "  and"});
+    RecordingCanvas& canvas = h.host->recorded();
+    std::vector<platform::Rect> framed;
+    std::vector<platform::Rect> repainted;
+    const auto frames = [&canvas] {
+        std::vector<platform::Rect> out;
+        for (const auto& e : canvas.entries()) {
+            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255}) {
+                out.push_back(e.rect);
+                EXPECT_EQ(e.pen, (platform::Rgb{0, 0, 0}));
+                EXPECT_EQ(e.penWidth, 1);
+            }
+        }
+        return out;
+    };
+    h.ui.byDefault("SPELL", [&](Dialog& d) {
+        framed = frames();
+        // The window is painted afresh while the dialog is open, as a desktop may.
+        canvas.clear();
+        h.window().paint();
+        repainted = frames();
+        d.clicked(r::kSpellSkip);
+    });
+    canvas.clear();
+    walk();
+    const std::vector<platform::Rect> expected{{6, 71, 30, 83}, {38, 71, 78, 83}, {22, 83, 46, 95}};
+    EXPECT_EQ(framed, expected) << "8 pixels a column from x 6, 12 a line from y 71";
+    EXPECT_EQ(repainted, expected) << "a painting keeps the frames";
+    canvas.clear();
+    h.window().paint();
+    EXPECT_TRUE(frames().empty()) << "after the walk they are gone";
+    EXPECT_TRUE(area().outlines().empty()) << "the hidden editor is not marked";
+}
+
+TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
+    Lines many(40, "known");
+    many.push_back("oddword");
+    dictionaries.words.known = {"known"};
+    open(many);
+    int top = -1;
+    platform::Rect frame;
+    h.ui.byDefault("SPELL", [&](Dialog&) {
+        top = run().reader.colourTop;
+        for (const auto& e : h.host->recorded().entries()) {
+            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
+                frame = e.rect;
+        }
+    });
+    walk();
+    EXPECT_EQ(top, 40 - 27) << "line 40 is the view's last";
+    EXPECT_EQ(frame, reader::view::wordMarkAt(27, 0, 7));
+}
+
+TEST_F(Spelling, InTheEditBoxViewTheWordsAreFramedOnTheEditorsText) {
+    dictionaries.words.known = {"good"};
+    open({"good bad"});
+    h.host->command(r::cmd::kEditBox);
+    std::vector<platform::EditArea::Selection> marked;
+    walkAnswering([&](Dialog&) { marked = area().outlines(); });
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(area().textBetween(marked[0].start, marked[0].end), "good");
+    EXPECT_EQ(area().textBetween(marked[1].start, marked[1].end), "bad");
+    EXPECT_TRUE(area().outlines().empty()) << "the walk's end takes them away";
+}
+
+TEST_F(Spelling, OkEndsTheWalkAndSkipGoesOn) {
+    dictionaries.installed = false;
+    open({"one two", "three"});
+    int opened = 0;
+    h.ui.byDefault("SPELL", [&](Dialog& d) { d.clicked(++opened == 2 ? 1 : r::kSpellSkip); });
+    walk();
+    EXPECT_EQ(opened, 2);
+    opened = 0;
+    h.ui.byDefault("SPELL", [&](Dialog& d) {
+        d.escapePressed();
+        ++opened;
+    });
+    walk();
+    EXPECT_EQ(opened, 3) << "closed without a button, the walk goes on";
+}
+
+TEST_F(Spelling, TheDialogOffersTheDictionarysSuggestionsAndUseReplacesTheWord) {
+    dictionaries.words.known = {"A", "message", "here"};
+    dictionaries.words.offered = {{"mesage", {"message", "menage", "massage"}}};
+    open({"A mesage here mesage"});
+    Lines offered;
+    std::string scratch;
+    h.ui.byDefault("SPELL", [&](Dialog& d) {
+        offered = suggestions(d);
+        const int at = d.list(r::kSpellSuggestions).indexOfExact("message");
+        d.selected(r::kSpellSuggestions, at);
+        scratch = run().scratch;
+        d.clicked(r::kSpellUse);
+    });
+    walk();
+    EXPECT_EQ(offered, (Lines{"massage", "menage", "message"})) << "sorted";
+    EXPECT_EQ(scratch, "message");
+    EXPECT_EQ(area().line(0), "A message here message") << "each one replaced, and the walk went on";
+    EXPECT_TRUE(area().modified()) << "a change of the user's own";
+}
+
+TEST_F(Spelling, UseTakesWhatIsTypedAndTheWalkGoesOnAfterIt) {
+    dictionaries.installed = false;
+    open({"teh cat"});
+    const Lines asked = walkAnswering([](Dialog& d) {
+        if (d.control(r::kSpellWord).text() == "teh") {
+            d.edited(r::kSpellWord, "the big");
+            d.clicked(r::kSpellUse);
+        } else {
+            d.clicked(r::kSpellSkip);
+        }
+    });
+    EXPECT_EQ(asked, (Lines{"teh", "cat"})) << "what was put in is not looked at again";
+    EXPECT_EQ(area().line(0), "the big cat");
+}
+
+TEST_F(Spelling, AddKeepsTheWordAndLaterOnesAreKnownEraseTakesItBack) {
+    dictionaries.installed = false;
+    h.home.write("qv.spl", "first");
+    open({"zork and zork"});
+    const Lines asked = walkAnswering([](Dialog& d) {
+        d.clicked(d.control(r::kSpellWord).text() == "zork" ? r::kSpellAdd : r::kSpellSkip);
+    });
+    EXPECT_EQ(asked, (Lines{"zork", "and"}));
+    EXPECT_EQ(h.home.read("qv.spl"), "first\r\nzork\r\n") << "a line of its own";
+    EXPECT_EQ(run().lists.dictionary.items(), (Lines{"first", "zork"}));
+    h.ui.onDialog("SPELL", [](Dialog& d) {
+        for (const char* w : {"", "nothere", "ZORK"}) {
+            d.edited(r::kSpellWord, w);
+            d.clicked(r::kSpellErase);
+        }
+        d.edited(r::kSpellWord, "first");
+        d.clicked(r::kSpellAdd);
+        d.edited(r::kSpellWord, "  ");
+        d.clicked(r::kSpellAdd);
+        d.clicked(1);
+    });
+    h.host->command(r::cmd::kSetupSpelling);
+    EXPECT_EQ(h.ui.boxTexts(),
+              (Lines{"No dictionary for en_US is installed.\r\nOnly the words of your spellcheck "
+                     "file qv.spl are known.",
+                     "Nothing to erase!", "That word is not in the dictionary!",
+                     "That word is already in the dictionary!", "Nothing to add!"}));
+    EXPECT_EQ(h.home.read("qv.spl"), "first\r\n");
+    EXPECT_EQ(run().lists.dictionary.items(), Lines{"first"});
+}
+
+TEST_F(Spelling, AddWritesTheWholeLineOrNothing) {
+    dictionaries.installed = false;
+    h.home.write("qv.spl", "kept\r\n");
+    open({"newword"});
+    h.files.failWritesAfter(2);
+    walkAnswering([](Dialog& d) {
+        d.clicked(r::kSpellAdd);
+        d.clicked(r::kSpellSkip);
+    });
+    EXPECT_EQ(h.home.read("qv.spl"), "kept\r\n");
+    EXPECT_EQ(run().lists.dictionary.items(), Lines{"kept"});
+    EXPECT_NE(h.ui.boxTexts().back().find("could not be written"), std::string::npos);
+}
+
+TEST_F(Spelling, ALongLineIsLookedAtWholeAndOneHugeWordIsOneWord) {
+    dictionaries.installed = false;
+    open({"x"});
+    area().setText(std::string(280, ' ') + "far\r\n");
+    EXPECT_EQ(walkAnswering(skip), Lines{"far"});
+    area().setText(std::string(19199 - 2, 'w') + "\r\n");
+    const Lines asked = walkAnswering([](Dialog& d) { d.clicked(r::kSpellUse); });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::string(255, 'w')) << "the scratch text carries 255 characters of it";
+    EXPECT_EQ(area().line(0), std::string(255, 'w')) << "Use puts those in the whole word's place";
+    area().setText("only one line, no break");
+    EXPECT_TRUE(walkAnswering(skip).empty()) << "a single line gives nothing to look at";
+}
+
+// ---- the dialog on its own -------------------------------------------------------
+
+TEST_F(Spelling, CheckCollectsTheWordsTheListHasNoEntryFor) {
+    open({"I the there x", "there the", "abc123def snake_case na\x82ve", "last line"});
+    std::string last;
+    Lines collected;
+    h.ui.onDialog("SPELL", [&](Dialog& d) {
+        d.clicked(r::kSpellCheck);
+        collected = suggestions(d);
+        last = d.control(r::kSpellWord).text();
+        d.clicked(1);
+    });
+    h.host->command(r::cmd::kSetupSpelling);
+    EXPECT_EQ(collected, (Lines{"abc", "case", "def", "last", "line", "na", "snake", "the", "there", "ve"}))
+        << "two letters and more; \"there\" after \"the\" is added, \"the\" after \"there\" is not";
+    EXPECT_EQ(last, "line");
+    EXPECT_EQ(dictionaries.loads, 0) << "Check does not need the dictionary";
+    const auto checked = [&](const std::string& text) {
+        area().setText(text);
+        h.ui.onDialog("SPELL", [&](Dialog& d) {
+            d.clicked(r::kSpellCheck);
+            collected = suggestions(d);
+        });
+        h.host->command(r::cmd::kSetupSpelling);
+        return collected;
+    };
+    EXPECT_EQ(checked("there the\r\n"), Lines{"there"});
+    EXPECT_TRUE(checked("one line alone").empty());
+}
+
+TEST_F(Spelling, SetupSpellingShowsTheLastWordAndAPickIsCutTo25) {
+    dictionaries.installed = false;
+    open({"walked"});
+    walkAnswering(skip);
+    std::string shown;
+    bool canSkip = true;
+    h.ui.onDialog("SPELL", [&](Dialog& d) {
+        shown = d.control(r::kSpellWord).text();
+        canSkip = d.control(r::kSpellSkip).enabled() || d.control(r::kSpellUse).enabled();
+        d.list(r::kSpellSuggestions).add(std::string(30, 'p'));
+        d.selected(r::kSpellSuggestions, 0);
+        d.clicked(r::kSpellHelp);
+    });
+    h.host->command(r::cmd::kSetupSpelling);
+    EXPECT_EQ(h.sound.played().back(), "lotlearn.wav");
+    EXPECT_EQ(h.ui.dialogs().back().caption, "Setup SpellCheck");
+    EXPECT_EQ(shown, "walked");
+    EXPECT_FALSE(canSkip) << "no walked word to skip or replace";
+    EXPECT_EQ(run().scratch, std::string(25, 'p'));
+    EXPECT_EQ(
+        h.ui.boxTexts().back(),
+        "If you know the unknown word is correct, click on ADD.\r\nIf you see the correct word in the list, "
+        "click on it.\r\nTo delete a word from dictionary, type it and then ERASE\r\nTo skip the operation "
+        "and leave the word unchanged, just click OK.");
+}
+
+TEST_F(Spelling, CheckWhenSendingWalksTheReplyBeforeTheSendDialog) {
+    dictionaries.installed = false;
+    open({"hello"});
+    h.ui.onDialog("SPELL", [](Dialog& d) {
+        EXPECT_EQ(d.control(r::kSpellWhenSending).checked(), 0);
+        d.clicked(r::kSpellWhenSending);
+        d.clicked(r::kSpellWhileTyping);
+        d.clicked(1);
+    });
+    h.host->command(r::cmd::kSetupSpelling);
+    EXPECT_TRUE(run().spelling.checkWhenSending);
+    EXPECT_TRUE(run().spelling.checkWhileTyping);
+    h.ui.forget();
+    h.ui.byDefault("SPELL", skip);
+    h.ui.onDialog("MESSAGE", ScriptedUi::press(2));
+    h.host->command(r::ctl::kSend);
+    Lines order;
+    for (const auto& d : h.ui.dialogs()) order.push_back(d.name);
+    EXPECT_EQ(order, (Lines{"SPELL", "MESSAGE"}));
+    h.restart();
+    EXPECT_FALSE(h.window().run().spelling.checkWhenSending) << "kept for the run only";
+}
+
+// ---- the system's dictionary ------------------------------------------------------
+
+TEST(SystemDictionary, FindsAMisspeltWordOffersASuggestionAndUseReplacesIt) {
+    AppHarness h;
+    spelling::SystemDictionarySource system("en_US.UTF-8");
+    h.dictionary = &system;
+    readyForPackets(h);
+    Msg m;
+    m.lines = {"This is a mesage, with other words spelled well."};
+    openInbox(h, {m}, "JOHN DOE", {{"0", "Main"}});
+    Lines asked;
+    Lines offered;
+    h.ui.byDefault("SPELL", [&](Dialog& d) {
+        asked.push_back(d.control(r::kSpellWord).text());
+        offered = d.list(r::kSpellSuggestions).items();
+        d.selected(r::kSpellSuggestions, d.list(r::kSpellSuggestions).indexOfExact("message"));
+        d.clicked(r::kSpellUse);
+    });
+    h.host->command(r::cmd::kAll);
+    EXPECT_TRUE(h.ui.boxes().empty())
+        << "the dictionary of hunspell-en-us is there: " << h.ui.boxTexts().at(0);
+    EXPECT_EQ(asked, Lines{"mesage"});
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "message"), offered.end());
+    EXPECT_EQ(h.host->edit().line(0), "This is a message, with other words spelled well.");
+}
+
+TEST(SystemDictionary, TheLanguageComesFromLang) {
+    using S = spelling::SystemDictionarySource;
+    EXPECT_EQ(S::languageOf("de_DE.UTF-8"), "de_DE");
+    EXPECT_EQ(S::languageOf("fr_FR@euro"), "fr_FR");
+    EXPECT_EQ(S::languageOf("C.UTF-8"), "");
+    EXPECT_EQ(S::languageOf("POSIX"), "");
+    EXPECT_EQ(S::languageOf(""), "");
+    std::string note;
+    EXPECT_NE(S("xx_YY.UTF-8").load(note), nullptr) << "a language without a dictionary falls back to en_US";
+    EXPECT_EQ(note, "");
+}
