@@ -40,6 +40,7 @@ class ClosingUi final : public platform::Ui {
         ++dialogs;
         return platform::Dialog::kCancel;
     }
+    bool waitBox(std::string_view, std::string_view, const std::function<bool()>&) override { return true; }
     platform::Clipboard& clipboard() override { return m_clipboard; }
     int dialogs = 0;
 
