@@ -45,7 +45,7 @@ void WordWalk::run() {
                 const int result = m_services.ui.execute(dialog);
                 clearOutlines();
                 if (result == platform::Dialog::kOk) return finish();
-                if (dialog.action() == spelling::SpellDialog::Action::Use) {
+                if (dialog.action() == spelling::SpellDialog::Action::Use && dialog.replacement() != word) {
                     const int at = area.lineIndex(i) + column;
                     area.setSelection(at, at + length);
                     area.type(dialog.replacement());

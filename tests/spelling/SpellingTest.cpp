@@ -285,6 +285,9 @@ TEST_F(Spelling, UseTakesWhatIsTypedAndTheWalkGoesOnAfterIt) {
     });
     EXPECT_EQ(asked, (Lines{"teh", "cat"})) << "what was put in is not looked at again";
     EXPECT_EQ(area().line(0), "the big cat");
+    area().setModified(false);
+    walkAnswering(ScriptedUi::press(r::kSpellUse));
+    EXPECT_FALSE(area().modified()) << "the word put back as it was is no change";
 }
 
 TEST_F(Spelling, AddKeepsTheWordAndLaterOnesAreKnownEraseTakesItBack) {
