@@ -42,8 +42,8 @@ class MainWindow final : public platform::WindowEvents,
     static constexpr platform::Rgb kBackground{64, 128, 64};
 
     // The dictionary comes from `dictionary`, else from the system's, for the language of LANG.
-    MainWindow(platform::WindowHost& host, const platform::Services& services, platform::InstanceCheck instance,
-               spelling::DictionarySource* dictionary = nullptr);
+    MainWindow(platform::WindowHost& host, const platform::Services& services,
+               platform::InstanceCheck instance, spelling::DictionarySource* dictionary = nullptr);
     ~MainWindow() override;
 
     // The start-up sequence. False when this copy must end at once (another one runs).
