@@ -28,9 +28,10 @@ constexpr auto joined(const std::array<const DialogTemplate*, N>&... parts) {
 }
 
 // A subsystem's templates join the program's here.
-constexpr auto kAll = joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates,
-                             kReplyTemplates, kFoldersTemplates, kSearchTemplates, kSpellingTemplates, kTaglinesTemplates,
-                             kDialogsTemplates, kConferencesTemplates, kSettingsTemplates);
+constexpr auto kAll =
+    joined(kPlatformTemplates, kAppTemplates, kPacketTemplates, kReaderTemplates, kReplyTemplates,
+           kFoldersTemplates, kSearchTemplates, kSpellingTemplates, kTaglinesTemplates, kDialogsTemplates,
+           kConferencesTemplates, kSettingsTemplates);
 }  // namespace
 
 std::span<const DialogTemplate* const> allTemplates() {

@@ -40,12 +40,13 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void clearOutlines() override;
     const std::vector<Selection>& outlines() const override { return m_outlines; }
 
-  protected:
-    void paintEvent(QPaintEvent* event) override;
     bool modified() const override { return m_modified; }
     void setModified(bool modified) override { m_modified = modified; }
     Encoding encoding() const override { return m_encoding; }
     void setEncoding(Encoding encoding) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     const std::string& bytes() const;
