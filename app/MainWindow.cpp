@@ -18,6 +18,7 @@
 #include "resources/MainLayout.h"
 #include "resources/Menu.h"
 #include "resources/Version.h"
+#include "settings/SoundSettings.h"
 #include "spelling/Spelling.h"
 #include "taglines/Taglines.h"
 
@@ -157,6 +158,8 @@ bool MainWindow::setUp() {
         return false;
     }
     m_cues.setHome(run.paths.home());
+    std::string ignored;
+    m_cues.useOwnSounds(settings::loadSoundSettings(m_services.files, run.paths.home(), ignored).ownSounds);
     setDefaultPaths(run.paths);
     loadPathSettings(m_services.files, run.paths);
     // Header fields, header record, body and packet information start empty.

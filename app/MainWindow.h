@@ -46,6 +46,9 @@ class MainWindow final : public platform::WindowEvents,
                platform::InstanceCheck instance, spelling::DictionarySource* dictionary = nullptr);
     ~MainWindow() override;
 
+    // Where Quorvale's own cue sounds lie; without it a cue file missing from the home directory
+    // stays silent.
+    void setOwnSounds(std::string directory) { m_cues.setOwnSounds(std::move(directory)); }
     // The start-up sequence. False when this copy must end at once (another one runs).
     bool setUp();
     // The exit sequence; runs once.

@@ -187,7 +187,30 @@ bool SetupPathsDialog::canClose() {
     return false;
 }
 
-SetupSoundsDialog::SetupSoundsDialog() : Dialog("SOUNDS") {}
+SetupSoundsDialog::SetupSoundsDialog(const platform::Services& services, std::string home)
+    : Dialog("SOUNDS"), m_services(services), m_home(std::move(home)) {}
+
+void SetupSoundsDialog::setUp() {
+    std::string why;
+    const settings::SoundSettings sounds = settings::loadSoundSettings(m_services.files, m_home, why);
+    control(r::kSoundsOwn).setChecked(sounds.ownSounds ? 1 : 0);
+    if (!why.empty())
+        m_services.ui.messageBox(why + "\r\nThe settings are shown as they start.", "Quorvale",
+                                 platform::Buttons::Ok);
+}
+
+settings::SoundSettings SetupSoundsDialog::chosen() {
+    return {control(r::kSoundsOwn).checked() != 0};
+}
+
+bool SetupSoundsDialog::canClose() {
+    std::string why;
+    if (!settings::saveSoundSettings(m_services.files, m_home, chosen(), why)) {
+        m_services.ui.messageBox(why + "\r\nThe settings are not saved.", "Quorvale", platform::Buttons::Ok);
+        return false;
+    }
+    return true;
+}
 
 void bindSettings(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
                   platform::CuePlayer& cues) {
@@ -202,10 +225,11 @@ void bindSettings(platform::CommandTable& commands, packet::RunState& run, const
         settings::NamesDialog dialog(services.ui, services.files, run.paths.home());
         services.ui.execute(dialog);
     });
-    commands.on(r::cmd::kSetupSounds, [services, &cues] {
+    commands.on(r::cmd::kSetupSounds, [&run, services, &cues] {
         cues.play(r::cue::kSetupSounds);
-        SetupSoundsDialog dialog;
-        services.ui.execute(dialog);
+        SetupSoundsDialog dialog(services, run.paths.home());
+        if (services.ui.execute(dialog) == platform::Dialog::kOk)
+            cues.useOwnSounds(dialog.chosen().ownSounds);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Ui.h"
+#include "settings/SoundSettings.h"
 
 namespace app {
 
@@ -61,10 +62,22 @@ class SetupPathsDialog final : public platform::Dialog {
     platform::TransferBuffer m_buffer;
 };
 
-// Setup, Sounds: shown as it is; nothing in it is kept.
+// Setup, Sounds: its eight rows are shown as they are and nothing in them is kept; the check box
+// "Quorvale sounds" starts as "qv.sys" in the home directory says, and OK saves it there.
 class SetupSoundsDialog final : public platform::Dialog {
   public:
-    SetupSoundsDialog();
+    SetupSoundsDialog(const platform::Services& services, std::string home);
+
+    // What the controls say now.
+    settings::SoundSettings chosen();
+
+  protected:
+    void setUp() override;
+    bool canClose() override;
+
+  private:
+    platform::Services m_services;
+    std::string m_home;
 };
 
 }  // namespace app

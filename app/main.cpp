@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
     if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
         new FirstMessageProbe(host, started);
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.check());
+    if (const std::string data = platform::dataDirectory(); !data.empty())
+        window.setOwnSounds(platform::joinPath(data, "sounds"));
     if (!window.setUp()) return 0;
     if (window.destroyed()) return 0;
     return QApplication::exec();

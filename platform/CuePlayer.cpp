@@ -7,7 +7,8 @@ namespace platform {
 void CuePlayer::play(std::string_view waveFile, SoundListener* listener) {
     // One cue at a time: the one still playing is closed first.
     closeDevice();
-    const auto path = m_files.lookup(m_home, waveFile);
+    auto path = m_files.lookup(m_home, waveFile);
+    if (!path && m_useOwnSounds && !m_ownSounds.empty()) path = m_files.lookup(m_ownSounds, waveFile);
     if (!path) return;
     const int device = m_sound.open(*path);
     if (device == 0) return;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QObject>
 #include <QProcess>
-#include <QSoundEffect>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,13 +15,18 @@
 
 namespace platform::qt {
 
-// Wave files through Qt Multimedia. Nothing here waits: without a sound server the end
-// never comes, and the program goes on just the same, silently.
+// Wave files through Qt Multimedia's audio output. Nothing here waits: without a sound server
+// the program goes on just the same, silently.
 class QtSound final : public SoundService {
   public:
+    // Played after each sound, so that the end of the sound itself has left the server's buffer
+    // when the output stops and drops what it still holds.
+    static constexpr int kTrailingSilenceMs = 300;
+
     ~QtSound() override;
+    // Reads the whole file; one that is not a wave file of samples as they are opens nothing.
     int open(const std::string& path) override;
-    bool setTimeFormatSamples(int device) override { return m_effects.count(device) != 0; }
+    bool setTimeFormatSamples(int device) override { return m_devices.count(device) != 0; }
     bool play(int device, SoundListener* listener) override;
     void stop(int device) override;
     void close(int device) override;
@@ -27,8 +34,15 @@ class QtSound final : public SoundService {
     bool isPlaying(int device) const;
 
   private:
+    struct Device {
+        QAudioFormat format;
+        // Owns the samples and the output; deleted later, as close may come from its own signal.
+        QObject* holder;
+        QBuffer* samples;
+        QAudioSink* output = nullptr;
+    };
     int m_next = 1;
-    std::map<int, std::unique_ptr<QSoundEffect>> m_effects;
+    std::map<int, Device> m_devices;
 };
 
 // Programs by argument vector through QProcess; never a shell. They start in the given

@@ -23,6 +23,7 @@ bool RecordingSound::play(int device, SoundListener* listener) {
     auto it = m_open.find(device);
     if (it == m_open.end() || failPlay) return false;
     m_played.push_back(fileName(it->second));
+    m_playedPaths.push_back(it->second);
     m_playing.push_back({device, it->second, listener});
     return true;
 }

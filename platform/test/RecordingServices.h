@@ -29,6 +29,8 @@ class RecordingSound final : public SoundService {
 
     // The file names played, in order.
     std::vector<std::string> played() const;
+    // The same, as the paths opened.
+    std::vector<std::string> playedPaths() const { return m_playedPaths; }
     std::vector<int> openDevices() const;
     // Delivers the end notification of every cue still playing.
     void finishAll();
@@ -40,6 +42,7 @@ class RecordingSound final : public SoundService {
     std::map<int, std::string> m_open;
     std::vector<Playing> m_playing;
     std::vector<std::string> m_played;
+    std::vector<std::string> m_playedPaths;
     std::vector<int> m_stopped;
 };
 

@@ -60,6 +60,8 @@ inline constexpr int kSoundsHelp = 112;
 inline constexpr int kSoundsDefaults = 113;
 inline constexpr int kSoundsCheckFirst = 120;  // the eight check boxes are 120 to 127
 inline constexpr int kSoundsEditFirst = 130;   // the eight edit fields are 130 to 137
+// Our own: Quorvale's sounds for the cue files the home directory lacks.
+inline constexpr int kSoundsOwn = 140;
 
 namespace tpl_detail {
 constexpr ControlRow soundCheck(int row, std::string_view text) {
@@ -88,13 +90,14 @@ inline constexpr std::array kSoundsControls{
     tpl_detail::soundEdit(6),
     tpl_detail::soundCheck(7, "Steal"),
     tpl_detail::soundEdit(7),
-    ControlRow{0, ControlKind::Shade, "", {0, 128, 194, 2}},
-    ControlRow{kIdOk, ControlKind::PushButton, "OK", {6, 134, 40, 18}, style::kDefault},
-    ControlRow{kIdCancel, ControlKind::PushButton, "Cancel", {52, 134, 40, 18}},
-    ControlRow{kSoundsHelp, ControlKind::PushButton, "Help", {98, 134, 40, 18}},
-    ControlRow{kSoundsDefaults, ControlKind::PushButton, "Defaults", {144, 134, 44, 18}},
+    ControlRow{kSoundsOwn, ControlKind::CheckBox, "Quorvale sounds", {12, 128, 120, 10}},
+    ControlRow{0, ControlKind::Shade, "", {0, 142, 194, 2}},
+    ControlRow{kIdOk, ControlKind::PushButton, "OK", {6, 148, 40, 18}, style::kDefault},
+    ControlRow{kIdCancel, ControlKind::PushButton, "Cancel", {52, 148, 40, 18}},
+    ControlRow{kSoundsHelp, ControlKind::PushButton, "Help", {98, 148, 40, 18}},
+    ControlRow{kSoundsDefaults, ControlKind::PushButton, "Defaults", {144, 148, 44, 18}},
 };
-inline constexpr DialogTemplate kSounds{"SOUNDS", "Setup Sounds", {20, 20, 194, 158}, kSoundsControls};
+inline constexpr DialogTemplate kSounds{"SOUNDS", "Setup Sounds", {20, 20, 194, 172}, kSoundsControls};
 
 inline constexpr std::array kAppTemplates{&kSetup, &kSounds};
 

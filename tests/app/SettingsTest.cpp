@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/Settings.h"
 #include "packet/PacketFiles.h"
 #include "resources/Ids.h"
 #include "resources/templates/App.h"
+#include "settings/SoundSettings.h"
 #include "taglines/TaglineStore.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/PacketHome.h"
@@ -432,4 +434,125 @@ TEST(Settings, AFullDiskWithoutATaglineFileStillStarts) {
     const auto defaults = taglines::TaglineStore::defaultLines();
     EXPECT_NE(std::find(defaults.begin(), defaults.end(), tagline), defaults.end())
         << "picked from the default lines: " << tagline;
+}
+
+namespace {
+
+// A home with no cue files of its own, and a directory of Quorvale's own sounds beside it.
+struct OwnSounds : ::testing::Test {
+    OwnSounds() {
+        own.write("command.wav", "RIFF");
+        own.write("crekydor.wav", "RIFF");
+        h.window().setOwnSounds(own.path());
+    }
+    // Setup, Sounds with its check box set so, then OK.
+    void setOwnSoundsBox(bool on) {
+        h.ui.onDialog("SOUNDS", [on](Dialog& d) {
+            if ((d.control(r::kSoundsOwn).checked() != 0) != on) d.clicked(r::kSoundsOwn);
+            d.clicked(Dialog::kOk);
+        });
+        h.host->command(r::cmd::kSetupSounds);
+    }
+    std::vector<std::string> pathsAfterSetupPaths() {
+        h.ui.onDialog("SETUP", ScriptedUi::press(Dialog::kCancel));
+        const std::size_t before = h.sound.playedPaths().size();
+        h.host->command(r::cmd::kSetupPaths);
+        const auto all = h.sound.playedPaths();
+        return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
+    }
+
+    testing_support::TempHome own;
+    AppHarness h;
+};
+
+}  // namespace
+
+TEST_F(OwnSounds, ACueFileTheHomeLacksIsPlayedFromQuorvalesOwnSounds) {
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(pathsAfterSetupPaths(), std::vector<std::string>{own / "crekydor.wav"});
+    EXPECT_FALSE(h.home.exists("crekydor.wav")) << "played where it lies, never copied";
+    // The home directory's file comes first, found ignoring case as ever.
+    h.home.write("CrekyDor.WAV", "RIFF");
+    EXPECT_EQ(pathsAfterSetupPaths(), std::vector<std::string>{h.home / "CrekyDor.WAV"});
+    // A name that neither has stays silent.
+    h.ui.onDialog("SYSTEM", ScriptedUi::press(Dialog::kCancel));
+    const std::size_t before = h.sound.playedPaths().size();
+    h.host->command(r::cmd::kSetupSystem);
+    EXPECT_EQ(h.sound.playedPaths().size(), before);
+}
+
+TEST_F(OwnSounds, TurnedOffInSetupSoundsTheyAreSilentAndStaySoAfterARestart) {
+    h.home.write("qv.sys", "startup-qwk=open\nsomething-newer=7\n");
+    ASSERT_TRUE(h.start());
+    h.ui.onDialog("SOUNDS", [](Dialog& d) {
+        EXPECT_EQ(d.control(r::kSoundsOwn).text(), "Quorvale sounds");
+        EXPECT_EQ(d.control(r::kSoundsOwn).checked(), 1) << "on until turned off";
+        // The eight rows of the template start as they always did.
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(d.control(r::kSoundsCheckFirst + i).checked(), 0);
+            EXPECT_EQ(d.control(r::kSoundsEditFirst + i).text(), "");
+        }
+        d.clicked(r::kSoundsOwn);
+        d.clicked(Dialog::kCancel);
+    });
+    h.host->command(r::cmd::kSetupSounds);
+    EXPECT_EQ(h.home.read("qv.sys"), "startup-qwk=open\nsomething-newer=7\n") << "Cancel keeps nothing";
+    EXPECT_EQ(pathsAfterSetupPaths().size(), 1u) << "still on";
+
+    setOwnSoundsBox(false);
+    EXPECT_EQ(h.home.read("qv.sys"), "startup-qwk=open\nsomething-newer=7\nquorvale-sounds=off\n")
+        << "kept beside the other settings";
+    EXPECT_TRUE(pathsAfterSetupPaths().empty()) << "off at once";
+    h.home.write("crekydor.wav", "RIFF");
+    EXPECT_EQ(pathsAfterSetupPaths(), std::vector<std::string>{h.home / "crekydor.wav"})
+        << "the home directory's own files still play";
+    std::filesystem::remove(h.home / "crekydor.wav");
+
+    h.restart();
+    h.window().setOwnSounds(own.path());
+    EXPECT_TRUE(pathsAfterSetupPaths().empty()) << "still off after a restart";
+    h.ui.onDialog("SOUNDS", [](Dialog& d) {
+        EXPECT_EQ(d.control(r::kSoundsOwn).checked(), 0);
+        d.clicked(r::kSoundsOwn);
+        d.clicked(Dialog::kOk);
+    });
+    h.host->command(r::cmd::kSetupSounds);
+    EXPECT_EQ(h.home.read("qv.sys"), "startup-qwk=open\nsomething-newer=7\nquorvale-sounds=on\n");
+    EXPECT_EQ(pathsAfterSetupPaths(), std::vector<std::string>{own / "crekydor.wav"});
+}
+
+TEST_F(OwnSounds, WhatQvSysSaysIsReadAsOnUnlessItSaysOff) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},
+        {"quorvale-sounds=off\n", false},
+        {"quorvale-sounds=on\n", true},
+        {"quorvale-sounds=OFF\n", true},
+        {"quorvale-sounds=\n", true},
+        {"quorvale-sounds=on\nquorvale-sounds=off\n", false},
+    };
+    for (const auto& [file, on] : cases) {
+        h.home.write("qv.sys", file);
+        std::string why;
+        EXPECT_EQ(settings::loadSoundSettings(h.files, h.home.path(), why).ownSounds, on) << file;
+        EXPECT_EQ(why, "");
+    }
+}
+
+TEST_F(OwnSounds, ASettingThatCannotBeSavedIsSaidAndTheDialogStaysOpen) {
+    ASSERT_TRUE(h.start());
+    h.files.failWritesAfter(0);
+    h.ui.onDialog("SOUNDS", [this](Dialog& d) {
+        d.clicked(r::kSoundsOwn);
+        h.ui.answer(platform::answer::kOk);
+        d.clicked(Dialog::kOk);
+        EXPECT_FALSE(d.ended()) << "OK cannot close it";
+        d.clicked(Dialog::kCancel);
+    });
+    h.host->command(r::cmd::kSetupSounds);
+    h.files.failWritesAfter(-1);
+    ASSERT_FALSE(h.ui.boxTexts().empty());
+    EXPECT_NE(h.ui.boxTexts().back().find("The settings are not saved."), std::string::npos)
+        << h.ui.boxTexts().back();
+    EXPECT_FALSE(h.home.exists("qv.sys"));
+    EXPECT_EQ(pathsAfterSetupPaths().size(), 1u) << "the sounds stay on";
 }

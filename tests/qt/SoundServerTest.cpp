@@ -1,5 +1,8 @@
 // The real sound component against a real sound server: a user-mode PulseAudio with a
-// null sink, started and stopped by this test program.
+// null sink, started and stopped by this test program. What reaches the sink is recorded
+// from its monitor, in the format of our own sounds, so that a sound that reached the
+// server is found in the recording sample for sample.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,10 +13,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/CuePlayer.h"
 #include "platform/DiskFiles.h"
 #include "platform/qt/QtServices.h"
+#include "resources/Cues.h"
+#include "resources/Ids.h"
+#include "tests/support/AppHarness.h"
+#include "tests/support/Packets.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Wave.h"
 
@@ -21,8 +31,16 @@ extern char** environ;
 
 namespace {
 
+namespace cue = resources::cue;
+
 pid_t g_server = -1;
+pid_t g_recorder = -1;
 std::string g_runtime;
+std::string g_recording;
+
+bool spawn(pid_t& pid, const char* const argv[], const posix_spawn_file_actions_t* actions = nullptr) {
+    return posix_spawnp(&pid, argv[0], actions, nullptr, const_cast<char**>(argv), environ) == 0;
+}
 
 bool startServer() {
     char pattern[] = "/tmp/qvpulse-XXXXXX";
@@ -32,25 +50,88 @@ bool startServer() {
     setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
     setenv("PULSE_RUNTIME_PATH", (g_runtime + "/pulse").c_str(), 1);
     unsetenv("PULSE_SERVER");
-    const char* argv[] = {"pulseaudio", "--daemonize=no",          "--exit-idle-time=-1",
-                          "-n",         "--load=module-null-sink", "--load=module-native-protocol-unix",
-                          nullptr};
-    if (posix_spawnp(&g_server, "pulseaudio", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return false;
+    // The sink takes our sounds' own format, so that nothing is converted on the way.
+    const char* server[] = {"pulseaudio",
+                            "--daemonize=no",
+                            "--exit-idle-time=-1",
+                            "-n",
+                            "--load=module-null-sink sink_name=quorvale rate=22050 channels=1 format=s16le",
+                            "--load=module-native-protocol-unix",
+                            nullptr};
+    if (!spawn(g_server, server)) return false;
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        up = std::filesystem::exists(g_runtime + "/pulse/native");
+        if (!up) usleep(50000);
+    }
+    if (!up) return false;
+    g_recording = g_runtime + "/heard.raw";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, g_recording.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* recorder[] = {"parec",
+                              "--raw",
+                              "--format=s16le",
+                              "--rate=22050",
+                              "--channels=1",
+                              "--device=quorvale.monitor",
+                              "--latency-msec=10",
+                              nullptr};
+    const bool spawned = spawn(g_recorder, recorder, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return false;
+    // The sink plays silence while nothing else plays: the recording grows once it records.
     for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists(g_runtime + "/pulse/native")) return true;
+        if (std::filesystem::file_size(g_recording) > 0) return true;
         usleep(50000);
     }
     return false;
 }
 
 void stopServer() {
-    if (g_server > 0) {
-        kill(g_server, SIGTERM);
-        waitpid(g_server, nullptr, 0);
+    for (pid_t pid : {g_recorder, g_server}) {
+        if (pid <= 0) continue;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
     std::error_code ec;
     if (!g_runtime.empty()) std::filesystem::remove_all(g_runtime, ec);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Everything the sink has played since the server started, as 16-bit samples.
+std::string heard() {
+    return readFile(g_recording);
+}
+
+// The samples of one of our own sounds (after the 44 bytes of its header).
+std::string samplesOf(std::string_view name) {
+    return readFile(std::string(QV_SOUNDS_DIR) + "/" + std::string(name)).substr(44);
+}
+
+// Whether these samples, sample for sample, were played since `from`: all but the first
+// tenth, where the server's start of a stream may leave a few samples out of the recording.
+bool heardSince(std::size_t from, const std::string& samples) {
+    const std::string piece = samples.substr(samples.size() / 10 & ~std::size_t{1});
+    const std::string all = heard();
+    for (std::size_t at = all.find(piece, from); at != std::string::npos; at = all.find(piece, at + 1)) {
+        if (at % 2 == 0) return true;
+    }
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 struct Listener final : platform::SoundListener {
@@ -69,26 +150,88 @@ bool g_started = false;
 TEST(SoundServer, TheEndNotificationArrivesAndClosesTheDevice) {
     if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
     testing_support::TempHome home;
-    home.write("beep.wav", testing_support::toneWave(200));
+    const std::string tone = testing_support::toneWave(200, 22050);
+    home.write("beep.wav", tone);
     platform::qt::QtSound sound;
     platform::DiskFiles files;
     platform::CuePlayer cues(sound, files);
     cues.setHome(home.path());
     Listener listener;
     listener.player = &cues;
+    const std::size_t from = heard().size();
     cues.play("beep.wav", &listener);
     const int device = cues.openDevice();
     ASSERT_NE(device, 0);
-    QElapsedTimer clock;
-    clock.start();
     bool played = false;
-    while (listener.ended == 0 && clock.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(waitUntil([&] {
         played = played || sound.isPlaying(device);
-    }
-    EXPECT_TRUE(played) << "the sound reached the server";
-    EXPECT_EQ(listener.ended, device) << "the end of playback is told within 5 s";
+        return listener.ended != 0;
+    })) << "the end of playback is told within 5 s";
+    EXPECT_TRUE(played);
+    EXPECT_EQ(listener.ended, device);
     EXPECT_EQ(cues.openDevice(), 0);
+    EXPECT_TRUE(waitUntil([&] { return heardSince(from, tone.substr(44)); }))
+        << "the sound reached the server";
+}
+
+// Each file the build made plays through the server, as it is, for a home that has none.
+TEST(SoundServer, EachOfQuorvalesOwnSoundsReachesTheServerAsItIs) {
+    if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
+    testing_support::TempHome home;
+    platform::qt::QtSound sound;
+    platform::DiskFiles files;
+    platform::CuePlayer cues(sound, files);
+    cues.setHome(home.path());
+    cues.setOwnSounds(QV_SOUNDS_DIR);
+    Listener listener;
+    listener.player = &cues;
+    for (std::string_view name : cue::kAllFiles) {
+        SCOPED_TRACE(std::string(name));
+        const std::size_t from = heard().size();
+        listener.ended = 0;
+        cues.play(name, &listener);
+        ASSERT_NE(cues.openDevice(), 0);
+        EXPECT_TRUE(waitUntil([&] { return listener.ended != 0; })) << "its end is told";
+        EXPECT_TRUE(waitUntil([&, samples = samplesOf(name)] { return heardSince(from, samples); }))
+            << "it reached the server";
+    }
+}
+
+// The main window's own cues, as a user with no wave files of his own hears them.
+TEST(SoundServer, TheWindowsCuesReachTheServerFromAHomeWithoutCueFiles) {
+    if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
+    platform::qt::QtSound sound;
+    testing_support::AppHarness h;
+    h.realSound = &sound;
+    testing_support::Msg first;
+    testing_support::Msg second;
+    second.subject = "Second";
+    second.number = "2";
+    h.home.write("WORK/CONTROL.DAT", testing_support::controlFile("JOHN DOE", {{"0", "Main"}}));
+    h.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({first, second}));
+    h.home.write("qv.tag", "A tagline of the tests\r\n");
+    h.ui.byDefault("PARUSE", platform::test::ScriptedUi::press(platform::Dialog::kOk));
+    const std::string hum = samplesOf(cue::kPacketInfo);
+    const std::string cuckoo = samplesOf(cue::kEndOfList);
+
+    std::size_t from = heard().size();
+    bool humWhileOpen = false;
+    h.ui.onDialog("INFO", [&](platform::Dialog& d) {
+        humWhileOpen = waitUntil([&] { return heardSince(from, hum); });
+        d.clicked(platform::Dialog::kOk);
+    });
+    h.window().setOwnSounds(QV_SOUNDS_DIR);
+    ASSERT_TRUE(h.start());
+    EXPECT_TRUE(humWhileOpen) << "hum.wav while the packet information box is open";
+    for (std::string_view name : cue::kAllFiles) EXPECT_FALSE(h.home.exists(name)) << name;
+
+    // No message is to the user, so Next goes through all of them; at the last, the end cue.
+    h.host->command(resources::ctl::kNext);
+    ASSERT_EQ(h.window().run().reader.position(), 2);
+    from = heard().size();
+    h.host->command(resources::ctl::kNext);
+    EXPECT_TRUE(waitUntil([&] { return heardSince(from, cuckoo); })) << "bigcukoo.wav at the end of the list";
+    EXPECT_FALSE(heardSince(from, hum));
 }
 
 int main(int argc, char** argv) {

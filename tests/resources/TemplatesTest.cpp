@@ -54,7 +54,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     using Make = std::function<std::unique_ptr<platform::Dialog>()>;
     const std::pair<const char*, Make> dialogs[] = {
         {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, h.files, run.paths); }},
-        {"SOUNDS", [] { return std::make_unique<app::SetupSoundsDialog>(); }},
+        {"SOUNDS", [&] { return std::make_unique<app::SetupSoundsDialog>(services, run.paths.home()); }},
         {"PARUSE", [&] { return std::make_unique<packet::Loader>(run, services); }},
         {"NAMES", [&] { return std::make_unique<settings::NamesDialog>(h.ui, h.files, "/"); }},
         // The reader shows the packet information in a dialog of no class of its own.

@@ -19,7 +19,9 @@ app::MainWindow& AppHarness::window() {
     if (!m_window) {
         host = std::make_unique<platform::test::ScriptedHost>(&ui.clipboard(), m_screen);
         m_window = std::make_unique<app::MainWindow>(
-            *host, platform::Services{ui, files, sound, launcher, realSpooler ? *realSpooler : spooler, help},
+            *host,
+            platform::Services{ui, files, realSound ? *realSound : sound, launcher,
+                               realSpooler ? *realSpooler : spooler, help},
             instance, dictionary);
     }
     return *m_window;

@@ -39,6 +39,8 @@ class AppHarness {
     platform::test::RecordingSpooler spooler;
     // Set before the window is built, the window prints through this one instead.
     platform::Spooler* realSpooler = nullptr;
+    // The same for sound.
+    platform::SoundService* realSound = nullptr;
     platform::test::RecordingHelp help;
     std::unique_ptr<platform::test::ScriptedHost> host;
     // What the start-up is told of other running copies.
