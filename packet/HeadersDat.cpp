@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "packet/HeaderRecord.h"
 #include "platform/Encoding.h"
@@ -41,6 +42,29 @@ std::int64_t hexOffset(std::string_view name) {
     return value;
 }
 
+// Ids are compared by a 64-bit hash (mixed eight bytes at a time), so that no message keeps a text
+// for them; 0 stands for none.
+std::uint64_t idHash(std::string_view id) {
+    if (id.empty()) return 0;
+    const auto mix = [](std::uint64_t h) {
+        h ^= h >> 31;
+        h *= 0xbf58476d1ce4e5b9u;
+        h ^= h >> 29;
+        return h;
+    };
+    std::uint64_t h = 0x9e3779b97f4a7c15u ^ id.size();
+    // Eight bytes at a time: a hash for each section of a large file must cost little.
+    while (!id.empty()) {
+        std::uint64_t word = 0;  // in the machine's byte order: the hashes are never stored
+        const std::size_t n = std::min<std::size_t>(8, id.size());
+        std::memcpy(&word, id.data(), n);
+        h = mix(h ^ word) * 0x94d049bb133111ebu;
+        id.remove_prefix(n);
+    }
+    h = mix(h);
+    return h == 0 ? 1 : h;
+}
+
 bool truth(std::string_view v) {
     using platform::text::equalsIgnoringCase;
     return equalsIgnoringCase(v, "true") || equalsIgnoringCase(v, "yes") || equalsIgnoringCase(v, "on") ||
@@ -76,6 +100,10 @@ class HeadersDat::Parser {
             field(kFrom, value);
         } else if (equalsIgnoringCase(key, "Subject")) {
             field(kSubject, value);
+        } else if (equalsIgnoringCase(key, "Message-ID")) {
+            if (m_section.id == 0) m_section.id = idHash(value);
+        } else if (equalsIgnoringCase(key, "In-Reply-To")) {
+            if (m_section.inReplyTo == 0) m_section.inReplyTo = idHash(value);
         }
     }
 
@@ -84,24 +112,70 @@ class HeadersDat::Parser {
         auto& s = m_out.m_sections;
         // By offset, the first section of the file before any later one for the same offset.
         std::sort(s.begin(), s.end(), [](const Stored& a, const Stored& b) {
-            return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+            return a.block != b.block ? a.block < b.block : a.orderThenAnswers < b.orderThenAnswers;
         });
         s.erase(std::unique(s.begin(), s.end(),
-                            [](const Stored& a, const Stored& b) { return a.offset == b.offset; }),
+                            [](const Stored& a, const Stored& b) { return a.block == b.block; }),
                 s.end());
         s.shrink_to_fit();
+        findAnswers();
     }
 
   private:
+    // Each In-Reply-To to the block of the first section of the message file that gives its
+    // Message-ID. The ids are sorted once and split into buckets by their top bits, about one
+    // id a bucket, so that a lookup costs a step or two even in a table of millions.
+    void findAnswers() {
+        auto& s = m_out.m_sections;
+        struct Id {
+            std::uint64_t hash;
+            std::uint32_t block;
+        };
+        std::vector<Id> ids;
+        ids.reserve(static_cast<std::size_t>(
+            std::count_if(s.begin(), s.end(), [](const Stored& st) { return st.id != 0; })));
+        for (const Stored& st : s) {
+            if (st.id != 0) ids.push_back({st.id, st.block});
+        }
+        std::sort(ids.begin(), ids.end(), [](const Id& a, const Id& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.block < b.block;
+        });
+        int bits = 1;
+        while (bits < 32 && (std::size_t{1} << bits) < ids.size()) ++bits;
+        const auto bucket = [bits](std::uint64_t hash) {
+            return static_cast<std::size_t>(hash >> (64 - bits));
+        };
+        // The ids of bucket b are ids[first[b]] up to ids[first[b + 1]].
+        std::vector<std::uint32_t> first((std::size_t{1} << bits) + 1, 0);
+        for (const Id& id : ids) ++first[bucket(id.hash) + 1];
+        for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+        for (Stored& st : s) {
+            st.orderThenAnswers = 0;
+            if (st.inReplyTo == 0) continue;
+            const std::size_t b = bucket(st.inReplyTo);
+            for (std::uint32_t at = first[b]; at < first[b + 1] && ids[at].hash <= st.inReplyTo; ++at) {
+                if (ids[at].hash != st.inReplyTo) continue;
+                if (ids[at].block != st.block) st.orderThenAnswers = ids[at].block;
+                break;
+            }
+        }
+    }
+
     void startSection(std::int64_t offset) {
         endSection();
         m_utf8Given = false;
         m_given[0] = m_given[1] = m_given[2] = false;
         const bool isHeader = offset >= header::kSize && offset % header::kBlockSize == 0 &&
-                              offset + header::kSize <= m_messagesSize;
+                              offset + header::kSize <= m_messagesSize &&
+                              offset / header::kBlockSize <= std::numeric_limits<std::uint32_t>::max();
         if (!isHeader) return;
-        m_section =
-            Stored{offset, static_cast<std::uint32_t>(m_out.m_text.size()), {0, 0, 0}, false, m_order++};
+        m_section = Stored{static_cast<std::uint32_t>(offset / header::kBlockSize),
+                           static_cast<std::uint32_t>(m_out.m_text.size()),
+                           {0, 0, 0},
+                           false,
+                           m_order++,
+                           0,
+                           0};
         m_current = &m_section;
         m_fields[0].clear();
         m_fields[1].clear();
@@ -186,24 +260,28 @@ bool HeadersDat::read(platform::InFile& file, std::int64_t messagesSize) {
 }
 
 const HeadersDat::Section* HeadersDat::find(std::int64_t offset) const {
-    if (m_sections.empty()) return nullptr;
-    if (m_cursor >= m_sections.size() || m_sections[m_cursor].offset > offset) {
+    if (m_sections.empty() || offset < 0 || offset % header::kBlockSize != 0 ||
+        offset / header::kBlockSize > std::numeric_limits<std::uint32_t>::max())
+        return nullptr;
+    const auto block = static_cast<std::uint32_t>(offset / header::kBlockSize);
+    if (m_cursor >= m_sections.size() || m_sections[m_cursor].block > block) {
         m_cursor = static_cast<std::size_t>(
-            std::lower_bound(m_sections.begin(), m_sections.end(), offset,
-                             [](const Stored& s, std::int64_t o) { return s.offset < o; }) -
+            std::lower_bound(m_sections.begin(), m_sections.end(), block,
+                             [](const Stored& s, std::uint32_t b) { return s.block < b; }) -
             m_sections.begin());
     } else {
-        while (m_cursor < m_sections.size() && m_sections[m_cursor].offset < offset) ++m_cursor;
+        while (m_cursor < m_sections.size() && m_sections[m_cursor].block < block) ++m_cursor;
     }
-    if (m_cursor >= m_sections.size() || m_sections[m_cursor].offset != offset) return nullptr;
+    if (m_cursor >= m_sections.size() || m_sections[m_cursor].block != block) return nullptr;
     const Stored& s = m_sections[m_cursor];
-    m_found.offset = s.offset;
+    m_found.offset = offset;
     m_found.utf8 = s.utf8;
     std::size_t at = s.text;
     for (int i = 0; i < 3; ++i) {
         m_found.field[i] = std::string_view(m_text).substr(at, s.length[i]);
         at += s.length[i];
     }
+    m_found.answers = s.orderThenAnswers != 0 ? std::int64_t{s.orderThenAnswers} * header::kBlockSize : -1;
     return &m_found;
 }
 

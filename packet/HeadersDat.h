@@ -14,8 +14,9 @@ namespace packet {
 // hexadecimal ("[1a80]"), and keys such as "Utf8: true", "To:", "From:", "Subject:" (in
 // UTF-8). Keys may also be written "key=value"; case does not matter.
 //
-// Only what the reader uses is kept: whether the text is UTF-8, and To, From and Subject,
-// each cut to 255 bytes at a character's end. A section whose name is not a header offset
+// Only what the reader uses is kept: whether the text is UTF-8, To, From and Subject, each
+// cut to 255 bytes at a character's end, and which message "In-Reply-To" names by its
+// "Message-ID" (the two ids are kept as hashes, not as texts). A section whose name is not a header offset
 // of the message file (not a whole block inside it) is left out, and so is a second section
 // for the same offset: the first one counts. So the table never holds more sections than
 // the message file has blocks, however large the file.
@@ -28,6 +29,9 @@ class HeadersDat {
         std::int64_t offset = 0;
         bool utf8 = false;          // "Utf8: true"
         std::string_view field[3];  // empty when the section does not give it
+        // The header offset of the section whose Message-ID this one's In-Reply-To names (the
+        // first in the file should two give it), or -1: none given, none named, or itself.
+        std::int64_t answers = -1;
     };
 
     // Reads the file a piece at a time. `messagesSize` is the size of the message file.
@@ -44,12 +48,17 @@ class HeadersDat {
 
   private:
     struct Stored {
-        std::int64_t offset;
-        std::uint32_t text;  // where its fields start in m_text
+        std::uint32_t block;  // its header offset in blocks, which is all a section can name
+        std::uint32_t text;   // where its fields start in m_text
         std::uint8_t length[3];
         bool utf8;
-        std::uint32_t order;  // its place in the file, so that the first of two sections counts
+        // While the file is read, its place in the file, so that the first of two sections
+        // counts; then the block of the section its In-Reply-To names, 0 for none.
+        std::uint32_t orderThenAnswers;
+        std::uint64_t id;  // hashes of Message-ID and In-Reply-To; 0 when not given
+        std::uint64_t inReplyTo;
     };
+    static_assert(sizeof(Stored) == 32, "a section per message of a large packet: keep it small");
     class Parser;
 
     std::vector<Stored> m_sections;

@@ -1,6 +1,7 @@
 #include "packet/MessageIndex.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace packet {
 
@@ -49,6 +50,29 @@ void MessageIndex::setLongFields(Index ordinal, const LongFields& fields) {
     ++m_revision;
 }
 
+void MessageIndex::setInReplyTo(Index ordinal, std::int64_t offset) {
+    if (ordinal < 0 || ordinal >= size() || offset < 0 || offset % 128 != 0 ||
+        offset / 128 > std::numeric_limits<std::uint32_t>::max())
+        return;
+    const Answer a{ordinal, static_cast<std::uint32_t>(offset / 128)};
+    const auto at = std::lower_bound(m_inReplyTo.begin(), m_inReplyTo.end(), ordinal,
+                                     [](const Answer& x, Index o) { return x.ordinal < o; });
+    if (at != m_inReplyTo.end() && at->ordinal == ordinal) {
+        *at = a;
+    } else {
+        m_inReplyTo.insert(at, a);  // at the end, as the scan sets them in file order
+    }
+    m_records[static_cast<std::size_t>(ordinal)].flags |= flag::kInReplyTo;
+    ++m_revision;
+}
+
+std::int64_t MessageIndex::inReplyTo(Index ordinal) const {
+    if (ordinal < 0 || ordinal >= size() || !(*this)[ordinal].has(flag::kInReplyTo)) return -1;
+    const auto at = std::lower_bound(m_inReplyTo.begin(), m_inReplyTo.end(), ordinal,
+                                     [](const Answer& x, Index o) { return x.ordinal < o; });
+    return at != m_inReplyTo.end() && at->ordinal == ordinal ? std::int64_t{at->block} * 128 : -1;
+}
+
 LongFields MessageIndex::longFields(Index ordinal) const {
     LongFields out;
     if (ordinal < 0 || ordinal >= size() || !(*this)[ordinal].has(flag::kLongFields)) return out;
@@ -71,6 +95,8 @@ void MessageIndex::clear() {
     m_long.shrink_to_fit();
     m_longText.clear();
     m_longText.shrink_to_fit();
+    m_inReplyTo.clear();
+    m_inReplyTo.shrink_to_fit();
     m_personal.clear();
     m_personal.shrink_to_fit();
     m_conferenceFirst.clear();

@@ -19,6 +19,8 @@ inline constexpr std::uint8_t kUtf8 = 1u << 3;      // its text is UTF-8, not CP
 // Its From, To or Subject is longer than the header's 25 bytes: such texts belong in a table
 // of their own beside the records, so that a record stays this small.
 inline constexpr std::uint8_t kLongFields = 1u << 4;
+// HEADERS.DAT's In-Reply-To names another message of the file by its Message-ID.
+inline constexpr std::uint8_t kInReplyTo = 1u << 5;
 }  // namespace flag
 
 // The To, From and Subject a message shows where its header's 25 bytes do not say it all
@@ -74,6 +76,9 @@ class MessageIndex {
     void listPersonal();
     // The long texts of the message at `ordinal` (the last one added): it is flagged kLongFields.
     void setLongFields(Index ordinal, const LongFields& fields);
+    // The message at `ordinal` answers the one whose header starts at `offset`, by its id (not
+    // by its reference number): it is flagged kInReplyTo.
+    void setInReplyTo(Index ordinal, std::int64_t offset);
     // No records, no personal view, no conference entries.
     void clear();
     // Sets or clears flag bits of a record (read marks, threads); nothing else changes.
@@ -95,6 +100,8 @@ class MessageIndex {
     std::uint64_t revision() const { return m_revision; }
     // Its long texts; empty ones when it has none. Valid until the index next changes.
     LongFields longFields(Index ordinal) const;
+    // The header offset of the message its In-Reply-To names, or -1.
+    std::int64_t inReplyTo(Index ordinal) const;
 
     // The hidden lists' view of the index: the header offsets of all messages (535), of the
     // personal view (538) and of each conference's first message (533), as decimal texts.
@@ -127,6 +134,12 @@ class MessageIndex {
 
     std::vector<MessageRecord> m_records;
     std::vector<LongEntry> m_long;
+    // What each message flagged kInReplyTo answers, by ordinal: 8 bytes a reply.
+    struct Answer {
+        Index ordinal;
+        std::uint32_t block;
+    };
+    std::vector<Answer> m_inReplyTo;
     std::string m_longText;
     std::vector<Index> m_personal;
     std::vector<Index> m_conferenceFirst;

@@ -126,6 +126,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         index.add(record);
         if (texts.text[0].size() + texts.text[1].size() + texts.text[2].size() > 0)
             index.setLongFields(index.size() - 1, texts.fields());
+        if (section && section->answers >= 0) index.setInReplyTo(index.size() - 1, section->answers);
         lastHeader = m.offset;
         ++count;
         if (count % 10 == 0) drawBar(walk.position());

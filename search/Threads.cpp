@@ -22,12 +22,21 @@ ThreadLinks::ThreadLinks(const packet::MessageIndex& index) {
     }
     m_parent.assign(static_cast<std::size_t>(n), -1);
     m_first.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (Index i = 0; i < n; ++i) {
-        if (index[i].reference == 0) continue;
+    // By id first, and in any conference, since an id names one message; by number where no
+    // id names one.
+    const auto answered = [&](Index i) -> Index {
+        if (index[i].has(packet::flag::kInReplyTo)) {
+            if (const Index byId = index.find(index.inReplyTo(i)); byId >= 0 && byId != i) return byId;
+        }
+        if (index[i].reference == 0) return -1;
         const auto it = byNumber.find(key(index[i].conference, index[i].reference));
-        if (it == byNumber.end() || it->second == i) continue;
-        m_parent[static_cast<std::size_t>(i)] = it->second;
-        ++m_first[static_cast<std::size_t>(it->second) + 1];
+        return it == byNumber.end() || it->second == i ? -1 : it->second;
+    };
+    for (Index i = 0; i < n; ++i) {
+        const Index p = answered(i);
+        if (p < 0) continue;
+        m_parent[static_cast<std::size_t>(i)] = p;
+        ++m_first[static_cast<std::size_t>(p) + 1];
     }
     for (std::size_t i = 1; i < m_first.size(); ++i) m_first[i] += m_first[i - 1];
     m_replies.resize(static_cast<std::size_t>(m_first.back()));

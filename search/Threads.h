@@ -9,10 +9,11 @@
 
 namespace search {
 
-// Which message answers which, within a conference: a message answers the message of its own
-// conference whose number is its reference number (the first of that number in file order,
-// should a number come twice). Message numbers repeat across conferences, so a reference
-// never reaches into another one.
+// Which message answers which. A message whose HEADERS.DAT section gives In-Reply-To answers
+// the message of the file whose Message-ID it names, in whatever conference. Otherwise (no
+// such message, or none named) it answers the message of its own conference whose number is
+// its reference number (the first of that number in file order, should a number come twice):
+// message numbers repeat across conferences, so a reference never reaches into another one.
 class ThreadLinks {
   public:
     using Index = packet::MessageIndex::Index;

@@ -117,6 +117,52 @@ TEST(HeadersDat, ReadingAndParsingAgree) {
     EXPECT_EQ(field(read, 384, HeadersDat::kFrom), "c");
 }
 
+TEST(HeadersDat, InReplyToNamesTheFirstMessageOfItsMessageId) {
+    HeadersDat h;
+    h.parse(
+        "[80]\nMessage-ID: <root@board>\n"
+        "[100]\nIn-Reply-To: <root@board>\n"
+        "[180]\nIn-Reply-To: <nobody@elsewhere>\n"
+        "[280]\nMessage-ID: <twice@board>\n"
+        "[200]\nmessage-id = <twice@board>\n"  // earlier in the message file, later here
+        "[300]\nIN-REPLY-TO:  <twice@board> \nIn-Reply-To: <root@board>\n"
+        "[380]\nMessage-ID: <self@board>\nIn-Reply-To: <self@board>\n"
+        "[400]\nIn-Reply-To: <later@board>\n"
+        "[480]\nMessage-ID: <later@board>\n"
+        "[500]\nMessage-ID: <first@board>\n"
+        "[500]\nMessage-ID: <second@board>\n"  // a second section for the offset: none of it counts
+        "[580]\nIn-Reply-To: <second@board>\n"
+        "[600]\nIn-Reply-To: <first@board>\n"
+        "[680]\nIn-Reply-To:\n"
+        "[700]\nIn-Reply-To: <Root@board>\n",
+        kMessages);
+    const auto answers = [&h](std::int64_t offset) {
+        const HeadersDat::Section* s = h.find(offset);
+        return s ? s->answers : -2;
+    };
+    struct Case {
+        std::int64_t offset, answers;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0x80, -1, "it gives no In-Reply-To"},
+        {0x100, 0x80, "named by its Message-ID"},
+        {0x180, -1, "an id no section gives"},
+        {0x300, 0x200, "two of one id: the first in the message file; the first key counts"},
+        {0x280, -1, "no In-Reply-To"},
+        {0x380, -1, "a message does not answer itself"},
+        {0x400, 0x480, "a message further on"},
+        {0x580, -1, "the id of a section that does not count"},
+        {0x600, 0x500, "the first section of an offset"},
+        {0x680, -1, "an empty id names nothing"},
+        {0x700, -1, "ids are compared as they are written"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(answers(c.offset), c.answers) << c.why;
+    // Asked again, and out of order, the answers stay the same.
+    EXPECT_EQ(answers(0x100), 0x80);
+    EXPECT_EQ(answers(0x300), 0x200);
+}
+
 TEST(PersonalNdx, RecordNumbersInMicrosoftBinaryFormat) {
     struct Case {
         std::array<unsigned char, 4> bytes;

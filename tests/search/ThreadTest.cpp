@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/DiscardQuestion.h"
 #include "platform/Text.h"
 #include "resources/Ids.h"
@@ -178,6 +180,111 @@ TEST_F(Threads, EveryNewWayToMoveAsksBeforeTheUsersTextIsLost) {
     h.host->command(r::ctl::kAllButton);
     EXPECT_EQ(questions(), asked + 3) << "nothing typed since: no question";
     EXPECT_EQ(subject(), "Zero A");
+}
+
+namespace {
+
+// A packet whose HEADERS.DAT links replies by id: each post with the Message-ID and the
+// In-Reply-To it gives (empty for none).
+struct ById {
+    Msg msg;
+    std::string id, inReplyTo;
+};
+const std::vector<ById> kById = {
+    {post(0, 1, 0, "Root"), "<root@board>", ""},                  // 0
+    {post(1, 1, 0, "Across"), "<across@board>", "<root@board>"},  // 1: answers 0, in another conference
+    {post(0, 2, 1, "By number"), "", ""},                         // 2: answers 0 by its reference
+    {post(0, 3, 2, "Unknown id"), "", "<nobody@elsewhere>"},      // 3: answers 2 by its reference
+    {post(1, 2, 0, "Twice A"), "<twice@board>", ""},              // 4
+    {post(1, 3, 0, "Twice B"), "<twice@board>", ""},              // 5: the same id again
+    {post(2, 1, 3, "To twice"), "", "<twice@board>"},             // 6: answers 4, not conference 2's number 3
+    {post(2, 2, 0, "Loop X"), "<x@board>", "<y@board>"},          // 7: answers 8
+    {post(2, 3, 0, "Loop Y"), "<y@board>", "<x@board>"},          // 8: answers 7
+    {post(2, 4, 1, "Self"), "<self@board>", "<self@board>"},      // 9: answers 6 by its reference
+};
+
+struct ThreadsById : Threads {
+    void open() {
+        std::vector<Msg> msgs;
+        std::string headers;
+        std::size_t offset = 128;
+        for (const ById& m : kById) {
+            msgs.push_back(m.msg);
+            headers += "[" + hex(offset) + "]\r\n";
+            if (!m.id.empty()) headers += "Message-ID: " + m.id + "\r\n";
+            if (!m.inReplyTo.empty()) headers += "In-Reply-To: " + m.inReplyTo + "\r\n";
+            offset += encode(m.msg).size();
+        }
+        h.home.write("WORK/HEADERS.DAT", headers);
+        openInbox(h, msgs, "NOBODY", {{"0", "Main"}, {"1", "Chat"}, {"2", "Misc"}});
+        h.host->command(r::cmd::kOther);
+    }
+    static std::string hex(std::size_t n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%zx", n);
+        return text;
+    }
+    std::vector<std::string> threadOf(int ordinal) {
+        show(ordinal);
+        std::vector<std::string> lines;
+        h.ui.onDialog("THREAD", [&lines](Dialog& d) {
+            lines = d.list(r::kThreadList).items();
+            d.clicked(2);
+        });
+        h.host->command(r::cmd::kThread);
+        // Each line as its indent and subject.
+        for (std::string& l : lines)
+            l = l.substr(0, l.find_first_not_of(' ')) +
+                platform::text::trimTrailingBlanks(l.substr(l.find(": ") + 2));
+        return lines;
+    }
+};
+
+}  // namespace
+
+TEST_F(ThreadsById, InReplyToLinksAcrossConferencesAndTheReferenceNumberStandsWhereNoIdNamesAMessage) {
+    open();
+    show(0);
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "Across") << "its In-Reply-To names the root, in another conference";
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "By number");
+    const auto before = cues();
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(cues(), before + 1) << "no reply left";
+    EXPECT_EQ(threadOf(1), (std::vector<std::string>{"Root", "  Across", "  By number", "    Unknown id"}));
+
+    const std::pair<int, std::string> referenced[] = {
+        {1, "Root"},       // by id
+        {3, "By number"},  // an id not in the packet: by its reference number
+        {6, "Twice A"},    // two of one id: the first
+        {9, "To twice"},   // its own id: by its reference number
+    };
+    for (const auto& [from, to] : referenced) {
+        show(from);
+        h.host->command(r::cmd::kReferenced);
+        EXPECT_EQ(subject(), to) << "from " << from;
+    }
+    EXPECT_EQ(threadOf(5), (std::vector<std::string>{"Twice B"})) << "nothing answers the second of an id";
+    EXPECT_TRUE(h.ui.boxTexts().empty());
+}
+
+TEST_F(ThreadsById, ALoopOfRepliesEndsInTheAButtonAndTheThread) {
+    open();
+    show(7);
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "Loop Y");
+    const auto before = cues();
+    h.host->command(r::ctl::kAllButton);
+    EXPECT_EQ(subject(), "Loop Y") << "Loop X has no other reply";
+    EXPECT_EQ(cues(), before + 1);
+    EXPECT_EQ(threadOf(7), (std::vector<std::string>{"Loop Y", "  Loop X"}));
+    EXPECT_EQ(threadOf(8), (std::vector<std::string>{"Loop X", "  Loop Y"}));
+    show(7);
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(subject(), "Loop Y");
+    h.host->command(r::cmd::kReferenced);
+    EXPECT_EQ(subject(), "Loop X") << "each press one step round the loop";
 }
 
 TEST(ThreadLinks, ACircleOfReferencesEndsAndEachMessageIsListedOnce) {
