@@ -303,10 +303,10 @@ void MainWindow::listSelectionChanged(int id) {
     if (!m_destroyed) m_commands.runList(id);
 }
 
-void MainWindow::mousePressed(platform::MouseButton button, platform::Point) {
+void MainWindow::mousePressed(platform::MouseButton button, platform::Point at) {
     if (m_destroyed) return;
     if (button == platform::MouseButton::Left) {
-        m_reader->viewEditBox();
+        m_reader->viewEditBox(at);
     } else {
         m_reader->viewColourText();
     }

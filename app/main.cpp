@@ -20,6 +20,7 @@
 #include "platform/Fatal.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/Cp437.h"
+#include "platform/qt/HighDpi.h"
 #include "platform/qt/OemFont.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMainWindow.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
         home = *prepared;
     }
 
+    platform::qt::useWholeScaleFactors();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvale.Quorvale"));

@@ -13,6 +13,10 @@ namespace platform {
 class EditArea {
   public:
     static constexpr int kLimit = 1 << 20;
+    // A line longer than this many columns is shown wrapped onto the next at a blank (or where
+    // the area ends, when it is narrower): a soft wrap, not in the text, that Send writes as
+    // the lines shown.
+    static constexpr int kWrapColumns = 79;
 
     struct Selection {
         int start = 0;
@@ -33,15 +37,16 @@ class EditArea {
 
     virtual Selection selection() const = 0;
     virtual void setSelection(int start, int end) = 0;
+    // The line as the area shows it: the pieces its soft wrap makes, each without the blanks
+    // at which it was wrapped; one piece for a line that fits.
+    virtual std::vector<std::string> wrapped(int line) const = 0;
+
     // Replaces the selection (or inserts at the caret); what would pass the limit is left out.
+    // The program's own text: it starts a fresh undo history, as a message loaded does.
     virtual void insert(const std::string& bytes) = 0;
     // The same for text the user brings in (a file imported, a character picked): it counts as
-    // the user's own change, as typing does.
-    void type(const std::string& bytes) {
-        if (bytes.empty() && selection().start == selection().end) return;
-        insert(bytes);
-        setModified(true);
-    }
+    // the user's own change, as typing does, and undo takes it back.
+    virtual void type(const std::string& bytes) = 0;
     // Empties the area; what the user had changed is gone with it.
     virtual void clear() = 0;
     virtual void cut() = 0;
@@ -68,6 +73,8 @@ class EditArea {
     virtual void outline(int start, int end) = 0;
     virtual void clearOutlines() = 0;
     virtual const std::vector<Selection>& outlines() const = 0;
+    // The keyboard goes to the area, its caret where it stands.
+    virtual void takeFocus() = 0;
 };
 
 // Line arithmetic on a CR LF text, shared by every edit area.
@@ -79,6 +86,9 @@ std::string at(const std::string& text, int line, int capacity);
 std::string between(const std::string& text, int start, int end);
 // The part of `bytes` that fits when `room` bytes are left; never ends between CR and LF.
 std::string fitting(const std::string& bytes, int room);
+// A line cut into pieces of at most `columns` bytes, each broken after the last blank that
+// fits (the blanks dropped), or at `columns` within a word longer than that.
+std::vector<std::string> wrap(const std::string& line, int columns);
 }  // namespace lines
 
 }  // namespace platform

@@ -61,6 +61,28 @@ std::string between(const std::string& text, int s, int e) {
     return text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s));
 }
 
+std::vector<std::string> wrap(const std::string& line, int columns) {
+    std::vector<std::string> out;
+    std::string_view rest(line);
+    const auto width = static_cast<std::size_t>(std::max(columns, 1));
+    while (rest.size() > width) {
+        // A blank just past the last column may end the piece as well: it hangs there.
+        const std::size_t blank = rest.substr(0, width + 1).find_last_of(' ');
+        std::size_t end = blank == std::string_view::npos ? width : blank;
+        std::size_t next = end;
+        if (blank != std::string_view::npos) {
+            while (end > 0 && rest[end - 1] == ' ') --end;
+            next = rest.find_first_not_of(' ', blank);
+            if (next == std::string_view::npos) next = rest.size();
+            if (end == 0) end = next = std::min(width, rest.size());  // blanks alone: cut them as a word
+        }
+        out.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(next);
+    }
+    out.emplace_back(rest);
+    return out;
+}
+
 std::string fitting(const std::string& bytes, int room) {
     if (room <= 0) return {};
     if (static_cast<int>(bytes.size()) <= room) return bytes;
@@ -87,13 +109,23 @@ void TextEditBuffer::replace(int start, int length, const std::string& with) {
     m_outlines.clear();
 }
 
-void TextEditBuffer::insert(const std::string& bytes) {
+bool TextEditBuffer::replaceSelection(const std::string& bytes) {
     const int selected = m_selection.end - m_selection.start;
     const std::string part = lines::fitting(bytes, kLimit - (length() - selected));
-    if (part.empty() && selected == 0) return;
+    if (part.empty() && selected == 0) return false;
     replace(m_selection.start, selected, part);
     const int caret = m_selection.start + static_cast<int>(part.size());
     m_selection = {caret, caret};
+    return true;
+}
+
+void TextEditBuffer::insert(const std::string& bytes) {
+    replaceSelection(bytes);
+    m_undo.reset();
+}
+
+void TextEditBuffer::type(const std::string& bytes) {
+    if (replaceSelection(bytes)) m_modified = true;
 }
 
 void TextEditBuffer::clear() {

@@ -22,10 +22,14 @@ class TextEditBuffer final : public EditArea {
         return lines::at(m_text, line, capacity);
     }
     std::string textBetween(int start, int end) const override { return lines::between(m_text, start, end); }
+    std::vector<std::string> wrapped(int line) const override {
+        return lines::wrap(this->line(line), kWrapColumns);
+    }
 
     Selection selection() const override { return m_selection; }
     void setSelection(int start, int end) override;
     void insert(const std::string& bytes) override;
+    void type(const std::string& bytes) override;
     void clear() override;
     void cut() override;
     void copy() override;
@@ -42,6 +46,11 @@ class TextEditBuffer final : public EditArea {
     void outline(int start, int end) override { m_outlines.push_back({start, end}); }
     void clearOutlines() override { m_outlines.clear(); }
     const std::vector<Selection>& outlines() const override { return m_outlines; }
+    void takeFocus() override { m_focused = true; }
+    // Whether the keyboard is with the area: since it last took the focus, and until a button
+    // was pressed (ScriptedHost), which takes it as a real button does.
+    bool focused() const { return m_focused; }
+    void loseFocus() { m_focused = false; }
 
     // Stands for the user's typing: replaces the whole text.
     void setText(std::string bytes);
@@ -49,6 +58,8 @@ class TextEditBuffer final : public EditArea {
   private:
     // Replaces [start, start + length) and keeps what undoes it.
     void replace(int start, int length, const std::string& with);
+    // Replaces the selection with what fits, the caret after it; false when nothing changed.
+    bool replaceSelection(const std::string& bytes);
 
     std::string m_text;
     Selection m_selection;
@@ -56,6 +67,7 @@ class TextEditBuffer final : public EditArea {
     bool m_visible = true;
     Encoding m_encoding = Encoding::Cp437;
     bool m_modified = false;
+    bool m_focused = false;
     Clipboard* m_clipboard;
     // One level of undo, as the desktop's edit control has: the last replacement, which
     // undo reverses (and a second undo restores).

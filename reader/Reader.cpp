@@ -372,10 +372,21 @@ void Reader::viewColourText() {
     m_window.invalidate();
 }
 
-void Reader::viewEditBox() {
+void Reader::viewEditBox(std::optional<platform::Point> clickedAt) {
+    const bool fromColourView = m_run.reader.colourView;
     m_run.reader.colourView = false;
     area().setVisible(true);
     m_window.show();
+    // A click on the coloured text puts the caret under it: the character painted there.
+    if (clickedAt && fromColourView && view::kColourArea.contains(*clickedAt)) {
+        const int row = (clickedAt->y - view::kColourTop) / 12;
+        const int column = std::max(0, (clickedAt->x - view::kColourLeft) / 8);
+        const int line = m_run.reader.colourTop + std::max(0, row);
+        const int start = area().lineIndex(line);
+        const int at = start < 0 ? area().length() : start + std::min(column, area().lineLength(line));
+        area().setSelection(at, at);
+    }
+    area().takeFocus();
 }
 
 void Reader::paintHeaderPanel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "packet/RunState.h"
@@ -45,7 +46,9 @@ class Reader {
 
     // The two views.
     void viewColourText();
-    void viewEditBox();
+    // The edit-box view, the keyboard with the area; a click at a point of the colour view
+    // puts the caret at the character shown there.
+    void viewEditBox(std::optional<platform::Point> clickedAt = std::nullopt);
     void paintHeaderPanel();
     void paintColourView();
     void paint();

@@ -130,6 +130,8 @@ void Composer::replyToMessage() {
     setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
     m_host.redrawHeader();
     area.setVisible(true);
+    // The caret stands below the quote, where the answer goes.
+    area.takeFocus();
 }
 
 void Composer::prefixQuotedLines() {
@@ -189,6 +191,7 @@ void Composer::newMessage() {
     setHeaderText(packet::LongFields::kTo, "ALL" + std::string(22, ' '), platform::Encoding::Cp437);
     setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
     m_host.redrawHeader();
+    m_area.takeFocus();
 }
 
 void Composer::conferenceFromName(const std::string& conf) {
@@ -233,6 +236,8 @@ void Composer::send() {
     setHeaderText(packet::LongFields::kSubject, padded(dialog.subject()), dialog.subjectEncoding());
     conferenceFromName(dialog.conference());
     m_host.redrawHeader();
+    // What the user wrote goes as shown, its soft wrap made lines; the footer line whole.
+    const int footer = m_area.lineCount();
     appendFooter();
 
     ReplyFields fields;
@@ -240,11 +245,11 @@ void Composer::send() {
     fields.conference = m_run.reader.current.conference;
     std::tie(fields.date, fields.time) = localNow();
     if (answered) fields.reference = answered->number;
-    // Once stored, the text is safe: nothing asks before it is replaced.
     // To and Subject longer than the header holds go first in the body, as QWKE's lines, so
     // that the board receives them whole.
     std::vector<std::string> lines = qwkeHeaderLines(m_run.reader.current);
-    for (std::string& l : replyBodyLines(m_area)) lines.push_back(std::move(l));
+    for (std::string& l : replyBodyLines(m_area, footer)) lines.push_back(std::move(l));
+    // Once stored, the text is safe: nothing asks before it is replaced.
     if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
                   lines)) {
         m_area.setModified(false);

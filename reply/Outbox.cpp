@@ -25,18 +25,23 @@ namespace {
 constexpr std::size_t kLineMax = 255;
 }
 
-std::vector<std::string> replyBodyLines(const platform::EditArea& area) {
+std::vector<std::string> replyBodyLines(const platform::EditArea& area, int shownUntil) {
     std::vector<std::string> out;
     const int lines = area.lineCount();
     for (int i = 0; i + 1 < lines; ++i) {
-        const std::string line = area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2);
-        if (line.empty()) out.emplace_back();
-        // Cut where a character ends, so that a UTF-8 reply stays UTF-8.
-        for (std::string_view rest = line; !rest.empty();) {
-            std::string_view piece = platform::fitBytes(rest, area.encoding(), kLineMax);
-            if (piece.empty()) piece = rest.substr(0, 1);
-            out.emplace_back(piece);
-            rest.remove_prefix(piece.size());
+        const std::vector<std::string> pieces =
+            i < shownUntil
+                ? area.wrapped(i)
+                : std::vector<std::string>{area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2)};
+        for (const std::string& line : pieces) {
+            if (line.empty()) out.emplace_back();
+            // Cut where a character ends, so that a UTF-8 reply stays UTF-8.
+            for (std::string_view rest = line; !rest.empty();) {
+                std::string_view piece = platform::fitBytes(rest, area.encoding(), kLineMax);
+                if (piece.empty()) piece = rest.substr(0, 1);
+                out.emplace_back(piece);
+                rest.remove_prefix(piece.size());
+            }
         }
     }
     return out;

@@ -21,8 +21,9 @@ struct ReplyFields {
 };
 
 // The body lines of the message area: every line but the last, each at most 255 bytes (a
-// longer one is written as several, so that no typed text is lost).
-std::vector<std::string> replyBodyLines(const platform::EditArea& area);
+// longer one is written as several, so that no typed text is lost). The lines before
+// `shownUntil` go as the area shows them, each piece of its soft wrap a line; the rest whole.
+std::vector<std::string> replyBodyLines(const platform::EditArea& area, int shownUntil = 0);
 
 // QWKE's lines for a To or Subject longer than the header's 25 bytes, ended by a blank line,
 // to go first in the body; none when both fit.

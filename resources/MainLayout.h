@@ -63,4 +63,22 @@ inline constexpr std::array kMainLayout{
 inline constexpr int kMainWindowWidth = 640;
 inline constexpr int kMainWindowHeight = 480;
 
+// The keys that press the buttons of the bar, shown in their tooltips. None is a key of the
+// menu bar (Alt+F, E, V, S, H) or of a menu item, or one that the message area edits with
+// (Ctrl with A, C, V, X, Y, Z, Insert, Delete, the arrows, Home, End).
+struct ButtonKeys {
+    int id;
+    std::string_view keys;
+};
+inline constexpr std::array kButtonKeys{
+    ButtonKeys{ctl::kNext, "Alt+N"},       ButtonKeys{ctl::kLast, "Alt+L"},
+    ButtonKeys{ctl::kReply, "Alt+R"},      ButtonKeys{ctl::kNew, "Ctrl+N"},
+    ButtonKeys{ctl::kSend, "Ctrl+Return"}, ButtonKeys{ctl::kUnk, "Alt+U"},
+    ButtonKeys{ctl::kTrash, "Alt+T"},      ButtonKeys{ctl::kSteal, "Alt+G"},
+    ButtonKeys{ctl::kQuery, "Ctrl+F"},     ButtonKeys{ctl::kResults, "Ctrl+G"},
+    ButtonKeys{ctl::kSave, "Ctrl+S"},      ButtonKeys{ctl::kLoad, "Ctrl+L"},
+    ButtonKeys{ctl::kExitButton, "Alt+X"}, ButtonKeys{ctl::kPersonalButton, "Alt+P"},
+    ButtonKeys{ctl::kAllButton, "Alt+A"},  ButtonKeys{ctl::kOtherButton, "Alt+O"},
+};
+
 }  // namespace resources

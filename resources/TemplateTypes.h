@@ -33,6 +33,9 @@ inline constexpr std::uint32_t kPixels = 1u << 6;      // rectangle in pixels, n
 inline constexpr std::uint32_t kNotify = 1u << 7;
 inline constexpr std::uint32_t kAutoHScroll = 1u << 8;
 inline constexpr std::uint32_t kDisabled = 1u << 9;
+// A static that labels the control after it: its "&" marks the key that takes the user there.
+// Every other static shows its "&" as it stands.
+inline constexpr std::uint32_t kMnemonic = 1u << 10;
 inline constexpr std::uint32_t kGroup = 1u << 10;    // a radio button that starts a new group
 inline constexpr std::uint32_t kCentred = 1u << 11;  // a static text centred in its box
 }  // namespace style

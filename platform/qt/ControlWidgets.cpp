@@ -82,8 +82,9 @@ Built label(Control& c, const QRect& at, QWidget* parent) {
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(at.height() > 24);
     if (c.hasStyle(r::style::kCentred)) l->setAlignment(Qt::AlignCenter);
-    return {l,
-            [l, &c] { l->setText(editToQString(c.text(), c.encoding()).replace(QChar(u'&'), QString())); }};
+    // The text as it stands: "Tom & Jerry" is a name. A label of the next control keeps its
+    // "&" for the key that its buddy (QtUi) gives it.
+    return {l, [l, &c] { l->setText(editToQString(c.text(), c.encoding())); }};
 }
 
 Built shade(Control& c, const QRect& at, QWidget* parent) {

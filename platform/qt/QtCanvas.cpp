@@ -7,8 +7,20 @@
 namespace platform::qt {
 
 QtCanvas::QtCanvas(QWidget* surface, QSize size, QColor background)
-    : m_surface(surface), m_image(size, QImage::Format_RGB32), m_background(background) {
+    : m_surface(surface), m_background(background) {
+    // Drawn at the screen's own pixels: on a dense screen the text and the lines are drawn at
+    // its resolution, not enlarged from a picture of the window's size.
+    const qreal ratio = surface ? surface->devicePixelRatioF() : 1.0;
+    m_image = QImage(size * ratio, QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
     clear();
+}
+
+void QtCanvas::paintOnto(QPainter& painter, const QRect& area) const {
+    const qreal ratio = m_image.devicePixelRatio();
+    painter.drawImage(
+        QRectF(area), m_image,
+        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
 }
 
 void QtCanvas::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <chrono>
 
@@ -21,6 +22,8 @@ class QtCanvas final : public Canvas {
               Encoding encoding = Encoding::Cp437) override;
 
     QImage& image() { return m_image; }
+    // Shows the part `area` (in the surface's pixels) of what was drawn.
+    void paintOnto(QPainter& painter, const QRect& area) const;
     void clear();
     // Repaints the surface now, at most about 30 times a second.
     void present();

@@ -1,5 +1,6 @@
 #include "platform/qt/QtEditArea.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -14,7 +15,12 @@ namespace platform::qt {
 
 QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
     : QPlainTextEdit(parent), m_clipboard(clipboard) {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The area is narrower than the wrap column: a long line wraps where the area ends.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    verticalScrollBar()->installEventFilter(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(OemFont::editFont());
@@ -35,8 +41,79 @@ QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
         m_dirty = true;
         m_selection.reset();
         // Typing may not take the text past the limit.
-        if (length() > kLimit) QTimer::singleShot(0, this, [this] { QPlainTextEdit::undo(); });
+        if (length() > kLimit) QTimer::singleShot(0, this, [this] { keepWithinLimit(); });
     });
+}
+
+void QtEditArea::keepWithinLimit() {
+    const int excess = length() - kLimit;
+    if (excess <= 0) return;
+    const std::string& b = bytes();
+    int end = toBytes(textCursor().position());
+    if (end < excess) end = static_cast<int>(b.size());  // nothing typed before the caret: the end goes
+    int start = end - excess;
+    // A line break goes whole.
+    if (start > 0 && b[static_cast<std::size_t>(start - 1)] == '\r' &&
+        b[static_cast<std::size_t>(start)] == '\n')
+        --start;
+    QTextCursor c(document());
+    c.setPosition(toQt(start));
+    c.setPosition(toQt(end), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
+void QtEditArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        if (onRightPress) onRightPress(viewport()->mapToParent(event->position().toPoint()) + pos());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+bool QtEditArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == verticalScrollBar() && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            if (onRightPress)
+                onRightPress(verticalScrollBar()->mapTo(this, press->position().toPoint()) + pos());
+            return true;
+        }
+    }
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+std::vector<std::string> QtEditArea::wrapped(int line) const {
+    const std::string whole = this->line(line);
+    const QTextBlock block = document()->findBlockByNumber(line);
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    if (!block.isValid() || !layout) return {whole};
+    // Laid out as it is shown, also while the area is hidden or scrolled away from it.
+    layout->ensureBlockLayout(block);
+    const QTextLayout* text = block.layout();
+    if (!text || text->lineCount() <= 1) return {whole};
+    // Where each of the editor's characters of the line ends in its bytes.
+    std::vector<std::size_t> ends{0};
+    for (std::size_t at = 0; at < whole.size();) {
+        const CharSpan c = charAt(whole, at, m_encoding, true);
+        at += static_cast<std::size_t>(c.bytes);
+        for (int u = 0; u < c.units; ++u) ends.push_back(at);
+    }
+    const auto byteAt = [&ends](int unit) {
+        return ends[std::min(static_cast<std::size_t>(unit), ends.size() - 1)];
+    };
+    std::vector<std::string> pieces;
+    for (int i = 0; i < text->lineCount(); ++i) {
+        const QTextLine l = text->lineAt(i);
+        const std::size_t from = byteAt(l.textStart());
+        std::string piece = whole.substr(from, byteAt(l.textStart() + l.textLength()) - from);
+        if (i + 1 < text->lineCount()) {
+            const std::size_t kept = piece.find_last_not_of(' ');
+            piece.resize(kept == std::string::npos ? 0 : kept + 1);
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
 }
 
 const std::string& QtEditArea::bytes() const {
@@ -141,6 +218,17 @@ void QtEditArea::render(const std::string& b) {
 }
 
 void QtEditArea::insert(const std::string& in) {
+    replaceSelection(in, false);
+}
+
+void QtEditArea::type(const std::string& in) {
+    const Selection sel = selection();
+    if (in.empty() && sel.start == sel.end) return;
+    replaceSelection(in, true);
+    m_modified = true;
+}
+
+void QtEditArea::replaceSelection(const std::string& in, bool undoable) {
     const std::string& b = bytes();
     const Selection sel = selection();
     const std::string part =
@@ -170,9 +258,12 @@ void QtEditArea::insert(const std::string& in) {
         return;
     }
     m_applying = true;
+    // The program's text is no step the user could undo: it starts the history afresh.
+    if (!undoable) document()->setUndoRedoEnabled(false);
     QTextCursor c = textCursor();
     c.insertText(editToQString(part, m_encoding));  // leaves the cursor after the new text
     setTextCursor(c);
+    if (!undoable) document()->setUndoRedoEnabled(true);
     m_applying = false;
     m_bytes = std::move(next);
     m_dirty = false;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Clipboard.h"
 #include "platform/EditArea.h"
@@ -24,10 +26,12 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
         return lines::at(bytes(), line, capacity);
     }
     std::string textBetween(int start, int end) const override { return lines::between(bytes(), start, end); }
+    std::vector<std::string> wrapped(int line) const override;
 
     Selection selection() const override;
     void setSelection(int start, int end) override;
     void insert(const std::string& bytes) override;
+    void type(const std::string& bytes) override;
     void clear() override;
     void cut() override;
     void copy() override;
@@ -44,11 +48,23 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void setModified(bool modified) override { m_modified = modified; }
     Encoding encoding() const override { return m_encoding; }
     void setEncoding(Encoding encoding) override;
+    void takeFocus() override { setFocus(Qt::OtherFocusReason); }
+
+    // The right button is the window's (the colour view), not the editor's: a press anywhere
+    // on the area goes here, at its place in the area's parent.
+    std::function<void(QPoint)> onRightPress;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Replaces the selection; an undo step when `undoable`, else a fresh undo history.
+    void replaceSelection(const std::string& bytes, bool undoable);
+    // Takes back what the user's last edit put past the limit, and only that: the tail of
+    // what was typed or pasted before the caret.
+    void keepWithinLimit();
     const std::string& bytes() const;
     int toQt(int bytePos) const;
     int toBytes(int qtPos) const;

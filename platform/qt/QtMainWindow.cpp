@@ -1,5 +1,6 @@
 #include "platform/qt/QtMainWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -50,12 +51,14 @@ class ClientArea final : public QWidget {
             m_painting = false;
         }
         QPainter p(this);
-        p.drawImage(e->rect(), m_canvas.image(), e->rect());
+        m_canvas.paintOnto(p, e->rect());
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (!events) return;
+        // The left and the right button have their meanings; the others none.
+        if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return;
         const QPoint at = e->position().toPoint();
-        // A press that a child let through (the editor's right button) is the child's, not ours.
+        // A press that a child let through is the child's, not ours.
         if (QWidget* child = childAt(at); child && child->isVisible()) return;
         // Keys the children do not take (Page Up and Down for the colour view) come here then.
         setFocus(Qt::MouseFocusReason);
@@ -130,6 +133,9 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
     for (const r::MainControl& layout : r::kMainLayout) {
         if (layout.id == r::ctl::kMessageArea) {
             m_edit = new QtEditArea(m_client, m_clipboard);
+            m_edit->onRightPress = [this](QPoint at) {
+                if (m_events && !m_destroyed) m_events->mousePressed(MouseButton::Right, {at.x(), at.y()});
+            };
             m_edit->QPlainTextEdit::setGeometry(layout.x, layout.y, layout.w, layout.h);
             m_children[layout.id] = m_edit;
             continue;
@@ -138,6 +144,15 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
         if (!model || !layout.visible) continue;  // hidden lists are models only
         m_children[layout.id] = buildControlWidget(*model, QRect(layout.x, layout.y, layout.w, layout.h),
                                                    m_client, *this, kClosedListHeight);
+    }
+    // Each button of the bar has its key, which its tooltip tells.
+    for (const r::ButtonKeys& b : r::kButtonKeys) {
+        auto* button = qobject_cast<QAbstractButton*>(child(b.id));
+        if (!button) continue;
+        const QKeySequence keys(QString::fromLatin1(b.keys.data(), static_cast<qsizetype>(b.keys.size())));
+        button->setShortcut(keys);
+        button->setToolTip(button->text() + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
     }
 }
 
@@ -209,6 +224,11 @@ void QtMainWindow::destroy() {
     m_destroyed = true;
     hide();
     QCoreApplication::quit();
+}
+
+void QtMainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitOuterFrame();
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {

@@ -37,6 +37,8 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A window manager frames the window after it shows: the frame is known from then on.
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     // A closed drop-down list of the main window, in pixels.

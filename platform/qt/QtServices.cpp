@@ -63,12 +63,15 @@ bool QtSound::play(int device, SoundListener* listener) {
     const QAudioDevice out = QMediaDevices::defaultAudioOutput();
     if (out.isNull() || !out.isFormatSupported(d.format)) return false;
     d.output = new QAudioSink(out, d.format, d.holder);
-    // The end is told once, whether the cue played to its end or failed on the way.
+    // The end is told once, whether the cue played to its end or failed on the way, and only
+    // to a listener that is still there.
     auto told = std::make_shared<bool>(false);
-    auto tell = [listener, device, told] {
+    std::weak_ptr<SoundListener* const> presence;
+    if (listener) presence = listener->presence();
+    auto tell = [presence, device, told] {
         if (*told) return;
         *told = true;
-        if (listener) listener->soundEnded(device);
+        if (const auto alive = presence.lock()) (*alive)->soundEnded(device);
     };
     QAudioSink* output = d.output;
     QObject::connect(output, &QAudioSink::stateChanged, d.holder, [output, tell](QAudio::State state) {

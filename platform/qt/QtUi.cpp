@@ -137,9 +137,10 @@ class Surface final : public QWidget, public DialogSurface {
   protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        p.drawImage(e->rect(), m_canvas.image(), e->rect());
+        m_canvas.paintOnto(p, e->rect());
     }
     void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return;
         m_dialog.mousePressed(e->button() == Qt::RightButton ? MouseButton::Right : MouseButton::Left,
                               {e->position().toPoint().x(), e->position().toPoint().y()});
         if (m_dialog.ended()) m_window->done(m_dialog.result());
@@ -227,9 +228,16 @@ int QtUi::execute(Dialog& dialog) {
     DialogEvents events(dialog, window);
     const auto& rows = dialog.rows();
     const auto& controls = dialog.controls();
+    std::vector<QWidget*> widgets;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].styles & r::style::kDefault) window.defaultId = rows[i].id;
-        buildControlWidget(*controls[i], pixels(rows[i]), surface, events, kClosedListHeight);
+        widgets.push_back(
+            buildControlWidget(*controls[i], pixels(rows[i]), surface, events, kClosedListHeight));
+    }
+    // A label's key takes the user to the control after it.
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        if (auto* label = qobject_cast<QLabel*>(widgets[i]); label && (rows[i].styles & r::style::kMnemonic))
+            label->setBuddy(widgets[i + 1]);
     }
 
     dialog.begin(surface);

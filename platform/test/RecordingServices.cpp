@@ -24,7 +24,8 @@ bool RecordingSound::play(int device, SoundListener* listener) {
     if (it == m_open.end() || failPlay) return false;
     m_played.push_back(fileName(it->second));
     m_playedPaths.push_back(it->second);
-    m_playing.push_back({device, it->second, listener});
+    m_playing.push_back(
+        {device, it->second, listener ? listener->presence() : std::weak_ptr<SoundListener* const>()});
     return true;
 }
 
@@ -47,7 +48,7 @@ void RecordingSound::finishAll() {
     std::vector<Playing> ending = m_playing;
     m_playing.clear();
     for (const Playing& p : ending) {
-        if (p.listener) p.listener->soundEnded(p.device);
+        if (const auto alive = p.listener.lock()) (*alive)->soundEnded(p.device);
     }
 }
 

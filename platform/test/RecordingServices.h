@@ -18,7 +18,7 @@ class RecordingSound final : public SoundService {
     struct Playing {
         int device;
         std::string path;
-        SoundListener* listener;
+        std::weak_ptr<SoundListener* const> listener;
     };
 
     int open(const std::string& path) override;

@@ -8,6 +8,12 @@ void ScriptedHost::create(WindowEvents& events, const std::vector<Control*>& con
     m_background = background;
 }
 
+void ScriptedHost::command(int id) {
+    if (const Control* c = control(id); c && c->kind() == resources::ControlKind::BitmapButton)
+        m_edit.loseFocus();
+    m_events->command(id);
+}
+
 void ScriptedHost::invalidate() {
     // Paint at once: without a message loop there is no later.
     ++m_paints;

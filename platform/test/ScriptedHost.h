@@ -31,7 +31,8 @@ class ScriptedHost final : public WindowHost {
     void destroy() override { m_destroyed = true; }
 
     // ---- the user ----
-    void command(int id) { m_events->command(id); }
+    // A menu command or a button; a button takes the keyboard from the message area.
+    void command(int id);
     // Selects an entry of a list as the user would, and tells the window.
     void choose(int listId, int index);
     void press(MouseButton button, Point at) { m_events->mousePressed(button, at); }

@@ -16,7 +16,7 @@ inline constexpr int kFileList = 102;
 inline constexpr int kFileDirList = 103;
 inline constexpr int kFileNameLimit = 79;
 inline constexpr std::array kFileControls{
-    ControlRow{0, ControlKind::Static, "File &Name:", {6, 6, 90, 9}},
+    ControlRow{0, ControlKind::Static, "File &Name:", {6, 6, 90, 9}, style::kMnemonic},
     ControlRow{kFileName, ControlKind::Edit, "", {6, 16, 100, 12}, style::kBorder, kFileNameLimit},
     ControlRow{0, ControlKind::Static, "Directory:", {112, 6, 40, 9}},
     ControlRow{kFileDirText, ControlKind::Static, "", {112, 16, 130, 9}},

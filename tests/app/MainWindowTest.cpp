@@ -106,7 +106,7 @@ TEST(MainWindow, EditMenuUndoAndSelectAllActOnTheMessageArea) {
     h.host->edit().insert("some text");
     h.host->command(r::cmd::kSelectAll);
     EXPECT_EQ(h.host->edit().selection().end, 9);
-    h.host->edit().insert("x");
+    h.host->edit().type("x");
     h.host->command(r::cmd::kUndo);
     EXPECT_EQ(h.host->edit().text(), "some text");
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <new>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "app/Settings.h"
 #include "packet/PacketFiles.h"
+#include "platform/CuePlayer.h"
+#include "platform/DiskFiles.h"
 #include "resources/Ids.h"
 #include "resources/templates/App.h"
 #include "settings/SoundSettings.h"
@@ -555,4 +558,44 @@ TEST_F(OwnSounds, ASettingThatCannotBeSavedIsSaidAndTheDialogStaysOpen) {
         << h.ui.boxTexts().back();
     EXPECT_FALSE(h.home.exists("qv.sys"));
     EXPECT_EQ(pathsAfterSetupPaths().size(), 1u) << "the sounds stay on";
+}
+
+namespace {
+// A listener whose storage outlives it, so that a call after its end shows: either as the
+// flag below or as a call of the pure base left behind, which aborts.
+bool g_gone = false;
+bool g_calledWhenGone = false;
+struct Gone final : platform::SoundListener {
+    ~Gone() override { g_gone = true; }
+    void soundEnded(int) override { g_calledWhenGone = g_calledWhenGone || g_gone; }
+};
+struct Staying final : platform::SoundListener {
+    void soundEnded(int device) override { heard.push_back(device); }
+    std::vector<int> heard;
+};
+}  // namespace
+
+// A dialog that closes while its cue plays is never told of the end; one that stays is.
+TEST(Sounds, AListenerThatIsGoneHearsNothing) {
+    platform::test::RecordingSound sound;
+    platform::DiskFiles files;
+    testing_support::TempHome home;
+    home.write("kaboom.wav", "RIFF");
+    home.write("himan.wav", "RIFF");
+    platform::CuePlayer first(sound, files);
+    platform::CuePlayer second(sound, files);
+    first.setHome(home.path());
+    second.setHome(home.path());
+    alignas(Gone) unsigned char storage[sizeof(Gone)];
+    auto* dialog = new (storage) Gone;
+    const auto presence = dialog->presence();
+    first.play("kaboom.wav", dialog);
+    Staying window;
+    second.play("himan.wav", &window);
+    ASSERT_NE(first.openDevice(), 0);
+    dialog->~Gone();
+    EXPECT_TRUE(presence.expired());
+    sound.finishAll();
+    EXPECT_FALSE(g_calledWhenGone);
+    EXPECT_EQ(window.heard, std::vector<int>{second.openDevice()}) << "the one still there is told";
 }

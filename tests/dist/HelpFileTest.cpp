@@ -130,3 +130,19 @@ TEST(HelpFile, EveryMenuCommandButtonAndDialogHasItsTopic) {
     EXPECT_TRUE(have.count("menu-setup-colors")) << "the names are made as the help file writes them";
     EXPECT_TRUE(have.count("button-next"));
 }
+
+// The keys of the button bar, as the README's table and the help file's list them.
+TEST(HelpFile, TheReadmeAndTheHelpListEveryButtonKey) {
+    const std::string readme = readFile(QV_README);
+    for (const resources::ButtonKeys& b : resources::kButtonKeys) {
+        std::string label;
+        for (const resources::MainControl& c : resources::kMainLayout) {
+            if (c.id == b.id) label = std::string(c.label);
+        }
+        ASSERT_FALSE(label.empty()) << b.id;
+        const std::string keys(b.keys);
+        EXPECT_TRUE(readme.find("| " + label + " | " + keys + " |") != std::string::npos) << label;
+        EXPECT_TRUE(helpText().find(">" + label + "</a></td><td>" + keys + "</td>") != std::string::npos)
+            << label;
+    }
+}

@@ -29,38 +29,13 @@
 #include "resources/MainLayout.h"
 #include "tests/support/Packets.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RealWindow.h"
 #include "tests/support/TempHome.h"
 
 namespace r = resources;
 using testing_support::TempHome;
 
-namespace {
-
-// The real window on the offscreen platform, in a fresh home directory.
-struct RealWindow {
-    RealWindow() : cwd(home.path()) {
-        ui.setOwner(&host);
-        window = std::make_unique<app::MainWindow>(
-            host, platform::Services{ui, files, sound, launcher, spooler, help}, true);
-    }
-    QApplication& app = testing_support::qtApp();
-    TempHome home;
-    testing_support::ScopedCurrentDir cwd;
-    platform::qt::QtUi ui;
-    platform::DiskFiles files;
-    platform::test::RecordingSound sound;
-    platform::test::RecordingLauncher launcher;
-    platform::NoSpooler spooler;
-    platform::NoHelpViewer help;
-    platform::qt::QtMainWindow host{ui.clipboard()};
-    std::unique_ptr<app::MainWindow> window;
-    // Answers a modal widget first when it returns true.
-    std::function<bool(QWidget*)> policy;
-    // The start-up questions of an empty home: OK to "No QWK packets found", Cancel to the file dialog.
-    testing_support::AutoAnswer answers{[this](QWidget* modal) { return policy && policy(modal); }};
-};
-
-}  // namespace
+using testing_support::RealWindow;
 
 TEST(QtBackend, TheOemFontIsLoadedFromItsFile) {
     testing_support::qtApp();

@@ -234,6 +234,46 @@ TEST(SoundServer, TheWindowsCuesReachTheServerFromAHomeWithoutCueFiles) {
     EXPECT_FALSE(heardSince(from, hum));
 }
 
+namespace {
+// Its storage outlives it: a call after its end shows as the flag, or as a call of the pure
+// base left behind, which aborts.
+bool g_gone = false;
+bool g_calledWhenGone = false;
+struct Gone final : platform::SoundListener {
+    ~Gone() override { g_gone = true; }
+    void soundEnded(int) override { g_calledWhenGone = g_calledWhenGone || g_gone; }
+};
+}  // namespace
+
+// A dialog that closed while its cue played is not called when the cue ends.
+TEST(SoundServer, TheEndOfACueWhoseListenerIsGoneCallsNoOne) {
+    if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
+    testing_support::TempHome home;
+    home.write("beep.wav", testing_support::toneWave(200));
+    platform::qt::QtSound sound;
+    platform::DiskFiles files;
+    platform::CuePlayer cues(sound, files);
+    cues.setHome(home.path());
+    alignas(Gone) unsigned char storage[sizeof(Gone)];
+    auto* dialog = new (storage) Gone;
+    cues.play("beep.wav", dialog);
+    const int device = cues.openDevice();
+    ASSERT_NE(device, 0);
+    dialog->~Gone();
+    // Until the cue has played to its end, and a moment for the end to be told.
+    QElapsedTimer clock;
+    clock.start();
+    bool played = false;
+    while (!(played && !sound.isPlaying(device)) && clock.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        played = played || sound.isPlaying(device);
+    }
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(played) << "the cue played";
+    EXPECT_FALSE(g_calledWhenGone) << "and its end was told to no one";
+    cues.closeDevice();
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     g_started = startServer();

@@ -585,3 +585,47 @@ TEST_F(Reader, ChoosingInboxAgainListsItsPersonalMail) {
     EXPECT_EQ(state().personalCount(), 2);
     EXPECT_EQ(state().position(), 1);
 }
+
+// Showing a message starts a fresh undo history: Edit, Undo never takes part of it away.
+TEST_F(Reader, UndoNeverTakesAwayTheMessageShown) {
+    open({withLines({"one", "two", "three"}), withLines({"other"})}, "NOBODY");
+    const std::string shown = h.host->edit().text();
+    press(r::cmd::kUndo);
+    press(r::cmd::kUndo);
+    EXPECT_EQ(h.host->edit().text(), shown);
+    press(r::ctl::kNext);
+    press(r::cmd::kUndo);
+    EXPECT_EQ(h.host->edit().text(), "other\r\n");
+    h.host->edit().type("mine");
+    press(r::cmd::kUndo);
+    EXPECT_EQ(h.host->edit().text(), "other\r\n") << "what the user typed is undone";
+}
+
+// A click on the coloured text gives the area the keyboard, its caret at the character there.
+TEST_F(Reader, AClickOnTheColourViewPutsTheCaretUnderIt) {
+    open({withLines({"first line", "second line", "third"})}, "NOBODY");
+    ASSERT_TRUE(state().colourView);
+    h.host->press(platform::MouseButton::Left, {6 + 8 * 4 + 3, 71 + 12 * 2 + 6});
+    EXPECT_FALSE(state().colourView);
+    EXPECT_TRUE(h.host->edit().focused());
+    const int line2 = h.host->edit().lineIndex(2);
+    EXPECT_EQ(h.host->edit().selection().start, line2 + 4);
+    struct Case {
+        Point at;
+        int caret;
+    };
+    const int end = h.host->edit().length();
+    for (const Case& c :
+         {Case{{6 + 8 * 60, 71 + 2}, h.host->edit().lineLength(0)},  // past the end of the line
+          Case{{20, 71 + 12 * 20}, end}}) {                          // below the last line
+        press(r::cmd::kColorText);
+        h.host->press(platform::MouseButton::Left, c.at);
+        EXPECT_EQ(h.host->edit().selection().start, c.caret) << c.at.x << "," << c.at.y;
+    }
+    // A click on the panel shows the area with the caret where it stood.
+    press(r::cmd::kColorText);
+    h.host->edit().setSelection(3, 3);
+    h.host->press(platform::MouseButton::Left, {100, 20});
+    EXPECT_EQ(h.host->edit().selection().start, 3);
+    EXPECT_TRUE(h.host->edit().focused());
+}

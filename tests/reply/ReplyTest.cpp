@@ -615,3 +615,47 @@ TEST_F(Reply, SendWithoutAPacketRefusesBeforeItTouchesTheDraft) {
     EXPECT_EQ(current().header, header);
     EXPECT_EQ(h.window().run().taglines.current, tagline);
 }
+
+// After Reply the keyboard is below the quote, after New at the start of the empty area.
+TEST_F(Reply, ReplyAndNewGiveTheAreaTheKeyboard) {
+    open({from("JOHN SMITH", {"question?"})});
+    press(r::ctl::kReply);
+    EXPECT_TRUE(area().focused()) << "not the Reply button's";
+    EXPECT_EQ(area().selection().start, area().length());
+    press(r::ctl::kNew);
+    EXPECT_TRUE(area().focused());
+    EXPECT_EQ(area().selection().start, 0);
+}
+
+// A typed paragraph is shown wrapped at a blank within 79 columns, and goes out as those
+// lines; the footer's tagline line goes out whole.
+TEST_F(Reply, ATypedParagraphGoesOutAsTheLinesItIsShownIn) {
+    const std::string tagline(90, 't');
+    h.home.write("qv.tag", tagline + "\r\n");
+    open({from("X", {"x"})});
+    press(r::ctl::kNew);
+    std::string paragraph;
+    for (int i = 0; i < 40; ++i) paragraph += "word" + std::to_string(i) + " ";
+    paragraph += "end";
+    area().type(paragraph + "\r\n" + std::string(100, 'z') + "\r\n");
+    const auto shown = area().wrapped(0);
+    ASSERT_GT(shown.size(), 2u);
+    send();
+    const std::string file = outbox();
+    const std::string body = file.substr(256);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = body.find('\xE3', at)) != std::string::npos; at = end + 1)
+        lines.push_back(body.substr(at, end - at));
+    ASSERT_GE(lines.size(), shown.size() + 5);
+    std::string joined;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(lines[i], shown[i]);
+        EXPECT_LE(lines[i].size(), 79u);
+        EXPECT_NE(lines[i].back(), ' ');
+        joined += (i ? " " : "") + lines[i];
+    }
+    EXPECT_EQ(joined, paragraph);
+    EXPECT_EQ(lines[shown.size()], std::string(79, 'z')) << "a word longer than a line is cut at 79";
+    EXPECT_EQ(lines[shown.size() + 1], std::string(21, 'z'));
+    EXPECT_EQ(lines.back(), reply::Composer::taglineLine(tagline)) << "the tagline line whole";
+}

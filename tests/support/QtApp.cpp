@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/qt/HighDpi.h"
 #include "platform/qt/OemFont.h"
 
 namespace testing_support {
@@ -15,6 +16,7 @@ QApplication& qtApp() {
         static int argc = 1;
         static char name[] = "qvtest";
         static char* argv[] = {name, nullptr};
+        platform::qt::useWholeScaleFactors();
         auto* a = new QApplication(argc, argv);
         platform::qt::OemFont::load(nullptr);
         return a;

@@ -1,0 +1,11 @@
+#include "platform/qt/HighDpi.h"
+
+#include <QGuiApplication>
+
+namespace platform::qt {
+
+void useWholeScaleFactors() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
+
+}  // namespace platform::qt

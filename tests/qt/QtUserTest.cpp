@@ -1,0 +1,292 @@
+// The real window as a user meets it: the keyboard, the mouse buttons, the message area's
+// limit, undo, wrap and focus, the texts of dialogs and the keys of the button bar.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest/QTest>
+#include <set>
+
+#include "platform/Dialog.h"
+#include "platform/qt/QtEditArea.h"
+#include "platform/test/ScriptedUi.h"
+#include "reply/Outbox.h"
+#include "resources/Ids.h"
+#include "resources/MainLayout.h"
+#include "resources/Menu.h"
+#include "resources/templates/Platform.h"
+#include "tests/support/Packets.h"
+#include "tests/support/RealWindow.h"
+
+namespace r = resources;
+using testing_support::RealWindow;
+
+namespace {
+
+// A window reading an unpacked inbox of these messages.
+struct ReadingWindow : RealWindow {
+    explicit ReadingWindow(const std::vector<testing_support::Msg>& msgs) {
+        home.write("WORK/CONTROL.DAT", testing_support::controlFile("NOBODY"));
+        home.write("WORK/MESSAGES.DAT", testing_support::messageFile(msgs));
+        EXPECT_TRUE(window->setUp());
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+    platform::qt::QtEditArea& edit() {
+        return *static_cast<platform::qt::QtEditArea*>(host.child(r::ctl::kMessageArea));
+    }
+    QWidget* button(int id) { return host.child(id); }
+    bool colourView() { return window->run().reader.colourView; }
+};
+
+testing_support::Msg lines(std::vector<std::string> text) {
+    testing_support::Msg m;
+    m.from = "ANNE SMITH";
+    m.lines = std::move(text);
+    return m;
+}
+
+}  // namespace
+
+// The area keeps every typed character that fits, however Qt groups the typing into undo steps.
+TEST(QtUser, TypingAtTheLimitKeepsWhatStillFits) {
+    testing_support::qtApp();
+    platform::test::MemoryClipboard clipboard;
+    platform::qt::QtEditArea edit(nullptr, clipboard);
+    edit.resize(400, 300);
+    edit.show();
+    const int room = 3;
+    std::string filler;
+    while (static_cast<int>(filler.size()) + 80 <= platform::EditArea::kLimit - room)
+        filler += std::string(78, 'x') + "\r\n";
+    filler += std::string(static_cast<std::size_t>(platform::EditArea::kLimit - room) - filler.size(), 'y');
+    edit.insert(filler);
+    ASSERT_EQ(edit.length(), platform::EditArea::kLimit - room);
+    edit.setFocus();
+    QTest::keyClicks(&edit, "abcdef");
+    QTest::qWait(50);
+    EXPECT_EQ(edit.length(), platform::EditArea::kLimit);
+    EXPECT_EQ(edit.text().substr(edit.text().size() - 5), "yyabc") << "the three that fit are kept";
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(edit.length(), platform::EditArea::kLimit) << "a line break does not fit in no room";
+}
+
+// Loading is no step of the user's: Ctrl+Z never takes away what the program showed.
+TEST(QtUser, UndoTakesBackTypingButNeverTheLoadedMessage) {
+    ReadingWindow w({lines({"first line", "second line", "last line"})});
+    w.window->command(r::cmd::kEditBox);
+    const std::string loaded = w.window->messageArea().text();
+    w.edit().setFocus();
+    QTest::keyClick(&w.edit(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&w.edit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.window->messageArea().text(), loaded);
+    QTest::keyClick(&w.edit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&w.edit(), "typed");
+    QTest::keyClick(&w.edit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.window->messageArea().text(), loaded) << "the typing goes, the message stays";
+    // Reply's quote is the program's too: undo stops at it.
+    w.window->command(r::ctl::kReply);
+    const std::string quoted = w.window->messageArea().text();
+    QTest::keyClick(&w.edit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.window->messageArea().text(), quoted);
+}
+
+// Typing goes to the message area after Reply, after New and after the click that shows it.
+TEST(QtUser, TheMessageAreaHasTheKeyboardAfterReplyNewAndAClick) {
+    ReadingWindow w({lines({"first line", "second line", "third line"})});
+    ASSERT_TRUE(w.colourView());
+    QTest::mouseClick(w.button(r::ctl::kReply), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), &w.edit()) << "after Reply";
+    const auto& area = w.window->messageArea();
+    EXPECT_EQ(area.selection().start, area.length()) << "the caret below the quote";
+    QTest::keyClicks(QApplication::focusWidget(), "Hi");
+    EXPECT_EQ(area.text().substr(area.length() - 2), "Hi");
+
+    w.policy = [](QWidget* modal) {  // OK to discard what was typed
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
+        return modal != nullptr;
+    };
+    QTest::mouseClick(w.button(r::ctl::kNew), Qt::LeftButton);
+    // The box of the question had the keyboard for a while: the window gives it back to its
+    // focus widget when it is active again.
+    EXPECT_EQ(w.host.focusWidget(), &w.edit()) << "after New";
+    EXPECT_EQ(area.selection().start, 0);
+
+    // The colour view: a click on its text shows the area with the caret under the click.
+    QTest::mouseClick(w.button(r::ctl::kOtherButton), Qt::LeftButton);
+    w.window->command(r::cmd::kColorText);
+    ASSERT_FALSE(w.edit().isVisible());
+    QTest::mouseClick(w.host.client(), Qt::LeftButton, {}, QPoint(6 + 8 * 3 + 2, 71 + 12 * 1 + 5));
+    ASSERT_TRUE(w.edit().isVisible());
+    EXPECT_EQ(w.host.focusWidget(), &w.edit()) << "after the click";
+    EXPECT_EQ(area.selection().start, area.lineIndex(1) + 3) << "on the fourth character of the second line";
+    QTest::keyClicks(&w.edit(), "X");
+    EXPECT_EQ(area.line(1), "secXond line");
+}
+
+// The right button means the colour view, over the text of the area too; no editor menu.
+TEST(QtUser, TheRightButtonOverTheAreaShowsTheColourView) {
+    ReadingWindow w({lines({"some text"})});
+    w.window->command(r::cmd::kEditBox);
+    ASSERT_TRUE(w.edit().isVisible());
+    QTest::mouseClick(w.edit().viewport(), Qt::RightButton, {}, QPoint(40, 10));
+    QApplication::processEvents();
+    EXPECT_TRUE(w.colourView());
+    EXPECT_FALSE(w.edit().isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no context menu";
+    w.window->command(r::cmd::kEditBox);
+    QTest::mouseClick(w.edit().verticalScrollBar(), Qt::RightButton, {}, QPoint(5, 40));
+    EXPECT_TRUE(w.colourView()) << "the scroll bar is the area's as well";
+}
+
+// Only the left button switches to the edit-box view; the middle one does nothing.
+TEST(QtUser, TheMiddleButtonIsNotTheLeftOne) {
+    ReadingWindow w({lines({"some text"})});
+    ASSERT_TRUE(w.colourView());
+    for (QPoint at : {QPoint(200, 150), QPoint(200, 30)}) {
+        QTest::mouseClick(w.host.client(), Qt::MiddleButton, {}, at);
+        EXPECT_TRUE(w.colourView()) << at.y();
+    }
+    QTest::mouseClick(w.host.client(), Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_FALSE(w.colourView());
+}
+
+// Typed text wraps at a blank where the area ends, and Send writes the lines as shown.
+TEST(QtUser, ATypedParagraphWrapsAsTypedAndGoesOutAsShown) {
+    ReadingWindow w({lines({"x"})});
+    w.window->command(r::ctl::kNew);
+    w.window->command(r::cmd::kEditBox);
+    std::string paragraph;
+    for (int i = 0; i < 30; ++i) paragraph += "word" + std::to_string(i) + " ";
+    paragraph += "end";
+    QTest::keyClicks(&w.edit(), QString::fromStdString(paragraph));
+    QApplication::processEvents();
+    const QTextBlock block = w.edit().document()->firstBlock();
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_GT(block.layout()->lineCount(), 2) << "shown on several lines";
+    const auto pieces = w.window->messageArea().wrapped(0);
+    ASSERT_EQ(static_cast<int>(pieces.size()), block.layout()->lineCount());
+    std::string joined;
+    const int columns = w.edit().viewport()->width() / 8;
+    for (const std::string& p : pieces) {
+        EXPECT_LE(static_cast<int>(p.size()), std::min(columns, platform::EditArea::kWrapColumns)) << p;
+        EXPECT_NE(p.back(), ' ') << "the blank it wrapped at is not part of the line";
+        joined += (joined.empty() ? "" : " ") + p;
+    }
+    EXPECT_EQ(joined, paragraph) << "the pieces are the paragraph, broken at blanks";
+    QTest::keyClick(&w.edit(), Qt::Key_Return);
+    const auto body = reply::replyBodyLines(w.window->messageArea(), w.window->messageArea().lineCount());
+    EXPECT_EQ(body, pieces) << "Send writes the lines as they are shown";
+}
+
+// A static text shows its "&"; the label of an edit field keeps it for its key.
+TEST(QtUser, StaticTextsShowTheirAmpersands) {
+    testing_support::qtApp();
+    platform::qt::QtUi ui;
+    platform::Dialog info("INFO");
+    info.control(701).setText("Tom & Jerry BBS");
+    QString shown;
+    testing_support::whenModal([&](QWidget* dialog) {
+        for (QLabel* l : dialog->findChildren<QLabel*>()) {
+            if (l->text().startsWith("Tom")) shown = l->text();
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ui.execute(info);
+    EXPECT_EQ(shown, "Tom & Jerry BBS");
+
+    platform::Dialog open("FILEOPEN");
+    QWidget* buddy = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    testing_support::whenModal([&](QWidget* dialog) {
+        for (QLabel* l : dialog->findChildren<QLabel*>()) {
+            if (l->text() == "File &Name:") buddy = l->buddy();
+        }
+        nameEdit = dialog->findChild<QLineEdit*>();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ui.execute(open);
+    ASSERT_NE(nameEdit, nullptr);
+    EXPECT_EQ(buddy, nameEdit) << "Alt+N goes to the file name";
+}
+
+namespace {
+struct RecordingEvents final : platform::WindowEvents {
+    void command(int id) override { commands.push_back(id); }
+    void listSelectionChanged(int) override {}
+    void mousePressed(platform::MouseButton, platform::Point) override {}
+    void paint() override {}
+    void closeRequested() override {}
+    std::vector<int> commands;
+};
+}  // namespace
+
+// Every button of the bar has a key of its own, told in its tooltip, that neither the menu bar
+// nor the message area takes: pressed while typing, it presses the button.
+TEST(QtUser, EveryBarButtonHasAKeyThatClashesWithNothing) {
+    testing_support::qtApp();
+    platform::test::MemoryClipboard clipboard;
+    platform::qt::QtMainWindow host(clipboard);
+    std::vector<std::unique_ptr<platform::Control>> models;
+    std::vector<platform::Control*> controls;
+    for (const r::MainControl& c : r::kMainLayout) {
+        if (c.id == r::ctl::kMessageArea) continue;
+        models.push_back(std::make_unique<platform::Control>(c.id, c.kind, std::string(c.label), 0u, 0));
+        controls.push_back(models.back().get());
+    }
+    RecordingEvents events;
+    host.create(events, controls, {64, 128, 64});
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    auto* edit = static_cast<platform::qt::QtEditArea*>(host.child(r::ctl::kMessageArea));
+    edit->insert("Some text\r\nof the message");
+    edit->setFocus();
+
+    std::set<int> bar;
+    for (const r::MainControl& c : r::kMainLayout) {
+        if (c.kind == r::ControlKind::BitmapButton) bar.insert(c.id);
+    }
+    std::set<int> withKeys;
+    std::set<QKeySequence> used;
+    std::vector<QKeySequence> taken;
+    for (const char* menu : {"Alt+F", "Alt+E", "Alt+V", "Alt+S", "Alt+H"}) taken.emplace_back(menu);
+    for (const r::MenuPopup& popup : r::kMenu1) {
+        for (const r::MenuItem& item : popup.items) {
+            if (!item.shortcut.empty())
+                taken.emplace_back(
+                    QString::fromLatin1(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size())));
+        }
+    }
+    for (auto standard : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                          QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Delete,
+                          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+                          QKeySequence::DeleteEndOfLine, QKeySequence::InsertParagraphSeparator,
+                          QKeySequence::InsertLineSeparator, QKeySequence::MoveToNextWord,
+                          QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument}) {
+        for (const QKeySequence& k : QKeySequence::keyBindings(standard)) taken.push_back(k);
+    }
+    for (const r::ButtonKeys& b : r::kButtonKeys) {
+        const QKeySequence keys(QString::fromLatin1(b.keys.data(), static_cast<qsizetype>(b.keys.size())));
+        auto* button = qobject_cast<QAbstractButton*>(host.child(b.id));
+        ASSERT_NE(button, nullptr) << b.id;
+        EXPECT_EQ(button->shortcut(), keys) << b.id;
+        EXPECT_TRUE(button->toolTip().contains(keys.toString(QKeySequence::NativeText))) << b.id;
+        EXPECT_TRUE(used.insert(keys).second) << "a key of its own: " << b.keys;
+        for (const QKeySequence& t : taken) EXPECT_NE(keys, t) << b.keys << " is taken";
+        withKeys.insert(b.id);
+        events.commands.clear();
+        QTest::keySequence(edit, keys);
+        QTest::qWait(150);  // a button pressed by its key comes up after a moment
+        EXPECT_EQ(events.commands, std::vector<int>{b.id}) << b.keys;
+    }
+    EXPECT_EQ(withKeys, bar) << "every button of the bar";
+    EXPECT_EQ(edit->text(), "Some text\r\nof the message") << "the area took none of the keys";
+}
