@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "packet/HeaderRecord.h"
 #include "platform/Encoding.h"
@@ -75,7 +77,9 @@ bool truth(std::string_view v) {
 
 class HeadersDat::Parser {
   public:
-    Parser(HeadersDat& out, std::int64_t messagesSize) : m_out(out), m_messagesSize(messagesSize) {}
+    Parser(std::vector<Stored>& sections, std::string& text, std::int64_t messagesSize)
+        : m_sections(sections), m_text(text), m_messagesSize(messagesSize) {}
+    ~Parser() { endSection(); }
 
     void line(std::string_view l) {
         l = trimmed(l);
@@ -89,173 +93,229 @@ class HeadersDat::Parser {
         const std::size_t colon = l.find_first_of(":=");
         if (colon == std::string_view::npos) return;
         const std::string_view key = trimmed(l.substr(0, colon));
-        const std::string_view value = trimmed(l.substr(colon + 1));
+        const std::string_view value = l.substr(colon + 1);
         using platform::text::equalsIgnoringCase;
-        if (equalsIgnoringCase(key, "Utf8")) {
-            if (!m_utf8Given) m_current->utf8 = truth(value);
-            m_utf8Given = true;
-        } else if (equalsIgnoringCase(key, "To")) {
-            field(kTo, value);
-        } else if (equalsIgnoringCase(key, "From")) {
-            field(kFrom, value);
-        } else if (equalsIgnoringCase(key, "Subject")) {
-            field(kSubject, value);
-        } else if (equalsIgnoringCase(key, "Message-ID")) {
-            if (m_section.id == 0) m_section.id = idHash(value);
-        } else if (equalsIgnoringCase(key, "In-Reply-To")) {
-            if (m_section.inReplyTo == 0) m_section.inReplyTo = idHash(value);
+        // Most keys are of no use here: told apart by their length first.
+        switch (key.size()) {
+            case 2:
+                if (equalsIgnoringCase(key, "To")) field(kTo, value);
+                break;
+            case 4:
+                if (equalsIgnoringCase(key, "From")) {
+                    field(kFrom, value);
+                } else if (equalsIgnoringCase(key, "Utf8") && m_section.utf8 == 0) {
+                    m_section.utf8 = truth(trimmed(value)) ? 2 : 1;
+                }
+                break;
+            case 7:
+                if (equalsIgnoringCase(key, "Subject")) field(kSubject, value);
+                break;
+            case 10:
+                if (equalsIgnoringCase(key, "Message-ID") && m_section.id == 0)
+                    m_section.id = idHash(trimmed(value));
+                break;
+            case 11:
+                if (equalsIgnoringCase(key, "In-Reply-To") && m_section.inReplyTo == 0)
+                    m_section.inReplyTo = idHash(trimmed(value));
+                break;
+            default:
+                break;
         }
-    }
-
-    void finish() {
-        endSection();
-        auto& s = m_out.m_sections;
-        // By offset, the first section of the file before any later one for the same offset.
-        std::sort(s.begin(), s.end(), [](const Stored& a, const Stored& b) {
-            return a.block != b.block ? a.block < b.block : a.orderThenAnswers < b.orderThenAnswers;
-        });
-        s.erase(std::unique(s.begin(), s.end(),
-                            [](const Stored& a, const Stored& b) { return a.block == b.block; }),
-                s.end());
-        s.shrink_to_fit();
-        findAnswers();
     }
 
   private:
-    // Each In-Reply-To to the block of the first section of the message file that gives its
-    // Message-ID. The ids are sorted once and split into buckets by their top bits, about one
-    // id a bucket, so that a lookup costs a step or two even in a table of millions.
-    void findAnswers() {
-        auto& s = m_out.m_sections;
-        struct Id {
-            std::uint64_t hash;
-            std::uint32_t block;
-        };
-        std::vector<Id> ids;
-        ids.reserve(static_cast<std::size_t>(
-            std::count_if(s.begin(), s.end(), [](const Stored& st) { return st.id != 0; })));
-        for (const Stored& st : s) {
-            if (st.id != 0) ids.push_back({st.id, st.block});
-        }
-        std::sort(ids.begin(), ids.end(), [](const Id& a, const Id& b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.block < b.block;
-        });
-        int bits = 1;
-        while (bits < 32 && (std::size_t{1} << bits) < ids.size()) ++bits;
-        const auto bucket = [bits](std::uint64_t hash) {
-            return static_cast<std::size_t>(hash >> (64 - bits));
-        };
-        // The ids of bucket b are ids[first[b]] up to ids[first[b + 1]].
-        std::vector<std::uint32_t> first((std::size_t{1} << bits) + 1, 0);
-        for (const Id& id : ids) ++first[bucket(id.hash) + 1];
-        for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
-        for (Stored& st : s) {
-            st.orderThenAnswers = 0;
-            if (st.inReplyTo == 0) continue;
-            const std::size_t b = bucket(st.inReplyTo);
-            for (std::uint32_t at = first[b]; at < first[b + 1] && ids[at].hash <= st.inReplyTo; ++at) {
-                if (ids[at].hash != st.inReplyTo) continue;
-                if (ids[at].block != st.block) st.orderThenAnswers = ids[at].block;
-                break;
-            }
-        }
-    }
-
     void startSection(std::int64_t offset) {
         endSection();
-        m_utf8Given = false;
         m_given[0] = m_given[1] = m_given[2] = false;
         const bool isHeader = offset >= header::kSize && offset % header::kBlockSize == 0 &&
                               offset + header::kSize <= m_messagesSize &&
                               offset / header::kBlockSize <= std::numeric_limits<std::uint32_t>::max();
         if (!isHeader) return;
-        m_section = Stored{static_cast<std::uint32_t>(offset / header::kBlockSize),
-                           static_cast<std::uint32_t>(m_out.m_text.size()),
-                           {0, 0, 0},
-                           false,
-                           m_order++,
-                           0,
-                           0};
-        m_current = &m_section;
-        m_fields[0].clear();
-        m_fields[1].clear();
-        m_fields[2].clear();
+        // Its place in the file is given when the parts are joined.
+        m_section = Stored{static_cast<std::uint32_t>(offset / header::kBlockSize), 0, {0, 0, 0}, 0, 0, 0, 0};
+        m_current = true;
+        for (auto& f : m_fields) f.clear();
     }
     void endSection() {
         if (!m_current) return;
+        m_section.text = static_cast<std::uint32_t>(m_text.size());
         for (int i = 0; i < 3; ++i) {
             m_section.length[i] = static_cast<std::uint8_t>(m_fields[i].size());
-            m_out.m_text += m_fields[i];
+            m_text += m_fields[i];
         }
-        m_out.m_sections.push_back(m_section);
-        m_current = nullptr;
+        m_sections.push_back(m_section);
+        m_current = false;
     }
     void field(int which, std::string_view value) {
         if (m_given[which]) return;  // the first of two counts
         m_given[which] = true;
-        m_fields[which] = std::string(platform::fitBytes(value, platform::Encoding::Utf8, kTextMax));
+        // Kept in a string of its own that each section reuses: no allocation a section.
+        m_fields[which].assign(platform::fitBytes(trimmed(value), platform::Encoding::Utf8, kTextMax));
     }
 
-    HeadersDat& m_out;
+    std::vector<Stored>& m_sections;
+    std::string& m_text;
     std::int64_t m_messagesSize;
     Stored m_section{};
-    Stored* m_current = nullptr;
+    bool m_current = false;
     std::string m_fields[3];
     bool m_given[3] = {false, false, false};
-    bool m_utf8Given = false;
-    std::uint32_t m_order = 0;
 };
+
+void HeadersDat::parsePart(std::string_view part, std::int64_t messagesSize, std::vector<Stored>& sections,
+                           std::string& text) {
+    Parser p(sections, text, messagesSize);
+    while (!part.empty()) {
+        const std::size_t end = part.find('\n');
+        p.line(part.substr(0, std::min(end, kLineMax)));
+        if (end == std::string_view::npos) break;
+        part.remove_prefix(end + 1);
+    }
+}
+
+void HeadersDat::finish() {
+    auto& s = m_sections;
+    // Their places in the file, then by offset, the first section of the file before any
+    // later one for the same offset.
+    for (std::size_t i = 0; i < s.size(); ++i) s[i].orderThenAnswers = static_cast<std::uint32_t>(i);
+    std::sort(s.begin(), s.end(), [](const Stored& a, const Stored& b) {
+        return a.block != b.block ? a.block < b.block : a.orderThenAnswers < b.orderThenAnswers;
+    });
+    s.erase(
+        std::unique(s.begin(), s.end(), [](const Stored& a, const Stored& b) { return a.block == b.block; }),
+        s.end());
+    s.shrink_to_fit();
+    findAnswers();
+}
+
+// Each In-Reply-To to the block of the first section of the message file that gives its
+// Message-ID. The ids are sorted once and split into buckets by their top bits, about one
+// id a bucket, so that a lookup costs a step or two even in a table of millions.
+void HeadersDat::findAnswers() {
+    auto& s = m_sections;
+    struct Id {
+        std::uint64_t hash;
+        std::uint32_t block;
+    };
+    std::vector<Id> ids;
+    ids.reserve(static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](const Stored& st) { return st.id != 0; })));
+    for (const Stored& st : s) {
+        if (st.id != 0) ids.push_back({st.id, st.block});
+    }
+    std::sort(ids.begin(), ids.end(), [](const Id& a, const Id& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.block < b.block;
+    });
+    int bits = 1;
+    while (bits < 32 && (std::size_t{1} << bits) < ids.size()) ++bits;
+    const auto bucket = [bits](std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - bits)); };
+    // The ids of bucket b are ids[first[b]] up to ids[first[b + 1]].
+    std::vector<std::uint32_t> first((std::size_t{1} << bits) + 1, 0);
+    for (const Id& id : ids) ++first[bucket(id.hash) + 1];
+    for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    for (Stored& st : s) {
+        st.orderThenAnswers = 0;
+        if (st.inReplyTo == 0) continue;
+        const std::size_t b = bucket(st.inReplyTo);
+        for (std::uint32_t at = first[b]; at < first[b + 1] && ids[at].hash <= st.inReplyTo; ++at) {
+            if (ids[at].hash != st.inReplyTo) continue;
+            if (ids[at].block != st.block) st.orderThenAnswers = ids[at].block;
+            break;
+        }
+    }
+}
 
 void HeadersDat::parse(std::string_view text, std::int64_t messagesSize) {
     m_sections.clear();
     m_text.clear();
     m_cursor = 0;
-    Parser p(*this, messagesSize);
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view l = text.substr(0, std::min(end, kLineMax));
-        p.line(l);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+    // A large file is parsed in parts by threads of their own, each part starting at a
+    // section, so that a board's HEADERS.DAT of a hundred thousand sections costs little more
+    // than its reading. The parts are joined in file order.
+    constexpr std::size_t kPartMin = 1 << 20;
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
+                                std::max<std::size_t>(1, text.size() / kPartMin));
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 1; i < threads; ++i) {
+        const std::size_t at = text.find("\n[", std::max(starts.back(), i * text.size() / threads));
+        if (at == std::string_view::npos) break;
+        starts.push_back(at + 1);
     }
-    p.finish();
+    starts.push_back(text.size());
+    const std::size_t parts = starts.size() - 1;
+    std::vector<std::vector<Stored>> sections(parts);
+    std::vector<std::string> texts(parts);
+    const auto work = [&](std::size_t i) {
+        parsePart(text.substr(starts[i], starts[i + 1] - starts[i]), messagesSize, sections[i], texts[i]);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t i = 1; i < parts; ++i) pool.emplace_back(work, i);
+    work(0);
+    for (std::thread& t : pool) t.join();
+    std::size_t total = 0;
+    for (const auto& v : sections) total += v.size();
+    m_sections.reserve(total);
+    for (std::size_t i = 0; i < parts; ++i) {
+        const auto base = static_cast<std::uint32_t>(m_text.size());
+        m_text += texts[i];
+        for (Stored st : sections[i]) {
+            st.text += base;
+            m_sections.push_back(st);
+        }
+    }
+    finish();
 }
 
 bool HeadersDat::read(platform::InFile& file, std::int64_t messagesSize) {
     m_sections.clear();
     m_text.clear();
     m_cursor = 0;
-    Parser p(*this, messagesSize);
+    if (!file.seek(0)) return false;
+    // Up to this size the file is read whole and parsed in parts at once; a larger one a
+    // piece at a time, so that no file costs more memory than this.
+    constexpr std::int64_t kWholeMax = std::int64_t{256} << 20;
+    const std::int64_t size = file.size();
+    if (size <= kWholeMax) {
+        const auto bytes =
+            std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)));
+        const std::int64_t got = file.read(bytes.get(), size);
+        if (got < 0) return false;
+        parse(std::string_view(bytes.get(), static_cast<std::size_t>(got)), messagesSize);
+        return true;
+    }
     constexpr std::int64_t kChunk = 1 << 20;
     std::string buffer;
     std::string chunk(static_cast<std::size_t>(kChunk), '\0');
     bool skipping = false;  // inside a line past kLineMax
-    if (!file.seek(0)) return false;
-    for (;;) {
-        const std::int64_t got = file.read(chunk.data(), kChunk);
-        if (got < 0) {
-            m_sections.clear();
-            m_text.clear();
-            return false;
-        }
-        if (got == 0) break;
-        std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
-        while (!piece.empty()) {
-            const std::size_t end = piece.find('\n');
-            const std::string_view part = piece.substr(0, end);
-            if (!skipping) {
-                buffer.append(part.substr(0, kLineMax - std::min(kLineMax, buffer.size())));
-                if (buffer.size() >= kLineMax) skipping = true;
+    {
+        Parser p(m_sections, m_text, messagesSize);
+        for (;;) {
+            const std::int64_t got = file.read(chunk.data(), kChunk);
+            if (got < 0) {
+                m_sections.clear();
+                m_text.clear();
+                return false;
             }
-            if (end == std::string_view::npos) break;
-            p.line(buffer);
-            buffer.clear();
-            skipping = false;
-            piece.remove_prefix(end + 1);
+            if (got == 0) break;
+            std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
+            while (!piece.empty()) {
+                const std::size_t end = piece.find('\n');
+                const std::string_view part = piece.substr(0, end);
+                if (!skipping) {
+                    buffer.append(part.substr(0, kLineMax - std::min(kLineMax, buffer.size())));
+                    if (buffer.size() >= kLineMax) skipping = true;
+                }
+                if (end == std::string_view::npos) break;
+                p.line(buffer);
+                buffer.clear();
+                skipping = false;
+                piece.remove_prefix(end + 1);
+            }
         }
+        if (!buffer.empty()) p.line(buffer);
     }
-    if (!buffer.empty()) p.line(buffer);
-    p.finish();
+    finish();
     return true;
 }
 
@@ -275,7 +335,8 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) const {
     if (m_cursor >= m_sections.size() || m_sections[m_cursor].block != block) return nullptr;
     const Stored& s = m_sections[m_cursor];
     m_found.offset = offset;
-    m_found.utf8 = s.utf8;
+    m_found.utf8Given = s.utf8 != 0;
+    m_found.utf8 = s.utf8 == 2;
     std::size_t at = s.text;
     for (int i = 0; i < 3; ++i) {
         m_found.field[i] = std::string_view(m_text).substr(at, s.length[i]);

@@ -27,6 +27,7 @@ class HeadersDat {
 
     struct Section {
         std::int64_t offset = 0;
+        bool utf8Given = false;     // it has a "Utf8" key
         bool utf8 = false;          // "Utf8: true"
         std::string_view field[3];  // empty when the section does not give it
         // The header offset of the section whose Message-ID this one's In-Reply-To names (the
@@ -34,7 +35,8 @@ class HeadersDat {
         std::int64_t answers = -1;
     };
 
-    // Reads the file a piece at a time. `messagesSize` is the size of the message file.
+    // Reads the file: whole, and parsed by several threads at once when it is large; one past
+    // 256 MiB a piece at a time. `messagesSize` is the size of the message file.
     // False (with the table empty) on a read error.
     bool read(platform::InFile& file, std::int64_t messagesSize);
     // The same for text in memory.
@@ -51,7 +53,7 @@ class HeadersDat {
         std::uint32_t block;  // its header offset in blocks, which is all a section can name
         std::uint32_t text;   // where its fields start in m_text
         std::uint8_t length[3];
-        bool utf8;
+        std::uint8_t utf8;  // 0 no "Utf8" key, 1 "Utf8" not true, 2 "Utf8: true"
         // While the file is read, its place in the file, so that the first of two sections
         // counts; then the block of the section its In-Reply-To names, 0 for none.
         std::uint32_t orderThenAnswers;
@@ -60,6 +62,13 @@ class HeadersDat {
     };
     static_assert(sizeof(Stored) == 32, "a section per message of a large packet: keep it small");
     class Parser;
+    // Parses a part of the text that starts at a section (or at the file's start) into
+    // `sections` and `text`, in file order.
+    static void parsePart(std::string_view part, std::int64_t messagesSize, std::vector<Stored>& sections,
+                          std::string& text);
+    // By offset, the first of two sections for one; then the answers.
+    void finish();
+    void findAnswers();
 
     std::vector<Stored> m_sections;
     std::string m_text;

@@ -36,6 +36,28 @@ struct LongFields {
     bool empty() const { return text[0].empty() && text[1].empty() && text[2].empty(); }
 };
 
+// The long texts of the messages that have them, by ordinal, in one buffer: a few bytes a
+// message that has them, nothing for the others.
+class LongTable {
+  public:
+    // Kept in ordinal order, as the scan sets them; a later setting for the same message replaces it.
+    void set(std::int32_t ordinal, const LongFields& fields);
+    // Empty texts for a message that has none. Valid until the table next changes.
+    LongFields at(std::int32_t ordinal) const;
+    void clear();
+    bool empty() const { return m_entries.empty(); }
+
+  private:
+    struct Entry {
+        std::int32_t ordinal;
+        std::uint32_t at;
+        std::array<std::uint8_t, 3> length;
+        std::uint8_t utf8;
+    };
+    std::vector<Entry> m_entries;
+    std::string m_text;
+};
+
 // One listed message of the current file, as the scan found it: 20 bytes.
 struct MessageRecord {
     std::uint32_t block = 0;      // where its header starts, in blocks of 128 bytes
@@ -102,6 +124,8 @@ class MessageIndex {
     LongFields longFields(Index ordinal) const;
     // The header offset of the message its In-Reply-To names, or -1.
     std::int64_t inReplyTo(Index ordinal) const;
+    // All of them, to be kept beside a copy of the records' flags.
+    const LongTable& longTable() const { return m_long; }
 
     // The hidden lists' view of the index: the header offsets of all messages (535), of the
     // personal view (538) and of each conference's first message (533), as decimal texts.
@@ -124,23 +148,14 @@ class MessageIndex {
         const std::vector<Index>* m_ordinals;
     };
 
-    // The long texts, by ordinal, in one buffer: a few bytes a message that has them.
-    struct LongEntry {
-        Index ordinal;
-        std::uint32_t at;
-        std::array<std::uint8_t, 3> length;
-        std::uint8_t utf8;
-    };
-
     std::vector<MessageRecord> m_records;
-    std::vector<LongEntry> m_long;
+    LongTable m_long;
     // What each message flagged kInReplyTo answers, by ordinal: 8 bytes a reply.
     struct Answer {
         Index ordinal;
         std::uint32_t block;
     };
     std::vector<Answer> m_inReplyTo;
-    std::string m_longText;
     std::vector<Index> m_personal;
     std::vector<Index> m_conferenceFirst;
     std::uint64_t m_revision = 0;

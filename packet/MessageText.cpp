@@ -129,8 +129,9 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8) {
     namespace h = packet::header;
     MessageTexts out;
-    if ((section && section->utf8) || (detectUtf8 && isUtf8Body(body)))
-        out.encoding = platform::Encoding::Utf8;
+    // The board's word first; a body is looked at only where it says nothing.
+    const bool utf8Body = section && section->utf8Given ? section->utf8 : detectUtf8 && isUtf8Body(body);
+    if (utf8Body) out.encoding = platform::Encoding::Utf8;
     const QwkeLines qwke = qwkeLinesOf(body, out.encoding);
     static constexpr std::array<h::Field, 3> kFields{h::kTo, h::kFrom, h::kSubject};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -146,7 +147,7 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
         if (text.empty() || text == platform::text::withoutTrailingBlanks(h::fieldView(header, kFields[i]))) {
             continue;
         }
-        out.text[i] = std::string(text);
+        out.text[i] = text;
         if (utf8) out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));
     }
     return out;

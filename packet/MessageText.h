@@ -17,7 +17,8 @@ namespace packet {
 // body, ended by a blank line (or by the end of the body), for texts that do not fit the
 // header's 25 bytes. The header's field holds the first 25 of them.
 struct QwkeLines {
-    std::array<std::string, 3> text;  // LongFields' order; empty when not given
+    // LongFields' order, empty when not given; views into the lines or the body read.
+    std::array<std::string_view, 3> text;
     // The lines of the body that the block takes, its blank line included; 0 for none.
     std::size_t lines = 0;
 };
@@ -39,14 +40,16 @@ std::vector<std::string> visibleLines(std::vector<std::string> lines, platform::
 // Subject where the header's fields do not say it all.
 struct MessageTexts {
     platform::Encoding encoding = platform::Encoding::Cp437;
-    std::array<std::string, 3> text;  // LongFields' order
-    std::uint8_t utf8 = 0;            // as LongFields' bits
+    // LongFields' order: views into the section or the body, valid while they are.
+    std::array<std::string_view, 3> text;
+    std::uint8_t utf8 = 0;  // as LongFields' bits
 
     LongFields fields() const { return {{text[0], text[1], text[2]}, utf8}; }
 };
 
-// The rule for one message: UTF-8 when its HEADERS.DAT section says so, or when `detectUtf8`
-// (its packet has a HEADERS.DAT, or it is one of our own files) and its body reads as UTF-8;
+// The rule for one message: UTF-8 when its HEADERS.DAT section says so; where no section
+// says either way, when `detectUtf8` (its packet has a HEADERS.DAT, or it is one of our own
+// files) and its body reads as UTF-8;
 // each text from the section when it gives one, else from the QWKE lines, else none (the
 // header's field stands). A text equal to the header's field (its trailing blanks aside) is
 // no long text.

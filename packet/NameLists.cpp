@@ -144,14 +144,10 @@ void NameLists::keep(std::shared_ptr<platform::InFile> file, std::int64_t messag
     m_file = std::move(file);
     m_messages = messages;
     m_utf8.assign(static_cast<std::size_t>(index.size()), false);
-    m_long.clear();
     for (MessageIndex::Index i = 0; i < index.size(); ++i) {
         if (index[i].has(flag::kUtf8)) m_utf8[static_cast<std::size_t>(i)] = true;
-        if (!index[i].has(flag::kLongFields)) continue;
-        const LongFields l = index.longFields(i);
-        m_long.push_back(
-            {i, Long{{std::string(l.text[0]), std::string(l.text[1]), std::string(l.text[2])}, l.utf8}});
     }
+    m_long = index.longTable();
 }
 
 void NameLists::fill(platform::ListModel& namesList, platform::ListModel& subjectsList) const {
@@ -164,21 +160,18 @@ void NameLists::fill(platform::ListModel& namesList, platform::ListModel& subjec
     MessageWalk walk(in);
     MessageWalk::Message m;
     // The same walk over the same bytes meets the messages the scan listed, in the same order.
-    std::size_t nextLong = 0;
     for (std::int64_t n = 0; n < m_messages && walk.next(m); ++n) {
         using E = platform::Encoding;
         const bool utf8 = static_cast<std::size_t>(n) < m_utf8.size() && m_utf8[static_cast<std::size_t>(n)];
-        const Long* longTexts = nullptr;
-        if (nextLong < m_long.size() && m_long[nextLong].first == n) longTexts = &m_long[nextLong++].second;
+        const LongFields longTexts = m_long.empty() ? LongFields{} : m_long.at(static_cast<std::int32_t>(n));
         // A long text where the scan found one, else the header's field, which lies in the
         // 128-byte record with at least 32 bytes after its start.
         const auto text = [&](LongFields::Field f, h::Field field, bool& readable, E& encoding) {
-            const std::string* l = longTexts ? &longTexts->text[static_cast<std::size_t>(f)] : nullptr;
-            readable = !l || l->empty();
-            const bool longUtf8 = !readable && ((longTexts->utf8 >> f) & 1u) != 0;
+            const std::string_view l = longTexts.text[static_cast<std::size_t>(f)];
+            readable = l.empty();
+            const bool longUtf8 = !readable && ((longTexts.utf8 >> f) & 1u) != 0;
             encoding = utf8 || longUtf8 ? E::Utf8 : E::Cp437;
-            return readable ? platform::text::withoutTrailingBlanks(h::fieldView(m.header, field))
-                            : std::string_view(*l);
+            return readable ? platform::text::withoutTrailingBlanks(h::fieldView(m.header, field)) : l;
         };
         bool toReadable, fromReadable, subjectReadable;
         E toEncoding, fromEncoding, subjectEncoding;
@@ -197,7 +190,6 @@ void NameLists::fill(platform::ListModel& namesList, platform::ListModel& subjec
     m_utf8.clear();
     m_utf8.shrink_to_fit();
     m_long.clear();
-    m_long.shrink_to_fit();
     names.addTo(namesList);
     subjects.addTo(subjectsList);
 }

@@ -28,15 +28,10 @@ class NameLists {
     bool pending() const { return m_file != nullptr; }
 
   private:
-    struct Long {
-        std::array<std::string, 3> text;
-        std::uint8_t utf8;
-    };
-
     mutable std::shared_ptr<platform::InFile> m_file;
     std::int64_t m_messages = 0;
-    mutable std::vector<bool> m_utf8;                           // by ordinal
-    mutable std::vector<std::pair<std::int64_t, Long>> m_long;  // by ordinal, ascending
+    mutable std::vector<bool> m_utf8;  // by ordinal
+    mutable LongTable m_long;
 };
 
 }  // namespace packet

@@ -83,8 +83,8 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
         const MessageTexts texts = messageTexts(rec, body, section, extras.detectUtf8 || section != nullptr);
         const auto shown = [&](LongFields::Field f, h::Field field) {
-            const std::string& l = texts.text[static_cast<std::size_t>(f)];
-            return l.empty() ? h::fieldView(rec, field) : std::string_view(l);
+            const std::string_view l = texts.text[static_cast<std::size_t>(f)];
+            return l.empty() ? h::fieldView(rec, field) : l;
         };
         const std::string_view to = shown(LongFields::kTo, h::kTo);
         const std::string_view from = shown(LongFields::kFrom, h::kFrom);

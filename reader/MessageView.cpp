@@ -18,7 +18,20 @@ std::string statusText(const std::string& s) {
 }
 
 std::string recipientInitials(const std::string& to) {
-    return to.find("ALL") != std::string::npos ? "0Z" : packet::initials(to);
+    if (to.find("ALL") != std::string::npos) return "0Z";
+    // A bare address fills the field with no blank: its one letter would be in every other line.
+    if (to.size() >= 25 && to.find(' ') == std::string::npos) return {};
+    return packet::initials(to);
+}
+
+bool looksQuoted(std::string_view line) {
+    // Up to five letters or blanks, then ">": "JS> ", " > ", "Anne> ".
+    for (std::size_t i = 0; i < line.size() && i <= 5; ++i) {
+        const char c = line[i];
+        if (c == '>') return true;
+        if (c != ' ' && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return false;
 }
 
 std::string numberText(const CurrentMessage& m, platform::ListIndex position, platform::ListIndex of) {
@@ -99,6 +112,22 @@ int colourLineCount(const platform::EditArea& area) {
     return total > 1 && area.lineLength(total - 1) == 0 ? total - 1 : total;
 }
 
+int artTopLimit(const packet::AnsiScreen& screen) {
+    return std::max(0, screen.rows() - kArtRows);
+}
+
+void paintArt(platform::Canvas& c, const packet::AnsiScreen& screen, int top,
+              const platform::ColourSettings& colours) {
+    const platform::Rgb background = platform::Palette::colour(colours.background);
+    c.rectangle(kColourArea, background, background, 1);
+    top = std::clamp(top, 0, artTopLimit(screen));
+    // One row more than fits whole, cut at the bottom.
+    c.textGrid(kColourArea, screen.grid(top, kArtRows + 1));
+    const platform::Rgb mark = platform::Palette::colour(colours.message);
+    if (top > 0) c.text(kMoreAbove, kMarkUp, mark, background);
+    if (top + kArtRows < screen.rows()) c.text(kMoreBelow, kMarkDown, mark, background);
+}
+
 int colourTopLimit(const platform::EditArea& area) {
     return std::max(0, colourLineCount(area) - kColourLines);
 }
@@ -128,7 +157,7 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
         const std::size_t lt = line.find('<');
         if (tagline) {
             colour = colours.tags;
-        } else if (gt != std::string::npos && (lt == std::string::npos || gt < lt)) {
+        } else if ((gt != std::string::npos && (lt == std::string::npos || gt < lt)) || looksQuoted(line)) {
             colour = colours.quote;
         } else if (!initials.empty() && line.find(initials) != std::string::npos) {
             colour = colours.quote;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/AnsiScreen.h"
 #include "packet/RunState.h"
 #include "platform/Canvas.h"
 #include "platform/EditArea.h"
@@ -44,7 +45,10 @@ std::string fitColumns(std::string_view text, platform::Encoding encoding, std::
 // "Public, Read" and the rest, from the status byte.
 std::string statusText(const std::string& statusField);
 // The first letter of the To field and the one after its first blank; "0Z" for ALL.
+// None for a bare address (25 characters, no blank), whose one letter would match everywhere.
 std::string recipientInitials(const std::string& toField);
+// A quote mark at the start: up to five letters or blanks, then ">".
+bool looksQuoted(std::string_view line);
 
 // The panel's Num value: the number field, then the place in the view and the view's size.
 std::string numberText(const packet::CurrentMessage& message, platform::ListIndex position,
@@ -61,6 +65,15 @@ void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state
 int colourLineCount(const platform::EditArea& area);
 // The farthest first line: the last 28 lines shown.
 int colourTopLimit(const platform::EditArea& area);
+// ANSI art fills the colour view's width with the terminal's 80 columns: rows of 10.7 pixels,
+// 32 of them in view.
+inline constexpr int kArtRows = kColourArea.height() * packet::AnsiScreen::kColumns *
+                                platform::Canvas::kCellWidth /
+                                (kColourArea.width() * platform::Canvas::kCellHeight);
+int artTopLimit(const packet::AnsiScreen& screen);
+// The screen's rows from `top` on, with the marks of more rows above and below.
+void paintArt(platform::Canvas& canvas, const packet::AnsiScreen& screen, int top,
+              const platform::ColourSettings& colours);
 void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
                      const platform::EditArea& area, const platform::ColourSettings& colours);
 

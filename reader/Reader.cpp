@@ -1,8 +1,10 @@
 #include "reader/Reader.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "folders/FolderFiles.h"
+#include "packet/AnsiScreen.h"
 #include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
@@ -142,8 +144,25 @@ void Reader::showBody() {
             "message that his application\r\nmay have a problem (bug). Thank you!\r\n",
             "Quorvale", Buttons::Ok);
     }
-    std::string text = packet::shownText(
-        packet::visibleLines(std::move(body.lines), cur.encoding, m_run.reader.showKludges), cur.encoding);
+    std::vector<std::string> lines =
+        packet::visibleLines(std::move(body.lines), cur.encoding, m_run.reader.showKludges);
+    m_graphics = packet::graphicsOf(lines);
+    m_art.reset();
+    if (std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return packet::hasCodes(l); })) {
+        // The colour view paints the screen the codes make; the edit box holds the text alone:
+        // the screen's rows when the art moves the cursor, else each line without its codes.
+        auto art = std::make_unique<Art>(
+            packet::AnsiScreen(cur.encoding, m_run.colours.message, m_run.colours.background));
+        for (const std::string& l : lines) art->screen.line(l);
+        if (art->screen.moved()) {
+            lines.clear();
+            for (int row = 0; row < art->screen.rows(); ++row) lines.push_back(art->screen.rowText(row));
+        } else {
+            for (std::string& l : lines) l = packet::withoutCodes(l, cur.encoding);
+        }
+        m_art = std::move(art);
+    }
+    std::string text = packet::shownText(lines, cur.encoding);
     if (text.size() > static_cast<std::size_t>(platform::EditArea::kLimit)) {
         // Whole lines up to the limit, and a word that the rest is missing.
         text.resize(text.rfind("\r\n", platform::EditArea::kLimit - 2) + 2);
@@ -155,6 +174,14 @@ void Reader::showBody() {
     }
     area().setEncoding(cur.encoding);
     area().insert(text);
+    if (m_art) m_art->shownText = area().text();
+}
+
+const Reader::Art* Reader::artShown() {
+    // Once the text is no longer the message's (a reply, a text file, typing), the colour
+    // view paints the text.
+    if (!m_art || m_run.reader.messageCount() <= 0 || area().text() != m_art->shownText) return nullptr;
+    return m_art.get();
 }
 
 void Reader::afterLoadChecks() {
@@ -169,23 +196,16 @@ void Reader::afterLoadChecks() {
         st.lastConference = cur.conference;
         m_cues.play(cue::kConferenceChange);
     }
-    // Line by line, the kind found last wins; within a line PCBoard over RIP over ANSI.
-    enum class Graphics { None, Ansi, Rip, PcBoard } found = Graphics::None;
-    const std::string text = area().text();
-    const std::string_view all(text);
-    for (std::size_t start = 0; start <= all.size();) {
-        std::size_t end = all.find("\r\n", start);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view line = all.substr(start, end - start);
-        if (line.find("\x1B[") != std::string_view::npos) found = Graphics::Ansi;
-        if (line.find("!|") != std::string_view::npos) found = Graphics::Rip;
-        if (line.find("@X") != std::string_view::npos) found = Graphics::PcBoard;
-        start = end + 2;
-    }
-    const char* says = found == Graphics::Ansi      ? "ANSI detected!"
-                       : found == Graphics::Rip     ? "RIP detected!"
-                       : found == Graphics::PcBoard ? "PCBoard detected!"
-                                                    : nullptr;
+    // Line by line, the kind found last wins; within a line PCBoard over RIP over ANSI. Now
+    // that the colour view shows ANSI and PCBoard's colours, their boxes come once a source.
+    using packet::Graphics;
+    const std::string source = packet::currentFilePath(m_services.files, m_run.paths, st) + "|" +
+                               m_run.info.boardId + "|" + m_run.info.texts[packet::PacketInfo::kCreation];
+    const auto once = [&source](std::set<std::string>& told) { return told.insert(source).second; };
+    const char* says = nullptr;
+    if (m_graphics == Graphics::Rip) says = "RIP detected!";
+    if (m_graphics == Graphics::Ansi && once(m_toldAnsi)) says = "ANSI detected!";
+    if (m_graphics == Graphics::PcBoard && once(m_toldPcBoard)) says = "PCBoard detected!";
     if (says) m_services.ui.messageBox(says, "", Buttons::Ok);
 }
 
@@ -394,6 +414,10 @@ void Reader::paintHeaderPanel() {
 }
 
 void Reader::paintColourView() {
+    if (const Art* art = artShown()) {
+        view::paintArt(m_window.canvas(), art->screen, m_run.reader.colourTop, m_run.colours);
+        return;
+    }
     view::paintColourView(m_window.canvas(), m_run.reader, area(), m_run.colours);
 }
 
@@ -413,7 +437,9 @@ void Reader::toggleKludgeLines() {
 void Reader::scrollColourView(int lines) {
     packet::ReaderState& st = m_run.reader;
     if (!st.colourView) return;
-    const int top = std::clamp(st.colourTop + lines, 0, view::colourTopLimit(area()));
+    const Art* art = artShown();
+    const int limit = art ? view::artTopLimit(art->screen) : view::colourTopLimit(area());
+    const int top = std::clamp(st.colourTop + lines, 0, limit);
     if (top == st.colourTop) return;
     st.colourTop = top;
     paintColourView();

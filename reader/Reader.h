@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "packet/AnsiScreen.h"
 #include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
@@ -60,6 +63,15 @@ class Reader {
     void showPacketInformation();
 
   private:
+    // A message of ANSI or PCBoard colour, as the terminal shows it, and the text the message
+    // area was given for it.
+    struct Art {
+        explicit Art(packet::AnsiScreen s) : screen(std::move(s)) {}
+        packet::AnsiScreen screen;
+        std::string shownText;
+    };
+    // The art of the message shown, while the message area still holds its text.
+    const Art* artShown();
     // Sets the read mark of the message just read (inbox only) and keeps what it was.
     void noteRead(platform::ListIndex ordinal);
     platform::EditArea& area() { return m_window.editArea(); }
@@ -73,6 +85,10 @@ class Reader {
     platform::Services m_services;
     platform::CuePlayer& m_cues;
     platform::WindowHost& m_window;
+    std::unique_ptr<Art> m_art;
+    packet::Graphics m_graphics = packet::Graphics::None;
+    // The sources whose ANSI and PCBoard boxes have been shown.
+    std::set<std::string> m_toldAnsi, m_toldPcBoard;
 };
 
 }  // namespace reader

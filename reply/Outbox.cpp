@@ -86,13 +86,13 @@ std::string replyHeadersDat(std::string_view outbox) {
         static constexpr std::pair<const char*, h::Field> kKeys[] = {
             {"To", h::kTo}, {"From", h::kFrom}, {"Subject", h::kSubject}};
         for (std::size_t i = 0; i < 3; ++i) {
-            const std::string text =
+            const std::string_view text =
                 qwke.text[i].empty()
-                    ? platform::text::trimTrailingBlanks(h::fieldView(whole, kKeys[i].second))
+                    ? platform::text::withoutTrailingBlanks(h::fieldView(whole, kKeys[i].second))
                     : qwke.text[i];
             // HEADERS.DAT is UTF-8: a text in another character set is left to the header and the body.
             if (!text.empty() && platform::utf8::isValid(text))
-                out += std::string(kKeys[i].first) + ": " + text + "\r\n";
+                out.append(kKeys[i].first).append(": ").append(text).append("\r\n");
         }
         out += "\r\n";
     }

@@ -74,6 +74,40 @@ void QtCanvas::text(Point at, std::string_view bytes, Rgb colour, std::optional<
     touched(QRect(at.x, at.y, OemFont::cells(bytes, encoding) * OemFont::kCellWidth, OemFont::kCellHeight));
 }
 
+void QtCanvas::textGrid(const Rect& r, const TextGrid& grid) {
+    if (grid.columns <= 0 || grid.rows <= 0) return;
+    // Drawn cell by cell in the font's own 8 x 12 cells, runs of one colour at a time, then
+    // scaled to the area as one picture, so that every glyph is scaled alike.
+    QImage screen(grid.columns * OemFont::kCellWidth, grid.rows * OemFont::kCellHeight, QImage::Format_RGB32);
+    {
+        QPainter p(&screen);
+        std::string run;
+        for (int row = 0; row < grid.rows; ++row) {
+            for (int col = 0; col < grid.columns;) {
+                const TextGrid::Cell& first = grid.at(row, col);
+                run.clear();
+                int end = col;
+                for (; end < grid.columns; ++end) {
+                    const TextGrid::Cell& c = grid.at(row, end);
+                    if (!(c.foreground == first.foreground) || !(c.background == first.background)) break;
+                    run.append(c.size > 0 ? c.text() : std::string_view(" "));
+                }
+                OemFont::draw(p, col * OemFont::kCellWidth, row * OemFont::kCellHeight, run,
+                              toQColor(first.foreground), toQColor(first.background), grid.encoding);
+                col = end;
+            }
+        }
+    }
+    const QRect area(r.left, r.top, r.width(), r.height());
+    const double scale = static_cast<double>(area.width()) / screen.width();
+    const QRectF target(area.left(), area.top(), area.width(), screen.height() * scale);
+    QPainter p(&m_image);
+    p.setClipRect(area);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, screen);
+    touched(area);
+}
+
 void QtCanvas::present() {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPresent < std::chrono::milliseconds(33)) return;

@@ -20,6 +20,7 @@ class QtCanvas final : public Canvas {
     void line(Point from, Point to, Rgb pen, int penWidth) override;
     void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background,
               Encoding encoding = Encoding::Cp437) override;
+    void textGrid(const Rect& area, const TextGrid& grid) override;
 
     QImage& image() { return m_image; }
     // Shows the part `area` (in the surface's pixels) of what was drawn.

@@ -11,7 +11,7 @@ namespace platform::test {
 // A canvas that keeps a list of what was drawn on it.
 class RecordingCanvas final : public Canvas {
   public:
-    enum class Op { Fill, Rectangle, Line, Text };
+    enum class Op { Fill, Rectangle, Line, Text, Grid };
     struct Entry {
         Op op;
         Rect rect;   // Line: from (left, top) to (right, bottom)
@@ -22,6 +22,7 @@ class RecordingCanvas final : public Canvas {
         std::string text;
         std::optional<Rgb> background;
         Encoding encoding = Encoding::Cp437;
+        TextGrid grid{};  // Grid, drawn into `rect`
     };
 
     void fillRect(const Rect& r, Rgb colour) override {
@@ -38,7 +39,18 @@ class RecordingCanvas final : public Canvas {
         m_entries.push_back({Op::Text, {}, colour, {}, 0, at, std::string(bytes), background, encoding});
     }
 
+    void textGrid(const Rect& area, const TextGrid& grid) override {
+        m_entries.push_back({Op::Grid, area, {}, {}, 0, {}, {}, {}, grid.encoding, grid});
+    }
+
     const std::vector<Entry>& entries() const { return m_entries; }
+    // The last screen of cells drawn, if any.
+    const Entry* lastGrid() const {
+        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+            if (it->op == Op::Grid) return &*it;
+        }
+        return nullptr;
+    }
     void clear() { m_entries.clear(); }
     // The text drawn at a point, if any (the last one wins).
     const Entry* textAt(Point at) const {

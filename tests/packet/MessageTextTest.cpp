@@ -87,9 +87,10 @@ TEST(Wrap, AUtf8LineWrapsAtColumnsNeverInsideACharacter) {
 }
 
 TEST(Qwke, TheLinesAtTheStartEndedByABlankLine) {
-    const auto q = packet::qwkeLines(
-        {"To: Somebody With A Very Long Name Indeed", "subject: A subject of many words", "", "Hello"},
-        Encoding::Cp437);
+    // The texts are views into the lines: these stay while they are looked at.
+    const Lines body{"To: Somebody With A Very Long Name Indeed", "subject: A subject of many words", "",
+                     "Hello"};
+    const auto q = packet::qwkeLines(body, Encoding::Cp437);
     EXPECT_EQ(q.lines, 3u);
     EXPECT_EQ(q.text[packet::LongFields::kTo], "Somebody With A Very Long Name Indeed");
     EXPECT_EQ(q.text[packet::LongFields::kSubject], "A subject of many words");
@@ -98,15 +99,16 @@ TEST(Qwke, TheLinesAtTheStartEndedByABlankLine) {
         << "without the blank line it is the message's text";
     EXPECT_EQ(packet::qwkeLines({"Hello", "To: Somebody", ""}, Encoding::Cp437).lines, 0u)
         << "only at the start";
-    EXPECT_EQ(packet::qwkeLines({"From: A", "From: B", ""}, Encoding::Cp437).text[packet::LongFields::kFrom],
-              "A");
+    const Lines twice{"From: A", "From: B", ""};
+    EXPECT_EQ(packet::qwkeLines(twice, Encoding::Cp437).text[packet::LongFields::kFrom], "A");
     const auto whole = packet::qwkeLines({"To: Only this"}, Encoding::Cp437);
     EXPECT_EQ(whole.lines, 1u) << "a body of the block alone";
 }
 
 TEST(Qwke, ASubjectOfTenThousandCharactersIsCutAndTheBytesAgree) {
     const std::string subject(10000, 's');
-    const auto fromLines = packet::qwkeLines({"Subject: " + subject, "", "text"}, Encoding::Cp437);
+    const Lines lines{"Subject: " + subject, "", "text"};
+    const auto fromLines = packet::qwkeLines(lines, Encoding::Cp437);
     EXPECT_EQ(fromLines.text[packet::LongFields::kSubject], std::string(255, 's'));
     const std::string body = "Subject: " + subject + "\xE3\xE3text\xE3";
     const auto fromBytes = packet::qwkeLinesOf(body, Encoding::Cp437);
@@ -173,6 +175,9 @@ TEST(MessageTexts, TheSectionThenTheQwkeLinesThenTheHeader) {
         << "the section says so";
     EXPECT_EQ(packet::messageTexts(header, "caf\xC3\xA9\xE3", nullptr, true).encoding, Encoding::Utf8)
         << "it reads as UTF-8";
+    dat.parse("[80]\nUtf8: false\n", 1 << 20);
+    EXPECT_EQ(packet::messageTexts(header, "caf\xC3\xA9\xE3", dat.find(128), true).encoding, Encoding::Cp437)
+        << "the board's word counts over the look of the bytes";
     EXPECT_EQ(packet::messageTexts(header, "caf\xC3\xA9\xE3", nullptr, false).encoding, Encoding::Cp437)
         << "a classic packet stays CP437";
 }

@@ -425,3 +425,29 @@ TEST(QtBackend, TheCellsOfAUtf8LineHoldGlyphsFromTheFallbackFont) {
         EXPECT_GT(countColour(shot, QRect(75 + 8 * cell, 35, 8, 12), QColor(255, 255, 0)), 3) << cell;
     if (const char* keep = std::getenv("QV_KEEP_SHOTS")) shot.save(QString(keep) + "/utf8.png");
 }
+
+TEST(QtBackend, AnsiArtIsPaintedAsATerminalScaledToTheColourView) {
+    testing_support::Msg m;
+    m.lines = {"\x1B[41m" + std::string(20, ' ') + "\x1B[0m",
+               "\x1B[1;33;44m" + std::string(20, '\xDB') + "\x1B[0m",
+               "\x1B[5;41H\x1B[42m" + std::string(10, ' ')};
+    RealWindow w;
+    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
+    w.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({m}));
+    ASSERT_TRUE(w.window->setUp());
+    w.host.invalidate();
+    QApplication::processEvents();
+    const QImage shot = w.host.clientImage();
+    if (const char* keep = std::getenv("QV_KEEP_SHOTS")) shot.save(QString(keep) + "/ansi.png");
+    // The middle of a cell of the terminal's 80 columns across the view's 573 pixels.
+    const auto at = [&shot](int row, int column) {
+        const double cw = 573.0 / 80, ch = cw * 12 / 8;
+        return QColor(
+            shot.pixel(static_cast<int>((column + 0.5) * cw), 67 + static_cast<int>((row + 0.5) * ch)));
+    };
+    EXPECT_EQ(at(0, 5), QColor(128, 0, 0)) << "ESC [41m: a red background";
+    EXPECT_EQ(at(1, 5), QColor(255, 255, 0)) << "a full block, bold yellow: bright yellow";
+    EXPECT_EQ(at(4, 45), QColor(0, 128, 0)) << "moved to row 5, column 41: green";
+    EXPECT_EQ(at(4, 30), QColor(0, 0, 0)) << "what was not drawn keeps the background";
+    EXPECT_EQ(at(0, 25), QColor(0, 0, 0));
+}

@@ -6,6 +6,7 @@
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
 #include "platform/test/RecordingCanvas.h"
+#include "reader/MessageView.h"
 #include "resources/Ids.h"
 #include "resources/templates/Reply.h"
 #include "resources/templates/Settings.h"
@@ -285,4 +286,97 @@ TEST_F(TodaysPackets, AClassicReplyPacketHasNoHeadersDat) {
     h.ui.answer(platform::answer::kYes);
     press(r::ctl::kExitButton);
     EXPECT_TRUE(h.home.exists("REP/MYBOARD.REP"));
+}
+
+TEST_F(TodaysPackets, AnsiColourIsPaintedInTheColourViewAndLeftOutOfTheText) {
+    Msg art;
+    art.lines = {"\x1B[1;31mRed\x1B[0m and \x1B[44mblue\x1B[0m", "@X1Fwhite on blue"};
+    Msg second = art;
+    Msg rip;
+    rip.lines = {"!|1K|#|#|#"};
+    open({encode(art), encode(second), encode(rip), encode(rip)});
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{"Red and blue", "white on blue", ""}));
+    repaint();
+    const auto* grid = h.host->recorded().lastGrid();
+    ASSERT_NE(grid, nullptr) << "the screen of cells";
+    EXPECT_EQ(grid->rect, (platform::Rect{0, 67, 573, 412})) << "scaled to the colour view's width";
+    EXPECT_EQ(grid->grid.columns, 80);
+    EXPECT_EQ(std::string(grid->grid.at(0, 0).text()), "R");
+    EXPECT_EQ(grid->grid.at(0, 0).foreground, platform::Palette::colour(1)) << "bold red is bright red";
+    EXPECT_EQ(grid->grid.at(0, 8).background, platform::Palette::colour(12)) << "ESC [44m: blue";
+    EXPECT_EQ(grid->grid.at(1, 0).background, platform::Palette::colour(12)) << "@X1F: blue";
+    EXPECT_EQ(grid->grid.at(1, 0).foreground, platform::Palette::colour(7)) << "and bright white";
+
+    // The box once for the source, RIP's each time.
+    press(r::ctl::kNext);
+    press(r::ctl::kLast);
+    press(r::ctl::kNext);
+    press(r::ctl::kNext);
+    press(r::ctl::kNext);
+    int ansi = 0, rips = 0;
+    for (const std::string& b : h.ui.boxTexts()) {
+        ansi += b == "ANSI detected!";
+        rips += b == "RIP detected!";
+    }
+    EXPECT_EQ(ansi, 0) << "told when the packet was opened, before these";
+    EXPECT_EQ(rips, 2);
+
+    // Quoted, the text has no codes; the colour view then paints the text.
+    press(r::ctl::kLast);
+    press(r::ctl::kLast);
+    press(r::ctl::kReply);
+    EXPECT_EQ(areaLines(),
+              (std::vector<std::string>{"S > Red and blue", "S > white on blue", "S > ", "", ""}));
+    repaint();
+    EXPECT_EQ(h.host->recorded().lastGrid(), nullptr);
+    EXPECT_EQ(drawnAt({6, 71})->text, "S > Red and blue");
+}
+
+TEST_F(TodaysPackets, CursorArtIsShownAsTheScreenInBothViews) {
+    Msg art;
+    art.lines = {"\x1B[2J\x1B[5;20H\xDB\xDB \x1B[1;1Htop", "\x1B[3;3Hmiddle"};
+    open({encode(art)});
+    EXPECT_EQ(areaLines(),
+              (std::vector<std::string>{"top", "", "  middle", "", std::string(19, ' ') + "\xDB\xDB", ""}))
+        << "the edit box holds the screen's rows";
+    repaint();
+    const auto* grid = h.host->recorded().lastGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(std::string(grid->grid.at(4, 19).text()), "\xDB");
+    EXPECT_EQ(std::string(grid->grid.at(2, 2).text()), "m");
+}
+
+TEST_F(TodaysPackets, AnsiBoxesComeOncePerSource) {
+    Msg art;
+    art.lines = {"\x1B[31mred"};
+    Msg pcb;
+    pcb.lines = {"@X0Cred"};
+    open({encode(art), encode(pcb), encode(art), encode(pcb)});
+    for (int i = 0; i < 3; ++i) press(r::ctl::kNext);
+    // The same file again from the source list is the same source.
+    run().lists.sources.findPrefix("INBOX");
+    h.host->choose(r::ctl::kSourceList, run().lists.sources.selectedIndex());
+    const std::vector<std::string> boxes = h.ui.boxTexts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "PCBoard detected!"), 1);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "ANSI detected!"), 0) << "said at the start";
+}
+
+TEST_F(TodaysPackets, ABareAddressGivesNoInitialsAndQuoteMarksStillColour) {
+    Msg m;
+    m.to = "someone@example.invalidxx";  // 25 characters, no blank
+    ASSERT_EQ(m.to.size(), 25u);
+    m.lines = {"a plain line with an s in it", "Anne> a quote", " > another", "sysop> a third",
+               "<b>not</b> a quote"};
+    open({encode(m)});
+    repaint();
+    const platform::Rgb quote = platform::Palette::colour(14), text = platform::Palette::colour(7);
+    EXPECT_EQ(drawnAt({6, 71})->colour, text) << "the letter s of the address is no initial";
+    EXPECT_EQ(drawnAt({6, 83})->colour, quote);
+    EXPECT_EQ(drawnAt({6, 95})->colour, quote);
+    EXPECT_EQ(drawnAt({6, 107})->colour, quote);
+    EXPECT_EQ(drawnAt({6, 119})->colour, text) << "a tag before the first >";
+    EXPECT_EQ(reader::view::recipientInitials("SYSOP" + std::string(20, ' ')), "S ")
+        << "a name keeps the Part's rule";
+    EXPECT_TRUE(reader::view::looksQuoted("JS> x"));
+    EXPECT_FALSE(reader::view::looksQuoted("abcdef> six letters"));
 }
