@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/DiscardQuestion.h"
 #include "resources/Ids.h"
@@ -127,19 +128,27 @@ const std::vector<Case>& cases() {
     return all;
 }
 
-class EveryReplacingCommand : public Discard, public ::testing::WithParamInterface<Case> {};
+class EveryReplacingCommand : public Discard, public ::testing::WithParamInterface<Case> {
+  protected:
+    // Brings the window there, types when `typing`, and runs the command with the question's
+    // answer after those the command asks first; returns the state before the command.
+    Snapshot run(bool typing, std::optional<int> answer) {
+        const Case& c = GetParam();
+        if (c.prepare) c.prepare(*this);
+        if (typing) typeAnswer();
+        const Snapshot before = snapshot();
+        h.ui.forget();
+        for (int a : c.before) h.ui.answer(a);
+        if (answer) h.ui.answer(*answer);
+        c.command(*this);
+        return before;
+    }
+};
 
 }  // namespace
 
 TEST_P(EveryReplacingCommand, AsksAndOnCancelChangesNothing) {
-    const Case& c = GetParam();
-    if (c.prepare) c.prepare(*this);
-    typeAnswer();
-    const Snapshot before = snapshot();
-    h.ui.forget();
-    for (int a : c.before) h.ui.answer(a);
-    h.ui.answer(kCancel);
-    c.command(*this);
+    const Snapshot before = run(true, kCancel);
     EXPECT_EQ(questions(), 1);
     ASSERT_FALSE(h.ui.boxes().empty());
     EXPECT_EQ(h.ui.boxes().back().caption, "Quorvale");
@@ -150,25 +159,14 @@ TEST_P(EveryReplacingCommand, AsksAndOnCancelChangesNothing) {
 }
 
 TEST_P(EveryReplacingCommand, OnOkGoesOn) {
-    const Case& c = GetParam();
-    if (c.prepare) c.prepare(*this);
-    typeAnswer();
-    const Snapshot before = snapshot();
-    h.ui.forget();
-    for (int a : c.before) h.ui.answer(a);
-    h.ui.answer(kOk);
-    c.command(*this);
+    const Snapshot before = run(true, kOk);
     EXPECT_EQ(questions(), 1);
     const Snapshot after = snapshot();
     EXPECT_TRUE(after.destroyed || after.text != before.text) << "the command replaced the text";
 }
 
 TEST_P(EveryReplacingCommand, AsksNothingWhenTheUserChangedNothing) {
-    const Case& c = GetParam();
-    if (c.prepare) c.prepare(*this);
-    h.ui.forget();
-    for (int a : c.before) h.ui.answer(a);
-    c.command(*this);
+    run(false, std::nullopt);
     EXPECT_EQ(questions(), 0);
 }
 
