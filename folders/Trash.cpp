@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "folders/FolderFiles.h"
+#include "packet/HeaderRecord.h"
+#include "packet/HeadersDat.h"
 #include "packet/Loader.h"
+#include "packet/PersonalNdx.h"
 #include "packet/Scanner.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/Fatal.h"
@@ -13,6 +16,56 @@ namespace folders {
 
 using platform::Buttons;
 
+namespace {
+
+using packet::HeadersDat;
+
+// The packet's files beside the message file that name messages by their header offsets.
+struct Beside {
+    const char* name;
+    bool (*write)(std::string_view text, const std::vector<HeadersDat::Moved>& moved, platform::OutFile& out);
+};
+const Beside kBeside[] = {
+    {"HEADERS.DAT", HeadersDat::writeMoved},
+    {"PERSONAL.NDX",
+     [](std::string_view text, const std::vector<HeadersDat::Moved>& moved, platform::OutFile& out) {
+         return out.write(packet::personalIndexMoved(text, moved));
+     }},
+};
+
+// Such a file as it must read once the message at `deleted` is cut out of the message file and
+// the others move up, written but not committed; nullptr (and why) when it cannot be.
+std::unique_ptr<platform::OutFile> moved(platform::Files& files, const std::string& path, const Beside& kind,
+                                         const packet::MessageIndex& index, platform::ListIndex deleted,
+                                         std::string& why) {
+    const auto text = platform::readWhole(files, path, why);
+    if (!text) {
+        why = "cannot read " + path + ": " + why;
+        return nullptr;
+    }
+    // The copy holds the title block and then every other message, one after another.
+    std::vector<HeadersDat::Moved> moves;
+    std::int64_t to = packet::header::kBlockSize;
+    for (platform::ListIndex i = 0; i < index.size(); ++i) {
+        if (i == deleted) continue;
+        moves.push_back({index[i].offset(), to});
+        to += std::int64_t{index[i].blocks} * packet::header::kBlockSize;
+    }
+    auto out = files.create(path, why);
+    if (!out) {
+        why = "cannot write " + path + ": " + why;
+        return nullptr;
+    }
+    if (!kind.write(*text, moves, *out)) {
+        why = "cannot write " + path + ": " +
+              (out->error().empty() ? std::string("write error") : out->error());
+        return nullptr;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform::Ui& ui) {
     packet::ReaderState& st = run.reader;
     packet::HeaderLists& l = run.lists;
@@ -21,11 +74,33 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     const platform::ListIndex ordinal = l.index.ordinal(st.personalView(), st.entry());
     if (ordinal < 0) return false;
     std::string why;
-    if (!copyMessageFile(files, path, path, std::nullopt, l.index[ordinal].offset(), why)) {
+    const auto refuse = [&] {
         ui.messageBox(
             "The message could not be deleted from\r\n" + path + ": " + why + ".\r\nThe file is as it was.",
             "Quorvale", Buttons::Ok);
         return false;
+    };
+    // The packet's files that name messages by their offsets, which change, are written anew
+    // beside the message file and take their places once it has taken its own.
+    std::vector<std::pair<std::string, std::unique_ptr<platform::OutFile>>> beside;
+    if (st.source == packet::SourceKind::Inbox) {
+        for (const Beside& kind : kBeside) {
+            const auto found = files.lookup(run.paths.text(packet::Paths::kWork), kind.name);
+            if (!found) continue;
+            auto out = moved(files, *found, kind, l.index, ordinal, why);
+            if (!out) return refuse();
+            beside.emplace_back(*found, std::move(out));
+        }
+    }
+    if (!copyMessageFile(files, path, path, std::nullopt, l.index[ordinal].offset(), why)) return refuse();
+    for (auto& [besidePath, out] : beside) {
+        if (out->commit()) continue;
+        // Its old records would now name the wrong messages: none is better.
+        std::string ignored;
+        files.remove(besidePath, ignored);
+        ui.messageBox("The message is deleted, but " + besidePath + " could not be written: " + out->error() +
+                          ".\r\nIt is removed, with what it told of the messages.",
+                      "Quorvale", Buttons::Ok);
     }
     // The lists must describe the file as it now is: scan it again, quietly.
     const bool personalView = st.personalView();

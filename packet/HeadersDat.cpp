@@ -1,6 +1,7 @@
 #include "packet/HeadersDat.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -317,6 +318,41 @@ bool HeadersDat::read(platform::InFile& file, std::int64_t messagesSize) {
     }
     finish();
     return true;
+}
+
+bool HeadersDat::writeMoved(std::string_view text, const std::vector<Moved>& moved, platform::OutFile& out) {
+    bool keep = true;      // the lines before the first section
+    std::size_t kept = 0;  // where the run of kept lines not yet written starts
+    bool ok = true;
+    const auto flush = [&](std::size_t end) {
+        if (keep && end > kept) ok = ok && out.write(text.substr(kept, end - kept));
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+        const std::string_view line = text.substr(at, end - at);
+        const std::string_view l = trimmed(line);
+        if (!l.empty() && l.front() == '[') {
+            flush(at);
+            const std::size_t close = l.find(']');
+            const std::int64_t offset =
+                close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1));
+            const auto m = std::lower_bound(moved.begin(), moved.end(), offset,
+                                            [](const Moved& x, std::int64_t o) { return x.from < o; });
+            keep = offset >= 0 && m != moved.end() && m->from == offset;
+            if (keep) {
+                char name[24];
+                const int n =
+                    std::snprintf(name, sizeof name, "[%llx]", static_cast<unsigned long long>(m->to));
+                ok = ok && out.write(std::string_view(name, static_cast<std::size_t>(n)));
+                ok = ok && out.write(line.substr(line.find(']') + 1));  // its line end too
+            }
+            kept = end;
+        }
+        at = end;
+    }
+    flush(text.size());
+    return ok;
 }
 
 const HeadersDat::Section* HeadersDat::find(std::int64_t offset) const {

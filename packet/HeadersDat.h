@@ -48,6 +48,16 @@ class HeadersDat {
     // ascending order (as a scan does), each lookup costs a step.
     const Section* find(std::int64_t offset) const;
 
+    // A message's header offset before and after its file was written anew.
+    struct Moved {
+        std::int64_t from, to;
+    };
+    // Writes `text` (a HEADERS.DAT) for its message file written anew with its messages moved,
+    // as Trash does: each section whose offset `moved` gives (ascending by `from`) is renamed
+    // to the new offset, and the sections of any other offset (the deleted message's, or one no
+    // message had) are left out. Lines before the first section stay. False on a write error.
+    static bool writeMoved(std::string_view text, const std::vector<Moved>& moved, platform::OutFile& out);
+
   private:
     struct Stored {
         std::uint32_t block;  // its header offset in blocks, which is all a section can name

@@ -19,6 +19,38 @@ std::int64_t msbinInteger(const unsigned char* b) {
     return mantissa >> -shift;
 }
 
+bool msbinBytes(std::int64_t value, unsigned char* b) {
+    if (value < 1 || value > (std::int64_t{1} << 24)) return false;
+    int bits = 0;
+    while ((value >> bits) != 0) ++bits;
+    const auto mantissa = static_cast<std::uint32_t>(value << (24 - bits));
+    b[0] = static_cast<unsigned char>(mantissa & 0xFF);
+    b[1] = static_cast<unsigned char>(mantissa >> 8 & 0xFF);
+    b[2] = static_cast<unsigned char>(mantissa >> 16 & 0x7F);  // the implied first bit is the sign's place
+    b[3] = static_cast<unsigned char>(128 + bits);
+    return true;
+}
+
+std::string personalIndexMoved(std::string_view bytes, const std::vector<HeadersDat::Moved>& moved) {
+    constexpr std::size_t kRecord = 5;
+    std::string out;
+    for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
+        const auto* record = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const std::int64_t block = msbinInteger(record);
+        if (block < 2) continue;
+        const std::int64_t offset = (block - 1) * header::kBlockSize;
+        const auto m =
+            std::lower_bound(moved.begin(), moved.end(), offset,
+                             [](const HeadersDat::Moved& x, std::int64_t o) { return x.from < o; });
+        unsigned char now[kRecord];
+        if (m == moved.end() || m->from != offset || !msbinBytes(m->to / header::kBlockSize + 1, now))
+            continue;
+        now[4] = record[4];
+        out.append(reinterpret_cast<const char*>(now), kRecord);
+    }
+    return out;
+}
+
 std::vector<std::int64_t> personalIndexOffsets(std::string_view bytes) {
     constexpr std::size_t kRecord = 5;
     std::vector<std::int64_t> offsets;

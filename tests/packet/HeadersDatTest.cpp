@@ -163,6 +163,32 @@ TEST(HeadersDat, InReplyToNamesTheFirstMessageOfItsMessageId) {
     EXPECT_EQ(answers(0x300), 0x200);
 }
 
+TEST(HeadersDat, WrittenForMovedMessagesEachSectionTakesItsMessagesNewOffset) {
+    const std::string text =
+        "; written by the board\r\n"
+        "[80]\r\nSubject: first\r\n\r\n"
+        "[180]\r\nSubject: deleted\r\nTo: x\r\n"
+        "  [0x280] ; a comment after the name\r\nSubject: third\r\n"
+        "[200]\r\nSubject: inside a message\r\n"
+        "[zz]\r\nSubject: no offset\r\n"
+        "[380]\nSubject: last, with no line end";
+    struct Collected final : platform::OutFile {
+        bool write(std::string_view bytes) override {
+            text += bytes;
+            return true;
+        }
+        bool commit() override { return true; }
+        const std::string& error() const override { return text; }
+        std::string text;
+    } out;
+    ASSERT_TRUE(HeadersDat::writeMoved(text, {{0x80, 0x80}, {0x280, 0x180}, {0x380, 0x200}}, out));
+    EXPECT_EQ(out.text,
+              "; written by the board\r\n"
+              "[80]\r\nSubject: first\r\n\r\n"
+              "[180] ; a comment after the name\r\nSubject: third\r\n"
+              "[200]\nSubject: last, with no line end");
+}
+
 TEST(PersonalNdx, RecordNumbersInMicrosoftBinaryFormat) {
     struct Case {
         std::array<unsigned char, 4> bytes;
@@ -180,4 +206,21 @@ TEST(PersonalNdx, RecordNumbersInMicrosoftBinaryFormat) {
                             std::string("\x00\x00\x20\x87\x00", 5) + std::string("\x00\x00\x00\x81\x00", 5) +
                             std::string("\x00\x00", 2);
     EXPECT_EQ(packet::personalIndexOffsets(ndx), (std::vector<std::int64_t>{128, 79 * 128}));
+}
+
+TEST(PersonalNdx, MovedRecordsNameTheirMessagesNewBlocksInMicrosoftBinaryFormat) {
+    for (std::int64_t v : {1, 2, 3, 80, 10000, 65535, (1 << 24) - 1, 1 << 24}) {
+        unsigned char b[4];
+        ASSERT_TRUE(packet::msbinBytes(v, b)) << v;
+        EXPECT_EQ(packet::msbinInteger(b), v);
+    }
+    unsigned char b[4];
+    EXPECT_FALSE(packet::msbinBytes(0, b));
+    EXPECT_FALSE(packet::msbinBytes((1 << 24) + 1, b)) << "past what a single holds exactly";
+    // Records for blocks 3 (conference 7), 6 (conference 1), 9 and a damaged one.
+    const std::string ndx = std::string("\x00\x00\x40\x82\x07", 5) + std::string("\x00\x00\x40\x83\x01", 5) +
+                            std::string("\x00\x00\x10\x84\x00", 5) + std::string("\x00\x00\x80\x81\x00", 5);
+    // The message at block 3 deleted; the one at block 6 moved to block 3, the one at 9 to 6.
+    EXPECT_EQ(packet::personalIndexMoved(ndx, {{640, 256}, {1024, 640}}),
+              std::string("\x00\x00\x40\x82\x01", 5) + std::string("\x00\x00\x40\x83\x00", 5));
 }

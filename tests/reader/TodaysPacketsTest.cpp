@@ -5,6 +5,7 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
+#include "platform/Text.h"
 #include "platform/test/RecordingCanvas.h"
 #include "reader/MessageView.h"
 #include "resources/Ids.h"
@@ -186,6 +187,31 @@ TEST_F(TodaysPackets, MailToAnOtherNameOrListedInPersonalNdxIsPersonal) {
     press(r::ctl::kNext);
     EXPECT_EQ(run().reader.current.fields[packet::CurrentMessage::kSubject].substr(0, 23),
               "For you, says the board");
+}
+
+TEST_F(TodaysPackets, TrashMovesTheSectionsOfHeadersDatAndTheRecordsOfPersonalNdxWithTheirMessages) {
+    Msg m[4];
+    for (int i = 0; i < 4; ++i) m[i].subject = "Message " + std::to_string(i);
+    // Each message takes two blocks: headers at 128, 384, 640 and 896.
+    h.home.write("WORK/PERSONAL.NDX", std::string("\x00\x00\x40\x83\x01", 5));  // block 6: message 2
+    open({encode(m[0]), encode(m[1]), encode(m[2]), encode(m[3])},
+         "[80]\r\nSubject: The long subject of message 0\r\n"
+         "[180]\r\nSubject: The long subject of message 1\r\n"
+         "[380]\r\nSubject: The long subject of message 3\r\n");
+    press(r::cmd::kOther);
+    h.host->choose(r::ctl::kMessageList, 0);
+    h.ui.answer(platform::answer::kYes);
+    press(r::ctl::kTrash);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(run().lists.messages.count(), 3);
+        EXPECT_EQ(run().lists.messages.textAt(0), "SYSOP  > ALL  : The long subject of message 1");
+        EXPECT_EQ(platform::text::trimTrailingBlanks(run().lists.messages.textAt(1)),
+                  "SYSOP  > ALL  : Message 2");
+        EXPECT_EQ(run().lists.messages.textAt(2), "SYSOP  > ALL  : The long subject of message 3");
+        ASSERT_EQ(run().lists.index.personal(), (std::vector<platform::ListIndex>{1})) << "message 2 still";
+        h.restart();  // as the files now are
+    }
+    EXPECT_EQ(h.home.read("WORK/PERSONAL.NDX"), std::string("\x00\x00\x00\x83\x01", 5)) << "block 4";
 }
 
 TEST_F(TodaysPackets, SetupNamesKeepsTheNamesInQvNam) {

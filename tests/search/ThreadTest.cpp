@@ -287,6 +287,42 @@ TEST_F(ThreadsById, ALoopOfRepliesEndsInTheAButtonAndTheThread) {
     EXPECT_EQ(subject(), "Loop X") << "each press one step round the loop";
 }
 
+TEST_F(ThreadsById, TrashKeepsEachMessageItsOwnHeadersDatSection) {
+    open();
+    show(0);
+    h.ui.answer(platform::answer::kYes);
+    h.host->command(r::ctl::kTrash);
+    ASSERT_EQ(subject(), "Across") << "the message after the deleted root";
+    // Every message after the deleted one moved up: its section must move with it.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(threadOf(0), (std::vector<std::string>{"Across"})) << "what it answered is gone";
+        EXPECT_EQ(threadOf(1), (std::vector<std::string>{"By number", "  Unknown id"}));
+        show(5);
+        h.host->command(r::cmd::kReferenced);
+        EXPECT_EQ(subject(), "Twice A") << "To twice names it by its id";
+        EXPECT_EQ(threadOf(6), (std::vector<std::string>{"Loop Y", "  Loop X"}));
+        h.restart();  // as the files now are
+        h.host->command(r::cmd::kOther);
+    }
+    EXPECT_TRUE(h.ui.allAnswersUsed());
+}
+
+TEST_F(ThreadsById, TrashDeletesNothingWhenHeadersDatCannotBeRead) {
+    open();
+    const std::string messages = h.home.read("WORK/MESSAGES.DAT");
+    const std::string headers = h.home.read("WORK/HEADERS.DAT");
+    h.files.refuseReading("HEADERS.DAT");
+    show(0);
+    h.ui.answer(platform::answer::kYes);
+    h.host->command(r::ctl::kTrash);
+    ASSERT_EQ(h.ui.boxTexts().size(), 2u);
+    EXPECT_EQ(h.ui.boxTexts()[1].substr(0, 38), "The message could not be deleted from\r");
+    EXPECT_NE(h.ui.boxTexts()[1].find("HEADERS.DAT"), std::string::npos);
+    EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), messages);
+    EXPECT_EQ(h.home.read("WORK/HEADERS.DAT"), headers);
+    EXPECT_EQ(subject(), "Root");
+}
+
 TEST(ThreadLinks, ACircleOfReferencesEndsAndEachMessageIsListedOnce) {
     packet::MessageIndex index;
     const auto add = [&index](std::uint16_t conference, std::uint32_t number, std::uint32_t reference) {
