@@ -221,6 +221,10 @@ bool MainWindow::openSource(const std::string& name, packet::SourceKind kind, co
     return m_reader->openSource(name, kind, file);
 }
 
+void MainWindow::twitsChanged() {
+    m_reader->twitsChanged();
+}
+
 void MainWindow::showPacketInformation() {
     m_reader->showPacketInformation();
 }

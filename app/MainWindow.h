@@ -94,6 +94,7 @@ class MainWindow final : public platform::WindowEvents,
     void showWindow() override { m_host.show(); }
     void makeWorkingDirectories() override;
     void loadCurrentMessage() override;
+    void twitsChanged() override;
     void showPacketInformation() override;
     void applySelectionMode() override;
     void wordListCheck() override;

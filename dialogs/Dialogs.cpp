@@ -3,6 +3,7 @@
 #include "dialogs/CharacterPicker.h"
 #include "dialogs/ColorsDialog.h"
 #include "dialogs/SystemDialog.h"
+#include "dialogs/TwitsDialog.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/HelpViewer.h"
 #include "resources/Cues.h"
@@ -47,6 +48,11 @@ void bind(platform::CommandTable& commands, packet::RunState& run, const platfor
         cues.play(r::cue::kSetupSystem);
         SystemDialog dialog(services, run.paths.home());
         services.ui.execute(dialog);
+    });
+    commands.on(r::cmd::kSetupTwits, [&run, services, &cues, &host] {
+        cues.play(r::cue::kSetupTwits);
+        TwitsDialog dialog(services, run.paths.home());
+        if (services.ui.execute(dialog) == platform::Dialog::kOk) host.twitsChanged();
     });
     commands.on(r::cmd::kCharacterPicker, [services, &cues, &window] {
         cues.play(r::cue::kCharacterPicker);

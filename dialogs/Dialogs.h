@@ -9,7 +9,7 @@
 
 namespace dialogs {
 
-// Setup, System and Setup, Colors; View, Character Picker; the Help menu.
+// Setup, System, Setup, Twits and Setup, Colors; View, Character Picker; the Help menu.
 void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
           platform::CuePlayer& cues, platform::WindowHost& window, DialogsHost& host);
 

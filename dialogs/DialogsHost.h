@@ -8,6 +8,8 @@ class DialogsHost {
     virtual ~DialogsHost() = default;
     // Reads and shows the current message again, as after a move.
     virtual void loadCurrentMessage() = 0;
+    // The twit list has changed: what it screens out is worked out again.
+    virtual void twitsChanged() = 0;
 };
 
 }  // namespace dialogs

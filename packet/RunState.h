@@ -177,6 +177,8 @@ class ReaderState {
         int length = 0;
     };
     std::vector<WordMark> wordMarks;
+    // How many messages of the source the twit list screens out; the header panel tells.
+    Index twitsHidden = 0;
 
     // 1 for the first entry of the current view (the personal view or all messages).
     Index position() const { return m_position; }

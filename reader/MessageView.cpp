@@ -104,6 +104,10 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     // Beside the longest status text.
     if (state.current.seen != CurrentMessage::Seen::Unmarked)
         value(kSeenX, 49, state.current.seen == CurrentMessage::Seen::New ? "New" : "Read");
+    if (state.twitsHidden > 0) {
+        const std::string hidden = std::to_string(state.twitsHidden) + " twits hidden";
+        value(kTwitsRight - static_cast<int>(hidden.size()) * platform::Canvas::kCellWidth, kTwitsY, hidden);
+    }
 }
 
 int colourLineCount(const platform::EditArea& area) {

@@ -23,6 +23,9 @@ inline constexpr platform::Rect kColourArea{0, 67, 573, 412};
 inline constexpr int kColourLines = 28;
 // Where the header panel says "New" or "Read", after "Private, Unread" at 365.
 inline constexpr int kSeenX = 365 + 17 * 8;
+// "n twits hidden" ends at the panel's right edge, in the row above the status.
+inline constexpr int kTwitsRight = kPanel.right - 4;
+inline constexpr int kTwitsY = 35;
 inline constexpr int kColourColumns = 70;
 inline constexpr int kColourLeft = 6;
 inline constexpr int kColourTop = 71;

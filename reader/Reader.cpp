@@ -328,12 +328,22 @@ void Reader::viewOther() {
     loadCurrentMessage();
 }
 
+platform::ListIndex Reader::shownFrom(platform::ListIndex from, int step) const {
+    const packet::ReaderState& st = m_run.reader;
+    const platform::ListIndex count = st.personalView() ? st.personalCount() : st.messageCount();
+    for (platform::ListIndex e = from; e >= 0 && e < count; e += step) {
+        if (!m_twits.screened(m_run.lists.index.ordinal(st.personalView(), e))) return e;
+    }
+    return -1;
+}
+
 void Reader::next() {
     packet::ReaderState& st = m_run.reader;
+    const platform::ListIndex to = shownFrom(st.entry() + 1, 1);
     if (!st.personalView()) {
-        if (st.position() < st.messageCount()) {
+        if (to >= 0) {
             if (!mayReplaceText()) return;
-            st.goTo(st.entry() + 1);
+            st.goTo(to);
             loadCurrentMessage();
         } else {
             m_cues.play(cue::kEndOfList);
@@ -342,12 +352,13 @@ void Reader::next() {
     }
     // Either way another message comes up.
     if (!mayReplaceText()) return;
-    if (st.position() < st.personalCount()) {
-        st.goTo(st.entry() + 1);
+    if (to >= 0) {
+        st.goTo(to);
         loadCurrentMessage();
         return;
     }
     st.switchView(false);
+    st.goTo(std::max<platform::ListIndex>(shownFrom(0, 1), 0));
     m_cues.play(cue::kEndOfList);
     m_services.ui.messageBox("End of personal messages.", "Quorvale", Buttons::Ok);
     loadCurrentMessage();
@@ -377,9 +388,10 @@ void Reader::nextUnread() {
 
 void Reader::last() {
     packet::ReaderState& st = m_run.reader;
-    if (st.position() > 1) {
+    const platform::ListIndex to = shownFrom(st.entry() - 1, -1);
+    if (to >= 0) {
         if (!mayReplaceText()) return;
-        st.goTo(st.entry() - 1);
+        st.goTo(to);
         loadCurrentMessage();
     } else {
         m_cues.play(cue::kEndOfList);
@@ -410,7 +422,13 @@ void Reader::viewEditBox(std::optional<platform::Point> clickedAt) {
 }
 
 void Reader::paintHeaderPanel() {
+    m_run.reader.twitsHidden = m_twits.hidden();
     view::paintHeaderPanel(m_window.canvas(), m_run.reader);
+}
+
+void Reader::twitsChanged() {
+    m_twits.reload();
+    paintHeaderPanel();
 }
 
 void Reader::paintColourView() {

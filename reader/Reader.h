@@ -12,6 +12,7 @@
 #include "platform/EditArea.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
+#include "reader/TwitScreen.h"
 
 namespace reader {
 
@@ -21,7 +22,7 @@ class Reader {
   public:
     Reader(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
            platform::WindowHost& window)
-        : m_run(run), m_services(services), m_cues(cues), m_window(window) {}
+        : m_run(run), m_services(services), m_cues(cues), m_window(window), m_twits(run, services.files) {}
 
     // The views, the navigation, the packet information and the three lists.
     void bind(platform::CommandTable& commands);
@@ -39,7 +40,7 @@ class Reader {
     void goToConference();
     void goToMessage();
 
-    // Navigation.
+    // Navigation. Next and Last step over the messages the twit list screens out.
     void viewPersonal();
     void viewOther();
     void next();
@@ -62,6 +63,9 @@ class Reader {
 
     void showPacketInformation();
 
+    // The twits dialog has changed the twit list: the marks and the panel follow it.
+    void twitsChanged();
+
   private:
     // A message of ANSI or PCBoard colour, as the terminal shows it, and the text the message
     // area was given for it.
@@ -72,6 +76,9 @@ class Reader {
     };
     // The art of the message shown, while the message area still holds its text.
     const Art* artShown();
+    // The first entry of the current view from `from` on, stepping by `step`, that no twit
+    // screens out; -1 when there is none before the end of the view.
+    platform::ListIndex shownFrom(platform::ListIndex from, int step) const;
     // Sets the read mark of the message just read (inbox only) and keeps what it was.
     void noteRead(platform::ListIndex ordinal);
     platform::EditArea& area() { return m_window.editArea(); }
@@ -89,6 +96,7 @@ class Reader {
     packet::Graphics m_graphics = packet::Graphics::None;
     // The sources whose ANSI and PCBoard boxes have been shown.
     std::set<std::string> m_toldAnsi, m_toldPcBoard;
+    TwitScreen m_twits;
 };
 
 }  // namespace reader

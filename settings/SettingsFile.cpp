@@ -66,26 +66,34 @@ void SettingsFile::erase(std::string_view name) {
     std::erase_if(m_entries, [&](const Entry& e) { return e.first == name; });
 }
 
+std::optional<std::string> readHomeFile(platform::Files& files, const std::string& home,
+                                        std::string_view name, std::string& why) {
+    const auto path = files.lookup(home, name);
+    if (!path) return std::string();
+    auto bytes = platform::readWhole(files, *path, why);
+    if (!bytes) why = "Cannot read " + *path + ": " + why;
+    return bytes;
+}
+
+bool writeHomeFile(platform::Files& files, const std::string& home, std::string_view name,
+                   std::string_view bytes, std::string& why) {
+    const auto found = files.lookup(home, name);
+    const std::string path = found ? *found : platform::joinPath(home, name);
+    if (platform::writeWhole(files, path, bytes, why)) return true;
+    why = "Cannot write " + path + ": " + why;
+    return false;
+}
+
 std::optional<SettingsFile> loadSettingsFile(platform::Files& files, const std::string& home,
                                              std::string_view name, std::string& why) {
-    const auto path = files.lookup(home, name);
-    if (!path) return SettingsFile{};
-    const auto bytes = platform::readWhole(files, *path, why);
-    if (!bytes) {
-        why = "Cannot read " + *path + ": " + why;
-        return std::nullopt;
-    }
+    const auto bytes = readHomeFile(files, home, name, why);
+    if (!bytes) return std::nullopt;
     return SettingsFile::parse(*bytes);
 }
 
 bool saveSettingsFile(platform::Files& files, const std::string& home, std::string_view name,
                       const SettingsFile& settings, std::string& why) {
-    // The file found under another case is the one replaced, so that no second copy appears.
-    const auto found = files.lookup(home, name);
-    const std::string path = found ? *found : platform::joinPath(home, name);
-    if (platform::writeWhole(files, path, settings.bytes(), why)) return true;
-    why = "Cannot write " + path + ": " + why;
-    return false;
+    return writeHomeFile(files, home, name, settings.bytes(), why);
 }
 
 }  // namespace settings

@@ -36,11 +36,18 @@ class SettingsFile {
     std::vector<Entry> m_entries;
 };
 
-// The file of that name in the home directory, its name looked up ignoring case: empty
-// settings when it is missing; nullopt (and `why`) when it cannot be read.
+// Our own small files in the home directory, their names looked up ignoring case. The bytes
+// of one: empty when it is missing; nullopt (and `why`) when it cannot be read.
+std::optional<std::string> readHomeFile(platform::Files& files, const std::string& home,
+                                        std::string_view name, std::string& why);
+// Written whole through a temporary file: on a failure the old file stays as it was. The file
+// found under another case is the one replaced, so that no second copy appears.
+bool writeHomeFile(platform::Files& files, const std::string& home, std::string_view name,
+                   std::string_view bytes, std::string& why);
+
+// The settings file of that name in the home directory (empty settings when it is missing).
 std::optional<SettingsFile> loadSettingsFile(platform::Files& files, const std::string& home,
                                              std::string_view name, std::string& why);
-// Written whole through a temporary file: on a failure the old file stays as it was.
 bool saveSettingsFile(platform::Files& files, const std::string& home, std::string_view name,
                       const SettingsFile& settings, std::string& why);
 

@@ -193,6 +193,6 @@ inline constexpr std::array kAboutControls{
 };
 inline constexpr DialogTemplate kAbout{"ABOUT", "About...", {40, 40, 150, 82}, kAboutControls};
 
-inline constexpr std::array kDialogsTemplates{&kColors, &kAscii, &kSystem, &kAbout};
+inline constexpr std::array kDialogsTemplates{&kColors, &kAscii, &kSystem, &kTwits, &kAbout};
 
 }  // namespace resources

@@ -11,6 +11,7 @@
 #include "dialogs/CharacterPicker.h"
 #include "dialogs/ColorsDialog.h"
 #include "dialogs/SystemDialog.h"
+#include "dialogs/TwitsDialog.h"
 #include "folders/FolderDialog.h"
 #include "packet/Loader.h"
 #include "platform/CommonDialogs.h"
@@ -87,6 +88,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"ASCII", [&] { return std::make_unique<dialogs::CharacterPicker>(h.ui, h.host->edit()); }},
         {"SYSTEM", [&] { return std::make_unique<dialogs::SystemDialog>(services, run.paths.home()); }},
         {"GROUPS", [&] { return std::make_unique<conferences::GroupsDialog>(run, services); }},
+        {"TWITS", [&] { return std::make_unique<dialogs::TwitsDialog>(services, run.paths.home()); }},
         // The about dialog is one of no class of its own.
         {"ABOUT", [] { return std::make_unique<platform::Dialog>("ABOUT"); }},
     };
