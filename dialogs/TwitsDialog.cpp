@@ -10,8 +10,8 @@ using settings::Twit;
 using settings::TwitKind;
 
 namespace {
-// A header field holds 25 characters: a longer text could never match one.
-constexpr int kTextCapacity = 26;
+// As long as the longest field a message may carry (a long QWKE subject, say).
+constexpr int kTextCapacity = static_cast<int>(settings::TwitList::kTextMax) + 1;
 }  // namespace
 
 TwitsDialog::TwitsDialog(const platform::Services& services, std::string home)

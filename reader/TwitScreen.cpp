@@ -50,8 +50,15 @@ void TwitScreen::refresh() const {
     for (platform::ListIndex i = 0; i < index.size(); ++i) {
         const unsigned char* record = in.at(index[i].offset(), h::kSize);
         if (!record) break;
-        if (m_twits.screens(h::fieldView(record, h::kTo), h::fieldView(record, h::kFrom),
-                            h::fieldView(record, h::kSubject))) {
+        // A field longer than the header holds is looked at whole, as the panel shows it.
+        const packet::LongFields longs =
+            index[i].has(packet::flag::kLongFields) ? index.longFields(i) : packet::LongFields{};
+        const auto field = [&](packet::LongFields::Field f, h::Field inHeader) {
+            return longs.text[f].empty() ? h::fieldView(record, inHeader) : longs.text[f];
+        };
+        if (m_twits.screens(field(packet::LongFields::kTo, h::kTo),
+                            field(packet::LongFields::kFrom, h::kFrom),
+                            field(packet::LongFields::kSubject, h::kSubject))) {
             m_screened[static_cast<std::size_t>(i)] = true;
             ++m_hidden;
         }

@@ -53,7 +53,7 @@ TEST_F(TwitsDialog, AddEraseAndContinueKeepTheListInQvTwt) {
         d.clicked(r::kTwitsAdd);  // no kind checked
         h.ui.onDialog("INPUT", [](Dialog& in) {
             EXPECT_EQ(in.control(r::kInputPrompt).text(), "Name or subject to screen out:");
-            EXPECT_EQ(in.control(r::kInputEdit).limit(), 25);
+            EXPECT_EQ(in.control(r::kInputEdit).limit(), 255);
             in.edited(r::kInputEdit, "  bob byte ");
             in.clicked(r::kIdOk);
         });

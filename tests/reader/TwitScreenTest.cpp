@@ -117,3 +117,24 @@ TEST_F(Twits, EverySourceIsScreenedOnItsOwn) {
     EXPECT_EQ(marks(), (std::vector<platform::ListMark>{kNone, kNone}));
     EXPECT_EQ(h.window().run().reader.twitsHidden, 0);
 }
+
+TEST_F(Twits, ASubjectLongerThanTheHeaderIsLookedAtWhole) {
+    // A QWKE subject line at the top of the body gives the whole subject.
+    const auto longSubject = [](const std::string& subject) {
+        Msg m = from("JIM");
+        m.subject = subject.substr(0, 25);
+        std::string bytes = encode(m).substr(0, 128);
+        std::string body = "Subject: " + subject + "\xE3\xE3Hello.\xE3";
+        body.resize(128, ' ');
+        bytes += body;
+        bytes.replace(116, 6, "2     ");
+        return bytes;
+    };
+    h.home.write("qv.twt", "S The first twenty-five characters and then spam\n");
+    h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE", {{"0", "Main"}}));
+    h.home.write("WORK/MESSAGES.DAT",
+                 messageFile({}) + longSubject("The first twenty-five characters and then spam, spam") +
+                     longSubject("The first twenty-five characters and then ham"));
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(marks(), (std::vector<platform::ListMark>{kScreened, kNone}));
+}
