@@ -12,8 +12,8 @@ bool SettingsFile::validName(std::string_view name) {
     });
 }
 
-SettingsFile SettingsFile::parse(std::string_view bytes) {
-    SettingsFile file;
+std::vector<std::string_view> ownLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -21,10 +21,21 @@ SettingsFile SettingsFile::parse(std::string_view bytes) {
         std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+SettingsFile SettingsFile::parse(std::string_view bytes) {
+    SettingsFile file;
+    for (const std::string_view line : ownLines(bytes)) {
         if (line.find('\0') != std::string_view::npos) continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos || !validName(line.substr(0, eq))) continue;
-        file.m_entries.emplace_back(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+        // As set() keeps them: a value ends before a line break of any kind.
+        const std::string_view value = line.substr(eq + 1);
+        file.m_entries.emplace_back(std::string(line.substr(0, eq)),
+                                    std::string(value.substr(0, value.find('\r'))));
     }
     return file;
 }

@@ -13,7 +13,8 @@ namespace settings {
 // A small text file of our own settings, one "name=value" a line (LF ends; CR LF is read too).
 // Settings it does not know are kept in their order and written back as they were, so that
 // a setting written by a newer part of the program survives an older one's save; a line that
-// is not of that form (no name, no "=", a zero byte) is ignored and not written back.
+// is not of that form (no name, no "=", a zero byte) is ignored and not written back. A value
+// ends before a CR.
 class SettingsFile {
   public:
     using Entry = std::pair<std::string, std::string>;
@@ -35,6 +36,10 @@ class SettingsFile {
   private:
     std::vector<Entry> m_entries;
 };
+
+// The lines of one of our own files: LF ends a line, a CR before it is dropped, and a last line
+// without an end counts.
+std::vector<std::string_view> ownLines(std::string_view bytes);
 
 // Our own small files in the home directory, their names looked up ignoring case. The bytes
 // of one: empty when it is missing; nullopt (and `why`) when it cannot be read.

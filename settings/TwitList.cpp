@@ -15,19 +15,13 @@ bool isKind(char c) {
 std::string twitText(std::string_view text) {
     std::size_t first = 0;
     while (first < text.size() && text[first] == ' ') ++first;
-    text = platform::text::withoutTrailingBlanks(text.substr(first));
-    return std::string(text.substr(0, TwitList::kTextMax));
+    // Cut before the blanks go, so that a cut never leaves one at the end.
+    return std::string(platform::text::withoutTrailingBlanks(text.substr(first, TwitList::kTextMax)));
 }
 
 TwitList TwitList::parse(std::string_view bytes) {
     TwitList list;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (const std::string_view line : ownLines(bytes)) {
         if (line.size() < 3 || !isKind(line[0]) || line[1] != ' ') continue;
         if (line.find('\0') != std::string_view::npos) continue;
         list.add({static_cast<TwitKind>(line[0]), std::string(line.substr(2))});

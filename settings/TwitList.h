@@ -48,7 +48,7 @@ class TwitList {
     std::vector<Twit> m_entries;
 };
 
-// Trimmed of blanks at both ends and cut to the longest text kept.
+// Cut to the longest text kept and trimmed of blanks at both ends.
 std::string twitText(std::string_view text);
 
 // The list of "qv.twt": empty when the file is missing; nullopt (and `why`) when it cannot be read.

@@ -82,3 +82,11 @@ TEST(TwitList, KeptInQvTwtAndAFailedSaveLeavesTheFileAsItWas) {
     home.makeDir("other/qv.twt");
     EXPECT_FALSE(settings::loadTwits(files, other, why)) << "a file that cannot be read";
 }
+
+TEST(TwitList, ATextCutToItsLengthEndsWithoutABlankAndReadsBackTheSame) {
+    const std::string text = std::string(254, 'x') + " and more";
+    TwitList l;
+    ASSERT_TRUE(l.add({TwitKind::From, text}));
+    EXPECT_EQ(l.entries()[0].text, std::string(254, 'x'));
+    EXPECT_EQ(TwitList::parse(l.bytes()).entries(), l.entries());
+}
