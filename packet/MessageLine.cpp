@@ -22,12 +22,17 @@ std::string initials(std::string_view name, platform::Encoding encoding) {
 }
 
 std::string messageLine(std::string_view from, std::string_view to, std::string_view subject) {
+    std::string line;
+    appendMessageLine(line, from, to, subject);
+    return line;
+}
+
+void appendMessageLine(std::string& out, std::string_view from, std::string_view to,
+                       std::string_view subject) {
     const std::string_view f = upToSecondBlank(from);
     const std::string_view t = upToSecondBlank(to);
-    std::string line;
-    line.reserve(f.size() + t.size() + subject.size() + 6);
-    line.append(f).append(" > ").append(t).append(" : ").append(subject);
-    return line;
+    out.reserve(out.size() + f.size() + t.size() + subject.size() + 6);
+    out.append(f).append(" > ").append(t).append(" : ").append(subject);
 }
 
 namespace {

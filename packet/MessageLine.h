@@ -15,12 +15,11 @@ std::string_view upToSecondBlank(std::string_view name);
 // character is all of its bytes.
 std::string initials(std::string_view name, platform::Encoding encoding = platform::Encoding::Cp437);
 
-// The longest message line: two names and a subject of a header field's 25 bytes, and the two
-// separators.
-inline constexpr std::size_t kMostLineBytes = 25 + 3 + 25 + 3 + 25;
-
 // One entry of the message list: From part, " > ", To part, " : ", the Subject as stored.
 std::string messageLine(std::string_view from, std::string_view to, std::string_view subject);
+// The same, written at the end of `out`.
+void appendMessageLine(std::string& out, std::string_view from, std::string_view to,
+                       std::string_view subject);
 
 // Whether a To field holds the user's name as whole words: the name occurs in it, ignoring
 // case, with no letter or digit right before or after it.

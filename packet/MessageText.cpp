@@ -67,10 +67,17 @@ QwkeLines qwkeLines(const std::vector<std::string>& bodyLines, platform::Encodin
         encoding);
 }
 
-QwkeLines qwkeLinesOf(std::string_view body, platform::Encoding encoding) {
-    if (body.empty()) return {};
+namespace {
+// Whether a body may begin with a "To: ", "From: " or "Subject: " line.
+bool startsQwkeLine(std::string_view body) {
+    if (body.empty()) return false;
     const char c = static_cast<char>(body[0] | 0x20);
-    if (c != 't' && c != 'f' && c != 's') return {};
+    return c == 't' || c == 'f' || c == 's';
+}
+}  // namespace
+
+QwkeLines qwkeLinesOf(std::string_view body, platform::Encoding encoding) {
+    if (!startsQwkeLine(body)) return {};
     // A line ends at the separator or at an LF (a CR before it dropped), whichever the body uses.
     std::size_t at = 0;
     return readQwke(
@@ -132,6 +139,8 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
     // The board's word first; a body is looked at only where it says nothing.
     const bool utf8Body = section && section->utf8Given ? section->utf8 : detectUtf8 && isUtf8Body(body);
     if (utf8Body) out.encoding = platform::Encoding::Utf8;
+    // Most messages have neither: the scan asks this of each one.
+    if (!section && !startsQwkeLine(body)) return out;
     const QwkeLines qwke = qwkeLinesOf(body, out.encoding);
     static constexpr std::array<h::Field, 3> kFields{h::kTo, h::kFrom, h::kSubject};
     for (std::size_t i = 0; i < 3; ++i) {

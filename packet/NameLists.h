@@ -1,37 +1,28 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "packet/MessageIndex.h"
-#include "platform/Files.h"
+#include "packet/FieldTexts.h"
+#include "packet/MessageLines.h"
 #include "platform/ListModel.h"
 
 namespace packet {
 
 // The names and subjects lists (536, 537) hold the To and From names and the subjects of the
 // first file scanned in a run. Only the query and Send Message dialogs read them, so they are
-// made when first asked for, not by the scan: the first scan hands over its file, which stays
-// open until then, so that they come from that file even when it has since been replaced.
+// made when first asked for, from the distinct texts that the message list keeps: at the
+// latest before those are let go for the next file.
 class NameLists {
   public:
-    // The first scan's file, how many messages it listed, and what its index knows of their
-    // texts (long To, From and Subject, UTF-8), which the lists use too.
-    void keep(std::shared_ptr<platform::InFile> file, std::int64_t messages, const MessageIndex& index);
-    // Adds to the lists the names and subjects of the file kept, once, and lets the file go.
+    // The first scan is done: the texts the lines hold now are its own.
+    void keep(const MessageLines& lines);
+    // Adds to the lists the names and subjects of the first scan, once.
     // A reader of the lists may be one that only reads (const): to it they were always there.
-    void fill(platform::ListModel& names, platform::ListModel& subjects) const;
-    bool pending() const { return m_file != nullptr; }
+    void fill(const MessageLines& lines, platform::ListModel& names, platform::ListModel& subjects) const;
+    bool pending() const { return m_pending; }
 
   private:
-    mutable std::shared_ptr<platform::InFile> m_file;
-    std::int64_t m_messages = 0;
-    mutable std::vector<bool> m_utf8;  // by ordinal
-    mutable LongTable m_long;
+    mutable bool m_pending = false;
+    FieldTexts::Id m_names = 0;
+    FieldTexts::Id m_subjects = 0;
 };
 
 }  // namespace packet

@@ -19,13 +19,14 @@ void Paths::set(int index, std::string_view text) {
 }
 
 HeaderLists::HeaderLists(const ListModels& models) : ListModels(models) {
+    messages.showSource(&lines);
     offsets.showSource(&index.offsetTexts());
     personal.showSource(&index.personalTexts());
     firstMessages.showSource(&index.conferenceTexts());
 }
 
 HeaderLists::~HeaderLists() {
-    for (platform::ListModel* l : {&offsets, &personal, &firstMessages}) l->showSource(nullptr);
+    for (platform::ListModel* l : {&messages, &offsets, &personal, &firstMessages}) l->showSource(nullptr);
 }
 
 platform::ListMark UnreadLines::markAt(platform::ListIndex entry) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "packet/MessageIndex.h"
+#include "packet/MessageLines.h"
 #include "packet/NameLists.h"
 #include "packet/ReadMarks.h"
 #include "platform/Encoding.h"
@@ -229,12 +230,14 @@ struct HeaderLists : ListModels {
     HeaderLists& operator=(const HeaderLists&) = delete;
 
     MessageIndex index;
+    // The message list (534) shows these, made when asked for.
+    MessageLines lines;
     // Beside each entry of the source list: the file of a folder, empty for INBOX and OUTBOX.
     std::vector<std::string> sourceFiles;
     // Made when first asked for, from the first file scanned in the run.
     NameLists pendingNames;
     // The names and subjects lists, made if the first scan left them to be made.
-    void fillNameLists() const { pendingNames.fill(names, subjects); }
+    void fillNameLists() const { pendingNames.fill(lines, names, subjects); }
 };
 
 // The byte that ends every line of a message body.

@@ -63,8 +63,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     const auto most = static_cast<std::size_t>(size / h::kBlockSize);
     MessageIndex& index = m_lists.index;
     index.reserve(static_cast<std::size_t>(index.size()) + most);
-    m_lists.messages.reserve(static_cast<std::size_t>(m_lists.messages.count()) + most,
-                             m_lists.messages.textBytes() + most * kMostLineBytes);
+    m_lists.lines.reserve(static_cast<std::size_t>(m_lists.lines.count()) + most);
 
     MessageWalk walk(in);
     MessageWalk::Message m;
@@ -82,14 +81,21 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                                     static_cast<std::size_t>(m.length() - h::kSize));
         const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
         const MessageTexts texts = messageTexts(rec, body, section, extras.detectUtf8 || section != nullptr);
-        const auto shown = [&](LongFields::Field f, h::Field field) {
-            const std::string_view l = texts.text[static_cast<std::size_t>(f)];
-            return l.empty() ? h::fieldView(rec, field) : l;
-        };
-        const std::string_view to = shown(LongFields::kTo, h::kTo);
-        const std::string_view from = shown(LongFields::kFrom, h::kFrom);
-        const std::string_view subject = shown(LongFields::kSubject, h::kSubject);
         const bool utf8 = texts.encoding == platform::Encoding::Utf8;
+        // Each text as the line shows it: the long one where there is one, else the header's
+        // field, which lies in the 128-byte record with at least 32 bytes after its start.
+        MessageLines::Shown line;
+        const h::Field fields[] = {h::kTo, h::kFrom, h::kSubject};
+        for (std::size_t f = 0; f < 3; ++f) {
+            const std::string_view l = texts.text[f];
+            line.inRecord[f] = l.empty();
+            line.text[f] = l.empty() ? h::fieldView(rec, fields[f]) : std::string_view(l);
+            line.encoding[f] = utf8 || (!l.empty() && ((texts.utf8 >> f) & 1u) != 0)
+                                   ? platform::Encoding::Utf8
+                                   : platform::Encoding::Cp437;
+        }
+        line.line = utf8 || texts.utf8 != 0 ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+        const std::string_view to = line.text[LongFields::kTo];
 
         const int conference = h::conference(rec);
         if (conference != previousConference) {
@@ -111,9 +117,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                 if (numberIndex[c] >= 0) listed[c] = true;
             }
         }
-        m_lists.messages.append(
-            {upToSecondBlank(from), " > ", upToSecondBlank(to), " : ", subject},
-            utf8 || texts.utf8 != 0 ? platform::Encoding::Utf8 : platform::Encoding::Cp437);
+        m_lists.lines.add(line);
         MessageRecord record;
         record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
         record.blocks = static_cast<std::uint32_t>(m.blocks);
@@ -135,7 +139,8 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     result.readError = walk.readError();
     const std::int64_t pos = walk.position();
     drawBar(pos > size ? size : pos);
-    if (firstScan) m_lists.pendingNames.keep(file, count, index);
+    m_lists.lines.flush();
+    if (firstScan) m_lists.pendingNames.keep(m_lists.lines);
 
     // The last message scanned stays behind as the current message.
     if (lastHeader >= 0) {
@@ -180,9 +185,11 @@ std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKin
 
 void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
     lists.conferences.clear();
-    lists.messages.clear();
+    // The first scan's names and subjects are made before its texts go.
+    lists.fillNameLists();
+    lists.lines.clear();
     lists.index.clear();
-    for (platform::ListModel* view : {&lists.firstMessages, &lists.offsets, &lists.personal})
+    for (platform::ListModel* view : {&lists.messages, &lists.firstMessages, &lists.offsets, &lists.personal})
         view->setSelection(-1);
     state.reset();
 }

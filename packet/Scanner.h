@@ -45,8 +45,8 @@ class Scanner {
 
     Scanner(HeaderLists& lists, ReaderState& state) : m_lists(lists), m_state(state) {}
 
-    // `userName` decides which messages count personal mail finds later.
-    // The first scan of a run keeps the file for the names and subjects lists (NameLists).
+    // `userName` decides which messages count personal mail finds later. The file is read
+    // during the call only: nothing listed needs it afterwards.
     ScanResult scan(std::shared_ptr<platform::InFile> file, std::string_view userName,
                     const Progress& progress, const ScanExtras& extras = {});
 

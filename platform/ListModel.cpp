@@ -181,41 +181,6 @@ void ListModel::clear() {
     notify(Change::Reset, -1);
 }
 
-void ListModel::reserve(std::size_t entries, std::size_t bytes) {
-    requireOwnEntries();
-    m_entries.reserve(entries);
-    m_chars.reserve(bytes);
-}
-
-ListIndex ListModel::append(std::initializer_list<std::string_view> parts, Encoding encoding) {
-    requireOwnEntries();
-    std::size_t length = 0;
-    bool ours = false;
-    for (std::string_view p : parts) {
-        length += p.size();
-        ours = ours ||
-               (!m_chars.empty() && p.data() >= m_chars.data() && p.data() < m_chars.data() + m_chars.size());
-    }
-    // A part taken from our own entries would move with the buffer.
-    if (ours) {
-        std::string joined;
-        for (std::string_view p : parts) joined.append(p);
-        return insert(-1, joined, encoding);
-    }
-    if (m_chars.size() + length > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("a list holds at most 4 GiB of text");
-    }
-    if (length >= Entry::kUtf8) throw std::length_error("an entry holds at most 2 GiB of text");
-    const Entry e{static_cast<std::uint32_t>(m_chars.size()),
-                  static_cast<std::uint32_t>(length) | (encoding == Encoding::Utf8 ? Entry::kUtf8 : 0u)};
-    for (std::string_view p : parts) m_chars.append(p);
-    m_entries.push_back(e);
-    const auto at = static_cast<ListIndex>(m_entries.size() - 1);
-    if (m_sorted && m_ordered && !inOrderAt(index(at))) m_ordered = false;
-    notify(Change::Inserted, at);
-    return at;
-}
-
 std::string_view ListModel::textAt(ListIndex at) const {
     if (at < 0 || at >= count()) return {};
     if (m_source) {

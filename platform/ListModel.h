@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +48,9 @@ class ListMarks {
 // in byte-wise order ignoring ASCII case (after entries that compare equal); inserting
 // at an index keeps the given place in either kind.
 //
-// The texts live one after another in one buffer, each entry a place in it: a list of a
-// million message lines costs no allocation per line and little more than its bytes.
+// The texts live one after another in one buffer, each entry a place in it: a long list
+// costs no allocation per entry and little more than its bytes. A list far longer than
+// anyone reads shows a source instead, whose texts are made when asked for.
 class ListModel {
   public:
     enum class Change { Reset, Inserted, Removed, Selection, Marks };
@@ -77,13 +77,6 @@ class ListModel {
     void addMany(const std::vector<std::string>& texts, const std::vector<Encoding>& encodings = {});
     bool remove(ListIndex index);
     void clear();
-    // Appends one entry made of these parts one after another, written straight into the
-    // list's text. Returns its index.
-    ListIndex append(std::initializer_list<std::string_view> parts, Encoding encoding = Encoding::Cp437);
-    // Room for this many entries and bytes of text in all, ahead of a long run of appends.
-    void reserve(std::size_t entries, std::size_t bytes);
-    // The bytes of text the list holds, those of removed entries included.
-    std::size_t textBytes() const { return m_chars.size(); }
 
     // Empty for an index out of range. Valid until the list next changes.
     std::string_view textAt(ListIndex index) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "packet/ControlFile.h"
 #include "packet/MessageLine.h"
 #include "platform/DiskFiles.h"
@@ -251,6 +253,11 @@ TEST(Scanner, NamesAskedForAfterLaterScansAreStillTheFirstFilesWhole) {
     s.own.lists.fillNameLists();
     EXPECT_EQ(s.own.names.items(), (std::vector<std::string>{"ALL", "FIRST WRITER"}));
     EXPECT_EQ(s.own.subjects.items(), std::vector<std::string>{"From the first file"});
+    // A second file scanned on top of the first, without a reset, adds none either.
+    Scan appended(messageFile({first}));
+    appended.again(messageFile({later}));
+    appended.own.lists.fillNameLists();
+    EXPECT_EQ(appended.own.names.items(), (std::vector<std::string>{"ALL", "FIRST WRITER"}));
 }
 
 TEST(Scanner, PersonalMailIsCountedByTheWholeToField) {
@@ -282,4 +289,73 @@ TEST(Scanner, ResetEmptiesTheListsOfTheCurrentFileOnly) {
     EXPECT_EQ(s.state.position(), 1);
     EXPECT_EQ(s.state.messageCount(), 0);
     EXPECT_FALSE(s.state.personalView());
+}
+
+namespace {
+std::string line(const std::string& from, const std::string& to, const std::string& subject) {
+    auto field = [](const std::string& t) { return (t + std::string(25, ' ')).substr(0, 25); };
+    return packet::messageLine(field(from), field(to), field(subject));
+}
+}  // namespace
+
+TEST(MessageLines, AreTheLinesOfTheFileAsScannedWhateverBecomesOfIt) {
+    testing_support::TempHome home;
+    Msg anne;
+    anne.from = "ANNE SMITH";
+    anne.subject = "First";
+    Msg bob;
+    bob.from = "BOB";
+    bob.to = "ANNE SMITH";
+    home.write("MESSAGES.DAT", messageFile({anne, bob}));
+    platform::DiskFiles files;
+    std::string why;
+    packet::StandaloneLists own;
+    packet::ReaderState state;
+    packet::Scanner(own.lists, state).scan(files.openRead(home / "MESSAGES.DAT", why), "", {});
+    const std::vector<std::string> scanned{line("ANNE SMITH", "ALL", "First"),
+                                           line("BOB", "ANNE SMITH", "Hello")};
+    // A new packet unpacked over it, then the file cut short where it lies, then gone.
+    Msg carol;
+    carol.from = "CAROL";
+    home.write("NEW.DAT", messageFile({carol, carol, carol}));
+    std::filesystem::rename(home / "NEW.DAT", home / "MESSAGES.DAT");
+    EXPECT_EQ(own.messages.items(), scanned);
+    std::filesystem::resize_file(home / "MESSAGES.DAT", 200);
+    std::filesystem::remove(home / "MESSAGES.DAT");
+    EXPECT_EQ(own.messages.items(), scanned);
+    own.messages.setSelection(1);
+    EXPECT_EQ(own.messages.selectedText(), scanned[1]);
+    packet::resetHeaderLists(own.lists, state);
+    EXPECT_EQ(own.messages.count(), 0);
+    EXPECT_EQ(own.messages.selectedIndex(), -1);
+}
+
+TEST(MessageLines, TwoFilesScannedWithoutAResetEachShowTheirOwn) {
+    Msg first;
+    first.from = "FIRST";
+    Msg second;
+    second.from = "SECOND";
+    second.subject = "Later";
+    Scan s(messageFile({first, first}));
+    s.again(messageFile({second}));
+    EXPECT_EQ(s.own.messages.items(),
+              (std::vector<std::string>{line("FIRST", "ALL", "Hello"), line("FIRST", "ALL", "Hello"),
+                                        line("SECOND", "ALL", "Later")}));
+}
+
+TEST(MessageLines, ManyMessagesKeepTheirLinesAndTheFirstSpellingOfEachName) {
+    std::vector<Msg> msgs(100);
+    for (std::size_t i = 0; i < msgs.size(); ++i) msgs[i].subject = "Subject " + std::to_string(i % 37);
+    msgs[0].from = "bobby";
+    msgs[70].from = "BOBBY";
+    msgs[71].subject = "subject 1";
+    Scan s(messageFile(msgs));
+    ASSERT_EQ(s.own.messages.count(), 100);
+    for (int i = 0; i < 100; ++i) {
+        const Msg& m = msgs[static_cast<std::size_t>(i)];
+        EXPECT_EQ(s.own.messages.textAt(i), line(m.from, m.to, m.subject)) << i;
+    }
+    s.own.lists.fillNameLists();
+    EXPECT_EQ(s.own.names.items(), (std::vector<std::string>{"ALL", "bobby", "SYSOP"}));
+    EXPECT_EQ(s.own.subjects.count(), 37) << "subject 1 after Subject 1 is not listed again";
 }

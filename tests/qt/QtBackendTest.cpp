@@ -13,9 +13,11 @@
 #include <filesystem>
 
 #include "app/MainWindow.h"
+#include "packet/Scanner.h"
 #include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
 #include "platform/InstanceLock.h"
+#include "platform/MemoryFile.h"
 #include "platform/ProgramWait.h"
 #include "platform/qt/OemFont.h"
 #include "platform/qt/QtEditArea.h"
@@ -115,8 +117,11 @@ TEST(QtBackend, ButtonsAndListsReachTheCommandTable) {
     EXPECT_EQ(w.window->messageArea().selection().end, 4);
     // The list's popup opens at once on a million entries: it is a list view of uniform rows.
     auto* list = static_cast<platform::qt::DropList*>(w.host.child(r::ctl::kMessageList));
-    platform::ListModel& model = *w.window->control(r::ctl::kMessageList).list();
-    for (int i = 0; i < 1000; ++i) model.insert(-1, "line " + std::to_string(i));
+    packet::RunState& run = w.window->run();
+    packet::Scanner(run.lists, run.reader)
+        .scan(std::make_shared<platform::MemoryInFile>(
+                  testing_support::messageFile(std::vector<testing_support::Msg>(1000))),
+              "", {});
     list->showPopup();
     EXPECT_TRUE(list->isPopupShown());
     EXPECT_EQ(list->popupView()->model()->rowCount(), 1000);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Encoding.h"
+
+namespace packet {
+
+// The distinct texts of a header field (names, subjects) as a scan meets them, each kept once
+// with its character set and named by a number, in the order of their first arrival. A packet
+// of a million messages has some thousands of names and subjects, so a message costs its
+// numbers, not its texts.
+class FieldTexts {
+  public:
+    using Id = std::uint32_t;
+    // A text of at most this many bytes (a header field's 25) is all in its probe.
+    static constexpr std::size_t kKey = 25;
+
+    // A text hashed, and its slot on its way from memory: the fields of many messages are
+    // prepared before they are added, so that their lookups wait on memory together.
+    struct Probe {
+        std::uint64_t key[3];
+        std::uint64_t hash;
+        std::uint8_t last;
+        std::uint8_t length;
+        std::uint8_t utf8;
+    };
+    // `readable` says that 32 bytes may be read from the text's start (a field inside a header
+    // record), which spares a copy.
+    Probe prepare(std::string_view text, platform::Encoding encoding, bool readable = false) const {
+        Probe p;
+        prepare(p, text, encoding, readable);
+        return p;
+    }
+    void prepare(Probe& probe, std::string_view text, platform::Encoding encoding,
+                 bool readable = false) const;
+    // The number of the text prepared, byte for byte and in its character set; a text met for
+    // the first time gets the next one. A longer text than kKey bytes is given again as `text`.
+    Id add(const Probe& probe, std::string_view text = {});
+
+    std::string_view text(Id id) const {
+        return {m_chars.data() + m_starts[id], static_cast<std::size_t>(m_starts[id + 1] - m_starts[id])};
+    }
+    platform::Encoding encoding(Id id) const {
+        return m_utf8[id] ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+    }
+    Id size() const { return static_cast<Id>(m_starts.size() - 1); }
+    void clear();
+
+  private:
+    // A slot holds the first 25 bytes of its text, its length and its character set, which
+    // tell a header field apart without a look at the texts; a longer text is compared whole.
+    struct alignas(32) Slot {
+        std::uint64_t key[3];
+        std::uint8_t last;
+        std::uint8_t length;
+        std::uint8_t utf8;
+        std::uint8_t unused;
+        Id idPlusOne;  // 0: a free slot
+    };
+
+    void grow();
+
+    std::string m_chars;
+    std::vector<std::uint32_t> m_starts{0};
+    std::vector<bool> m_utf8;
+    std::vector<Slot> m_slots;
+};
+
+}  // namespace packet

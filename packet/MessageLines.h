@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packet/FieldTexts.h"
+#include "platform/Encoding.h"
+#include "platform/ListModel.h"
+
+namespace packet {
+
+// The message list's lines (534), made when a view, a find or a search asks for one. The
+// scan gives each listed message's To, From and Subject, which are kept once per distinct
+// text: a message costs three numbers beside its index record, and no line of text.
+class MessageLines final : public platform::ListSource {
+  public:
+    // What a message's line shows: its To, From and Subject, each in its character set and
+    // perhaps lying in a header record (32 bytes readable from its start, which spares a copy),
+    // and the character set of the whole line.
+    struct Shown {
+        std::array<std::string_view, 3> text;  // To, From, Subject
+        std::array<platform::Encoding, 3> encoding{};
+        std::array<bool, 3> inRecord{};
+        platform::Encoding line = platform::Encoding::Cp437;
+    };
+
+    // The next message listed. Its fields are looked up while the scan reads the next few
+    // messages, so that the lookups do not wait on memory: the list has it a few messages
+    // later, or once flush() has run.
+    void add(const Shown& shown);
+    void flush();
+    // Room for this many messages in all; what is not used is never touched.
+    void reserve(std::size_t messages) { m_messages.reserve(messages); }
+    // No lines.
+    void clear();
+
+    platform::ListIndex count() const override { return static_cast<platform::ListIndex>(m_messages.size()); }
+    void text(platform::ListIndex entry, std::string& out) const override;
+    std::uint64_t revision() const override { return m_revision; }
+    platform::Encoding encoding(platform::ListIndex entry) const override;
+
+    // The distinct To and From names and the distinct subjects, in the order they came.
+    const FieldTexts& names() const { return m_names; }
+    const FieldTexts& subjects() const { return m_subjects; }
+
+  private:
+    // A message's texts by number; the top bit of `subject` says that its line is UTF-8.
+    struct Fields {
+        FieldTexts::Id to;
+        FieldTexts::Id from;
+        FieldTexts::Id subject;
+    };
+    static constexpr FieldTexts::Id kUtf8Line = 1u << 31;
+    // A message whose fields are on their way: a short text is all in its probe, a longer one
+    // is copied.
+    struct Waiting {
+        std::array<FieldTexts::Probe, 3> probe;
+        std::array<std::string, 3> longText;
+        bool utf8Line = false;
+    };
+
+    void commit(const Waiting& w);
+    static constexpr std::size_t kAhead = 4;
+
+    FieldTexts m_names;
+    FieldTexts m_subjects;
+    std::vector<Fields> m_messages;
+    std::uint64_t m_revision = 0;
+    std::array<Waiting, kAhead> m_waiting;
+    std::size_t m_added = 0;      // messages given to add()
+    std::size_t m_committed = 0;  // of them, those in m_messages
+};
+
+}  // namespace packet
