@@ -24,6 +24,25 @@ StartOptions failure(std::string error) {
     return o;
 }
 
+// Qt's options that take the next argument as their value.
+bool qtOptionWithValue(std::string_view a) {
+    if (a.rfind("--", 0) == 0) a.remove_prefix(1);
+    static constexpr std::string_view kWithValue[] = {
+        "-platform",        "-platformpluginpath",
+        "-platformtheme",   "-plugin",
+        "-qwindowgeometry", "-geometry",
+        "-qwindowicon",     "-icon",
+        "-qwindowtitle",    "-title",
+        "-display",         "-name",
+        "-style",           "-stylesheet",
+        "-session",
+    };
+    for (std::string_view o : kWithValue) {
+        if (a == o) return true;
+    }
+    return false;
+}
+
 // The user's data directory, as the XDG base directory rules name it; empty when unknown.
 std::string xdgDataHome(const char* xdgDataHome, const char* userHome) {
     if (xdgDataHome && xdgDataHome[0] == '/') return xdgDataHome;
@@ -37,8 +56,22 @@ StartOptions parseStartOptions(const std::vector<std::string>& args, const char*
                                const char* userHome) {
     StartOptions o;
     int homes = 0;
+    std::vector<std::string> packets;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+            packets.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (qtOptionWithValue(a)) {
+            ++i;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             o.action = StartOptions::Action::Help;
             return o;
@@ -68,13 +101,22 @@ StartOptions parseStartOptions(const std::vector<std::string>& args, const char*
         }
     }
     if (homes > 1) return failure("give one home directory, with --home or --home-xdg");
+    if (packets.size() > 1) return failure("give one packet to open");
+    if (!packets.empty()) {
+        if (packets.front().empty()) return failure("the packet to open has no name");
+        std::error_code ec;
+        o.packet = fs::absolute(packets.front(), ec).lexically_normal().string();
+        if (ec) return failure(packets.front() + ": " + ec.message());
+    }
     return o;
 }
 
 std::string usageText() {
-    return "Usage: quorvale [--home DIR | --home-xdg]\n"
+    return "Usage: quorvale [--home DIR | --home-xdg] [PACKET]\n"
            "Reads and answers bulletin-board mail offline, from QWK packets.\n"
            "\n"
+           "  PACKET       open this QWK packet: it is copied into the packet directory and\n"
+           "               opened; a Quorvale that runs already is asked to open it\n"
            "  --home DIR   work in DIR (made when missing) instead of the current directory\n"
            "  --home-xdg   work in the quorvale folder of the user's data directory\n"
            "               ($XDG_DATA_HOME/quorvale, else ~/.local/share/quorvale)\n"

@@ -6,8 +6,8 @@
 
 namespace app {
 
-// What the command line asks for. Arguments that are not ours (Qt's own options) are left
-// for Qt.
+// What the command line asks for. Options that are not ours (Qt's own, and the value after
+// those of them that take one) are left for Qt.
 struct StartOptions {
     enum class Action { Run, Help, Version, Fail };
     Action action = Action::Run;
@@ -15,6 +15,8 @@ struct StartOptions {
     std::string home;
     // The home came from --home-xdg: the desktop entry's way, where nobody sees a terminal.
     bool fromDesktop = false;
+    // The packet to open, as an absolute path; empty: none.
+    std::string packet;
     // For Fail: what is wrong.
     std::string error;
 };

@@ -128,9 +128,47 @@ void MainWindow::bindCommands() {
 }
 
 bool MainWindow::setUp() {
+    bool running = false;
+    {
+        Busy busy(*this);
+        running = startUp();
+    }
+    if (running) {
+        m_started = true;
+        takeRequests();
+    }
+    return running;
+}
+
+void MainWindow::openRequested(const std::string& packetPath) {
+    m_requests.push_back(packetPath);
+    takeRequests();
+}
+
+void MainWindow::takeRequests() {
+    if (!m_started || m_busy != 0) return;
+    Busy busy(*this);
+    while (!m_requests.empty() && !m_destroyed && !m_ending) {
+        const std::string path = m_requests.front();
+        m_requests.pop_front();
+        m_host.activate();
+        m_intake->openGivenPacket(path);
+    }
+}
+
+bool MainWindow::startUp() {
     packet::RunState& run = *m_run;
-    // A second copy says so and ends, with nothing else done.
+    // A second copy hands the packet it was given to the copy that runs, and ends; without one,
+    // it says so and ends, with nothing else done.
     if (m_instance.state == platform::InstanceCheck::State::AnotherRuns) {
+        if (!m_requests.empty() && m_runningCopy) {
+            std::string why;
+            if (m_runningCopy->askToOpen(m_requests.front(), why)) return false;
+            m_services.ui.messageBox("Quorvale is already running!\r\nIt could not be asked to open\r\n" +
+                                         m_requests.front() + ":\r\n" + why + ".",
+                                     "Quorvale", Buttons::Ok);
+            return false;
+        }
         m_services.ui.messageBox("Quorvale is already running!", "Quorvale", Buttons::Ok);
         return false;
     }
@@ -185,7 +223,12 @@ bool MainWindow::setUp() {
     m_host.setTitle("Quorvale v" + std::string(resources::kVersion));
     if (!prepareDirectories()) return false;
     removeLeftovers(m_services.files, run.paths);
-    m_intake->startupPacketStep();
+    std::string given;
+    if (!m_requests.empty()) {
+        given = m_requests.front();
+        m_requests.pop_front();
+    }
+    m_intake->startupPacketStep(given);
     return true;
 }
 
@@ -278,7 +321,11 @@ bool MainWindow::mayDiscard() {
 }
 
 void MainWindow::closeRequested() {
-    if (!m_destroyed && !m_ending && mayDiscard()) destroy();
+    {
+        Busy busy(*this);
+        if (!m_destroyed && !m_ending && mayDiscard()) destroy();
+    }
+    takeRequests();
 }
 
 void MainWindow::destroy() {
@@ -300,11 +347,21 @@ void MainWindow::soundEnded(int device) {
 }
 
 void MainWindow::command(int id) {
-    if (!m_destroyed) m_commands.run(id);
+    if (m_destroyed) return;
+    {
+        Busy busy(*this);
+        m_commands.run(id);
+    }
+    takeRequests();
 }
 
 void MainWindow::listSelectionChanged(int id) {
-    if (!m_destroyed) m_commands.runList(id);
+    if (m_destroyed) return;
+    {
+        Busy busy(*this);
+        m_commands.runList(id);
+    }
+    takeRequests();
 }
 
 void MainWindow::mousePressed(platform::MouseButton button, platform::Point at) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/Control.h"
 #include "platform/CuePlayer.h"
 #include "platform/InstanceLock.h"
+#include "platform/OpenRequests.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
@@ -31,6 +33,7 @@ namespace app {
 // sequence, binds each subsystem's commands and dispatches the desktop's events to them.
 class MainWindow final : public platform::WindowEvents,
                          public platform::SoundListener,
+                         public platform::OpenRequestListener,
                          private packet::IntakeHost,
                          private reply::ComposeHost,
                          private folders::FolderHost,
@@ -49,6 +52,8 @@ class MainWindow final : public platform::WindowEvents,
     // Where Quorvale's own cue sounds lie; without it a cue file missing from the home directory
     // stays silent.
     void setOwnSounds(std::string directory) { m_cues.setOwnSounds(std::move(directory)); }
+    // The copy that runs already, which a second copy hands the packet it was given to.
+    void setRunningCopy(platform::RunningCopy* running) { m_runningCopy = running; }
     // The start-up sequence. False when this copy must end at once (another one runs).
     bool setUp();
     // The exit sequence; runs once.
@@ -66,6 +71,10 @@ class MainWindow final : public platform::WindowEvents,
     void closeRequested() override;
     // platform::SoundListener
     void soundEnded(int device) override;
+    // platform::OpenRequestListener: a packet to open, named on the command line or handed over
+    // by a second copy. One asked for before the start-up is opened by it; later ones wait while
+    // a command, a question or the start-up runs, and are opened after it, in their order.
+    void openRequested(const std::string& packetPath) override;
 
     // Whether a command or list notification has a handler.
     bool handles(int id) const { return m_commands.handles(id); }
@@ -81,6 +90,21 @@ class MainWindow final : public platform::WindowEvents,
     reader::TextFiles& textFiles() { return *m_textFiles; }
 
   private:
+    // Counts the handlers running, so that a packet asked for meanwhile waits for them.
+    class Busy {
+      public:
+        explicit Busy(MainWindow& w) : m_w(w) { ++m_w.m_busy; }
+        ~Busy() { --m_w.m_busy; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+      private:
+        MainWindow& m_w;
+    };
+
+    bool startUp();
+    // Opens the packets asked for, when nothing else runs.
+    void takeRequests();
     void bindCommands();
     platform::ListModel& listModel(int id);
     void exitButton();
@@ -112,6 +136,10 @@ class MainWindow final : public platform::WindowEvents,
     platform::InstanceCheck m_instance;
     bool m_destroyed = false;
     bool m_ending = false;
+    platform::RunningCopy* m_runningCopy = nullptr;
+    std::deque<std::string> m_requests;
+    int m_busy = 0;
+    bool m_started = false;
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;
     std::unique_ptr<packet::RunState> m_run;

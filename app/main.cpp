@@ -18,22 +18,27 @@
 #include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
 #include "platform/Fatal.h"
+#include "platform/HelpViewer.h"
 #include "platform/InstanceLock.h"
+#include "platform/OpenRequests.h"
 #include "platform/qt/Cp437.h"
 #include "platform/qt/HighDpi.h"
 #include "platform/qt/OemFont.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtOpenRequests.h"
 #include "platform/qt/QtServices.h"
 #include "platform/qt/QtUi.h"
 
 namespace {
 
-// For the installation test only: with QUORVALE_TEST_GRAB=FILE the program saves a picture
-// of its main window to FILE once it shows, prints the text of the box over it, and ends.
-void armTestGrab() {
+// For the installation test only: with QUORVALE_TEST_GRAB=FILE the program prints where it
+// found its help file, saves a picture of its main window to FILE once it shows, prints the text
+// of the box over it, and ends.
+void armTestGrab(const platform::qt::QtHelpViewer& help) {
     const char* target = std::getenv("QUORVALE_TEST_GRAB");
     if (!target || !*target) return;
+    std::printf("help: %s\n", help.locate(platform::kHelpFile).c_str());
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [file = QString::fromLocal8Bit(target), seen = 0]() mutable {
         QMainWindow* window = nullptr;
@@ -173,8 +178,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // One running copy per user; a second one is told so by the main window and ends.
+    // One running copy per user; a second one hands the packet it was given to the first, or is
+    // told by the main window that one runs, and ends.
     platform::InstanceLock lock("quorvale");
+    const std::string socket = lock.directory().empty()
+                                   ? std::string()
+                                   : platform::joinPath(lock.directory(), platform::kRequestSocketName);
+    platform::SocketRunningCopy runningCopy(socket);
 
     platform::qt::QtUi ui;
     // The home directory is these services' current directory; the process's stays as it was.
@@ -193,12 +203,21 @@ int main(int argc, char** argv) {
         std::exit(EXIT_FAILURE);
     });
 
-    armTestGrab();
+    armTestGrab(help);
     if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
         new FirstMessageProbe(host, started);
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.check());
     if (const std::string data = platform::dataDirectory(); !data.empty())
         window.setOwnSounds(platform::joinPath(data, "sounds"));
+    window.setRunningCopy(&runningCopy);
+    // Listening before the start-up, so that a packet handed over during its questions waits.
+    platform::qt::QtOpenRequests requests(window);
+    if (lock.acquired()) {
+        std::string why;
+        if (!requests.listen(socket, why))
+            std::fprintf(stderr, "quorvale: other copies cannot hand packets to this one: %s\n", why.c_str());
+    }
+    if (!options.packet.empty()) window.openRequested(options.packet);
     if (!window.setUp()) return 0;
     if (window.destroyed()) return 0;
     return QApplication::exec();

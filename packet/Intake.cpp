@@ -1,5 +1,7 @@
 #include "packet/Intake.h"
 
+#include <filesystem>
+
 #include "packet/ControlFile.h"
 #include "packet/Loader.h"
 #include "packet/Scanner.h"
@@ -80,12 +82,8 @@ bool Intake::unpackPacket(const std::string& packetPath) {
     return true;
 }
 
-void Intake::startupPacketStep() {
-    const std::string work = m_run.paths.text(Paths::kWork);
+void Intake::chooseAtStartup(const settings::SystemSettings& system) {
     const std::string packets = m_run.paths.text(Paths::kPackets);
-    m_host.showWindow();
-    m_host.makeWorkingDirectories();
-    check();
     if (!m_presence.inbox && !m_presence.packet) {
         m_services.ui.messageBox(
             "No QWK packets found.\r\nNo INBOX messages found.\r\nPlease locate a QWK packet!", "Quorvale",
@@ -105,9 +103,6 @@ void Intake::startupPacketStep() {
         m_area.insert("packet called 'TUTORIAL.QWK'.\r\n");
         m_run.reader.switchView(false);
     }
-    // Setup, System may answer two of the questions below for good.
-    const settings::SystemSettings system =
-        settings::loadSystemSettings(m_services.files, m_run.paths.home());
     if (m_presence.inbox && m_presence.packet) {
         // The old inbox goes to the backups with the unpack, as one step: when the packet
         // cannot be unpacked, it stays, and is read.
@@ -125,6 +120,21 @@ void Intake::startupPacketStep() {
         check();
     }
     if (m_presence.inbox) openPacket();
+}
+
+void Intake::startupPacketStep(const std::string& givenPacket) {
+    const std::string work = m_run.paths.text(Paths::kWork);
+    m_host.showWindow();
+    m_host.makeWorkingDirectories();
+    check();
+    // Setup, System may answer two of the questions below for good.
+    const settings::SystemSettings system =
+        settings::loadSystemSettings(m_services.files, m_run.paths.home());
+    if (!givenPacket.empty() && openGivenPacket(givenPacket)) {
+        check();
+    } else {
+        chooseAtStartup(system);
+    }
     if (m_presence.replyPacket && !system.keepsReplyPackets() &&
         ask("The REP dir contains a reply packet.\r\nMove it to the backup dir?")) {
         if (!m_run.info.replyName.empty()) {
@@ -149,10 +159,48 @@ void Intake::openQwk() {
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
     if (!unpackPacket(m_packetBuffer)) return;
+    openUnpacked();
+}
+
+void Intake::openUnpacked() {
     resetHeaderLists(m_run.lists, m_run.reader);
     m_run.reader.source = SourceKind::Inbox;
     m_run.reader.currentFile = kInboxFile;
     openPacket();
+}
+
+bool Intake::openGivenPacket(const std::string& path) {
+    platform::Files& files = m_services.files;
+    const auto cannot = [&](const std::string& reason) {
+        m_services.ui.messageBox("The packet\r\n" + path + "\r\ncannot be opened: " + reason + ".",
+                                 "Quorvale", Buttons::Ok);
+        return false;
+    };
+    if (!files.exists(path)) return cannot("it is not there");
+    if (files.isDirectory(path)) return cannot("it is a directory");
+    const std::string packets = m_run.paths.text(Paths::kPackets);
+    const std::string name = platform::fileName(path);
+    // Names in the packet directory are told apart ignoring case, as its search does.
+    const auto there = files.lookup(packets, name);
+    std::error_code ec;
+    const bool inPlace = there && std::filesystem::equivalent(*there, path, ec);
+    if (there && !inPlace &&
+        !ask("The QWK dir already holds a packet named\r\n" + platform::fileName(*there) +
+             ".\r\nReplace it with the packet opened?")) {
+        return false;
+    }
+    if (!platform::mayDiscard(m_area, m_services.ui)) return false;
+    // A file that is no packet never reaches the packet directory, nor takes another's place.
+    if (!unpackPacket(path)) return false;
+    std::string why;
+    if (!inPlace &&
+        !platform::copyFile(files, path, there ? *there : platform::joinPath(packets, name), why)) {
+        m_services.ui.messageBox(
+            "The packet could not be copied into the QWK dir:\r\n" + why + "\r\nIt is open all the same.",
+            "Quorvale", Buttons::Ok);
+    }
+    openUnpacked();
+    return true;
 }
 
 bool Intake::readControlFile() {

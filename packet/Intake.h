@@ -9,6 +9,7 @@
 #include "platform/CommandTable.h"
 #include "platform/EditArea.h"
 #include "platform/Services.h"
+#include "settings/SystemSettings.h"
 
 namespace packet {
 
@@ -36,8 +37,15 @@ class Intake {
     // File, Open QWK.
     void bind(platform::CommandTable& commands);
 
-    void startupPacketStep();
+    // The start-up decisions. A packet given (on the command line) is opened in their place, as
+    // openGivenPacket does; when it is not opened, they are made as ever.
+    void startupPacketStep(const std::string& givenPacket = {});
     void openQwk();
+    // A packet named on the command line or handed over by a second copy of the program: copied
+    // into the packet directory (a packet of the same name there is replaced only after asking)
+    // once it has been unpacked, and opened as File, Open QWK does. False when it is not opened:
+    // the user said no, or was told why.
+    bool openGivenPacket(const std::string& path);
     void openPacket();
     // Starts the unarchiver on the packet into a private directory beside the work directory
     // and waits for the user's word, then for its end (the user may stop it). Only when it ended
@@ -55,6 +63,10 @@ class Intake {
     bool ask(const std::string& text);
     bool refuse(const std::string& packetPath, const std::string& reason);
     std::string firstPacket() const;
+    // A new packet in place of the inbox: the lists made afresh from it, as its source.
+    void openUnpacked();
+    // The start-up's own choice of a packet, and its questions.
+    void chooseAtStartup(const settings::SystemSettings& system);
 
     RunState& m_run;
     platform::Services m_services;

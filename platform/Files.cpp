@@ -70,6 +70,31 @@ bool writeWhole(Files& files, const std::string& path, std::string_view bytes, s
     return true;
 }
 
+bool copyFile(Files& files, const std::string& from, const std::string& to, std::string& why) {
+    auto in = files.openRead(from, why);
+    if (!in) return false;
+    auto out = files.create(to, why);
+    if (!out) return false;
+    std::string buffer(1 << 20, '\0');
+    for (;;) {
+        const std::int64_t got = in->read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+        if (got < 0) {
+            why = "cannot read " + from;
+            return false;
+        }
+        if (got == 0) break;
+        if (!out->write(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            why = out->error();
+            return false;
+        }
+    }
+    if (!out->commit()) {
+        why = out->error();
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<std::string>> readLines(Files& files, const std::string& path, int capacity,
                                                   std::string& why) {
     const auto bytes = readWhole(files, path, why);

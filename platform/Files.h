@@ -76,6 +76,8 @@ std::string fileName(std::string_view path);
 // Whole-file helpers on top of the services.
 std::optional<std::string> readWhole(Files& files, const std::string& path, std::string& why);
 bool writeWhole(Files& files, const std::string& path, std::string_view bytes, std::string& why);
+// A copy of the file, in place of `to` only once it is whole.
+bool copyFile(Files& files, const std::string& from, const std::string& to, std::string& why);
 
 // Calls `line` with each line of a text (LF or CR LF ends, a last line without one counts),
 // without its line break.

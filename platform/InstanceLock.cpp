@@ -45,6 +45,7 @@ InstanceLock::InstanceLock(const std::string& name, const std::string& runtimeDi
         }
         if (!ownPrivateDirectory(dir, m_why)) return;
     }
+    m_directory = dir;
     m_path = dir + "/" + name + ".lock";
     const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

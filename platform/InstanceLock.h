@@ -30,8 +30,11 @@ class InstanceLock {
     // Another copy holds the lock only when it is taken; any other failure leaves the guard off.
     InstanceCheck check() const;
     const std::string& path() const { return m_path; }
+    // The directory of the lock file, of the user's own; empty when none was found.
+    const std::string& directory() const { return m_directory; }
 
   private:
+    std::string m_directory;
     std::string m_path;
     int m_fd = -1;
     bool m_heldByAnother = false;

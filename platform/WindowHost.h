@@ -48,6 +48,8 @@ class WindowHost {
     virtual void setGeometry(int x, int y, int width, int height) = 0;
     virtual void setTitle(const std::string& title) = 0;
     virtual void show() = 0;
+    // Shown and brought to the front, as when the user is to act in it now.
+    virtual void activate() { show(); }
     // Draws on the client area at once, also outside a paint request.
     virtual Canvas& canvas() = 0;
     // Asks for a paint request (WindowEvents::paint) of the whole client area.

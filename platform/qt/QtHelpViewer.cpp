@@ -101,16 +101,18 @@ QtHelpViewer::~QtHelpViewer() {
     delete m_window.data();
 }
 
-void QtHelpViewer::showIndex(const std::string& helpFile) {
+std::string QtHelpViewer::locate(const std::string& helpFile) const {
     DiskFiles files;
-    QString path;
     for (const std::string& dir : m_directories) {
         if (dir.empty()) continue;
-        if (const auto found = files.lookup(dir, helpFile); found && !files.isDirectory(*found)) {
-            path = QString::fromStdString(*found);
-            break;
-        }
+        if (const auto found = files.lookup(dir, helpFile); found && !files.isDirectory(*found))
+            return *found;
     }
+    return {};
+}
+
+void QtHelpViewer::showIndex(const std::string& helpFile) {
+    const QString path = QString::fromStdString(locate(helpFile));
     QString report;
     if (path.isEmpty()) {
         QString where;

@@ -62,6 +62,8 @@ class QtHelpViewer final : public HelpViewer {
     // The window's owner: the main window, so that it closes with it.
     void setOwner(QWidget* owner) { m_owner = owner; }
     void showIndex(const std::string& helpFile) override;
+    // Where the help file of that name is found; empty when nowhere.
+    std::string locate(const std::string& helpFile) const;
 
     // The window once it has been shown, else nullptr.
     HelpWindow* window() const { return m_window.data(); }

@@ -204,6 +204,13 @@ void QtMainWindow::show() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void QtMainWindow::activate() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
 Canvas& QtMainWindow::canvas() {
     return m_client->canvas();
 }

@@ -24,6 +24,7 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
     void setGeometry(int x, int y, int width, int height) override;
     void setTitle(const std::string& title) override;
     void show() override;
+    void activate() override;
     Canvas& canvas() override;
     void invalidate() override;
     void setMenuChecked(int id, bool checked) override;

@@ -24,6 +24,10 @@ class ScriptedHost final : public WindowHost {
     }
     void setTitle(const std::string& title) override { m_title = title; }
     void show() override { m_shown = true; }
+    void activate() override {
+        m_shown = true;
+        m_activated = true;
+    }
     Canvas& canvas() override { return m_canvas; }
     void invalidate() override;
     void setMenuChecked(int id, bool checked) override { m_checked[id] = checked; }
@@ -50,6 +54,8 @@ class ScriptedHost final : public WindowHost {
     const std::string& title() const { return m_title; }
     Rect geometry() const { return m_geometry; }
     bool shown() const { return m_shown; }
+    // Brought to the front since it was made.
+    bool activated() const { return m_activated; }
     bool destroyed() const { return m_destroyed; }
     // Whether a menu item is shown checked; false for one never set.
     bool menuChecked(int id) const {
@@ -70,6 +76,7 @@ class ScriptedHost final : public WindowHost {
     std::string m_title;
     Rgb m_background;
     bool m_shown = false;
+    bool m_activated = false;
     bool m_destroyed = false;
     std::map<int, bool> m_checked;
     int m_paints = 0;

@@ -22,6 +22,7 @@ int firstButton(Buttons b) {
 }  // namespace
 
 int ScriptedUi::messageBox(std::string_view text, std::string_view caption, Buttons buttons) {
+    if (m_boxHook) m_boxHook(text);
     int a = firstButton(buttons);
     if (!m_answers.empty()) {
         a = m_answers.front();

@@ -74,12 +74,16 @@ class ScriptedUi final : public Ui {
         m_shown.clear();
     }
 
+    // Runs while each message box is open, before it is answered, with its text.
+    void whileBoxOpen(std::function<void(std::string_view)> hook) { m_boxHook = std::move(hook); }
+
     static Script press(int id) {
         return [id](Dialog& d) { d.clicked(id); };
     }
 
   private:
     std::deque<int> m_answers;
+    std::function<void(std::string_view)> m_boxHook;
     std::deque<int> m_stops;
     std::map<std::string, std::deque<Script>> m_scripts;
     std::map<std::string, Script> m_defaults;

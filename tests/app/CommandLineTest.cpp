@@ -64,6 +64,48 @@ TEST(CommandLine, ReadsTheHomeHelpAndVersion) {
     EXPECT_NE(app::usageText().find("--home DIR"), std::string::npos);
 }
 
+// The file manager starts "quorvale --home-xdg FILE"; a terminal user may name it relatively.
+TEST(CommandLine, APacketToOpenIsTakenAsAnAbsolutePath) {
+    TempHome t;
+    testing_support::ScopedCurrentDir cwd(t.path());
+    struct Case {
+        std::vector<std::string> args;
+        StartOptions::Action action;
+        std::string packet;
+        std::string home;
+    };
+    const auto Run = StartOptions::Action::Run;
+    const auto Fail = StartOptions::Action::Fail;
+    const Case cases[] = {
+        {{"/d/MYBOARD.QWK"}, Run, "/d/MYBOARD.QWK", ""},
+        {{"--home-xdg", "/d/MYBOARD.QWK"}, Run, "/d/MYBOARD.QWK", "/home/ann/.local/share/quorvale"},
+        {{"/d/MYBOARD.QWK", "--home", "/h"}, Run, "/d/MYBOARD.QWK", "/h"},
+        {{"rel/MYBOARD.QWK"}, Run, t / "rel/MYBOARD.QWK", ""},
+        {{"/d/../e/./X.QWK"}, Run, "/e/X.QWK", ""},
+        // The value of one of Qt's options is no packet.
+        {{"-platform", "offscreen", "/d/a.qwk"}, Run, "/d/a.qwk", ""},
+        {{"--style", "fusion"}, Run, "", ""},
+        {{"-style=fusion", "/d/a.qwk"}, Run, "/d/a.qwk", ""},
+        {{"-reverse", "a.qwk"}, Run, t / "a.qwk", ""},
+        {{"--", "--home"}, Run, t / "--home", ""},
+        {{"-"}, Run, t / "-", ""},
+        {{"/a.qwk", "/b.qwk"}, Fail, "", ""},
+        {{""}, Fail, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += "[" + a + "] ";
+        SCOPED_TRACE(line);
+        const StartOptions o = app::parseStartOptions(c.args, nullptr, "/home/ann");
+        EXPECT_EQ(o.action, c.action) << o.error;
+        EXPECT_EQ(o.packet, c.packet);
+        if (c.action == Run) {
+            EXPECT_EQ(o.home, c.home);
+        }
+    }
+    EXPECT_NE(app::usageText().find("[PACKET]"), std::string::npos);
+}
+
 TEST(CommandLine, AMissingHomeIsMadeWithTheTutorialPacket) {
     TempHome t;
     t.write("TUTORIAL.QWK", "packet");

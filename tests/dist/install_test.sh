@@ -8,7 +8,8 @@ version=$2
 id=org.quorvale.Quorvale
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+first=
+trap '[[ -n $first ]] && kill "$first" 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -43,7 +44,8 @@ fi
 echo "-- the desktop entry, the metadata, the manual pages"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
-grep -qx "Exec=quorvale --home-xdg" "$prefix/share/applications/$id.desktop" || fail "the entry's command"
+grep -qx "Exec=quorvale --home-xdg %f" "$prefix/share/applications/$id.desktop" || fail "the entry's command"
+grep -qx "MimeType=application/x-qwk-packet;" "$prefix/share/applications/$id.desktop" || fail "the entry's file type"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the entry's icon"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" || fail "no notes for $version"
 for page in "$prefix"/share/man/man1/*.1.gz; do
@@ -83,6 +85,7 @@ run() {
 shown=$(run "$scratch/new.png" --home "$scratch/new home") || fail "the program ended with $?"
 grep -qx "window: Quorvale v$version, 640x480" <<<"$shown" || fail "no main window: $shown"
 grep -qx "box: When PKUnzip finishes click on OK" <<<"$shown" || fail "not unpacking the tutorial: $shown"
+grep -qx "help: $prefix/share/quorvale/QVHLP.HLP" <<<"$shown" || fail "the help file is not found under the prefix: $shown"
 [[ -f "$scratch/new home/QWK/TUTORIAL.QWK" ]] || fail "the new home has no tutorial packet"
 # It is unpacked beside WORK, and moves in only after the OK.
 unpacked() { compgen -G "$scratch/new home/.WORK.*.tmp/CONTROL.DAT" >/dev/null; }
@@ -95,6 +98,30 @@ shown=$(run "$scratch/empty.png" --home "$scratch/empty home") || fail "the prog
 grep -q "^box: No QWK packets found." <<<"$shown" || fail "not the empty home's question: $shown"
 for d in QWK REP WORK; do [[ -d "$scratch/empty home/$d" ]] || fail "no $d in the home"; done
 [[ -z $(ls -A "$scratch/elsewhere") ]] || fail "files landed in the current directory: $(ls -A "$scratch/elsewhere")"
+# A packet opened from the file manager, into a home without one: it is unpacked, not asked for.
+mkdir -p "$scratch/given home"
+shown=$(run "$scratch/given.png" --home "$scratch/given home" "$scratch/files/board.qwk") ||
+    fail "the program ended with $?"
+grep -qx "box: When PKUnzip finishes click on OK" <<<"$shown" || fail "the packet given is not unpacked: $shown"
+given_unpacked() { compgen -G "$scratch/given home/.WORK.*.tmp/CONTROL.DAT" >/dev/null; }
+for _ in $(seq 50); do given_unpacked && break; sleep 0.1; done
+given_unpacked || fail "the packet given was not unpacked beside the home's WORK"
+# A second copy with a packet hands it to the one that runs and ends, without a window of its own.
+cd "$scratch/elsewhere"
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch/run "$prefix/bin/quorvale" --home "$scratch/empty home" \
+    >/dev/null 2>&1 &
+first=$!
+cd - >/dev/null
+for _ in $(seq 100); do [[ -S $scratch/run/quorvale.socket ]] && break; sleep 0.1; done
+[[ -S $scratch/run/quorvale.socket ]] || fail "the running copy does not listen in its runtime directory"
+(((8#$(stat -c %a "$scratch/run/quorvale.socket") & 8#077) == 0)) || fail "the socket is open to others"
+shown=$(run "$scratch/second.png" "$scratch/files/board.qwk") || fail "the second copy ended with $?"
+grep -q "^window:" <<<"$shown" && fail "the second copy showed a window: $shown"
+[[ -z $(ls -A "$scratch/elsewhere") ]] || fail "the second copy made files: $(ls -A "$scratch/elsewhere")"
+kill -0 "$first" 2>/dev/null || fail "the first copy ended"
+kill "$first"
+wait "$first" 2>/dev/null || true
+first=
 # The menu's way: the desktop's data directory.
 shown=$(XDG_DATA_HOME=$scratch/xdg run "$scratch/xdg.png" --home-xdg) || fail "the program ended with $?"
 [[ -f $scratch/xdg/quorvale/QWK/TUTORIAL.QWK ]] || fail "--home-xdg did not make the home: $shown"
