@@ -174,14 +174,23 @@ void QtEditArea::setSelection(int start, int end) {
 
 void QtEditArea::outline(int start, int end) {
     m_outlines.push_back({start, end});
-    QTextCursor at = textCursor();
-    at.setPosition(toQt(end));
-    // Into view without moving the user's caret or selection.
-    const QRect r = cursorRect(at);
-    if (!viewport()->rect().contains(r)) {
-        QScrollBar* bar = verticalScrollBar();
-        const int line = at.block().blockNumber();
-        bar->setValue(std::max(0, line - 5));
+    QTextCursor word = textCursor();
+    word.setPosition(toQt(start));
+    const QRect from = cursorRect(word);
+    word.setPosition(toQt(end));
+    if (!viewport()->rect().contains(from.united(cursorRect(word)))) {
+        // Into view without moving the user's caret or selection: the editor centres a caret
+        // of its own on the word (it alone knows the lines that wrapping makes), and the
+        // user's caret comes back at that scroll position.
+        const QTextCursor caret = textCursor();
+        word.setPosition(toQt(start));
+        m_applying = true;
+        setTextCursor(word);
+        centerCursor();
+        const int top = verticalScrollBar()->value();
+        setTextCursor(caret);
+        m_applying = false;
+        verticalScrollBar()->setValue(top);
     }
     viewport()->update();
 }

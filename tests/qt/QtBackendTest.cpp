@@ -396,6 +396,42 @@ TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
     EXPECT_EQ(area.text(), "? \x82") << "a letter CP437 lacks is \"?\"";
 }
 
+// The word walk frames the word it asks about: the editor brings it into view, below many
+// lines that wrap, and back up, without moving the caret.
+TEST(QtBackend, AnOutlinedWordIsScrolledIntoTheEditorsView) {
+    testing_support::qtApp();
+    platform::test::MemoryClipboard clipboard;
+    platform::qt::QtEditArea area(nullptr, clipboard);
+    area.resize(300, 120);
+    area.show();
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += std::string(75, 'x') + "\r\n";
+    const std::string last = "a line with farword in it";
+    text += last + "\r\n";
+    area.insert(text);
+    area.setSelection(0, 0);
+    QApplication::processEvents();
+    const auto inView = [&area](int start, int end) {
+        QTextCursor c = area.textCursor();
+        c.setPosition(start);
+        const QRect from = area.cursorRect(c);
+        c.setPosition(end);
+        return area.viewport()->rect().contains(from.united(area.cursorRect(c)));
+    };
+    const int wordStart = area.lineIndex(60) + static_cast<int>(last.find("farword"));
+    // One byte is one character here, but for CR LF, one break in the editor.
+    const int qtStart = wordStart - 60, qtEnd = qtStart + 7;
+    ASSERT_FALSE(inView(qtStart, qtEnd));
+    area.outline(wordStart, wordStart + 7);
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(qtStart, qtEnd)) << "each line above takes several lines of the editor";
+    area.outline(0, 5);
+    QApplication::processEvents();
+    EXPECT_TRUE(inView(0, 5)) << "and back to the first line";
+    EXPECT_EQ(area.selection().start, 0) << "the caret stays";
+    EXPECT_EQ(area.textCursor().position(), 0);
+}
+
 TEST(QtBackend, TheCellsOfAUtf8LineHoldGlyphsFromTheFallbackFont) {
     // Привет мир, and a Greek word: letters of no CP437 glyph (but for a few of the Greek).
     const std::string line =
