@@ -30,6 +30,8 @@ bool runStealDialog(TaglineStore& store, std::string& scratch) {
     return false;
 }
 
+constexpr char kFooterSeparator = static_cast<char>(0xFE);
+
 std::string_view trimmed(std::string_view s) {
     const std::size_t first = s.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -70,14 +72,19 @@ std::string endingTagline(std::string_view message, char separator) {
         const std::size_t text = last.find_first_not_of('.');
         return text == std::string_view::npos ? std::string() : std::string(trimmed(last.substr(text)));
     }
-    const std::string mark{separator, ' '};
-    if (last.substr(0, 2) != mark) return {};
-    last.remove_prefix(2);
-    // After the program mark comes the separator again, then the tagline.
-    if (const std::size_t again = last.find(mark); again != std::string_view::npos) {
-        last.remove_prefix(again + 2);
+    // Other programs' footers mark the line with byte 254, ours with the separator of Setup,
+    // System.
+    for (const char sign : {kFooterSeparator, separator}) {
+        const std::string mark{sign, ' '};
+        if (last.substr(0, 2) != mark) continue;
+        last.remove_prefix(2);
+        // After the program mark comes the separator again, then the tagline.
+        if (const std::size_t again = last.find(mark); again != std::string_view::npos) {
+            last.remove_prefix(again + 2);
+        }
+        return std::string(trimmed(last));
     }
-    return std::string(trimmed(last));
+    return {};
 }
 
 void grabOnReply(TaglineStore& store, const std::string& key, std::string_view message, std::string& scratch,

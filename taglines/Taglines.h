@@ -32,7 +32,8 @@ void grabOnReply(TaglineStore& store, const std::string& key, std::string_view m
 
 // The tagline a message ends with: its last line that is not blank, when it begins with
 // "..." or is a footer's tagline line (the separator and a blank, a program mark, the
-// separator and a blank again); the text after those marks. Empty when there is none.
+// separator and a blank again; the separator ours or byte 254); the text after those marks.
+// Empty when there is none.
 std::string endingTagline(std::string_view message, char separator);
 
 }  // namespace taglines

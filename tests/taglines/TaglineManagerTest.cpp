@@ -492,3 +492,12 @@ TEST_F(Manager, TheSeparatorOfSetupSystemMarksTheFooterAndWhatIsGrabbed) {
     h.host->command(r::ctl::kSend);
     EXPECT_EQ(area().line(area().lineCount() - 2), " + QV 0.25\xE0 + Signed");
 }
+
+TEST_F(Manager, AnotherSeparatorOfOursStillGrabsTheFootersOfOthers) {
+    h.home.write("qv.sys", "tagline-separator=43\n");
+    open({withTagline(" \xFE Their Reader 2.0 \xFE Written elsewhere")});
+    taglines().options.askWhenGrabbing = false;
+    h.host->command(r::ctl::kReply);
+    EXPECT_EQ(h.home.read("qv.tag"), "Zebras\r\napples\r\nMangoes\r\nWritten elsewhere\r\n")
+        << "byte 254 marks the footers that other programs write";
+}
