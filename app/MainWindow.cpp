@@ -295,7 +295,7 @@ int MainWindow::shownConference() {
 taglines::ShownMessage MainWindow::shownMessage() {
     const packet::ReaderState& st = m_run->reader;
     return {st.current.conference,
-            platform::text::trimTrailingBlanks(st.current.fields[packet::CurrentMessage::kSubject]),
+            platform::text::trimTrailingBlanks(st.current.shown(packet::LongFields::kSubject)),
             st.writingNew ? std::string() : messageArea().text()};
 }
 

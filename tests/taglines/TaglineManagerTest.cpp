@@ -323,6 +323,19 @@ TEST_F(Manager, NextInTheSendDialogMatchesTheSubjectTypedSoFar) {
         << "after New the shown subject counts, then what is typed in its place";
 }
 
+TEST_F(Manager, BestMatchReadsTheWholeSubjectAMessageShows) {
+    h.home.write("qv.tag", "First of all\r\nZeppelin airship\r\n");
+    Msg m;
+    m.subject = "The first twenty-five ch";
+    // A QWKE subject line gives the message a subject longer than its header's 25 bytes.
+    m.lines = {"Subject: The first twenty-five characters: a Zeppelin airship", "", "Hi."};
+    open({m});
+    taglines().options.mode = Mode::GuessBestMatch;
+    h.ui.onDialog("MESSAGE", ScriptedUi::press(2));
+    h.host->command(r::ctl::kSend);
+    EXPECT_EQ(taglines().current, "Zeppelin airship") << "two words of the subject shown against one";
+}
+
 // ---- Steal ---------------------------------------------------------------------
 
 TEST_F(Manager, StealWithNothingMarkedSaysSo) {
