@@ -1,5 +1,6 @@
 #include "reader/WordWalk.h"
 
+#include "platform/Encoding.h"
 #include "reader/MessageView.h"
 #include "resources/Ids.h"
 #include "spelling/SpellDialog.h"
@@ -11,13 +12,16 @@ void WordWalk::bind(platform::CommandTable& commands) {
     commands.on(resources::cmd::kAll, [this] { run(); });
 }
 
-void WordWalk::outline(int line, int column, int length) {
+void WordWalk::outline(int line, std::string_view text, int column, int length) {
     platform::EditArea& area = m_window.editArea();
     if (!m_run.reader.colourView) {
         const int at = area.lineIndex(line) + column;
         area.outline(at, at + length);
         return;
     }
+    // The view draws a character a cell: in UTF-8 the bytes before the word may be fewer cells.
+    column = static_cast<int>(
+        platform::columns(text.substr(0, static_cast<std::size_t>(column)), area.encoding()));
     // A line the colour view does not show is scrolled into it first.
     const int top = m_run.reader.colourTop;
     if (line < top) m_reader.scrollColourView(line - top);
@@ -37,7 +41,7 @@ void WordWalk::run() {
             const int column = static_cast<int>(w.column);
             const int length = static_cast<int>(w.length);
             std::size_t next = w.column + w.length;
-            outline(i, column, length);
+            outline(i, line, column, length);
             const std::string word = line.substr(w.column, w.length);
             if (!m_speller.knows(word)) {
                 m_run.scratch = word.substr(0, spelling::kEntryMax);

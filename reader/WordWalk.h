@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/Geometry.h"
@@ -23,7 +25,8 @@ class WordWalk {
     void run();
 
   private:
-    void outline(int line, int column, int length);
+    // Frames the word at byte `column` of line `line`, whose text is `text`.
+    void outline(int line, std::string_view text, int column, int length);
     // The frames drawn since the last dialog go, in both views.
     void clearOutlines();
     void finish();

@@ -205,6 +205,31 @@ TEST_F(Spelling, TheWalkFramesEachWordAtTheColourViewsCells) {
     EXPECT_TRUE(area().outlines().empty()) << "the hidden editor is not marked";
 }
 
+TEST_F(Spelling, InAUtf8MessageTheFramesStandOnTheCellsOfTheCharacters) {
+    dictionaries.words.known = {"Gr", "e"};
+    // "Grüße an": two letters of two bytes each, drawn in one cell each.
+    h.home.write("WORK/HEADERS.DAT", "[80]\r\nUtf8: true\r\n");
+    const std::string line =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e an";
+    open({line});
+    ASSERT_EQ(area().encoding(), platform::Encoding::Utf8);
+    std::vector<platform::Rect> framed;
+    h.ui.byDefault("SPELL", [&](Dialog& d) {
+        for (const auto& e : h.host->recorded().entries()) {
+            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
+                framed.push_back(e.rect);
+        }
+        d.clicked(r::kSpellSkip);
+    });
+    h.host->recorded().clear();
+    walk();
+    const std::vector<platform::Rect> expected{reader::view::wordMarkAt(0, 0, 2),
+                                               reader::view::wordMarkAt(0, 4, 1),
+                                               reader::view::wordMarkAt(0, 6, 2)};
+    EXPECT_EQ(framed, expected) << "\"an\" begins in cell 6, at byte 8";
+}
+
 TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
     Lines many(40, "known");
     many.push_back("oddword");
