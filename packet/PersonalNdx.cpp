@@ -23,7 +23,9 @@ bool msbinBytes(std::int64_t value, unsigned char* b) {
     if (value < 1 || value > (std::int64_t{1} << 24)) return false;
     int bits = 0;
     while ((value >> bits) != 0) ++bits;
-    const auto mantissa = static_cast<std::uint32_t>(value << (24 - bits));
+    // 2^24 itself has 25 bits: its mantissa is shifted right, exactly, since it has one bit set.
+    const auto mantissa =
+        static_cast<std::uint32_t>(bits <= 24 ? value << (24 - bits) : value >> (bits - 24));
     b[0] = static_cast<unsigned char>(mantissa & 0xFF);
     b[1] = static_cast<unsigned char>(mantissa >> 8 & 0xFF);
     b[2] = static_cast<unsigned char>(mantissa >> 16 & 0x7F);  // the implied first bit is the sign's place
