@@ -69,6 +69,10 @@ class ScriptedUi final : public Ui {
     bool allAnswersUsed() const;
     // What the last dialog drew on its surface.
     const RecordingCanvas& lastDialogCanvas() const { return m_lastCanvas; }
+    // What a dialog open on this Ui draws on, while its script runs.
+    static RecordingCanvas& canvasOf(Dialog& d) {
+        return static_cast<RecordingCanvas&>(d.surface()->canvas());
+    }
     void forget() {
         m_boxes.clear();
         m_shown.clear();

@@ -30,10 +30,7 @@ struct Intake : ::testing::Test {
     void dropPacket(const std::string& name = "MYBOARD.QWK", const std::string& messages = sampleMessages()) {
         writePacket(h.home / ("QWK/" + name), sampleControl(), messages, "control.dat");
     }
-    void unpackedInbox(const std::string& messages) {
-        h.home.write("WORK/CONTROL.DAT", sampleControl());
-        h.home.write("WORK/MESSAGES.DAT", messages);
-    }
+    void unpackedInbox(const std::string& messages) { writeInbox(h.home, sampleControl(), messages); }
     std::vector<std::string> boxes() const { return h.ui.boxTexts(); }
     packet::HeaderLists& lists() { return h.window().run().lists; }
 
@@ -84,7 +81,7 @@ TEST_F(Intake, TheLoaderDrawsARedBarAndWaitsWithItsOkPressed) {
         EXPECT_EQ(d.caption(), "Quorvale: Loading the database...and creating lists...");
         EXPECT_TRUE(d.control(1).visible());
         EXPECT_TRUE(d.control(1).pressed());
-        auto& canvas = static_cast<platform::test::RecordingCanvas&>(d.surface()->canvas());
+        auto& canvas = ScriptedUi::canvasOf(d);
         ASSERT_FALSE(canvas.entries().empty());
         const auto& last = canvas.entries().back();
         EXPECT_EQ(last.op, platform::test::RecordingCanvas::Op::Fill);
@@ -247,8 +244,7 @@ TEST(IntakeNotice, ATrailingPieceShorterThanABlockGetsTheSameNotice) {
         SCOPED_TRACE(tail);
         AppHarness fresh;
         readyForPackets(fresh);
-        fresh.home.write("WORK/CONTROL.DAT", sampleControl());
-        fresh.home.write("WORK/MESSAGES.DAT", sampleMessages() + std::string(tail, 'x'));
+        writeInbox(fresh.home, sampleControl(), sampleMessages() + std::string(tail, 'x'));
         ASSERT_TRUE(fresh.start());
         EXPECT_EQ(fresh.window().run().lists.messages.count(), 3) << "every whole message is listed";
         int told = 0;
@@ -346,8 +342,7 @@ TEST_F(Intake, APacketReachesNoneOfTheUsersOwnFiles) {
 }
 
 TEST_F(Intake, ANewPacketReplacesEveryFileOfTheOldOneTogether) {
-    h.home.write("WORK/CONTROL.DAT", sampleControl() + "OLDHELLO\r\n");
-    h.home.write("WORK/MESSAGES.DAT", messageFile({Msg{}}));
+    writeInbox(h.home, sampleControl() + "OLDHELLO\r\n", messageFile({Msg{}}));
     h.home.write("WORK/HEADERS.DAT", "old headers");
     h.home.write("WORK/BLT-0.1", "old bulletin");
     h.home.write("WORK/OLDHELLO", "old welcome");
@@ -427,8 +422,7 @@ TEST_F(Intake, APacketThatCannotBeUnpackedLeavesTheOldInboxAndSaysWhy) {
         AppHarness a;
         unpackWithStandIn(a);
         readyForPackets(a);
-        a.home.write("WORK/CONTROL.DAT", sampleControl());
-        a.home.write("WORK/MESSAGES.DAT", messageFile({Msg{}, Msg{}}));
+        writeInbox(a.home, sampleControl(), messageFile({Msg{}, Msg{}}));
         a.home.write("WORK/BLT-0.1", "old bulletin");
         ASSERT_TRUE(a.start()) << c.what;
         c.arrange(a);
@@ -510,8 +504,7 @@ TEST_F(Intake, AControlFileThatCannotBeReadIsToldAndItsPacketCanBeMovedAside) {
     for (const int answer : {kNo, kYes}) {
         AppHarness a;
         readyForPackets(a);
-        a.home.write("WORK/CONTROL.DAT", control);
-        a.home.write("WORK/MESSAGES.DAT", sampleMessages());
+        writeInbox(a.home, control, sampleMessages());
         a.home.write("WORK/BLT-0.1", "bulletin");
         a.home.write("WORK/MYBOARD.MSG", std::string(128, ' '));
         a.ui.answer(answer);

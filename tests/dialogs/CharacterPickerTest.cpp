@@ -28,9 +28,6 @@ struct Picker : ::testing::Test {
         d.mousePressed(MouseButton::Left, {c.x + 5, c.y + 5});
     }
     static const std::string& sampleOf(Dialog& d) { return static_cast<CharacterPicker&>(d).sample(); }
-    static RecordingCanvas& canvasOf(Dialog& d) {
-        return static_cast<RecordingCanvas&>(d.surface()->canvas());
-    }
     platform::TextEditBuffer& area() { return h.host->edit(); }
     AppHarness h;
 };
@@ -55,7 +52,7 @@ TEST_F(Picker, TheGridShowsEveryByteInItsCellAndClicksBuildTheSample) {
     h.ui.onDialog("ASCII", [&](Dialog& d) {
         EXPECT_EQ(h.sound.played().back(), "homes.wav");
         EXPECT_EQ(d.caption(), "Character Picker");
-        RecordingCanvas& c = canvasOf(d);
+        RecordingCanvas& c = ScriptedUi::canvasOf(d);
         const auto texts = c.texts();
         ASSERT_EQ(texts.size(), 256u) << "the grid, and nothing else, at opening";
         for (int i = 0; i < 256; ++i) {
@@ -101,7 +98,7 @@ TEST_F(Picker, NineteenIsTheLimitWhereverTheNextClickFallsAndBackupSaysWhenThere
         EXPECT_EQ(sampleOf(d).size(), 19u);
         d.clicked(r::kAsciiClear);
         EXPECT_EQ(sampleOf(d), "");
-        EXPECT_EQ(canvasOf(d).texts().back()->text, "");
+        EXPECT_EQ(ScriptedUi::canvasOf(d).texts().back()->text, "");
         d.clicked(r::kAsciiBackup);
         d.clicked(r::kIdOk);
     });

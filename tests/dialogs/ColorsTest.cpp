@@ -29,9 +29,6 @@ struct Colors : ::testing::Test {
         openInbox(h, {m}, "JOHN DOE", {{"0", "Main"}});
     }
     platform::ColourSettings& colours() { return h.window().run().colours; }
-    static RecordingCanvas& canvasOf(Dialog& d) {
-        return static_cast<RecordingCanvas&>(d.surface()->canvas());
-    }
     // The square the last cross drawn on the canvas stands over, or -1.
     static int crossedSquare(const RecordingCanvas& c) {
         int found = -1;
@@ -76,7 +73,7 @@ TEST_F(Colors, TheCommandPlaysItsCueAndOpensOnMessageWithTheGridAndItsCross) {
         EXPECT_EQ(dialog.part(), ColorsDialog::kMessage);
         EXPECT_EQ(d.control(r::kColorsMessage).checked(), 1);
         EXPECT_EQ(d.control(r::kColorsBackground).checked(), 0);
-        const RecordingCanvas& c = canvasOf(d);
+        const RecordingCanvas& c = ScriptedUi::canvasOf(d);
         int squares = 0;
         for (const auto& e : c.entries()) {
             if (e.op != RecordingCanvas::Op::Rectangle) continue;
@@ -99,7 +96,7 @@ TEST_F(Colors, TheCommandPlaysItsCueAndOpensOnMessageWithTheGridAndItsCross) {
 
 TEST_F(Colors, APartAndAClickChangeTheSettingAtOnceAndMoveTheCross) {
     h.ui.onDialog("COLORS", [&](Dialog& d) {
-        RecordingCanvas& c = canvasOf(d);
+        RecordingCanvas& c = ScriptedUi::canvasOf(d);
         d.clicked(r::kColorsBackground);
         EXPECT_EQ(static_cast<ColorsDialog&>(d).part(), ColorsDialog::kBackground);
         EXPECT_EQ(crossedSquare(c), 0) << "black on black";
@@ -127,11 +124,11 @@ TEST_F(Colors, DefaultRestoresTheFourAndKeepsThePartHelpSaysHowItWorks) {
     colours() = {3, 4, 5, 6};
     h.ui.onDialog("COLORS", [&](Dialog& d) {
         d.clicked(r::kColorsQuote);
-        EXPECT_EQ(crossedSquare(canvasOf(d)), 5);
+        EXPECT_EQ(crossedSquare(ScriptedUi::canvasOf(d)), 5);
         d.clicked(r::kColorsDefault);
         EXPECT_EQ(d.control(r::kColorsQuote).checked(), 1);
         EXPECT_EQ(static_cast<ColorsDialog&>(d).part(), ColorsDialog::kQuote);
-        EXPECT_EQ(crossedSquare(canvasOf(d)), 14);
+        EXPECT_EQ(crossedSquare(ScriptedUi::canvasOf(d)), 14);
         d.clicked(r::kColorsHelp);
         d.clicked(r::kIdOk);
     });

@@ -176,8 +176,7 @@ struct Choices : ::testing::Test {
         readyForPackets(h);
         h.home.makeDir("QWK");
         h.home.makeDir("REP");
-        h.home.write("WORK/CONTROL.DAT", sampleControl());
-        h.home.write("WORK/MESSAGES.DAT", sampleMessages());
+        writeInbox(h.home, sampleControl(), sampleMessages());
     }
     void choose(const std::string& lines) { h.home.write("qv.sys", lines); }
     AppHarness h;

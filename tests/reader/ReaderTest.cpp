@@ -31,16 +31,10 @@ struct Reader : ::testing::Test {
     }
     void openRaw(const std::string& messages, const std::string& user = "JOHN DOE",
                  const std::vector<Conf>& confs = {{"0", "Main"}, {"1", "Chat"}}) {
-        h.home.write("WORK/CONTROL.DAT", controlFile(user, confs));
-        h.home.write("WORK/MESSAGES.DAT", messages);
+        writeInbox(h.home, controlFile(user, confs), messages);
         ASSERT_TRUE(h.start());
     }
-    std::vector<std::string> areaLines() {
-        std::vector<std::string> out;
-        auto& e = h.host->edit();
-        for (int i = 0; i < e.lineCount(); ++i) out.push_back(e.line(i));
-        return out;
-    }
+    std::vector<std::string> areaLines() { return linesOf(h.host->edit()); }
     packet::ReaderState& state() { return h.window().run().reader; }
     void press(int id) { h.host->command(id); }
     std::vector<std::string> played() { return h.sound.played(); }

@@ -24,8 +24,7 @@ struct TextFiles : ::testing::Test {
     TextFiles() { readyForPackets(h); }
     // An inbox of these messages, opened at start and shown in the edit-box view.
     void open(const std::vector<Msg>& msgs, const std::string& control = sampleControl()) {
-        h.home.write("WORK/CONTROL.DAT", control);
-        h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
+        writeInbox(h.home, control, messageFile(msgs));
         ASSERT_TRUE(h.start());
         press(r::cmd::kEditBox);
         h.ui.forget();

@@ -131,10 +131,9 @@ TEST_F(Twits, ASubjectLongerThanTheHeaderIsLookedAtWhole) {
         return bytes;
     };
     h.home.write("qv.twt", "S The first twenty-five characters and then spam\n");
-    h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE", {{"0", "Main"}}));
-    h.home.write("WORK/MESSAGES.DAT",
-                 messageFile({}) + longSubject("The first twenty-five characters and then spam, spam") +
-                     longSubject("The first twenty-five characters and then ham"));
+    writeInbox(h.home, controlFile("JOHN DOE", {{"0", "Main"}}),
+               messageFile({}) + longSubject("The first twenty-five characters and then spam, spam") +
+                   longSubject("The first twenty-five characters and then ham"));
     ASSERT_TRUE(h.start());
     EXPECT_EQ(marks(), (std::vector<platform::ListMark>{kScreened, kNone}));
 }

@@ -35,11 +35,7 @@ struct Reply : ::testing::Test {
               const std::vector<Conf>& confs = {{"0", "Main"}, {"300", "Big"}}) {
         openInbox(h, msgs, "JOHN DOE", confs);
     }
-    std::vector<std::string> lines() {
-        std::vector<std::string> out;
-        for (int i = 0; i < area().lineCount(); ++i) out.push_back(area().line(i));
-        return out;
-    }
+    std::vector<std::string> lines() { return linesOf(area()); }
     platform::TextEditBuffer& area() { return h.host->edit(); }
     CurrentMessage& current() { return h.window().run().reader.current; }
     void press(int id) { h.host->command(id); }
@@ -580,8 +576,7 @@ TEST_F(Reply, TheReferenceIsTheMessageRepliedToNotOneOfTheSameNumber) {
 
 // With no message read yet, the carried fields are what a board expects of a new message.
 TEST_F(Reply, ANewMessageBeforeAnyMessageWasReadHasBlankCarriedFields) {
-    h.home.write("WORK/CONTROL.DAT", controlFile("JOHN DOE"));
-    h.home.write("WORK/MESSAGES.DAT", messageFile({}));
+    writeInbox(h.home, controlFile("JOHN DOE"), messageFile({}));
     ASSERT_TRUE(h.start());
     press(r::ctl::kNew);
     area().type("The first word on this board\r\n");

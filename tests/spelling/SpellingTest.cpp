@@ -107,8 +107,7 @@ TEST(WordList, EntriesAreTheLinesWithoutTheirBlanks) {
 TEST_F(Spelling, TheStartUpLooksForTheWordListAndLoadsIt) {
     std::filesystem::remove(h.home / "qv.spl");
     h.home.write("QV.SPL", "zebra\r\napple\r\n   \r\nMango\r\n");
-    h.home.write("WORK/CONTROL.DAT", controlFile());
-    h.home.write("WORK/MESSAGES.DAT", messageFile({toJohn()}));
+    writeInbox(h.home, controlFile(), messageFile({toJohn()}));
     ASSERT_TRUE(h.start());
     EXPECT_TRUE(h.ui.boxes().empty()) << h.ui.boxTexts()[0];
     EXPECT_EQ(run().lists.dictionary.items(), (Lines{"apple", "Mango", "zebra"}));
@@ -125,8 +124,7 @@ TEST(WordList, WithoutOneTheStartUpSaysSo) {
         if (std::string(kind) == "a directory") g.home.makeDir("qv.spl");
         if (std::string(kind) == "unreadable")
             std::filesystem::create_symlink(g.home / "gone", g.home / "qv.spl");
-        g.home.write("WORK/CONTROL.DAT", controlFile());
-        g.home.write("WORK/MESSAGES.DAT", messageFile({toJohn()}));
+        writeInbox(g.home, controlFile(), messageFile({toJohn()}));
         ASSERT_TRUE(g.start());
         ASSERT_EQ(g.ui.boxes().size(), 1u) << kind << ": " << g.ui.boxTexts()[0];
         const std::string said = g.ui.boxes()[0].text;

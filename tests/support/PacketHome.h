@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EditArea.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/Packets.h"
 #include "tools/Archive.h"
@@ -70,13 +71,25 @@ inline void readyForPackets(AppHarness& h, std::initializer_list<const char*> wa
     for (const char* wav : waves) h.home.write(wav, "RIFF");
 }
 
+// A packet as a run leaves it unpacked in WORK: its control file and its message file.
+inline void writeInbox(const TempHome& home, const std::string& control, const std::string& messages) {
+    home.write("WORK/CONTROL.DAT", control);
+    home.write("WORK/MESSAGES.DAT", messages);
+}
+
 // An unpacked inbox in WORK, opened by the start-up; the boxes so far are forgotten.
 inline void openInbox(AppHarness& h, const std::vector<Msg>& msgs, const std::string& user,
                       const std::vector<Conf>& confs) {
-    h.home.write("WORK/CONTROL.DAT", controlFile(user, confs));
-    h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
+    writeInbox(h.home, controlFile(user, confs), messageFile(msgs));
     if (!h.start()) throw std::runtime_error("the start-up failed");
     h.ui.forget();
+}
+
+// The lines the message area holds, each without its line break.
+inline std::vector<std::string> linesOf(const platform::EditArea& area) {
+    std::vector<std::string> out;
+    for (int i = 0; i < area.lineCount(); ++i) out.push_back(area.line(i));
+    return out;
 }
 
 }  // namespace testing_support
