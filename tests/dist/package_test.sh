@@ -30,8 +30,9 @@ done
 
 dpkg -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
-for f in bin/quorvale bin/qvtool bin/pkunzip bin/pkzip share/quorvale/TUTORIAL.QWK share/quorvale/sounds/hum.wav \
-    share/quorvale/sounds/bigcukoo.wav share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for f in bin/quorvale bin/qvtool bin/pkunzip bin/pkzip share/quorvale/TUTORIAL.QWK share/quorvale/QVHLP.HLP \
+    share/quorvale/sounds/hum.wav share/quorvale/sounds/bigcukoo.wav share/applications/$id.desktop \
+    share/metainfo/$id.metainfo.xml \
     share/mime/packages/$id.xml share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
     share/icons/hicolor/256x256/apps/$id.png share/man/man1/quorvale.1.gz share/man/man1/qvtool.1.gz \
     share/man/man1/pkunzip.1.gz share/man/man1/pkzip.1.gz; do
