@@ -107,6 +107,8 @@ given_unpacked() { compgen -G "$scratch/given home/.WORK.*.tmp/CONTROL.DAT" >/de
 for _ in $(seq 50); do given_unpacked && break; sleep 0.1; done
 given_unpacked || fail "the packet given was not unpacked beside the home's WORK"
 # A second copy with a packet hands it to the one that runs and ends, without a window of its own.
+# The copies above ended at their picture and left their socket; the first one below replaces it.
+rm -f "$scratch/run/quorvale.socket"
 cd "$scratch/elsewhere"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch/run "$prefix/bin/quorvale" --home "$scratch/empty home" \
     >/dev/null 2>&1 &
