@@ -156,11 +156,12 @@ void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, cons
     painter.save();
     painter.setFont(font());
     painter.setPen(colour);
+    // The background of the whole run first: a glyph's clip must not keep its neighbours' out.
+    if (background) painter.fillRect(QRect(x, y, cells(bytes, encoding) * kCellWidth, kCellHeight), *background);
     int i = 0;
     forEachCharacter(bytes, encoding, [&](int byte, char32_t ch) {
         const QRect cell(x + i * kCellWidth, y, kCellWidth, kCellHeight);
         ++i;
-        if (background) painter.fillRect(cell, *background);
         if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
         if (byte < 0 && !inCp437(ch)) {
             drawCell(painter, cell, ch, colour, std::nullopt);

@@ -79,6 +79,7 @@ void QtCanvas::textGrid(const Rect& r, const TextGrid& grid) {
     // Drawn cell by cell in the font's own 8 x 12 cells, runs of one colour at a time, then
     // scaled to the area as one picture, so that every glyph is scaled alike.
     QImage screen(grid.columns * OemFont::kCellWidth, grid.rows * OemFont::kCellHeight, QImage::Format_RGB32);
+    screen.fill(Qt::black);
     {
         QPainter p(&screen);
         std::string run;

@@ -492,3 +492,16 @@ TEST(QtBackend, AnsiArtIsPaintedAsATerminalScaledToTheColourView) {
     EXPECT_EQ(at(4, 30), QColor(0, 0, 0)) << "what was not drawn keeps the background";
     EXPECT_EQ(at(0, 25), QColor(0, 0, 0));
 }
+
+TEST(QtBackend, TextWithABackgroundFillsEveryCellOfIt) {
+    testing_support::qtApp();
+    QString why;
+    ASSERT_TRUE(platform::qt::OemFont::load(&why));
+    platform::qt::QtCanvas canvas(nullptr, QSize(100, 20), QColor(0, 255, 0));
+    canvas.text({0, 0}, "AB C", {255, 255, 255}, platform::Rgb{255, 0, 0});
+    for (int cell = 0; cell < 4; ++cell) {
+        // The top left pixel of each cell is background in every glyph of the font.
+        EXPECT_EQ(QColor(canvas.image().pixel(cell * 8, 0)), QColor(255, 0, 0)) << "cell " << cell;
+    }
+    EXPECT_EQ(QColor(canvas.image().pixel(40, 5)), QColor(0, 255, 0)) << "nothing past the text";
+}
