@@ -285,6 +285,8 @@ void TextFiles::showTextFile(const std::string& path) {
     if (!lines) return;
     area().setVisible(false);
     area().clear();
+    // A text file of the packet is in the PC character set, whatever the message before it was.
+    area().setEncoding(platform::Encoding::Cp437);
     insertLines(path, *lines, false);
     m_run.reader.colourTop = 0;
     if (m_run.reader.colourView) {

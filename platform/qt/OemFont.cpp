@@ -157,7 +157,8 @@ void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, cons
     painter.setFont(font());
     painter.setPen(colour);
     // The background of the whole run first: a glyph's clip must not keep its neighbours' out.
-    if (background) painter.fillRect(QRect(x, y, cells(bytes, encoding) * kCellWidth, kCellHeight), *background);
+    if (background)
+        painter.fillRect(QRect(x, y, cells(bytes, encoding) * kCellWidth, kCellHeight), *background);
     int i = 0;
     forEachCharacter(bytes, encoding, [&](int byte, char32_t ch) {
         const QRect cell(x + i * kCellWidth, y, kCellWidth, kCellHeight);

@@ -406,3 +406,12 @@ TEST_F(TodaysPackets, ABareAddressGivesNoInitialsAndQuoteMarksStillColour) {
     EXPECT_TRUE(reader::view::looksQuoted("JS> x"));
     EXPECT_FALSE(reader::view::looksQuoted("abcdef> six letters"));
 }
+
+TEST_F(TodaysPackets, ATextFileAfterAUtf8MessageIsShownInThePcCharacterSet) {
+    h.home.write("WORK/WELCOME.TXT", "Welcome \xC9\xCD\xBB\r\n");
+    open({withBody(Msg{}, kPrivet + "\n")}, "[80]\r\nUtf8: true\r\n");
+    ASSERT_EQ(h.host->edit().encoding(), Encoding::Utf8);
+    press(r::cmd::kWelcome);
+    EXPECT_EQ(h.host->edit().encoding(), Encoding::Cp437);
+    EXPECT_EQ(h.host->edit().line(0), "Welcome \xC9\xCD\xBB");
+}
