@@ -29,6 +29,15 @@ std::string QtClipboard::text() const {
     return editQStringToBytes(QApplication::clipboard()->text());
 }
 
+void QtUi::closed() {
+    // A window manager would hand the keyboard back; on a bare X server nobody does, and the
+    // menu keys would reach nothing. The box or dialog still open under it gets it, else the owner.
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next) next = m_owner;
+    if (next && next->isVisible()) next->activateWindow();
+    if (m_afterModal) m_afterModal();
+}
+
 int QtUi::messageBox(std::string_view text, std::string_view caption, Buttons buttons) {
     QMessageBox box(m_owner);
     box.setWindowTitle(bytesToQString(caption));
@@ -53,7 +62,7 @@ int QtUi::messageBox(std::string_view text, std::string_view caption, Buttons bu
             break;
     }
     const int pressed = box.exec();
-    if (m_afterModal) m_afterModal();
+    closed();
     switch (pressed) {
         case QMessageBox::Yes:
             return answer::kYes;
@@ -108,7 +117,7 @@ bool QtUi::waitBox(std::string_view text, std::string_view caption, const std::f
     });
     look.start(kWaitLookMs);
     const int result = box.exec();
-    if (m_afterModal) m_afterModal();
+    closed();
     return result == QDialog::Accepted;
 }
 
@@ -248,7 +257,7 @@ int QtUi::execute(Dialog& dialog) {
         c->setObserver(nullptr);
         if (ListModel* l = c->list()) l->setObserver(nullptr);
     }
-    if (m_afterModal) m_afterModal();
+    closed();
     return result;
 }
 

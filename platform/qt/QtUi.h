@@ -29,6 +29,9 @@ class QtUi final : public Ui {
     void setAfterModal(std::function<void()> afterModal) { m_afterModal = std::move(afterModal); }
 
   private:
+    // After a box or dialog has closed.
+    void closed();
+
     QWidget* m_owner = nullptr;
     std::function<void()> m_afterModal;
     QtClipboard m_clipboard;

@@ -1,66 +1,21 @@
 // Under a window manager (a private Xvfb with openbox, started and stopped here) the main
 // window has the 640 x 480 of its frame from the start, and keeps it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <string>
 
 #include "resources/Ids.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/RealWindow.h"
 
-extern char** environ;
-
 namespace r = resources;
+using testing_support::settle;
 
 namespace {
 
-pid_t g_server = -1;
-pid_t g_manager = -1;
-
-// Xvfb on a free display it tells through a pipe, then openbox on it.
-bool startDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const std::string fd = std::to_string(fds[1]);
-    const char* xvfb[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp",      nullptr};
-    if (posix_spawnp(&g_server, "Xvfb", nullptr, nullptr, const_cast<char**>(xvfb), environ) != 0)
-        return false;
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    const char* openbox[] = {"openbox", nullptr};
-    return posix_spawnp(&g_manager, "openbox", nullptr, nullptr, const_cast<char**>(openbox), environ) == 0;
-}
-
-void stopDisplay() {
-    for (pid_t p : {g_manager, g_server}) {
-        if (p > 0) {
-            kill(p, SIGTERM);
-            waitpid(p, nullptr, 0);
-        }
-    }
-}
-
 bool g_started = false;
-
-// Lets the window manager do its part: until `done`, or `ms` milliseconds, and a moment more.
-template <typename Done>
-void settle(Done done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 15; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 }  // namespace
 
@@ -81,7 +36,7 @@ TEST(WindowManager, TheWindowKeepsItsSizeFromTheStart) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    g_started = startDisplay();
+    g_started = testing_support::startPrivateDisplay(true);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = 0;
     if (g_started) {
@@ -92,6 +47,6 @@ int main(int argc, char** argv) {
     } else {
         result = RUN_ALL_TESTS();
     }
-    stopDisplay();
+    testing_support::stopPrivateDisplay();
     return result;
 }
