@@ -16,7 +16,9 @@ namespace {
 
 bool g_started = false;
 
-bool hasKeyboard(QWidget& w) { return QGuiApplication::focusWindow() == w.windowHandle(); }
+bool hasKeyboard(QWidget& w) {
+    return QGuiApplication::focusWindow() == w.windowHandle();
+}
 
 }  // namespace
 
