@@ -39,53 +39,54 @@ std::size_t sequenceAt(std::string_view text, std::size_t at) {
     return n;
 }
 
-bool isValid(std::string_view text) {
+namespace {
+enum class Form { Broken, Ascii, MultiByte };
+
+Form formOf(std::string_view text) {
+    Form form = Form::Ascii;
     for (std::size_t i = 0; i < text.size();) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
         }
         const std::size_t n = sequenceAt(text, i);
-        if (n == 0) return false;
+        if (n == 0) return Form::Broken;
+        form = Form::MultiByte;
         i += n;
     }
-    return true;
+    return form;
+}
+}  // namespace
+
+bool isValid(std::string_view text) {
+    return formOf(text) != Form::Broken;
 }
 
 bool isValidMultiByte(std::string_view text) {
-    bool multi = false;
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t n = sequenceAt(text, i);
-        if (n == 0) return false;
-        multi = true;
-        i += n;
-    }
-    return multi;
+    return formOf(text) == Form::MultiByte;
 }
 
 }  // namespace utf8
 
+namespace {
+// The bytes of the character at `at`: a stray byte of broken UTF-8 stands for one.
+std::size_t stepAt(std::string_view text, std::size_t at) {
+    const std::size_t len = utf8::sequenceAt(text, at);
+    return len ? len : 1;
+}
+}  // namespace
+
 std::size_t columns(std::string_view text, Encoding encoding) {
     if (encoding == Encoding::Cp437) return text.size();
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) {
-        const std::size_t len = utf8::sequenceAt(text, i);
-        i += len ? len : 1;
-    }
+    for (std::size_t i = 0; i < text.size(); ++n) i += stepAt(text, i);
     return n;
 }
 
 std::size_t bytesOfColumns(std::string_view text, Encoding encoding, std::size_t count) {
     if (encoding == Encoding::Cp437) return count < text.size() ? count : text.size();
     std::size_t i = 0;
-    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
-        const std::size_t len = utf8::sequenceAt(text, i);
-        i += len ? len : 1;
-    }
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) i += stepAt(text, i);
     return i;
 }
 
@@ -94,8 +95,7 @@ std::string_view fitBytes(std::string_view text, Encoding encoding, std::size_t 
     if (encoding == Encoding::Cp437) return text.substr(0, maxBytes);
     std::size_t end = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = utf8::sequenceAt(text, i);
-        const std::size_t next = i + (len ? len : 1);
+        const std::size_t next = i + stepAt(text, i);
         if (next > maxBytes) break;
         end = i = next;
     }

@@ -33,48 +33,48 @@ void printBytes(const std::string& s) {
     std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
-// A message file scanned as Quorvale scans it: MESSAGES.DAT with the packet's HEADERS.DAT
-// and PERSONAL.NDX beside it, any other (an outbox, a folder) as one of our own files. False
-// after saying why on stderr.
-bool scanFile(platform::Files& files, const std::string& path, std::shared_ptr<platform::InFile> in,
-              packet::StandaloneLists& own, packet::ReaderState& state, packet::ScanResult& result) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
-    const bool inbox = platform::text::equalsIgnoringCase(platform::fileName(path), "MESSAGES.DAT");
-    packet::HeadersDat headers;
-    packet::ScanExtras extras;
-    std::string why;
-    if (!packet::besideTheFile(files, dir, inbox, in->size(), headers, extras, why)) {
-        std::fprintf(stderr, "qvtool: %s\n", why.c_str());
-        return false;
-    }
-    result = packet::Scanner(own.lists, state).scan(std::move(in), "", {}, extras);
-    return true;
-}
-
-// The file open for reading, or nullptr after saying why on stderr.
-std::unique_ptr<platform::InFile> openOrSay(platform::Files& files, const std::string& path) {
-    std::string why;
-    auto in = files.openRead(path, why);
-    if (!in) std::fprintf(stderr, "qvtool: %s: %s\n", path.c_str(), why.c_str());
-    return in;
-}
-
-int list(const std::string& path) {
+// A message file opened and scanned as Quorvale scans it: MESSAGES.DAT with the packet's
+// HEADERS.DAT and PERSONAL.NDX beside it, any other (an outbox, a folder) as one of our own
+// files.
+struct Scanned {
     platform::DiskFiles files;
-    auto in = openOrSay(files, path);
-    if (!in) return 1;
+    std::shared_ptr<platform::InFile> in;
     packet::StandaloneLists own;
     packet::ReaderState state;
-    packet::ScanResult r;
-    if (!scanFile(files, path, std::move(in), own, state, r)) return 1;
-    for (int i = 0; i < own.lists.index.size(); ++i) {
-        printBytes(std::to_string(own.lists.index[i].offset()) + "\t" + std::string(own.messages.textAt(i)) +
-                   "\n");
+    packet::ScanResult result;
+
+    // False after saying why on stderr.
+    bool open(const std::string& path) {
+        std::string why;
+        in = files.openRead(path, why);
+        if (!in) {
+            std::fprintf(stderr, "qvtool: %s: %s\n", path.c_str(), why.c_str());
+            return false;
+        }
+        const std::size_t slash = path.rfind('/');
+        const std::string dir =
+            slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+        const bool inbox = platform::text::equalsIgnoringCase(platform::fileName(path), "MESSAGES.DAT");
+        packet::HeadersDat headers;
+        packet::ScanExtras extras;
+        if (!packet::besideTheFile(files, dir, inbox, in->size(), headers, extras, why)) {
+            std::fprintf(stderr, "qvtool: %s\n", why.c_str());
+            return false;
+        }
+        result = packet::Scanner(own.lists, state).scan(in, "", {}, extras);
+        return true;
     }
-    if (r.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
-    return r.readError ? 1 : 0;
+};
+
+int list(const std::string& path) {
+    Scanned s;
+    if (!s.open(path)) return 1;
+    for (int i = 0; i < s.own.lists.index.size(); ++i) {
+        printBytes(std::to_string(s.own.lists.index[i].offset()) + "\t" +
+                   std::string(s.own.messages.textAt(i)) + "\n");
+    }
+    if (s.result.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
+    return s.result.readError ? 1 : 0;
 }
 
 int info(const std::string& dir) {
@@ -119,14 +119,9 @@ int info(const std::string& dir) {
 }
 
 int show(const std::string& path, const std::string& offsetText) {
-    platform::DiskFiles files;
-    const std::shared_ptr<platform::InFile> in = openOrSay(files, path);
-    if (!in) return 1;
     // Only a message the scan lists: an offset inside one or past the end shows nothing.
-    packet::StandaloneLists own;
-    packet::ReaderState state;
-    packet::ScanResult scanned;
-    if (!scanFile(files, path, in, own, state, scanned)) return 1;
+    Scanned s;
+    if (!s.open(path)) return 1;
     std::int64_t offset = -1;
     const auto [end, err] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
     if (err != std::errc() || end != offsetText.data() + offsetText.size() || offset < 0) {
@@ -135,14 +130,14 @@ int show(const std::string& path, const std::string& offsetText) {
         return 2;
     }
     packet::CurrentMessage message;
-    const int ordinal = own.lists.index.find(offset);
-    if (ordinal < 0 || packet::readMessageAt(*in, offset, message) < 0) {
+    const int ordinal = s.own.lists.index.find(offset);
+    if (ordinal < 0 || packet::readMessageAt(*s.in, offset, message) < 0) {
         std::fprintf(stderr, "qvtool: no message at offset %s\n", offsetText.c_str());
         return 1;
     }
     // The lines as the message area holds them: every line of the body in its character set,
     // the kludge lines left out, long lines wrapped, and the empty line after the last break.
-    const platform::Encoding encoding = own.lists.index[ordinal].has(packet::flag::kUtf8)
+    const platform::Encoding encoding = s.own.lists.index[ordinal].has(packet::flag::kUtf8)
                                             ? platform::Encoding::Utf8
                                             : platform::Encoding::Cp437;
     const std::string text = packet::shownText(
@@ -183,21 +178,16 @@ bool parseQuery(int argc, char** argv, search::Query& q) {
 }
 
 int searchFile(const std::string& path, const search::Query& query) {
-    platform::DiskFiles files;
-    auto in = openOrSay(files, path);
-    if (!in) return 1;
-    packet::StandaloneLists own;
-    packet::ReaderState state;
-    packet::ScanResult r;
-    if (!scanFile(files, path, std::move(in), own, state, r)) return 1;
-    if (r.readError) {
+    Scanned s;
+    if (!s.open(path)) return 1;
+    if (s.result.readError) {
         std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());
         return 1;
     }
-    const search::ListedSource listed{path, path, own.messages, own.lists.index};
-    const search::Found found = search::Finder(files, query).run(&listed, {});
+    const search::ListedSource listed{path, path, s.own.messages, s.own.lists.index};
+    const search::Found found = search::Finder(s.files, query).run(&listed, {});
     for (const search::Hit& hit : found.hits) printBytes(std::to_string(hit.offset) + "\t" + hit.line + "\n");
-    if (r.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
+    if (s.result.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
     if (!found.error.empty() || !found.missing.empty()) {
         std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());
         return 1;
