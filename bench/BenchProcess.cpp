@@ -89,10 +89,4 @@ bool probed(const std::vector<std::string>& args, const std::vector<std::string>
                                                   &probe.started, &probe.shown, &probe.peakKiB) == 3;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace bench

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.h"
+
 namespace bench {
 
 // What a probed program printed: when it started and when it was done (the monotonic clock, in
@@ -24,8 +26,5 @@ double timed(const std::vector<std::string>& args);
 // to `log`.
 bool probed(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& dir,
             const std::string& log, Probe& probe);
-
-// The median of the values.
-double median(std::vector<double> values);
 
 }  // namespace bench

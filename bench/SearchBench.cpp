@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "bench/BenchData.h"
+#include "bench/Timing.h"
 #include "packet/ControlFile.h"
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
@@ -29,19 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The least of `runs` timings: these machines are shared, and the least is the least disturbed.
-template <typename F>
-double least(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) best = std::min(best, f());
-    return best;
-}
+using bench::Clock;
+using bench::leastOf;
+using bench::msSince;
 
 // The run state of a main window, with list models of its own.
 struct Window {
@@ -158,14 +149,14 @@ int main(int argc, char** argv) {
                 static_cast<double>(fs::file_size(packet)) / 1e6, cores);
 
     std::int64_t bytes = 0;
-    const double floor = least(5, [&] { return memoryScan(packet, cores, bytes); });
+    const double floor = leastOf(5, [&] { return memoryScan(packet, cores, bytes); });
     if (bytes != static_cast<std::int64_t>(fs::file_size(packet))) return 1;
 
     search::Query q;
     q.body = "quick brown fox";  // in no message: every body is read to its end
     const auto bodySearch = [&](bool every) {
         q.everySource = every;
-        return least(5, [&] {
+        return leastOf(5, [&] {
             const auto start = Clock::now();
             const search::Found f = search::find(w.run, files, q).found;
             const double ms = msSince(start);
@@ -181,7 +172,7 @@ int main(int argc, char** argv) {
     // A text whose first two letters stand everywhere: each place must be looked at.
     q.body = "wwwwwwwwwx";
     q.everySource = false;
-    const double worst = least(3, [&] {
+    const double worst = leastOf(3, [&] {
         const auto start = Clock::now();
         search::find(w.run, files, q);
         return msSince(start);
@@ -193,7 +184,7 @@ int main(int argc, char** argv) {
     header.to = "USER4321 NAME";
     header.subject = "Subject 777 ";
     std::size_t found = 0;
-    const double lines = least(5, [&] {
+    const double lines = leastOf(5, [&] {
         const auto start = Clock::now();
         found = search::find(w.run, files, header).found.hits.size();
         return msSince(start);
@@ -208,14 +199,14 @@ int main(int argc, char** argv) {
     platform::qt::QtUi ui;
     many.run.query.from = "USER";
     int listed = 0;
-    const double results = least(5, [&] { return openResults(ui, many, files, listed); });
+    const double results = leastOf(5, [&] { return openResults(ui, many, files, listed); });
     if (listed != 100000) {
         std::printf("the results list %d lines, not 100000: FAIL\n", listed);
         return 1;
     }
     many.run.query.from = "NOBODY AT ALL";
     int none = -1;
-    const double empty = least(5, [&] { return openResults(ui, many, files, none); });
+    const double empty = leastOf(5, [&] { return openResults(ui, many, files, none); });
     std::printf("%-46s %8.1f ms   | %-26s %8.1f ms\n", "results dialog, 100,000 hits, shown", results,
                 "the same with no hit", empty);
 

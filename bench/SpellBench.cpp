@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/Timing.h"
 #include "platform/DiskFiles.h"
 #include "platform/test/RecordingServices.h"
 #include "platform/test/ScriptedHost.h"
@@ -17,19 +18,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-template <typename F>
-double median(int runs, F&& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) t.push_back(f());
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using bench::Clock;
+using bench::medianOf;
+using bench::msSince;
 
 // Ends every dialog at once, before its set-up: the dictionary's suggestions and the user's
 // time are not what is measured.
@@ -72,7 +63,7 @@ int main() {
 
     // Start-up: the check and the loading of 100,000 words, beside an empty word list.
     const auto startUp = [&](const std::filesystem::path& dir) {
-        return median(5, [&] {
+        return medianOf(5, [&] {
             platform::DiskFiles files(dir.string());
             packet::StandaloneLists own;
             packet::RunState run(own.lists);
@@ -108,7 +99,7 @@ int main() {
     }
     host.editArea().insert(text);
     speller.knows("loaded");  // the dictionary is loaded before the clock starts
-    const double walked = median(5, [&] {
+    const double walked = medianOf(5, [&] {
         ui.dialogs = 0;
         const auto start = Clock::now();
         walk.run();
@@ -116,7 +107,7 @@ int main() {
     });
     const int unknown = ui.dialogs;
     // The floor: finding the words of the same lines, without looking them up or framing them.
-    const double words = median(5, [&] {
+    const double words = medianOf(5, [&] {
         const auto start = Clock::now();
         std::size_t n = 0;
         for (int i = 0; i + 1 < host.editArea().lineCount(); ++i) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/Timing.h"
 #include "platform/DiskFiles.h"
 #include "platform/qt/OemFont.h"
 #include "platform/qt/QtUi.h"
@@ -19,20 +20,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The median of `runs` timings of `f`, in milliseconds.
-template <typename F>
-double median(int runs, F&& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) t.push_back(f());
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using bench::Clock;
+using bench::medianOf;
+using bench::msSince;
 
 struct Shown final : taglines::TaglineHost {
     int shownConference() override { return 0; }
@@ -79,7 +69,7 @@ int main(int argc, char** argv) {
     taglines::TaglineStore store(ui, files, state, shown);
     store.reset(home.string(), 1);
 
-    const double floor = median(5, [&] {
+    const double floor = medianOf(5, [&] {
         const auto start = Clock::now();
         const auto lines = store.loadLines();
         const double ms = msSince(start);
@@ -88,7 +78,7 @@ int main(int argc, char** argv) {
     });
 
     int listed = 0;
-    const double open = median(5, [&] {
+    const double open = medianOf(5, [&] {
         taglines::TaglineManager manager(store, services, cues);
         double ms = 0;
         const auto start = Clock::now();
@@ -117,7 +107,7 @@ int main(int argc, char** argv) {
     }
 
     state.options.mode = taglines::SelectionMode::GuessBestMatch;
-    const double match = median(9, [&] {
+    const double match = medianOf(9, [&] {
         const auto start = Clock::now();
         store.applySelectionMode();
         return msSince(start);
