@@ -1,9 +1,12 @@
 // Any bytes as HEADERS.DAT, for a message file of a size the first byte chooses: read a piece
 // at a time and parsed whole, the two must agree; every section kept names a header block of
-// the message file, once, with texts of at most 255 bytes that end at a character's end.
+// the message file, once, with texts of at most 255 bytes that end at a character's end, and
+// answers another kept section or none. Written anew for the file without its first message,
+// each section says the same of its message at the message's new offset.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "packet/HeadersDat.h"
 #include "platform/Encoding.h"
@@ -26,13 +29,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((a == nullptr) != (b == nullptr)) __builtin_trap();
         if (!a) continue;
         if (offset < 128 || offset + 128 > messagesSize || a->offset != offset) __builtin_trap();
-        if (a->utf8 != b->utf8) __builtin_trap();
+        if (a->utf8 != b->utf8 || a->answers != b->answers) __builtin_trap();
+        if (a->answers == offset || (a->answers >= 0 && a->answers % 128 != 0)) __builtin_trap();
         for (int f = 0; f < 3; ++f) {
             if (a->field[f] != b->field[f]) __builtin_trap();
             if (a->field[f].size() > packet::HeadersDat::kTextMax) __builtin_trap();
             // Cut where a character ends: what is whole stays whole.
             const std::string_view t = a->field[f];
             if (platform::fitBytes(t, platform::Encoding::Utf8, t.size()) != t) __builtin_trap();
+        }
+    }
+    for (std::int64_t offset = 0; offset < messagesSize + 256; offset += 128) {
+        const packet::HeadersDat::Section* a = parsed.find(offset);
+        if (a && a->answers >= 0 && read.find(a->answers) == nullptr) __builtin_trap();
+    }
+
+    struct Collected final : platform::OutFile {
+        bool write(std::string_view bytes) override {
+            text += bytes;
+            return true;
+        }
+        bool commit() override { return true; }
+        const std::string& error() const override { return text; }
+        std::string text;
+    } out;
+    std::vector<packet::HeadersDat::Moved> moved;
+    for (std::int64_t offset = 256; offset + 128 <= messagesSize; offset += 128)
+        moved.push_back({offset, offset - 128});
+    if (!packet::HeadersDat::writeMoved(text, moved, out)) __builtin_trap();
+    packet::HeadersDat after;
+    after.parse(out.text, messagesSize);
+    for (const packet::HeadersDat::Moved& m : moved) {
+        const packet::HeadersDat::Section* a = parsed.find(m.from);
+        const packet::HeadersDat::Section* c = after.find(m.to);
+        if ((a == nullptr) != (c == nullptr)) __builtin_trap();
+        if (!a) continue;
+        if (a->utf8 != c->utf8) __builtin_trap();
+        for (int f = 0; f < 3; ++f) {
+            if (a->field[f] != c->field[f]) __builtin_trap();
         }
     }
     return 0;
