@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Text.h"
+#include "settings/SettingsFile.h"
 
 namespace settings {
 
@@ -26,14 +27,8 @@ std::vector<std::string> parseOtherNames(std::string_view bytes) {
 }
 
 std::vector<std::string> loadOtherNames(platform::Files& files, const std::string& home, std::string& why) {
-    const auto path = files.lookup(home, kOtherNamesFile);
-    if (!path) return {};
-    const auto bytes = platform::readWhole(files, *path, why);
-    if (!bytes) {
-        why = "Cannot read " + *path + ": " + why;
-        return {};
-    }
-    return parseOtherNames(*bytes);
+    const auto bytes = readHomeFile(files, home, kOtherNamesFile, why);
+    return bytes ? parseOtherNames(*bytes) : std::vector<std::string>{};
 }
 
 bool saveOtherNames(platform::Files& files, const std::string& home, const std::vector<std::string>& names,
@@ -43,12 +38,7 @@ bool saveOtherNames(platform::Files& files, const std::string& home, const std::
         const std::string name = cleaned(n.substr(0, n.find_first_of(std::string_view("\r\n\0", 3))));
         if (!name.empty()) bytes += name + "\n";
     }
-    // The file found under another case is the one replaced, so that no second copy appears.
-    const auto found = files.lookup(home, kOtherNamesFile);
-    const std::string path = found ? *found : platform::joinPath(home, kOtherNamesFile);
-    if (platform::writeWhole(files, path, bytes, why)) return true;
-    why = "Cannot write " + path + ": " + why;
-    return false;
+    return writeHomeFile(files, home, kOtherNamesFile, bytes, why);
 }
 
 }  // namespace settings

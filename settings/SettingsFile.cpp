@@ -14,15 +14,7 @@ bool SettingsFile::validName(std::string_view name) {
 
 std::vector<std::string_view> ownLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-    }
+    platform::forEachLine(bytes, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 
