@@ -30,8 +30,7 @@ struct Discard : ::testing::Test {
         h.home.makeDir("QWK");
         writePacket(h.home / "QWK/NEW.QWK", sampleControl(), sampleMessages(), "control.dat");
         // Already unpacked, so that the start-up asks nothing about the packet.
-        h.home.write("WORK/CONTROL.DAT", sampleControl());
-        h.home.write("WORK/MESSAGES.DAT", sampleMessages());
+        writeInbox(h.home, sampleControl(), sampleMessages());
         h.ui.answer(platform::answer::kNo);  // keep the inbox rather than the packet
         h.ui.answer(platform::answer::kNo);
         EXPECT_TRUE(h.start());

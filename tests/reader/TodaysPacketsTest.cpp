@@ -42,18 +42,12 @@ struct TodaysPackets : ::testing::Test {
               const std::string& user = "JOHN DOE") {
         std::string file = packet::titleBlock("Produced by a test");
         for (const std::string& m : messages) file += m;
-        h.home.write("WORK/CONTROL.DAT", controlFile(user, {{"0", "Main"}, {"1", "Chat"}}));
-        h.home.write("WORK/MESSAGES.DAT", file);
+        writeInbox(h.home, controlFile(user, {{"0", "Main"}, {"1", "Chat"}}), file);
         if (!headersDat.empty()) h.home.write("WORK/HEADERS.DAT", headersDat);
         ASSERT_TRUE(h.start());
         h.ui.forget();
     }
-    std::vector<std::string> areaLines() {
-        std::vector<std::string> out;
-        auto& e = h.host->edit();
-        for (int i = 0; i < e.lineCount(); ++i) out.push_back(e.line(i));
-        return out;
-    }
+    std::vector<std::string> areaLines() { return linesOf(h.host->edit()); }
     packet::RunState& run() { return h.window().run(); }
     void press(int id) { h.host->command(id); }
     const RecordingCanvas::Entry* drawnAt(platform::Point at) { return h.host->recorded().textAt(at); }
@@ -108,8 +102,7 @@ TEST_F(TodaysPackets, AClassicPacketStaysCp437AndIsSplitAsBefore) {
     // The same UTF-8 bytes without HEADERS.DAT are CP437: nothing changes for a classic packet.
     AppHarness again;
     readyForPackets(again);
-    again.home.write("WORK/CONTROL.DAT", controlFile());
-    again.home.write("WORK/MESSAGES.DAT", packet::titleBlock("x") + withBody(Msg{}, kPrivet + "\n"));
+    writeInbox(again.home, controlFile(), packet::titleBlock("x") + withBody(Msg{}, kPrivet + "\n"));
     ASSERT_TRUE(again.start());
     EXPECT_EQ(again.host->edit().encoding(), Encoding::Cp437);
     EXPECT_EQ(again.host->edit().line(0), kPrivet) << "LF ends still split it";
@@ -162,8 +155,7 @@ TEST_F(TodaysPackets, KludgeLinesAreNeitherShownNorQuotedNorSavedButFoldersKeepT
     only.lines = {"@MSGID: x", "@TZ: 0100"};
     AppHarness again;
     readyForPackets(again);
-    again.home.write("WORK/CONTROL.DAT", controlFile());
-    again.home.write("WORK/MESSAGES.DAT", messageFile({only}));
+    writeInbox(again.home, controlFile(), messageFile({only}));
     ASSERT_TRUE(again.start());
     EXPECT_EQ(again.host->edit().text(), "");
 }
