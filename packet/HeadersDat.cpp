@@ -198,27 +198,30 @@ void HeadersDat::findAnswers() {
         std::uint64_t hash;
         std::uint32_t block;
     };
-    std::vector<Id> ids;
-    ids.reserve(static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](const Stored& st) { return st.id != 0; })));
-    for (const Stored& st : s) {
-        if (st.id != 0) ids.push_back({st.id, st.block});
-    }
-    std::sort(ids.begin(), ids.end(), [](const Id& a, const Id& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.block < b.block;
-    });
+    const auto count = static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](const Stored& st) { return st.id != 0; }));
     int bits = 1;
-    while (bits < 32 && (std::size_t{1} << bits) < ids.size()) ++bits;
+    while (bits < 32 && (std::size_t{1} << bits) < count) ++bits;
     const auto bucket = [bits](std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - bits)); };
-    // The ids of bucket b are ids[first[b]] up to ids[first[b + 1]].
+    // The ids of bucket b are ids[first[b]] up to ids[first[b + 1]], in file order, since the
+    // sections are: the first of an id there is the first in the file.
     std::vector<std::uint32_t> first((std::size_t{1} << bits) + 1, 0);
-    for (const Id& id : ids) ++first[bucket(id.hash) + 1];
+    for (const Stored& st : s) {
+        if (st.id != 0) ++first[bucket(st.id) + 1];
+    }
     for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    std::vector<Id> ids(count);
+    {
+        std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+        for (const Stored& st : s) {
+            if (st.id != 0) ids[next[bucket(st.id)]++] = {st.id, st.block};
+        }
+    }
     for (Stored& st : s) {
         st.orderThenAnswers = 0;
         if (st.inReplyTo == 0) continue;
         const std::size_t b = bucket(st.inReplyTo);
-        for (std::uint32_t at = first[b]; at < first[b + 1] && ids[at].hash <= st.inReplyTo; ++at) {
+        for (std::uint32_t at = first[b]; at < first[b + 1]; ++at) {
             if (ids[at].hash != st.inReplyTo) continue;
             if (ids[at].block != st.block) st.orderThenAnswers = ids[at].block;
             break;
