@@ -91,8 +91,10 @@ class HeadersDat::Parser {
             return;
         }
         if (!m_current) return;
-        const std::size_t colon = l.find_first_of(":=");
-        if (colon == std::string_view::npos) return;
+        // By hand: find_first_of with a set of two searches that set once for every byte.
+        std::size_t colon = 0;
+        while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
+        if (colon == l.size()) return;
         const std::string_view key = trimmed(l.substr(0, colon));
         const std::string_view value = l.substr(colon + 1);
         using platform::text::equalsIgnoringCase;
@@ -179,9 +181,11 @@ void HeadersDat::finish() {
     // Their places in the file, then by offset, the first section of the file before any
     // later one for the same offset.
     for (std::size_t i = 0; i < s.size(); ++i) s[i].orderThenAnswers = static_cast<std::uint32_t>(i);
-    std::sort(s.begin(), s.end(), [](const Stored& a, const Stored& b) {
+    const auto before = [](const Stored& a, const Stored& b) {
         return a.block != b.block ? a.block < b.block : a.orderThenAnswers < b.orderThenAnswers;
-    });
+    };
+    // A board writes them in the message file's order: then there is nothing to sort.
+    if (!std::is_sorted(s.begin(), s.end(), before)) std::sort(s.begin(), s.end(), before);
     s.erase(
         std::unique(s.begin(), s.end(), [](const Stored& a, const Stored& b) { return a.block == b.block; }),
         s.end());
