@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "packet/PersonalNdx.h"
 #include "platform/MemoryFile.h"
 
@@ -14,6 +17,12 @@ constexpr std::int64_t kMessages = 128 * 100;  // a message file of 100 blocks
 std::string field(const HeadersDat& h, std::int64_t offset, HeadersDat::Field f) {
     const HeadersDat::Section* s = h.find(offset);
     return s ? std::string(s->field[f]) : "<none>";
+}
+
+std::string hex(std::int64_t offset) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%llx", static_cast<unsigned long long>(offset));
+    return name;
 }
 
 }  // namespace
@@ -161,6 +170,23 @@ TEST(HeadersDat, InReplyToNamesTheFirstMessageOfItsMessageId) {
     // Asked again, and out of order, the answers stay the same.
     EXPECT_EQ(answers(0x100), 0x80);
     EXPECT_EQ(answers(0x300), 0x200);
+}
+
+TEST(HeadersDat, AnIdGivenByManySectionsStillNamesTheFirstOfThem) {
+    // Every section gives one id, so that all of them crowd one bucket of the id table, and the
+    // file lists them backwards; the last one answers that id.
+    constexpr int kGiving = 40;
+    std::string text;
+    for (int n = kGiving; n >= 1; --n) text += "[" + hex(n * 128) + "]\nMessage-ID: <crowd@board>\n";
+    text += "[" + hex((kGiving + 1) * 128) + "]\nIn-Reply-To: <crowd@board>\n";
+    text += "[" + hex(2 * 128) + "]\nIn-Reply-To: <crowd@board>\n";  // a second section: it does not count
+    HeadersDat h;
+    h.parse(text, (kGiving + 2) * 128);
+    const HeadersDat::Section* s = h.find((kGiving + 1) * 128);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->answers, 128);
+    ASSERT_NE(h.find(128), nullptr);
+    EXPECT_EQ(h.find(128)->answers, -1) << "the first does not answer itself";
 }
 
 TEST(HeadersDat, WrittenForMovedMessagesEachSectionTakesItsMessagesNewOffset) {
