@@ -238,6 +238,8 @@ void Composer::send() {
     m_host.redrawHeader();
     // What the user wrote goes as shown, its soft wrap made lines; the footer line whole.
     const int footer = m_area.lineCount();
+    const int draftEnd = m_area.length();
+    const platform::EditArea::Selection caret = m_area.selection();
     appendFooter();
 
     ReplyFields fields;
@@ -253,6 +255,11 @@ void Composer::send() {
     if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
                   lines)) {
         m_area.setModified(false);
+    } else {
+        // Not stored: the draft is as it was, so that the next Send adds the one footer.
+        m_area.setSelection(draftEnd, m_area.length());
+        m_area.insert("");
+        m_area.setSelection(caret.start, caret.end);
     }
 }
 

@@ -353,6 +353,25 @@ TEST_F(Reply, AWriteThatFailsLeavesTheOutboxExactlyAsItWas) {
     EXPECT_FALSE(h.home.exists("WORK/MYBOARD.MSG"));
 }
 
+TEST_F(Reply, AReplyThatCannotBeStoredLeavesTheDraftAsItWasAndGoesOutWithOneFooter) {
+    open({from("X", {"x"})});
+    press(r::ctl::kNew);
+    area().insert("my text\r\n");
+    const std::vector<std::string> draft = lines();
+    h.files.failWritesAfter(0);
+    send();
+    EXPECT_EQ(lines(), draft) << "no footer is left in the area when the reply was not stored";
+    h.files.failWritesAfter(-1);
+    send();
+    const std::string file = outbox();
+    ASSERT_FALSE(file.empty());
+    std::size_t footers = 0;
+    for (std::size_t at = file.find("\xE3---\xE3"); at != std::string::npos;
+         at = file.find("\xE3---\xE3", at + 1))
+        ++footers;
+    EXPECT_EQ(footers, 1u) << "sent again, the reply carries one footer";
+}
+
 TEST_F(Reply, TheExitButtonAsksAndTheExitSequenceOffersTheExport) {
     open({from("X", {"x"})});
     h.ui.answer(platform::answer::kCancel);
