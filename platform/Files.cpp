@@ -70,6 +70,17 @@ bool writeWhole(Files& files, const std::string& path, std::string_view bytes, s
     return true;
 }
 
+bool appendLine(Files& files, const std::string& path, std::string_view line, std::string& why) {
+    std::string bytes;
+    if (auto in = files.openRead(path, why); in && in->size() > 0) {
+        char last = '\n';
+        if (in->seek(in->size() - 1) && in->read(&last, 1) == 1 && last != '\n') bytes = "\r\n";
+    }
+    bytes += line;
+    bytes += "\r\n";
+    return files.append(path, bytes, why);
+}
+
 bool copyFile(Files& files, const std::string& from, const std::string& to, std::string& why) {
     auto in = files.openRead(from, why);
     if (!in) return false;

@@ -76,6 +76,9 @@ std::string fileName(std::string_view path);
 // Whole-file helpers on top of the services.
 std::optional<std::string> readWhole(Files& files, const std::string& path, std::string& why);
 bool writeWhole(Files& files, const std::string& path, std::string_view bytes, std::string& why);
+// Adds `line` and a CR LF at the end of a text file, all or nothing (a missing file is made).
+// A last line without its line break gets one first, so that the new line stays a line.
+bool appendLine(Files& files, const std::string& path, std::string_view line, std::string& why);
 // A copy of the file, in place of `to` only once it is whole.
 bool copyFile(Files& files, const std::string& from, const std::string& to, std::string& why);
 

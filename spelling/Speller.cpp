@@ -88,14 +88,8 @@ bool Speller::addWord(std::string_view typed) {
         return false;
     }
     const std::string file = wordListPath();
-    std::string bytes;
     std::string why;
-    // A last line without its line break gets one first, so that the word stays a line.
-    if (auto in = m_files.openRead(file, why); in && in->size() > 0) {
-        char last = '\n';
-        if (in->seek(in->size() - 1) && in->read(&last, 1) == 1 && last != '\n') bytes = "\r\n";
-    }
-    if (!m_files.append(file, bytes + word + "\r\n", why)) {
+    if (!platform::appendLine(m_files, file, word, why)) {
         box("The spellcheck file " + file + " could not be written:\r\n" + why + "\r\nIt stays as it was.");
         return false;
     }

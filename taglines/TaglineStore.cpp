@@ -186,15 +186,8 @@ bool TaglineStore::saveLines(const std::vector<std::string>& lines) {
 
 bool TaglineStore::appendLine(std::string_view line) {
     const std::string file = fileInForce();
-    std::string bytes;
     std::string why;
-    // A last line without its line break gets one first, so that the new line stays a line.
-    if (auto in = m_files.openRead(file, why); in && in->size() > 0) {
-        char last = '\n';
-        if (in->seek(in->size() - 1) && in->read(&last, 1) == 1 && last != '\n') bytes = "\r\n";
-    }
-    bytes += std::string(line) + "\r\n";
-    if (m_files.append(file, bytes, why)) return true;
+    if (platform::appendLine(m_files, file, line, why)) return true;
     tellWriteFailure(file, why);
     return false;
 }

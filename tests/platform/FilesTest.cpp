@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
@@ -84,6 +85,35 @@ TEST(FaultyFiles, FailedWritesLeaveTheOldFileWhole) {
     files.failWritesAfter(-1);
     EXPECT_TRUE(files.append(home / "out.msg", "tail", why));
     EXPECT_EQ(home.read("out.msg"), std::string(128, 'A') + "tail");
+}
+
+TEST(AppendLine, TheLineComesAfterTheLastOneAndEndsWithCrLf) {
+    const struct {
+        const char* what;
+        std::optional<std::string> before;
+        std::string after;
+    } cases[] = {
+        {"no file", std::nullopt, "new\r\n"},
+        {"an empty file", "", "new\r\n"},
+        {"a last line ended by CR LF", "old\r\n", "old\r\nnew\r\n"},
+        {"a last line ended by LF", "old\n", "old\nnew\r\n"},
+        {"a last line without its end", "old", "old\r\nnew\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        if (c.before) home.write("qv.tag", *c.before);
+        platform::DiskFiles files;
+        std::string why;
+        EXPECT_TRUE(platform::appendLine(files, home / "qv.tag", "new", why)) << c.what;
+        EXPECT_EQ(home.read("qv.tag"), c.after) << c.what;
+    }
+    TempHome home;
+    home.write("qv.tag", "old");
+    platform::test::FaultyFiles files;
+    std::string why;
+    files.failWritesAfter(3);
+    EXPECT_FALSE(platform::appendLine(files, home / "qv.tag", "new", why));
+    EXPECT_EQ(home.read("qv.tag"), "old") << "all or nothing, the added line break too";
 }
 
 TEST(DiskFiles, MoveReplacesTheTargetAndReadLinesTakesBothLineEnds) {
