@@ -53,8 +53,7 @@ struct OpenPacket : ::testing::Test {
 
 TEST_F(OpenPacket, GivenAtStartItIsOpenedInsteadOfWhatThePacketDirectoryHolds) {
     // An old inbox and another packet: without the packet given, two questions would come.
-    h.home.write("WORK/CONTROL.DAT", sampleControl());
-    h.home.write("WORK/MESSAGES.DAT", sampleMessages());
+    writeInbox(h.home, sampleControl(), sampleMessages());
     writePacket(h.home / "QWK/MYBOARD.QWK", sampleControl(), sampleMessages());
     h.window().openRequested(given());
     ASSERT_TRUE(h.start());
@@ -174,8 +173,7 @@ TEST_F(OpenPacket, WhileTheProgramRunsItIsOpenedAtOnceAfterTheDiscardQuestion) {
 }
 
 TEST_F(OpenPacket, WhileACommandOrAStartUpQuestionIsOpenItWaitsAndIsTakenAfter) {
-    h.home.write("WORK/CONTROL.DAT", sampleControl());
-    h.home.write("WORK/MESSAGES.DAT", sampleMessages());
+    writeInbox(h.home, sampleControl(), sampleMessages());
     writePacket(h.home / "QWK/MYBOARD.QWK", sampleControl(), sampleMessages());
     // A second copy hands a packet over while the start-up asks its first question.
     bool handed = false;

@@ -15,9 +15,8 @@ namespace r = resources;
 
 TEST(HighDpi, TheWindowScalesByAWholeFactorAndStaysCrisp) {
     testing_support::RealWindow w;
-    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile("NOBODY"));
-    w.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({testing_support::Msg{}}));
-    ASSERT_TRUE(w.window->setUp());
+    ASSERT_TRUE(w.open(testing_support::messageFile({testing_support::Msg{}}),
+                       testing_support::controlFile("NOBODY")));
     w.host.invalidate();
     QApplication::processEvents();
     const qreal ratio = w.host.devicePixelRatioF();

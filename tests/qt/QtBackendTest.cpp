@@ -332,12 +332,8 @@ TEST(QtBackend, TheRealWindowPaintsThePanelAndTheColourView) {
     m.to = "JOHN DOE";
     m.lines = {"\xC9\xCD\xCD\xBB a box", "JS> a quoted line", "plain text", "---", " \xFE QV 0.25"};
     RealWindow w;
-    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
-    w.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({m}));
-    ASSERT_TRUE(w.window->setUp());
-    w.host.invalidate();
-    QApplication::processEvents();
-    const QImage shot = w.host.clientImage();
+    ASSERT_TRUE(w.open(testing_support::messageFile({m})));
+    const QImage shot = w.paintedNow();
     EXPECT_EQ(QColor(shot.pixel(200, 63)), QColor(0, 0, 128)) << "the navy panel";
     EXPECT_GT(countColour(shot, QRect(75, 7, 64, 12), QColor(255, 255, 0)), 20) << "a yellow value: the date";
     EXPECT_GT(countColour(shot, QRect(10, 7, 32, 12), QColor(255, 255, 255)), 10) << "a white label";
@@ -353,14 +349,10 @@ TEST(QtBackend, TheWheelAndPageKeysScrollTheColourView) {
     m.lines.clear();
     for (int i = 0; i < 40; ++i) m.lines.push_back(i % 2 ? "" : std::string(60, '\xDB'));
     RealWindow w;
-    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
-    w.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({m}));
-    ASSERT_TRUE(w.window->setUp());
+    ASSERT_TRUE(w.open(testing_support::messageFile({m})));
     const QColor white(255, 255, 255);
     const auto marks = [&] {
-        w.host.invalidate();
-        QApplication::processEvents();
-        const QImage shot = w.host.clientImage();
+        const QImage shot = w.paintedNow();
         return std::pair{countColour(shot, QRect(566, 71, 7, 12), white) > 0,
                          countColour(shot, QRect(566, 71 + 27 * 12, 7, 12), white) > 0};
     };
@@ -443,13 +435,9 @@ TEST(QtBackend, TheCellsOfAUtf8LineHoldGlyphsFromTheFallbackFont) {
     std::string messages = testing_support::messageFile({m});
     messages.replace(256, 128, body);
     RealWindow w;
-    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
-    w.home.write("WORK/MESSAGES.DAT", messages);
     w.home.write("WORK/HEADERS.DAT", "[80]\r\nUtf8: true\r\nFrom: \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\n");
-    ASSERT_TRUE(w.window->setUp());
-    w.host.invalidate();
-    QApplication::processEvents();
-    const QImage shot = w.host.clientImage();
+    ASSERT_TRUE(w.open(messages));
+    const QImage shot = w.paintedNow();
     const QColor white(255, 255, 255);
     // Each of the 16 letters drawn in its own 8 x 12 cell of the first line; the blanks empty.
     for (int cell = 0; cell < 16; ++cell) {
@@ -473,12 +461,8 @@ TEST(QtBackend, AnsiArtIsPaintedAsATerminalScaledToTheColourView) {
                "\x1B[1;33;44m" + std::string(20, '\xDB') + "\x1B[0m",
                "\x1B[5;41H\x1B[42m" + std::string(10, ' ')};
     RealWindow w;
-    w.home.write("WORK/CONTROL.DAT", testing_support::controlFile());
-    w.home.write("WORK/MESSAGES.DAT", testing_support::messageFile({m}));
-    ASSERT_TRUE(w.window->setUp());
-    w.host.invalidate();
-    QApplication::processEvents();
-    const QImage shot = w.host.clientImage();
+    ASSERT_TRUE(w.open(testing_support::messageFile({m})));
+    const QImage shot = w.paintedNow();
     if (const char* keep = std::getenv("QV_KEEP_SHOTS")) shot.save(QString(keep) + "/ansi.png");
     // The middle of a cell of the terminal's 80 columns across the view's 573 pixels.
     const auto at = [&shot](int row, int column) {

@@ -32,8 +32,7 @@ TEST(QtOpenRequests, APacketHandedOverDuringAStartUpQuestionIsOpenedAfterIt) {
     ::chmod(runtime.path().c_str(), 0700);
     ScopedCurrentDir cwd(home.path());
     home.makeDir("QWK");
-    home.write("WORK/CONTROL.DAT", sampleControl());
-    home.write("WORK/MESSAGES.DAT", sampleMessages());
+    writeInbox(home, sampleControl(), sampleMessages());
     writePacket(home / "QWK/MYBOARD.QWK", sampleControl(), sampleMessages());
     writePacket(elsewhere / "OTHER.QWK", controlFile("JOHN DOE", {{"0", "Main"}}, "Other", "9,OTHER"),
                 messageFile({Msg{}}));

@@ -71,12 +71,6 @@ inline void readyForPackets(AppHarness& h, std::initializer_list<const char*> wa
     for (const char* wav : waves) h.home.write(wav, "RIFF");
 }
 
-// A packet as a run leaves it unpacked in WORK: its control file and its message file.
-inline void writeInbox(const TempHome& home, const std::string& control, const std::string& messages) {
-    home.write("WORK/CONTROL.DAT", control);
-    home.write("WORK/MESSAGES.DAT", messages);
-}
-
 // An unpacked inbox in WORK, opened by the start-up; the boxes so far are forgotten.
 inline void openInbox(AppHarness& h, const std::vector<Msg>& msgs, const std::string& user,
                       const std::vector<Conf>& confs) {

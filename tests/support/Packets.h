@@ -5,6 +5,7 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageWriter.h"
+#include "tests/support/TempHome.h"
 
 namespace testing_support {
 
@@ -66,6 +67,12 @@ inline std::string controlFile(const std::string& user = "JOHN DOE",
                     std::to_string(static_cast<int>(confs.size()) - 1) + "\r\n";
     for (const Conf& c : confs) t += c.number + "\r\n" + c.name + "\r\n";
     return t;
+}
+
+// A packet as a run leaves it unpacked in WORK: its control file and its message file.
+inline void writeInbox(const TempHome& home, const std::string& control, const std::string& messages) {
+    home.write("WORK/CONTROL.DAT", control);
+    home.write("WORK/MESSAGES.DAT", messages);
 }
 
 }  // namespace testing_support

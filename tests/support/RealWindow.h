@@ -8,6 +8,7 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtUi.h"
 #include "platform/test/RecordingServices.h"
+#include "tests/support/Packets.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempHome.h"
 
@@ -31,6 +32,18 @@ struct RealWindow {
     platform::NoHelpViewer help;
     platform::qt::QtMainWindow host{ui.clipboard()};
     std::unique_ptr<app::MainWindow> window;
+
+    // An unpacked inbox of these files, opened by the window's set-up.
+    bool open(const std::string& messages, const std::string& control = controlFile()) {
+        writeInbox(home, control, messages);
+        return window->setUp();
+    }
+    // The window's client area as it is painted now.
+    QImage paintedNow() {
+        host.invalidate();
+        QApplication::processEvents();
+        return host.clientImage();
+    }
     // Answers a modal widget first when it returns true.
     std::function<bool(QWidget*)> policy;
     // The start-up questions of an empty home: OK to "No QWK packets found", Cancel to the file dialog.
