@@ -1,8 +1,9 @@
-// Any bytes as HEADERS.DAT, for a message file of a size the first byte chooses: read a piece
-// at a time and parsed whole, the two must agree; every section kept names a header block of
-// the message file, once, with texts of at most 255 bytes that end at a character's end, and
-// answers another kept section or none. Written anew for the file without its first message,
-// each section says the same of its message at the message's new offset.
+// Any bytes as HEADERS.DAT, for a message file of a size the first byte chooses: read in
+// pieces of a size the second byte chooses and parsed whole, the two must agree; every section
+// kept names a header block of the message file, once, with texts of at most 255 bytes that
+// end at a character's end, and answers another kept section or none. Written anew for the
+// file without its first message, each section says the same of its message at the message's
+// new offset.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsed.parse(text, messagesSize);
     platform::MemoryInFile file(text);
     packet::HeadersDat read;
+    // Pieces as small as the second byte says, so that they end anywhere.
+    read.setPieceSize(std::size_t{data[1]} + 1);
     if (!read.read(file, messagesSize)) __builtin_trap();
     if (read.size() != parsed.size()) __builtin_trap();
     if (static_cast<std::int64_t>(parsed.size()) > messagesSize / 128) __builtin_trap();

@@ -21,7 +21,7 @@ void FieldTexts::prepare(Probe& p, std::string_view text, platform::Encoding enc
     const char* bytes = text.data();
     char copy[32] = {};
     if (!readable) {
-        std::memcpy(copy, text.data(), n);
+        if (n > 0) std::memcpy(copy, text.data(), n);
         bytes = copy;
     }
     // Only the text's own bytes count.
@@ -43,8 +43,12 @@ void FieldTexts::prepare(Probe& p, std::string_view text, platform::Encoding enc
         (p.key[0] * 0x9E3779B97F4A7C15ull) ^ (p.key[1] * 0xC2B2AE3D27D4EB4Full) ^
         (p.key[2] * 0x165667B19E3779F9ull) ^
         ((std::uint64_t{p.utf8} << 16 | std::uint64_t{p.last} << 8 | p.length) * 0xFF51AFD7ED558CCDull);
-    // Beyond the key, every byte of a long text counts too.
-    for (std::size_t at = kKey; at < text.size(); ++at) h = mix(h, static_cast<unsigned char>(text[at]));
+    // Beyond the key, every byte of a long text counts too, eight at a time.
+    for (std::size_t at = kKey; at < text.size(); at += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+        h = mix(h, w);
+    }
     p.hash = mix(h, h >> 32);
     if (!m_slots.empty()) __builtin_prefetch(&m_slots[p.hash & (m_slots.size() - 1)]);
 }

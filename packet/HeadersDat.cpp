@@ -1,14 +1,16 @@
 #include "packet/HeadersDat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <numeric>
 #include <thread>
 
 #include "packet/HeaderRecord.h"
 #include "platform/Encoding.h"
+#include "platform/MemoryFile.h"
 #include "platform/Text.h"
 
 namespace packet {
@@ -76,255 +78,360 @@ bool truth(std::string_view v) {
 
 }  // namespace
 
-class HeadersDat::Parser {
-  public:
-    Parser(std::vector<Stored>& sections, std::string& text, std::int64_t messagesSize)
-        : m_sections(sections), m_text(text), m_messagesSize(messagesSize) {}
-    ~Parser() { endSection(); }
+namespace {
 
-    void line(std::string_view l) {
-        l = trimmed(l);
+// A key of a section line, told apart by its length first: most keys are of no use here.
+enum class Key { kNone, kTo, kFrom, kSubject, kUtf8, kMessageId, kInReplyTo };
+
+Key keyOf(std::string_view key) {
+    using platform::text::equalsIgnoringCase;
+    switch (key.size()) {
+        case 2:
+            return equalsIgnoringCase(key, "To") ? Key::kTo : Key::kNone;
+        case 4:
+            if (equalsIgnoringCase(key, "From")) return Key::kFrom;
+            return equalsIgnoringCase(key, "Utf8") ? Key::kUtf8 : Key::kNone;
+        case 7:
+            return equalsIgnoringCase(key, "Subject") ? Key::kSubject : Key::kNone;
+        case 10:
+            return equalsIgnoringCase(key, "Message-ID") ? Key::kMessageId : Key::kNone;
+        case 11:
+            return equalsIgnoringCase(key, "In-Reply-To") ? Key::kInReplyTo : Key::kNone;
+        default:
+            return Key::kNone;
+    }
+}
+
+int fieldOf(Key key) {
+    switch (key) {
+        case Key::kTo:
+            return HeadersDat::kTo;
+        case Key::kFrom:
+            return HeadersDat::kFrom;
+        case Key::kSubject:
+            return HeadersDat::kSubject;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+// What one part of the file says: its sections, with their texts in tables of its own, and
+// before its first section the keys that belong to the section open where the part starts.
+struct HeadersDat::Part {
+    Stored prefix{};
+    std::uint64_t prefixId = 0;
+    std::uint64_t prefixReply = 0;
+    std::vector<Stored> sections;
+    Ids ids;  // its sections counted from 0
+    FieldTexts names;
+    FieldTexts subjects;
+    bool sawSection = false;
+    bool lastKept = false;
+
+    Part() {
+        // Number 0 is the empty text, as in the table's own.
+        names.add(names.prepare({}, platform::Encoding::Utf8));
+        subjects.add(subjects.prepare({}, platform::Encoding::Utf8));
+    }
+
+    void line(std::string_view raw, std::int64_t messagesSize, bool& inKept) {
+        const std::string_view l = trimmed(raw);
         if (l.empty() || l.front() == ';' || l.front() == '#') return;
         if (l.front() == '[') {
+            sawSection = true;
             const std::size_t close = l.find(']');
-            startSection(close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1)));
+            const std::int64_t offset =
+                close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1));
+            lastKept = inKept = offset >= header::kSize && offset % header::kBlockSize == 0 &&
+                                offset + header::kSize <= messagesSize &&
+                                offset / header::kBlockSize <= std::numeric_limits<std::uint32_t>::max();
+            if (!inKept) return;
+            sections.push_back({static_cast<std::uint32_t>(offset / header::kBlockSize), 0, {0, 0, 0}, 0, 0});
+            ids.id.push_back(0);
             return;
         }
-        if (!m_current) return;
+        if (sawSection && !inKept) return;
         // By hand: find_first_of with a set of two searches that set once for every byte.
         std::size_t colon = 0;
         while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
         if (colon == l.size()) return;
-        const std::string_view key = trimmed(l.substr(0, colon));
+        Stored& s = sawSection ? sections.back() : prefix;
+        const Key key = keyOf(trimmed(l.substr(0, colon)));
         const std::string_view value = l.substr(colon + 1);
-        using platform::text::equalsIgnoringCase;
-        // Most keys are of no use here: told apart by their length first.
-        switch (key.size()) {
-            case 2:
-                if (equalsIgnoringCase(key, "To")) field(kTo, value);
-                break;
-            case 4:
-                if (equalsIgnoringCase(key, "From")) {
-                    field(kFrom, value);
-                } else if (equalsIgnoringCase(key, "Utf8") && m_section.utf8 == 0) {
-                    m_section.utf8 = truth(trimmed(value)) ? 2 : 1;
-                }
-                break;
-            case 7:
-                if (equalsIgnoringCase(key, "Subject")) field(kSubject, value);
-                break;
-            case 10:
-                if (equalsIgnoringCase(key, "Message-ID") && m_section.id == 0)
-                    m_section.id = idHash(trimmed(value));
-                break;
-            case 11:
-                if (equalsIgnoringCase(key, "In-Reply-To") && m_section.inReplyTo == 0)
-                    m_section.inReplyTo = idHash(trimmed(value));
-                break;
-            default:
-                break;
+        // The first of two keys counts.
+        if (const int f = fieldOf(key); f >= 0 && (s.given & (1u << f)) == 0) {
+            s.given = static_cast<std::uint8_t>(s.given | (1u << f));
+            FieldTexts& t = f == kSubject ? subjects : names;
+            const std::string_view cut =
+                platform::fitBytes(trimmed(value), platform::Encoding::Utf8, kTextMax);
+            s.field[f] = t.add(t.prepare(cut, platform::Encoding::Utf8), cut);
+        }
+        if (key == Key::kUtf8 && s.utf8 == 0) s.utf8 = truth(trimmed(value)) ? 2 : 1;
+        if (key == Key::kMessageId) {
+            std::uint64_t& id = sawSection ? ids.id.back() : prefixId;
+            if (id == 0) id = idHash(trimmed(value));
+        }
+        if (key == Key::kInReplyTo) {
+            const std::uint64_t hash = idHash(trimmed(value));
+            if (!sawSection) {
+                if (prefixReply == 0) prefixReply = hash;
+            } else if (hash != 0 &&
+                       (ids.inReplyTo.empty() || ids.inReplyTo.back().section != sections.size() - 1)) {
+                ids.inReplyTo.push_back({sections.size() - 1, hash});
+            }
         }
     }
-
-  private:
-    void startSection(std::int64_t offset) {
-        endSection();
-        m_given[0] = m_given[1] = m_given[2] = false;
-        const bool isHeader = offset >= header::kSize && offset % header::kBlockSize == 0 &&
-                              offset + header::kSize <= m_messagesSize &&
-                              offset / header::kBlockSize <= std::numeric_limits<std::uint32_t>::max();
-        if (!isHeader) return;
-        // Its place in the file is given when the parts are joined.
-        m_section = Stored{static_cast<std::uint32_t>(offset / header::kBlockSize), 0, {0, 0, 0}, 0, 0, 0, 0};
-        m_current = true;
-        for (auto& f : m_fields) f.clear();
-    }
-    void endSection() {
-        if (!m_current) return;
-        m_section.text = static_cast<std::uint32_t>(m_text.size());
-        for (int i = 0; i < 3; ++i) {
-            m_section.length[i] = static_cast<std::uint8_t>(m_fields[i].size());
-            m_text += m_fields[i];
-        }
-        m_sections.push_back(m_section);
-        m_current = false;
-    }
-    void field(int which, std::string_view value) {
-        if (m_given[which]) return;  // the first of two counts
-        m_given[which] = true;
-        // Kept in a string of its own that each section reuses: no allocation a section.
-        m_fields[which].assign(platform::fitBytes(trimmed(value), platform::Encoding::Utf8, kTextMax));
-    }
-
-    std::vector<Stored>& m_sections;
-    std::string& m_text;
-    std::int64_t m_messagesSize;
-    Stored m_section{};
-    bool m_current = false;
-    std::string m_fields[3];
-    bool m_given[3] = {false, false, false};
 };
 
-void HeadersDat::parsePart(std::string_view part, std::int64_t messagesSize, std::vector<Stored>& sections,
-                           std::string& text) {
-    Parser p(sections, text, messagesSize);
-    while (!part.empty()) {
-        const std::size_t end = part.find('\n');
-        p.line(part.substr(0, std::min(end, kLineMax)));
-        if (end == std::string_view::npos) break;
-        part.remove_prefix(end + 1);
-    }
-}
-
-void HeadersDat::finish() {
-    auto& s = m_sections;
-    // Their places in the file, then by offset, the first section of the file before any
-    // later one for the same offset.
-    for (std::size_t i = 0; i < s.size(); ++i) s[i].orderThenAnswers = static_cast<std::uint32_t>(i);
-    const auto before = [](const Stored& a, const Stored& b) {
-        return a.block != b.block ? a.block < b.block : a.orderThenAnswers < b.orderThenAnswers;
-    };
-    // A board writes them in the message file's order: then there is nothing to sort.
-    if (!std::is_sorted(s.begin(), s.end(), before)) std::sort(s.begin(), s.end(), before);
-    s.erase(
-        std::unique(s.begin(), s.end(), [](const Stored& a, const Stored& b) { return a.block == b.block; }),
-        s.end());
-    s.shrink_to_fit();
-    findAnswers();
-}
-
-// Each In-Reply-To to the block of the first section of the message file that gives its
-// Message-ID. The ids are sorted once and split into buckets by their top bits, about one
-// id a bucket, so that a lookup costs a step or two even in a table of millions.
-void HeadersDat::findAnswers() {
-    auto& s = m_sections;
-    struct Id {
-        std::uint64_t hash;
-        std::uint32_t block;
-    };
-    const auto count = static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](const Stored& st) { return st.id != 0; }));
-    int bits = 1;
-    while (bits < 32 && (std::size_t{1} << bits) < count) ++bits;
-    const auto bucket = [bits](std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - bits)); };
-    // The ids of bucket b are ids[first[b]] up to ids[first[b + 1]], in file order, since the
-    // sections are: the first of an id there is the first in the file.
-    std::vector<std::uint32_t> first((std::size_t{1} << bits) + 1, 0);
-    for (const Stored& st : s) {
-        if (st.id != 0) ++first[bucket(st.id) + 1];
-    }
-    for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
-    std::vector<Id> ids(count);
-    {
-        std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
-        for (const Stored& st : s) {
-            if (st.id != 0) ids[next[bucket(st.id)]++] = {st.id, st.block};
-        }
-    }
-    for (Stored& st : s) {
-        st.orderThenAnswers = 0;
-        if (st.inReplyTo == 0) continue;
-        const std::size_t b = bucket(st.inReplyTo);
-        for (std::uint32_t at = first[b]; at < first[b + 1]; ++at) {
-            if (ids[at].hash != st.inReplyTo) continue;
-            if (ids[at].block != st.block) st.orderThenAnswers = ids[at].block;
-            break;
-        }
-    }
-}
-
-void HeadersDat::parse(std::string_view text, std::int64_t messagesSize) {
+void HeadersDat::clear() {
     m_sections.clear();
-    m_text.clear();
+    m_names.clear();
+    m_subjects.clear();
+    // Number 0 is the empty text: a field not given.
+    m_names.add(m_names.prepare({}, platform::Encoding::Utf8));
+    m_subjects.add(m_subjects.prepare({}, platform::Encoding::Utf8));
+    m_openKept = false;
     m_cursor = 0;
-    // A large file is parsed in parts by threads of their own, each part starting at a
-    // section, so that a board's HEADERS.DAT of a hundred thousand sections costs little more
-    // than its reading. The parts are joined in file order.
-    constexpr std::size_t kPartMin = 1 << 20;
+}
+
+void HeadersDat::parseLines(std::string_view text, std::int64_t messagesSize, Ids& ids) {
+    // Several threads, each from a line start, so that a board's HEADERS.DAT of a hundred
+    // thousand sections costs little more than its reading; the parts are joined in order.
+    constexpr std::size_t kPartMin = 1 << 19;
     const std::size_t threads =
         std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
                                 std::max<std::size_t>(1, text.size() / kPartMin));
     std::vector<std::size_t> starts{0};
     for (std::size_t i = 1; i < threads; ++i) {
-        const std::size_t at = text.find("\n[", std::max(starts.back(), i * text.size() / threads));
-        if (at == std::string_view::npos) break;
-        starts.push_back(at + 1);
+        const std::size_t nl = text.find('\n', std::max(starts.back(), i * text.size() / threads));
+        if (nl == std::string_view::npos || nl + 1 >= text.size()) break;
+        starts.push_back(nl + 1);
     }
     starts.push_back(text.size());
-    const std::size_t parts = starts.size() - 1;
-    std::vector<std::vector<Stored>> sections(parts);
-    std::vector<std::string> texts(parts);
-    const auto work = [&](std::size_t i) {
-        parsePart(text.substr(starts[i], starts[i + 1] - starts[i]), messagesSize, sections[i], texts[i]);
+    std::vector<Part> parts(starts.size() - 1);
+    const auto work = [&](std::size_t p) {
+        bool inKept = false;
+        for (std::size_t pos = starts[p]; pos < starts[p + 1];) {
+            const std::size_t nl = std::min(text.find('\n', pos), starts[p + 1]);
+            parts[p].line(text.substr(pos, std::min(nl - pos, kLineMax)), messagesSize, inKept);
+            pos = nl + 1;
+        }
     };
     std::vector<std::thread> pool;
-    for (std::size_t i = 1; i < parts; ++i) pool.emplace_back(work, i);
+    for (std::size_t p = 1; p < parts.size(); ++p) pool.emplace_back(work, p);
     work(0);
     for (std::thread& t : pool) t.join();
-    std::size_t total = 0;
-    for (const auto& v : sections) total += v.size();
-    m_sections.reserve(total);
-    for (std::size_t i = 0; i < parts; ++i) {
-        const auto base = static_cast<std::uint32_t>(m_text.size());
-        m_text += texts[i];
-        for (Stored st : sections[i]) {
-            st.text += base;
-            m_sections.push_back(st);
+    for (Part& part : parts) {
+        // The part's texts by their numbers in the table's own.
+        const auto numbers = [](const FieldTexts& from, FieldTexts& to) {
+            std::vector<FieldTexts::Id> out(from.size());
+            for (FieldTexts::Id i = 0; i < from.size(); ++i)
+                out[i] = to.add(to.prepare(from.text(i), platform::Encoding::Utf8), from.text(i));
+            return out;
+        };
+        const std::vector<FieldTexts::Id> names = numbers(part.names, m_names);
+        const std::vector<FieldTexts::Id> subjects = numbers(part.subjects, m_subjects);
+        const auto renumbered = [&](Stored s) {
+            s.field[kTo] = names[s.field[kTo]];
+            s.field[kFrom] = names[s.field[kFrom]];
+            s.field[kSubject] = subjects[s.field[kSubject]];
+            return s;
+        };
+        if (m_openKept) {
+            Stored& s = m_sections.back();
+            const Stored prefix = renumbered(part.prefix);
+            for (int f = 0; f < 3; ++f) {
+                if ((prefix.given & (1u << f)) == 0 || (s.given & (1u << f)) != 0) continue;
+                s.given = static_cast<std::uint8_t>(s.given | (1u << f));
+                s.field[f] = prefix.field[f];
+            }
+            if (s.utf8 == 0) s.utf8 = prefix.utf8;
+            if (ids.id.back() == 0) ids.id.back() = part.prefixId;
+            const std::size_t open = m_sections.size() - 1;
+            if (part.prefixReply != 0 && (ids.inReplyTo.empty() || ids.inReplyTo.back().section != open))
+                ids.inReplyTo.push_back({open, part.prefixReply});
         }
+        const std::size_t base = m_sections.size();
+        for (const Stored& s : part.sections) m_sections.push_back(renumbered(s));
+        ids.id.insert(ids.id.end(), part.ids.id.begin(), part.ids.id.end());
+        for (const Ids::Reply& r : part.ids.inReplyTo) ids.inReplyTo.push_back({base + r.section, r.hash});
+        if (part.sawSection) m_openKept = part.lastKept;
     }
-    finish();
 }
 
 bool HeadersDat::read(platform::InFile& file, std::int64_t messagesSize) {
-    m_sections.clear();
-    m_text.clear();
-    m_cursor = 0;
-    if (!file.seek(0)) return false;
-    // Up to this size the file is read whole and parsed in parts at once; a larger one a
-    // piece at a time, so that no file costs more memory than this.
-    constexpr std::int64_t kWholeMax = std::int64_t{256} << 20;
-    const std::int64_t size = file.size();
-    if (size <= kWholeMax) {
-        const auto bytes =
-            std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)));
-        const std::int64_t got = file.read(bytes.get(), size);
-        if (got < 0) return false;
-        parse(std::string_view(bytes.get(), static_cast<std::size_t>(got)), messagesSize);
-        return true;
+    clear();
+    Ids ids;
+    // Room for an id a section a block, the most there can be: what is not used is never
+    // touched, and nothing moves to grow.
+    const auto most = static_cast<std::size_t>(std::max<std::int64_t>(messagesSize / header::kBlockSize, 0));
+    ids.id.reserve(most);
+    if (!file.seek(0)) {
+        clear();
+        return false;
     }
-    constexpr std::int64_t kChunk = 1 << 20;
-    std::string buffer;
-    std::string chunk(static_cast<std::size_t>(kChunk), '\0');
-    bool skipping = false;  // inside a line past kLineMax
-    {
-        Parser p(m_sections, m_text, messagesSize);
-        for (;;) {
-            const std::int64_t got = file.read(chunk.data(), kChunk);
-            if (got < 0) {
-                m_sections.clear();
-                m_text.clear();
-                return false;
-            }
-            if (got == 0) break;
-            std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
-            while (!piece.empty()) {
-                const std::size_t end = piece.find('\n');
-                const std::string_view part = piece.substr(0, end);
-                if (!skipping) {
-                    buffer.append(part.substr(0, kLineMax - std::min(kLineMax, buffer.size())));
-                    if (buffer.size() >= kLineMax) skipping = true;
-                }
-                if (end == std::string_view::npos) break;
-                p.line(buffer);
-                buffer.clear();
-                skipping = false;
-                piece.remove_prefix(end + 1);
-            }
+    // A piece at a time, its whole lines parsed and the start of its last one kept for the
+    // next, beside room for what is left of a line the last piece cut.
+    const std::size_t step = std::max<std::size_t>(m_pieceSize, 1);
+    std::vector<char> piece(step + kLineMax);
+    std::size_t length = 0;
+    bool skipping = false;  // in the rest of a line longer than kLineMax
+    for (;;) {
+        const std::int64_t got = file.read(piece.data() + length,
+                                           static_cast<std::int64_t>(std::min(step, piece.size() - length)));
+        if (got < 0) {
+            clear();
+            return false;
         }
-        if (!buffer.empty()) p.line(buffer);
+        const bool end = got == 0;
+        length += static_cast<std::size_t>(got);
+        std::string_view text(piece.data(), length);
+        if (skipping) {
+            const std::size_t nl = text.find('\n');
+            if (nl == std::string_view::npos && !end) {
+                length = 0;
+                continue;
+            }
+            const std::size_t skip = nl == std::string_view::npos ? length : nl + 1;
+            std::memmove(piece.data(), piece.data() + skip, length - skip);
+            length -= skip;
+            text = std::string_view(piece.data(), length);
+            skipping = false;
+        }
+        const std::size_t whole = end ? length : text.rfind('\n') + 1;  // npos + 1 is 0
+        if (!end && whole == 0 && length >= kLineMax) {
+            // A line longer than kLineMax: its first bytes count, the rest is stepped over.
+            parseLines(text.substr(0, kLineMax), messagesSize, ids);
+            length = 0;
+            skipping = true;
+            continue;
+        }
+        parseLines(text.substr(0, whole), messagesSize, ids);
+        std::memmove(piece.data(), piece.data() + whole, length - whole);
+        length -= whole;
+        if (end) break;
     }
-    finish();
+    finish(ids);
     return true;
+}
+
+void HeadersDat::parse(std::string_view text, std::int64_t messagesSize) {
+    platform::MemoryInFile file{std::string(text)};
+    const std::size_t piece = m_pieceSize;
+    m_pieceSize = std::max<std::size_t>(text.size(), 1);
+    read(file, messagesSize);
+    m_pieceSize = piece;
+}
+
+void HeadersDat::finish(Ids& ids) {
+    Sections& s = m_sections;
+    // By offset, the first section of the file before any later one for the same offset. A
+    // board writes them in order, so that mostly nothing moves.
+    bool ordered = true;
+    for (std::size_t i = 1; i < s.size() && ordered; ++i) ordered = s[i - 1].block < s[i].block;
+    if (!ordered) {
+        std::vector<std::uint32_t> order(s.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&s](std::uint32_t a, std::uint32_t b) { return s[a].block < s[b].block; });
+        Sections sorted;
+        std::vector<std::uint64_t> sortedIds;
+        std::vector<std::size_t> place(s.size(), SIZE_MAX);  // of each section kept, in `sorted`
+        sortedIds.reserve(s.size());
+        for (const std::uint32_t i : order) {
+            if (!sorted.empty() && sorted.back().block == s[i].block) continue;
+            place[i] = sorted.size();
+            sorted.push_back(s[i]);
+            sortedIds.push_back(ids.id[i]);
+        }
+        std::vector<Ids::Reply> replies;
+        for (const Ids::Reply& r : ids.inReplyTo) {
+            if (place[r.section] != SIZE_MAX) replies.push_back({place[r.section], r.hash});
+        }
+        std::sort(replies.begin(), replies.end(),
+                  [](const Ids::Reply& a, const Ids::Reply& b) { return a.section < b.section; });
+        s = std::move(sorted);
+        ids.id = std::move(sortedIds);
+        ids.inReplyTo = std::move(replies);
+    }
+    findAnswers(ids);
+    ids = {};
+}
+
+void HeadersDat::Sections::push_back(const Stored& s) {
+    if (m_size % kChunk == 0) {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(kChunk);
+    }
+    m_chunks.back().push_back(s);
+    ++m_size;
+}
+
+void HeadersDat::Sections::clear() {
+    m_chunks.clear();
+    m_size = 0;
+    m_released = 0;
+}
+
+void HeadersDat::Sections::releaseBefore(std::size_t i) {
+    for (; (m_released + 1) * kChunk <= std::min(i, m_size); ++m_released)
+        std::vector<Stored>().swap(m_chunks[m_released]);
+}
+
+std::size_t HeadersDat::firstFrom(std::uint32_t block) const {
+    std::size_t low = m_sections.first();
+    std::size_t high = m_sections.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (m_sections[mid].block < block) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+void HeadersDat::release(std::int64_t offset) {
+    if (offset <= 0 || offset / header::kBlockSize > std::numeric_limits<std::uint32_t>::max()) return;
+    m_sections.releaseBefore(firstFrom(static_cast<std::uint32_t>(offset / header::kBlockSize)));
+}
+
+// Each In-Reply-To to the block of the first section of the message file that gives its
+// Message-ID. The ids are put in buckets by their top bits, about one id a bucket, by a
+// counting pass: a lookup costs a step or two even in a table of millions.
+void HeadersDat::findAnswers(const Ids& ids) {
+    if (ids.inReplyTo.empty()) return;
+    const auto count = static_cast<std::size_t>(
+        std::count_if(ids.id.begin(), ids.id.end(), [](std::uint64_t id) { return id != 0; }));
+    int bits = 1;
+    while (bits < 32 && (std::size_t{1} << bits) < count) ++bits;
+    const auto bucket = [bits](std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - bits)); };
+    // The sections of bucket b are sections[first[b]] up to sections[first[b + 1]], in file
+    // order, since the sections are: the first of an id there is the first in the file.
+    std::vector<std::uint32_t> first((std::size_t{1} << bits) + 1, 0);
+    for (const std::uint64_t id : ids.id) {
+        if (id != 0) ++first[bucket(id) + 1];
+    }
+    for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    std::vector<std::uint32_t> sections(count);
+    {
+        std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+        for (std::size_t k = 0; k < ids.id.size(); ++k) {
+            if (ids.id[k] != 0) sections[next[bucket(ids.id[k])]++] = static_cast<std::uint32_t>(k);
+        }
+    }
+    for (const Ids::Reply& r : ids.inReplyTo) {
+        const std::size_t b = bucket(r.hash);
+        for (std::uint32_t at = first[b]; at < first[b + 1]; ++at) {
+            if (ids.id[sections[at]] != r.hash) continue;
+            const std::uint32_t block = m_sections[sections[at]].block;
+            if (block != m_sections[r.section].block) m_sections[r.section].answers = block;
+            break;
+        }
+    }
 }
 
 bool HeadersDat::writeMoved(std::string_view text, const std::vector<Moved>& moved, platform::OutFile& out) {
@@ -367,11 +474,9 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) const {
         offset / header::kBlockSize > std::numeric_limits<std::uint32_t>::max())
         return nullptr;
     const auto block = static_cast<std::uint32_t>(offset / header::kBlockSize);
-    if (m_cursor >= m_sections.size() || m_sections[m_cursor].block > block) {
-        m_cursor = static_cast<std::size_t>(
-            std::lower_bound(m_sections.begin(), m_sections.end(), block,
-                             [](const Stored& s, std::uint32_t b) { return s.block < b; }) -
-            m_sections.begin());
+    if (m_cursor < m_sections.first() || m_cursor >= m_sections.size() ||
+        m_sections[m_cursor].block > block) {
+        m_cursor = firstFrom(block);
     } else {
         while (m_cursor < m_sections.size() && m_sections[m_cursor].block < block) ++m_cursor;
     }
@@ -380,12 +485,8 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) const {
     m_found.offset = offset;
     m_found.utf8Given = s.utf8 != 0;
     m_found.utf8 = s.utf8 == 2;
-    std::size_t at = s.text;
-    for (int i = 0; i < 3; ++i) {
-        m_found.field[i] = std::string_view(m_text).substr(at, s.length[i]);
-        at += s.length[i];
-    }
-    m_found.answers = s.orderThenAnswers != 0 ? std::int64_t{s.orderThenAnswers} * header::kBlockSize : -1;
+    m_found.answers = s.answers != 0 ? std::int64_t{s.answers} * header::kBlockSize : -1;
+    for (int f = 0; f < 3; ++f) m_found.field[f] = texts(f).text(s.field[f]);
     return &m_found;
 }
 

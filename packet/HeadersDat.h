@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/FieldTexts.h"
 #include "platform/Files.h"
 
 namespace packet {
@@ -16,10 +17,13 @@ namespace packet {
 //
 // Only what the reader uses is kept: whether the text is UTF-8, To, From and Subject, each
 // cut to 255 bytes at a character's end, and which message "In-Reply-To" names by its
-// "Message-ID" (the two ids are kept as hashes, not as texts). A section whose name is not a header offset
-// of the message file (not a whole block inside it) is left out, and so is a second section
-// for the same offset: the first one counts. So the table never holds more sections than
-// the message file has blocks, however large the file.
+// "Message-ID". A section whose name is not a header offset of the message file (not a whole
+// block inside it) is left out, and so is a second section for the same offset: the first one
+// counts. So the table never holds more sections than the message file has blocks, however
+// large the file.
+//
+// A board's HEADERS.DAT is some hundred bytes a message; the table keeps a few numbers a
+// section, and each distinct text once. The file is read a piece at a time, never whole.
 class HeadersDat {
   public:
     static constexpr std::size_t kTextMax = 255;
@@ -35,17 +39,24 @@ class HeadersDat {
         std::int64_t answers = -1;
     };
 
-    // Reads the file: whole, and parsed by several threads at once when it is large; one past
-    // 256 MiB a piece at a time. `messagesSize` is the size of the message file.
-    // False (with the table empty) on a read error.
+    // Reads the file a piece at a time, each piece parsed by several threads at once.
+    // `messagesSize` is the size of the message file. False (with the table empty) on a read
+    // error.
     bool read(platform::InFile& file, std::int64_t messagesSize);
-    // The same for text in memory.
+    // The same for text in memory, whole.
     void parse(std::string_view text, std::int64_t messagesSize);
+    // How many bytes read() takes at a time; for tests of pieces that end anywhere.
+    void setPieceSize(std::size_t bytes) { m_pieceSize = bytes; }
 
     bool empty() const { return m_sections.empty(); }
     std::size_t size() const { return m_sections.size(); }
-    // The section of the message whose header starts at `offset`, or nullptr. Asked in
-    // ascending order (as a scan does), each lookup costs a step.
+    // The sections of the messages before `offset` are asked for no more: a scan lets go of
+    // them as it passes them, so that the table and the lists the scan makes are not both
+    // whole at once.
+    void release(std::int64_t offset);
+    // The section of the message whose header starts at `offset`, or nullptr; valid until the
+    // next call, its texts while the table stays. Asked in ascending order (as a scan does),
+    // each lookup costs a step.
     const Section* find(std::int64_t offset) const;
 
     // A message's header offset before and after its file was written anew.
@@ -61,27 +72,64 @@ class HeadersDat {
   private:
     struct Stored {
         std::uint32_t block;  // its header offset in blocks, which is all a section can name
-        std::uint32_t text;   // where its fields start in m_text
-        std::uint8_t length[3];
-        std::uint8_t utf8;  // 0 no "Utf8" key, 1 "Utf8" not true, 2 "Utf8: true"
-        // While the file is read, its place in the file, so that the first of two sections
-        // counts; then the block of the section its In-Reply-To names, 0 for none.
-        std::uint32_t orderThenAnswers;
-        std::uint64_t id;  // hashes of Message-ID and In-Reply-To; 0 when not given
-        std::uint64_t inReplyTo;
+        // The block of the section its In-Reply-To names, 0 for none.
+        std::uint32_t answers;
+        FieldTexts::Id field[3];  // To and From in m_names, Subject in m_subjects
+        std::uint8_t utf8;        // 0 no "Utf8" key, 1 "Utf8" not true, 2 "Utf8: true"
+        std::uint8_t given;       // a bit for each field given: the first of two keys counts
     };
-    static_assert(sizeof(Stored) == 32, "a section per message of a large packet: keep it small");
-    class Parser;
-    // Parses a part of the text that starts at a section (or at the file's start) into
-    // `sections` and `text`, in file order.
-    static void parsePart(std::string_view part, std::int64_t messagesSize, std::vector<Stored>& sections,
-                          std::string& text);
-    // By offset, the first of two sections for one; then the answers.
-    void finish();
-    void findAnswers();
+    static_assert(sizeof(Stored) == 24, "a section per message of a large packet: keep it small");
+    // While the file is read: beside each section the hash of its Message-ID (0 when not
+    // given), and for the sections that have one the hash of their In-Reply-To, until each is
+    // known as the block it names.
+    struct Ids {
+        struct Reply {
+            std::size_t section;
+            std::uint64_t hash;
+        };
+        std::vector<std::uint64_t> id;  // by section
+        std::vector<Reply> inReplyTo;   // by section, ascending
+    };
+    struct Part;
 
-    std::vector<Stored> m_sections;
-    std::string m_text;
+    void clear();
+    // Parses the whole lines of `text` into the table.
+    void parseLines(std::string_view text, std::int64_t messagesSize, Ids& ids);
+    // By offset, the first of two sections for one; then the answers.
+    void finish(Ids& ids);
+    void findAnswers(const Ids& ids);
+    const FieldTexts& texts(int field) const { return field == kSubject ? m_subjects : m_names; }
+    // The first section not let go whose block is `block` or after.
+    std::size_t firstFrom(std::uint32_t block) const;
+
+    // The sections in file order by offset, in chunks, so that those passed can be let go.
+    class Sections {
+      public:
+        static constexpr std::size_t kChunk = std::size_t{1} << 16;
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Stored& operator[](std::size_t i) { return m_chunks[i / kChunk][i % kChunk]; }
+        const Stored& operator[](std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
+        Stored& back() { return (*this)[m_size - 1]; }
+        void push_back(const Stored& s);
+        void clear();
+        // Lets go of the chunks that hold only sections before `i`.
+        void releaseBefore(std::size_t i);
+        // The first section not let go.
+        std::size_t first() const { return m_released * kChunk; }
+
+      private:
+        std::vector<std::vector<Stored>> m_chunks;
+        std::size_t m_size = 0;
+        std::size_t m_released = 0;  // chunks
+    };
+
+    Sections m_sections;
+    FieldTexts m_names;
+    FieldTexts m_subjects;
+    // The open section, the last one parsed, is one the table keeps.
+    bool m_openKept = false;
+    std::size_t m_pieceSize = std::size_t{4} << 20;
     mutable Section m_found;
     mutable std::size_t m_cursor = 0;
 };

@@ -26,26 +26,6 @@ void MessageIndex::listPersonal() {
     ++m_revision;
 }
 
-void LongTable::set(std::int32_t ordinal, const LongFields& fields) {
-    Entry e{ordinal, static_cast<std::uint32_t>(m_text.size()), {}, fields.utf8};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::string_view t = fields.text[i].substr(0, LongFields::kMax);
-        e.length[i] = static_cast<std::uint8_t>(t.size());
-        m_text.append(t);
-    }
-    if (m_entries.empty() || m_entries.back().ordinal < ordinal) {
-        m_entries.push_back(e);
-        return;
-    }
-    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), ordinal,
-                                     [](const Entry& l, std::int32_t o) { return l.ordinal < o; });
-    if (at != m_entries.end() && at->ordinal == ordinal) {
-        *at = e;
-    } else {
-        m_entries.insert(at, e);
-    }
-}
-
 void MessageIndex::setInReplyTo(Index ordinal, std::int64_t offset) {
     if (ordinal < 0 || ordinal >= size() || offset < 0 || offset % 128 != 0 ||
         offset / 128 > std::numeric_limits<std::uint32_t>::max())
@@ -69,43 +49,9 @@ std::int64_t MessageIndex::inReplyTo(Index ordinal) const {
     return at != m_inReplyTo.end() && at->ordinal == ordinal ? std::int64_t{at->block} * 128 : -1;
 }
 
-LongFields LongTable::at(std::int32_t ordinal) const {
-    LongFields out;
-    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), ordinal,
-                                     [](const Entry& l, std::int32_t o) { return l.ordinal < o; });
-    if (at == m_entries.end() || at->ordinal != ordinal) return out;
-    std::size_t from = at->at;
-    for (std::size_t i = 0; i < 3; ++i) {
-        out.text[i] = std::string_view(m_text).substr(from, at->length[i]);
-        from += at->length[i];
-    }
-    out.utf8 = at->utf8;
-    return out;
-}
-
-void LongTable::clear() {
-    m_entries.clear();
-    m_entries.shrink_to_fit();
-    m_text.clear();
-    m_text.shrink_to_fit();
-}
-
-void MessageIndex::setLongFields(Index ordinal, const LongFields& fields) {
-    if (ordinal < 0 || ordinal >= size() || fields.empty()) return;
-    m_long.set(ordinal, fields);
-    m_records[static_cast<std::size_t>(ordinal)].flags |= flag::kLongFields;
-    ++m_revision;
-}
-
-LongFields MessageIndex::longFields(Index ordinal) const {
-    if (ordinal < 0 || ordinal >= size() || !(*this)[ordinal].has(flag::kLongFields)) return {};
-    return m_long.at(ordinal);
-}
-
 void MessageIndex::clear() {
     m_records.clear();
     m_records.shrink_to_fit();
-    m_long.clear();
     m_inReplyTo.clear();
     m_inReplyTo.shrink_to_fit();
     m_personal.clear();

@@ -16,8 +16,8 @@ inline constexpr std::uint8_t kPersonal = 1u << 0;  // its To field holds the us
 inline constexpr std::uint8_t kRead = 1u << 1;      // read marks
 inline constexpr std::uint8_t kThread = 1u << 2;    // a thread has been found through it
 inline constexpr std::uint8_t kUtf8 = 1u << 3;      // its text is UTF-8, not CP437
-// Its From, To or Subject is longer than the header's 25 bytes: such texts belong in a table
-// of their own beside the records, so that a record stays this small.
+// Its From, To or Subject is longer than the header's 25 bytes: such texts are kept beside
+// the records, with the message list's lines (MessageLines), so that a record stays this small.
 inline constexpr std::uint8_t kLongFields = 1u << 4;
 // HEADERS.DAT's In-Reply-To names another message of the file by its Message-ID.
 inline constexpr std::uint8_t kInReplyTo = 1u << 5;
@@ -34,28 +34,6 @@ struct LongFields {
     std::uint8_t utf8 = 0;
 
     bool empty() const { return text[0].empty() && text[1].empty() && text[2].empty(); }
-};
-
-// The long texts of the messages that have them, by ordinal, in one buffer: a few bytes a
-// message that has them, nothing for the others.
-class LongTable {
-  public:
-    // Kept in ordinal order, as the scan sets them; a later setting for the same message replaces it.
-    void set(std::int32_t ordinal, const LongFields& fields);
-    // Empty texts for a message that has none. Valid until the table next changes.
-    LongFields at(std::int32_t ordinal) const;
-    void clear();
-    bool empty() const { return m_entries.empty(); }
-
-  private:
-    struct Entry {
-        std::int32_t ordinal;
-        std::uint32_t at;
-        std::array<std::uint8_t, 3> length;
-        std::uint8_t utf8;
-    };
-    std::vector<Entry> m_entries;
-    std::string m_text;
 };
 
 // One listed message of the current file, as the scan found it: 20 bytes.
@@ -96,8 +74,6 @@ class MessageIndex {
     void insertConferenceFirst(Index entry, Index ordinal);
     // The personal view: every message flagged personal, in file order.
     void listPersonal();
-    // The long texts of the message at `ordinal` (the last one added): it is flagged kLongFields.
-    void setLongFields(Index ordinal, const LongFields& fields);
     // The message at `ordinal` answers the one whose header starts at `offset`, by its id (not
     // by its reference number): it is flagged kInReplyTo.
     void setInReplyTo(Index ordinal, std::int64_t offset);
@@ -120,12 +96,8 @@ class MessageIndex {
     // Grows with every change of the records but their flags: what is worked out from the
     // records may be kept while it stays the same.
     std::uint64_t revision() const { return m_revision; }
-    // Its long texts; empty ones when it has none. Valid until the index next changes.
-    LongFields longFields(Index ordinal) const;
     // The header offset of the message its In-Reply-To names, or -1.
     std::int64_t inReplyTo(Index ordinal) const;
-    // All of them, to be kept beside a copy of the records' flags.
-    const LongTable& longTable() const { return m_long; }
 
     // The hidden lists' view of the index: the header offsets of all messages (535), of the
     // personal view (538) and of each conference's first message (533), as decimal texts.
@@ -149,7 +121,6 @@ class MessageIndex {
     };
 
     std::vector<MessageRecord> m_records;
-    LongTable m_long;
     // What each message flagged kInReplyTo answers, by ordinal: 8 bytes a reply.
     struct Answer {
         Index ordinal;

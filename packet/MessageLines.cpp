@@ -7,18 +7,18 @@ namespace packet {
 void MessageLines::add(const Shown& shown) {
     if (m_added - m_committed == kAhead) commit(m_waiting[m_committed++ % kAhead]);
     Waiting& next = m_waiting[m_added++ % kAhead];
-    next.utf8Line = shown.line == platform::Encoding::Utf8;
     for (std::size_t f = 0; f < 3; ++f) {
         const std::string_view text = shown.text[f];
         const bool inProbe = text.size() <= FieldTexts::kKey;
-        (f == 2 ? m_subjects : m_names)
-            .prepare(next.probe[f], text, shown.encoding[f], shown.inRecord[f] && inProbe);
+        texts(f).prepare(next.probe[f], text, shown.encoding[f], !shown.isLong[f] && inProbe);
         if (inProbe) {
             next.longText[f].clear();
         } else {
             next.longText[f] = text;
         }
+        next.bits[f] = shown.isLong[f] ? kLong : 0;
     }
+    if (shown.line == platform::Encoding::Utf8) next.bits[LongFields::kSubject] |= kUtf8Line;
 }
 
 void MessageLines::flush() {
@@ -27,10 +27,12 @@ void MessageLines::flush() {
 
 void MessageLines::commit(const Waiting& w) {
     // To before From: the names come in the order the names list takes them.
-    const FieldTexts::Id to = m_names.add(w.probe[0], w.longText[0]);
-    const FieldTexts::Id from = m_names.add(w.probe[1], w.longText[1]);
-    const FieldTexts::Id subject = m_subjects.add(w.probe[2], w.longText[2]);
-    m_messages.push_back({to, from, subject | (w.utf8Line ? kUtf8Line : 0)});
+    Fields f = w.bits;
+    f[LongFields::kTo] |= m_names.add(w.probe[LongFields::kTo], w.longText[LongFields::kTo]);
+    f[LongFields::kFrom] |= m_names.add(w.probe[LongFields::kFrom], w.longText[LongFields::kFrom]);
+    f[LongFields::kSubject] |=
+        m_subjects.add(w.probe[LongFields::kSubject], w.longText[LongFields::kSubject]);
+    m_messages.push_back(f);
     ++m_revision;
 }
 
@@ -47,13 +49,29 @@ void MessageLines::text(platform::ListIndex entry, std::string& out) const {
     out.clear();
     if (entry < 0 || entry >= count()) return;
     const Fields& m = m_messages[static_cast<std::size_t>(entry)];
-    appendMessageLine(out, m_names.text(m.from), m_names.text(m.to), m_subjects.text(m.subject & ~kUtf8Line));
+    appendMessageLine(out, m_names.text(m[LongFields::kFrom] & kId), m_names.text(m[LongFields::kTo] & kId),
+                      m_subjects.text(m[LongFields::kSubject] & kId));
 }
 
 platform::Encoding MessageLines::encoding(platform::ListIndex entry) const {
     if (entry < 0 || entry >= count()) return platform::Encoding::Cp437;
-    return (m_messages[static_cast<std::size_t>(entry)].subject & kUtf8Line) != 0 ? platform::Encoding::Utf8
-                                                                                  : platform::Encoding::Cp437;
+    return (m_messages[static_cast<std::size_t>(entry)][LongFields::kSubject] & kUtf8Line) != 0
+               ? platform::Encoding::Utf8
+               : platform::Encoding::Cp437;
+}
+
+LongFields MessageLines::longFields(platform::ListIndex entry) const {
+    LongFields out;
+    if (entry < 0 || entry >= count()) return out;
+    const Fields& m = m_messages[static_cast<std::size_t>(entry)];
+    for (std::size_t f = 0; f < 3; ++f) {
+        if ((m[f] & kLong) == 0) continue;
+        const FieldTexts::Id id = m[f] & kId;
+        out.text[f] = texts(f).text(id);
+        if (texts(f).encoding(id) == platform::Encoding::Utf8)
+            out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << f));
+    }
+    return out;
 }
 
 }  // namespace packet

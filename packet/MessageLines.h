@@ -7,25 +7,31 @@
 #include <vector>
 
 #include "packet/FieldTexts.h"
+#include "packet/MessageIndex.h"
 #include "platform/Encoding.h"
 #include "platform/ListModel.h"
 
 namespace packet {
 
 // The message list's lines (534), made when a view, a find or a search asks for one. The
-// scan gives each listed message's To, From and Subject, which are kept once per distinct
-// text: a message costs three numbers beside its index record, and no line of text.
+// scan gives each listed message's To, From and Subject as its line shows them, which are kept
+// once per distinct text: a message costs three numbers beside its index record, and no line
+// of text. They are also where a message's long To, From and Subject (HEADERS.DAT, QWKE) are
+// kept, since a long text is the one its line shows.
 class MessageLines final : public platform::ListSource {
   public:
-    // What a message's line shows: its To, From and Subject, each in its character set and
-    // perhaps lying in a header record (32 bytes readable from its start, which spares a copy),
-    // and the character set of the whole line.
+    // What a message's line shows: its To, From and Subject, each in its character set, long
+    // or the header's field (which lies in the header record: 32 bytes may be read from its
+    // start, which spares a copy), and the character set of the whole line.
     struct Shown {
-        std::array<std::string_view, 3> text;  // To, From, Subject
+        std::array<std::string_view, 3> text;  // LongFields' order: To, From, Subject
         std::array<platform::Encoding, 3> encoding{};
-        std::array<bool, 3> inRecord{};
+        std::array<bool, 3> isLong{};
         platform::Encoding line = platform::Encoding::Cp437;
     };
+    // A listed message's texts are numbered with this many bits: past that many messages of one
+    // file, nothing more is listed.
+    static constexpr std::size_t kMostMessages = std::size_t{1} << 28;
 
     // The next message listed. Its fields are looked up while the scan reads the next few
     // messages, so that the lookups do not wait on memory: the list has it a few messages
@@ -41,27 +47,32 @@ class MessageLines final : public platform::ListSource {
     void text(platform::ListIndex entry, std::string& out) const override;
     std::uint64_t revision() const override { return m_revision; }
     platform::Encoding encoding(platform::ListIndex entry) const override;
+    // The long To, From and Subject of a listed message, empty where its header says it all.
+    // Valid while the lines stay.
+    LongFields longFields(platform::ListIndex entry) const;
 
     // The distinct To and From names and the distinct subjects, in the order they came.
     const FieldTexts& names() const { return m_names; }
     const FieldTexts& subjects() const { return m_subjects; }
 
   private:
-    // A message's texts by number; the top bit of `subject` says that its line is UTF-8.
-    struct Fields {
-        FieldTexts::Id to;
-        FieldTexts::Id from;
-        FieldTexts::Id subject;
-    };
-    static constexpr FieldTexts::Id kUtf8Line = 1u << 31;
+    // A message's texts by number (LongFields' order); the top bit of each says that the text is
+    // a long one, the next of the subject's that the line is UTF-8.
+    using Fields = std::array<FieldTexts::Id, 3>;
+    static constexpr FieldTexts::Id kLong = 1u << 31;
+    static constexpr FieldTexts::Id kUtf8Line = 1u << 30;
+    static constexpr FieldTexts::Id kId = (1u << 30) - 1;
     // A message whose fields are on their way: a short text is all in its probe, a longer one
     // is copied.
     struct Waiting {
         std::array<FieldTexts::Probe, 3> probe;
         std::array<std::string, 3> longText;
-        bool utf8Line = false;
+        Fields bits{};
     };
 
+    const FieldTexts& texts(std::size_t field) const {
+        return field == LongFields::kSubject ? m_subjects : m_names;
+    }
     void commit(const Waiting& w);
     static constexpr std::size_t kAhead = 4;
 

@@ -68,9 +68,10 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     MessageWalk walk(in);
     MessageWalk::Message m;
     while (walk.next(m)) {
-        // The index counts in blocks and entries: past what they can count, nothing is listed.
+        // The index counts in blocks, the lines number their texts: past what they can count,
+        // nothing is listed.
         if (m.offset / h::kBlockSize > std::numeric_limits<std::uint32_t>::max() ||
-            index.size() == std::numeric_limits<MessageIndex::Index>::max()) {
+            static_cast<std::size_t>(index.size()) == MessageLines::kMostMessages) {
             result.cutShort = true;
             break;
         }
@@ -82,13 +83,12 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
         const MessageTexts texts = messageTexts(rec, body, section, extras.detectUtf8 || section != nullptr);
         const bool utf8 = texts.encoding == platform::Encoding::Utf8;
-        // Each text as the line shows it: the long one where there is one, else the header's
-        // field, which lies in the 128-byte record with at least 32 bytes after its start.
+        // Each text as the line shows it: the long one where there is one, else the header's field.
         MessageLines::Shown line;
         const h::Field fields[] = {h::kTo, h::kFrom, h::kSubject};
         for (std::size_t f = 0; f < 3; ++f) {
             const std::string_view l = texts.text[f];
-            line.inRecord[f] = l.empty();
+            line.isLong[f] = !l.empty();
             line.text[f] = l.empty() ? h::fieldView(rec, fields[f]) : std::string_view(l);
             line.encoding[f] = utf8 || (!l.empty() && ((texts.utf8 >> f) & 1u) != 0)
                                    ? platform::Encoding::Utf8
@@ -127,13 +127,15 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         record.status = rec[h::kStatus.offset];
         record.flags = isPersonal(to, userName, extras, m.offset) ? flag::kPersonal : 0;
         if (utf8) record.flags |= flag::kUtf8;
+        if (!texts.text[0].empty() || !texts.text[1].empty() || !texts.text[2].empty())
+            record.flags |= flag::kLongFields;
         index.add(record);
-        if (texts.text[0].size() + texts.text[1].size() + texts.text[2].size() > 0)
-            index.setLongFields(index.size() - 1, texts.fields());
         if (section && section->answers >= 0) index.setInReplyTo(index.size() - 1, section->answers);
         lastHeader = m.offset;
         ++count;
         if (count % 10 == 0) drawBar(walk.position());
+        // What HEADERS.DAT says of the messages passed is needed no more.
+        if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
     }
     result.cutShort = result.cutShort || walk.cutShort();
     result.readError = walk.readError();
@@ -158,7 +160,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             const MessageIndex::Index last = index.size() - 1;
             cur.encoding =
                 index[last].has(flag::kUtf8) ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
-            cur.setLongFields(index.longFields(last));
+            cur.setLongFields(m_lists.lines.longFields(last));
             const std::int64_t bodyLength = std::int64_t{std::max(cur.blockCount - 1, 0)} * h::kBlockSize;
             const unsigned char* body = in.at(lastHeader + h::kSize, bodyLength);
             cur.body.clear();

@@ -24,7 +24,7 @@ struct ScanResult {
 // What a scan knows besides the message file.
 struct ScanExtras {
     // The packet's HEADERS.DAT; nullptr without one.
-    const HeadersDat* headers = nullptr;
+    HeadersDat* headers = nullptr;
     // Bodies that read as UTF-8 are UTF-8: in a packet with HEADERS.DAT, and in our own files
     // (the outbox, folders), which hold replies to and copies of such messages.
     bool detectUtf8 = false;

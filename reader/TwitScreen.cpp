@@ -52,7 +52,7 @@ void TwitScreen::refresh() const {
         if (!record) break;
         // A field longer than the header holds is looked at whole, as the panel shows it.
         const packet::LongFields longs =
-            index[i].has(packet::flag::kLongFields) ? index.longFields(i) : packet::LongFields{};
+            index[i].has(packet::flag::kLongFields) ? m_run.lists.lines.longFields(i) : packet::LongFields{};
         const auto field = [&](packet::LongFields::Field f, h::Field inHeader) {
             return longs.text[f].empty() ? h::fieldView(record, inHeader) : longs.text[f];
         };

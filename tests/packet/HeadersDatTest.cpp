@@ -126,6 +126,58 @@ TEST(HeadersDat, ReadingAndParsingAgree) {
     EXPECT_EQ(field(read, 384, HeadersDat::kFrom), "c");
 }
 
+TEST(HeadersDat, PiecesThatEndAnywhereReadAsTheWholeText) {
+    // Sections, keys and lines cut by the end of a piece at every place, a line longer than a
+    // piece, and the keys of a section that runs on into the next piece.
+    const std::string text =
+        "; first\r\n[80]\r\nTo: a\r\nMessage-ID: <a@b>\r\n[100]\r\nSubject: " + std::string(300, 's') +
+        "\r\nUtf8: true\r\nFrom: " + std::string(200, 'f') +
+        "\r\n[zz]\r\nTo: none\r\n[180]\r\nIn-Reply-To: <a@b>\r\n\r\nTo: last";
+    HeadersDat whole;
+    whole.parse(text, kMessages);
+    ASSERT_EQ(whole.size(), 3u);
+    for (const std::size_t piece : {1u, 2u, 3u, 7u, 16u, 64u, 250u}) {
+        platform::MemoryInFile file(text);
+        HeadersDat h;
+        h.setPieceSize(piece);
+        ASSERT_TRUE(h.read(file, kMessages));
+        ASSERT_EQ(h.size(), whole.size()) << piece;
+        for (std::int64_t at : {128, 256, 384}) {
+            for (auto f : {HeadersDat::kTo, HeadersDat::kFrom, HeadersDat::kSubject})
+                EXPECT_EQ(field(h, at, f), field(whole, at, f)) << piece << " " << at;
+            EXPECT_EQ(h.find(at)->utf8, whole.find(at)->utf8) << piece;
+            EXPECT_EQ(h.find(at)->answers, whole.find(at)->answers) << piece;
+        }
+    }
+    EXPECT_TRUE(whole.find(256)->utf8);
+    EXPECT_EQ(field(whole, 256, HeadersDat::kSubject), std::string(255, 's'));
+    EXPECT_EQ(whole.find(384)->answers, 128);
+    EXPECT_EQ(field(whole, 384, HeadersDat::kTo), "last");
+}
+
+TEST(HeadersDat, ASectionPassedByTheScanCanBeLetGo) {
+    // More sections than one chunk of the table holds, the last answering the first.
+    constexpr std::int64_t kSections = 70000;
+    std::string text = "[80]\nMessage-ID: <first@board>\n";
+    for (std::int64_t block = 2; block <= kSections; ++block) {
+        char name[32];
+        std::snprintf(name, sizeof name, "[%llx]\n", static_cast<unsigned long long>(block * 128));
+        text += name;
+        text += "Subject: number " + std::to_string(block) + "\n";
+    }
+    text += "In-Reply-To: <first@board>\n";
+    HeadersDat h;
+    h.parse(text, (kSections + 1) * 128);
+    ASSERT_EQ(h.size(), static_cast<std::size_t>(kSections));
+    EXPECT_EQ(field(h, 128, HeadersDat::kSubject), "");
+    h.release(68000 * 128);
+    EXPECT_EQ(h.find(128), nullptr) << "let go";
+    EXPECT_EQ(field(h, 67999 * 128, HeadersDat::kSubject), "number 67999") << "not all before are let go";
+    EXPECT_EQ(field(h, 68000 * 128, HeadersDat::kSubject), "number 68000");
+    EXPECT_EQ(h.find(kSections * 128)->answers, 128) << "what it answers stays known";
+    EXPECT_EQ(h.size(), static_cast<std::size_t>(kSections));
+}
+
 TEST(HeadersDat, InReplyToNamesTheFirstMessageOfItsMessageId) {
     HeadersDat h;
     h.parse(
