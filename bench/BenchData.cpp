@@ -1,11 +1,13 @@
 #include "bench/BenchData.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "packet/BlockStream.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageWalk.h"
 #include "packet/MessageWriter.h"
 #include "platform/DiskFiles.h"
 
@@ -50,6 +52,30 @@ std::string controlFile() {
         "Bench Board\r\nCity\r\n555\r\nSysop\r\n1,BENCH\r\n12-22-2026\r\nJOHN DOE\r\n\r\n0\r\n0\r\n199\r\n";
     for (int c = 0; c < 200; ++c) t += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
     return t;
+}
+
+void writeHeadersDat(const std::string& messagesPath, std::ostream& out) {
+    platform::DiskFiles files;
+    std::string why;
+    auto in = files.openRead(messagesPath, why);
+    if (!in) return;
+    packet::BlockStream stream(*in);
+    packet::MessageWalk walk(stream);
+    packet::MessageWalk::Message m;
+    namespace h = packet::header;
+    for (std::int64_t n = 0; walk.next(m); ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(m.offset));
+        const auto field = [&m](h::Field f) {
+            return std::string(h::fieldView(m.header, f).substr(0, f.width));
+        };
+        // Half of them say UTF-8; of the others the reader looks at the body.
+        out << name << (n % 2 ? "Utf8: true\r\n" : "") << "Message-ID: <" << n << "@bench.example>\r\n"
+            << "WhenWritten: 20261222090000-0500 \r\n"
+            << "To: " << field(h::kTo) << "\r\nFrom: " << field(h::kFrom)
+            << "\r\nSubject: " << field(h::kSubject) << " and the rest of a long subject\r\n"
+            << "Conference: " << h::conference(m.header) << "\r\n\r\n";
+    }
 }
 
 std::int64_t walkHeaders(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace bench {
@@ -12,6 +13,10 @@ std::string messageFile(std::int64_t messages);
 
 // The control file that names the 200 conferences.
 std::string controlFile();
+
+// A HEADERS.DAT for a message file, as a board writes it: a section for every message, with
+// its Message-ID, its fields and a subject longer than the header's; half of them UTF-8.
+void writeHeadersDat(const std::string& messagesPath, std::ostream& out);
 
 // The floor of a scan: every header of the file read and the bodies stepped over, listing
 // nothing. Returns the number of headers.

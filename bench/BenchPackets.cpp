@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "bench/BenchData.h"
 
@@ -23,12 +24,18 @@ std::string archiveOf(const std::string& name, const std::vector<tools::Entry>& 
     return path;
 }
 
-std::string packetFile(std::int64_t messages) {
-    const std::string name = "packet-" + std::to_string(messages) + ".qwk";
+std::string packetFile(std::int64_t messages, bool withHeaders) {
+    const std::string name = "packet-" + std::to_string(messages) + (withHeaders ? "-headers" : "") + ".qwk";
     if (fs::exists(dataDir() + "/" + name)) return dataDir() + "/" + name;
     std::ifstream in(messageFile(messages), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return archiveOf(name, {{"CONTROL.DAT", controlFile()}, {"MESSAGES.DAT", std::move(bytes)}});
+    std::vector<tools::Entry> entries{{"CONTROL.DAT", controlFile()}, {"MESSAGES.DAT", std::move(bytes)}};
+    if (withHeaders) {
+        std::ostringstream headers;
+        writeHeadersDat(messageFile(messages), headers);
+        entries.push_back({"HEADERS.DAT", std::move(headers).str()});
+    }
+    return archiveOf(name, entries);
 }
 
 }  // namespace bench

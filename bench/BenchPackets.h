@@ -12,7 +12,7 @@ namespace bench {
 std::string archiveOf(const std::string& name, const std::vector<tools::Entry>& entries);
 
 // A QWK packet of the control file and a message file of `messages` messages (BenchData.h),
-// made once and kept. Returns its path.
-std::string packetFile(std::int64_t messages);
+// with a HEADERS.DAT for them when asked, made once and kept. Returns its path.
+std::string packetFile(std::int64_t messages, bool withHeaders = false);
 
 }  // namespace bench

@@ -14,6 +14,8 @@
 #include "bench/BenchPackets.h"
 #include "bench/BenchProcess.h"
 #include "packet/ControlFile.h"
+#include "packet/HeadersDat.h"
+#include "packet/Loader.h"
 #include "packet/Scanner.h"
 #include "platform/DiskFiles.h"
 
@@ -65,8 +67,9 @@ class Bench {
         return t;
     }
 
-    // The scan the loader runs, and the personal count after it, in this process.
-    static double scan(const std::string& messages) {
+    // The scan the loader runs, with what lies beside the message file (HEADERS.DAT), and the
+    // personal count after it, in this process.
+    static double scan(const std::string& dir) {
         packet::StandaloneLists own;
         packet::ReaderState state;
         packet::PacketInfo info;
@@ -74,9 +77,14 @@ class Bench {
         packet::applyControlData(*packet::parseControlFile(bench::controlFile(), why), info, own.lists);
         const auto start = std::chrono::steady_clock::now();
         platform::DiskFiles files;
-        auto in = files.openRead(messages, why);
-        if (!in) fail("cannot open " + messages);
-        packet::Scanner(own.lists, state).scan(std::move(in), "JOHN DOE", [](int) {});
+        const std::shared_ptr<platform::InFile> in = files.openRead(dir + "/MESSAGES.DAT", why);
+        if (!in) fail("cannot open " + dir + "/MESSAGES.DAT");
+        packet::HeadersDat headers;
+        packet::ScanExtras extras;
+        if (!packet::besideTheFile(files, dir, true, in->size(), headers, extras, why)) fail(why);
+        packet::Scanner(own.lists, state)
+            .scan(
+                in, "JOHN DOE", [](int) {}, extras);
         packet::countPersonalMail(own.lists, state);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -141,13 +149,18 @@ int main() {
     const double emptyStart = bench::median(emptyPeak);
     std::printf("  an empty start (a packet of one message): peak memory %.1f MiB\n", emptyStart);
 
-    std::printf("  %9s  %8s  %9s  %12s  %10s  %11s  %s\n", "messages", "start", "to main()", "unpack alone",
+    std::printf("  %-24s  %8s  %9s  %12s  %10s  %11s  %s\n", "packet", "start", "to main()", "unpack alone",
                 "scan alone", "peak memory", "target");
-    double millionPeak = 0;
+    struct Row {
+        std::int64_t messages;
+        bool headers;
+    };
     double millionScan = 0;
     double millionWalk = 0;
-    for (const std::int64_t n : {10000, 100000, 1000000}) {
-        const std::string packet = bench::packetFile(n);
+    std::vector<std::pair<std::string, double>> millionPeaks;
+    for (const Row row : {Row{10000, false}, Row{100000, false}, Row{1000000, false}, Row{1000000, true}}) {
+        const std::int64_t n = row.messages;
+        const std::string packet = bench::packetFile(n, row.headers);
         std::vector<double> times, toMain, peaks;
         for (int i = 0; i < kRuns; ++i) {
             const Start s = b.quorvale(packet);
@@ -158,37 +171,46 @@ int main() {
         const double start = bench::median(times);
         const double peak = bench::median(peaks);
         const double unpack = medianOf([&] { return b.unpack(packet); });
-        const std::string messages = b.home() + "/WORK/MESSAGES.DAT";
-        const double scan = medianOf([&] { return Bench::scan(messages); });
-        double target = 0;
-        std::string rule;
-        if (n == 10000) {
-            target = 1.2 * bareWindow + 0.010;
-            rule = " (1.2 x bare window + 10 ms)";
+        const std::string work = b.home() + "/WORK";
+        const double scan = medianOf([&] { return Bench::scan(work); });
+        const std::string name = std::to_string(n) + " messages" + (row.headers ? ", HEADERS.DAT" : "");
+        std::string verdictText;
+        if (row.headers) {
+            verdictText = "(the memory below)";
         } else {
-            target = n == 100000 ? 0.12 : 0.8;
+            double target = n == 100000 ? 0.12 : 0.8;
+            std::string rule;
+            if (n == 10000) {
+                target = 1.2 * bareWindow + 0.010;
+                rule = " (1.2 x bare window + 10 ms)";
+            }
+            const bool ok = start <= target;
+            pass = pass && ok;
+            char text[96];
+            std::snprintf(text, sizeof text, "<= %.3f s%s: %s", target, rule.c_str(), verdict(ok));
+            verdictText = text;
         }
-        const bool ok = start <= target;
-        pass = pass && ok;
-        std::printf("  %9lld  %6.3f s  %7.3f s  %10.3f s  %8.3f s  %7.1f MiB  <= %.3f s%s: %s\n",
-                    static_cast<long long>(n), start, bench::median(toMain), unpack, scan, peak, target,
-                    rule.c_str(), verdict(ok));
+        std::printf("  %-24s  %6.3f s  %7.3f s  %10.3f s  %8.3f s  %7.1f MiB  %s\n", name.c_str(), start,
+                    bench::median(toMain), unpack, scan, peak, verdictText.c_str());
         if (n == 1000000) {
-            millionPeak = peak;
-            millionScan = scan;
-            millionWalk = medianOf([&] { return Bench::headerWalk(messages); });
+            millionPeaks.emplace_back(name, peak);
+            if (!row.headers) {
+                millionScan = scan;
+                millionWalk = medianOf([&] { return Bench::headerWalk(work + "/MESSAGES.DAT"); });
+            }
         }
     }
     fs::remove_all(b.home());
 
-    const double perMessage = (millionPeak - emptyStart) * 1024 * 1024 / 999999;
-    const bool memoryOk = perMessage <= 64;
-    pass = pass && memoryOk;
-    std::printf(
-        "Peak memory at 1,000,000 messages: %.1f MiB, %.1f MiB above an empty start, %.1f bytes a message; "
-        "target <= 64: %s\n",
-        millionPeak, millionPeak - emptyStart, perMessage, verdict(memoryOk));
-
+    for (const auto& [name, peak] : millionPeaks) {
+        const double perMessage = (peak - emptyStart) * 1024 * 1024 / 999999;
+        const bool memoryOk = perMessage <= 64;
+        pass = pass && memoryOk;
+        std::printf(
+            "Peak memory, %s: %.1f MiB, %.1f MiB above an empty start, %.1f bytes a message; target <= 64: "
+            "%s\n",
+            name.c_str(), peak, peak - emptyStart, perMessage, verdict(memoryOk));
+    }
     const double ratio = millionScan / millionWalk;
     const bool scanOk = ratio <= 4;
     pass = pass && scanOk;

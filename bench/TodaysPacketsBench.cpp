@@ -54,27 +54,8 @@ std::string packetDir(bool withHeaders) {
         std::filesystem::copy_file(bench::messageFile(kMessages), messages);
     const std::string headers = dir + "/HEADERS.DAT";
     if (!withHeaders || std::filesystem::exists(headers)) return dir;
-    platform::DiskFiles files;
-    std::string why;
-    auto in = files.openRead(messages, why);
-    packet::BlockStream stream(*in);
-    packet::MessageWalk walk(stream);
-    packet::MessageWalk::Message m;
     std::ofstream out(headers + ".part", std::ios::binary);
-    namespace h = packet::header;
-    for (std::int64_t n = 0; walk.next(m); ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(m.offset));
-        const auto field = [&m](h::Field f) {
-            return std::string(packet::header::fieldView(m.header, f).substr(0, f.width));
-        };
-        // Half of them say UTF-8; of the others the reader looks at the body.
-        out << name << (n % 2 ? "Utf8: true\r\n" : "") << "Message-ID: <" << n << "@bench.example>\r\n"
-            << "WhenWritten: 20261222090000-0500 \r\n"
-            << "To: " << field(h::kTo) << "\r\nFrom: " << field(h::kFrom)
-            << "\r\nSubject: " << field(h::kSubject) << " and the rest of a long subject\r\n"
-            << "Conference: " << h::conference(m.header) << "\r\n\r\n";
-    }
+    bench::writeHeadersDat(messages, out);
     out.close();
     std::filesystem::rename(headers + ".part", headers);
     return dir;
