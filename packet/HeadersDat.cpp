@@ -423,14 +423,27 @@ void HeadersDat::findAnswers(const Ids& ids) {
             if (ids.id[k] != 0) sections[next[bucket(ids.id[k])]++] = static_cast<std::uint32_t>(k);
         }
     }
+    // Crafted ids can crowd one bucket: such a bucket is sorted by id, file order kept among
+    // equal ones, so that a lookup there is a binary search and never a walk of the bucket.
+    constexpr std::uint32_t kCrowded = 8;
+    const auto byId = [&ids](std::uint32_t x, std::uint32_t y) { return ids.id[x] < ids.id[y]; };
+    for (std::size_t b = 0; b + 1 < first.size(); ++b) {
+        if (first[b + 1] - first[b] > kCrowded)
+            std::stable_sort(sections.begin() + first[b], sections.begin() + first[b + 1], byId);
+    }
     for (const Ids::Reply& r : ids.inReplyTo) {
         const std::size_t b = bucket(r.hash);
-        for (std::uint32_t at = first[b]; at < first[b + 1]; ++at) {
-            if (ids.id[sections[at]] != r.hash) continue;
-            const std::uint32_t block = m_sections[sections[at]].block;
-            if (block != m_sections[r.section].block) m_sections[r.section].answers = block;
-            break;
+        auto at = sections.begin() + first[b];
+        const auto end = sections.begin() + first[b + 1];
+        if (end - at > kCrowded) {
+            at = std::lower_bound(at, end, r.hash,
+                                  [&ids](std::uint32_t k, std::uint64_t hash) { return ids.id[k] < hash; });
+        } else {
+            while (at != end && ids.id[*at] != r.hash) ++at;
         }
+        if (at == end || ids.id[*at] != r.hash) continue;
+        const std::uint32_t block = m_sections[*at].block;
+        if (block != m_sections[r.section].block) m_sections[r.section].answers = block;
     }
 }
 
