@@ -124,7 +124,8 @@ bool heardSince(std::size_t from, const std::string& samples) {
     return false;
 }
 
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+// A loaded machine can hold a stream back for seconds; only a cue that never comes should fail.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 15000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
