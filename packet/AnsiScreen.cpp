@@ -157,6 +157,7 @@ void AnsiScreen::newLine() {
 }
 
 void AnsiScreen::line(std::string_view bytes) {
+    m_lineRows.push_back(m_cursor.row);
     write(bytes);
     newLine();
 }
@@ -396,6 +397,27 @@ std::string AnsiScreen::rowText(int row) const {
     }
     const std::size_t end = out.find_last_not_of(' ');
     out.resize(end == std::string::npos ? 0 : end + 1);
+    return out;
+}
+
+std::vector<AnsiScreen::Cells> AnsiScreen::cellsOf(int line, int column, int length) const {
+    std::vector<Cells> out;
+    if (line < 0 || column < 0 || length <= 0) return out;
+    if (m_moved) {
+        if (line < rows() && column < kColumns)
+            out.push_back({line, column, std::min(length, kColumns - column)});
+        return out;
+    }
+    if (static_cast<std::size_t>(line) >= m_lineRows.size()) return out;
+    // Colour alone never moves the cursor: a character a cell, the row full at 80.
+    const int first = m_lineRows[static_cast<std::size_t>(line)];
+    for (int at = column; at < column + length;) {
+        const int row = first + at / kColumns;
+        if (row >= m_used) break;
+        const int end = std::min(column + length, (at / kColumns + 1) * kColumns);
+        out.push_back({row, at % kColumns, end - at});
+        at = end;
+    }
     return out;
 }
 

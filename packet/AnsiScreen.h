@@ -52,6 +52,18 @@ class AnsiScreen {
     // Rows [first, first + count) with their colours in the palette's RGB.
     platform::TextGrid grid(int first, int count) const;
 
+    // A stretch of one row's cells.
+    struct Cells {
+        int row = 0;
+        int column = 0;
+        int length = 0;
+    };
+    // Where the characters [column, column + length) of a line of the text the edit box holds
+    // for this screen stand: that line is the screen's row when the art moves the cursor, else
+    // the line given to line() as many, its codes left out, which may wrap onto rows below.
+    // None for a line the page had no room for.
+    std::vector<Cells> cellsOf(int line, int column, int length) const;
+
   private:
     struct Cell {
         std::array<char, 4> bytes{};
@@ -87,8 +99,9 @@ class AnsiScreen {
     Cursor m_saved;
     std::uint8_t m_savedForeground, m_savedBackground;
     bool m_haveSavedColour = false;
-    int m_top = 0;   // the page row the screen's first row shows
-    int m_used = 0;  // rows written to
+    int m_top = 0;                // the page row the screen's first row shows
+    int m_used = 0;               // rows written to
+    std::vector<int> m_lineRows;  // the page row each line() began on
     std::vector<Cell> m_cells;
 };
 

@@ -131,13 +131,21 @@ void wrapLine(std::string_view line, platform::Encoding encoding, std::vector<st
     out.emplace_back(line);
 }
 
-std::string shownText(const std::vector<std::string>& lines, platform::Encoding encoding) {
+std::string shownText(const std::vector<std::string>& lines, platform::Encoding encoding,
+                      std::vector<ShownPiece>* where) {
     std::vector<std::string> pieces;
     std::string text;
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         pieces.clear();
-        wrapLine(line, encoding, pieces);
-        for (const std::string& p : pieces) text.append(p).append("\r\n");
+        wrapLine(lines[i], encoding, pieces);
+        int column = 0;
+        for (const std::string& p : pieces) {
+            if (where) {
+                where->push_back({static_cast<int>(i), column});
+                column += static_cast<int>(platform::columns(p, encoding));
+            }
+            text.append(p).append("\r\n");
+        }
     }
     return text;
 }

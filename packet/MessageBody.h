@@ -37,8 +37,15 @@ bool isUtf8Body(std::string_view body);
 // broken after the last blank that fits, or at the 79th column when none does.
 void wrapLine(std::string_view line, platform::Encoding encoding, std::vector<std::string>& out);
 
-// The message area's text for these lines, wrapped, each ended by CR LF.
-std::string shownText(const std::vector<std::string>& lines, platform::Encoding encoding);
+// Where a line of the shown text begins: the line it is a piece of, and the column there.
+struct ShownPiece {
+    int line = 0;
+    int column = 0;
+};
+// The message area's text for these lines, wrapped, each ended by CR LF; where each of its
+// lines begins goes to `pieces` when given.
+std::string shownText(const std::vector<std::string>& lines, platform::Encoding encoding,
+                      std::vector<ShownPiece>* pieces = nullptr);
 
 // Reads the message whose header starts at `offset` into `message`: header, field copies,
 // block count, conference, and the whole body, every block of it that lies in the file.

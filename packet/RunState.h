@@ -170,10 +170,11 @@ class ReaderState {
     int colourTop = 0;
     // View, Kludge Lines: the message area shows the kludge lines and QWKE's header lines.
     bool showKludges = false;
-    // The words the word walk has framed in the colour view since it last stopped: a line of
-    // the message area, a column and a length each. Every painting of the view draws them.
+    // The words the word walk has framed in the colour view since it last stopped: a row of
+    // the view (a line of the message area, or a row of the art's screen), a column and a
+    // length in its cells each. Every painting of the view draws them.
     struct WordMark {
-        int line = 0;
+        int row = 0;
         int column = 0;
         int length = 0;
     };

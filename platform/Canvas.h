@@ -30,17 +30,25 @@ class Canvas {
     // Here a cell at a time through text(); a backend may draw it better.
     virtual void textGrid(const Rect& area, const TextGrid& grid) {
         if (grid.columns <= 0) return;
-        const int width = area.width();
-        const int cellHeight = width * kCellHeight / (grid.columns * kCellWidth);
-        for (int r = 0; r < grid.rows && area.top + (r + 1) * cellHeight <= area.bottom; ++r) {
+        for (int r = 0; r < grid.rows && gridCells(area, grid.columns, r, 0, 1).bottom <= area.bottom; ++r) {
             for (int c = 0; c < grid.columns; ++c) {
                 const TextGrid::Cell& cell = grid.at(r, c);
-                const int x = area.left + c * width / grid.columns;
-                const int y = area.top + r * cellHeight;
-                fillRect({x, y, area.left + (c + 1) * width / grid.columns, y + cellHeight}, cell.background);
-                if (cell.size > 0) text({x, y}, cell.text(), cell.foreground, std::nullopt, grid.encoding);
+                const Rect box = gridCells(area, grid.columns, r, c, 1);
+                fillRect(box, cell.background);
+                if (cell.size > 0)
+                    text({box.left, box.top}, cell.text(), cell.foreground, std::nullopt, grid.encoding);
             }
         }
+    }
+
+    // Where textGrid puts `count` cells from (row, column) of a grid `columns` wide: a cell
+    // is width / columns pixels wide and 1.5 times that high, each edge at the pixel the exact
+    // edge falls in, so that rows and columns never drift from the scaled picture.
+    static constexpr Rect gridCells(const Rect& area, int columns, int row, int column, int count) {
+        const int width = area.width();
+        const auto x = [&](int c) { return area.left + c * width / columns; };
+        const auto y = [&](int r) { return area.top + r * width * kCellHeight / (columns * kCellWidth); };
+        return {x(column), y(row), x(column + count), y(row + 1)};
     }
 };
 

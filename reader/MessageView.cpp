@@ -121,7 +121,8 @@ int artTopLimit(const packet::AnsiScreen& screen) {
 }
 
 void paintArt(platform::Canvas& c, const packet::AnsiScreen& screen, int top,
-              const platform::ColourSettings& colours) {
+              const platform::ColourSettings& colours,
+              const std::vector<packet::ReaderState::WordMark>& marks) {
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
     top = std::clamp(top, 0, artTopLimit(screen));
@@ -130,6 +131,7 @@ void paintArt(platform::Canvas& c, const packet::AnsiScreen& screen, int top,
     const platform::Rgb mark = platform::Palette::colour(colours.message);
     if (top > 0) c.text(kMoreAbove, kMarkUp, mark, background);
     if (top + kArtRows < screen.rows()) c.text(kMoreBelow, kMarkDown, mark, background);
+    paintWordMarks(c, marks, top, true);
 }
 
 int colourTopLimit(const platform::EditArea& area) {
@@ -178,12 +180,17 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
     const platform::Rgb mark = platform::Palette::colour(colours.message);
     if (top > 0) c.text(kMoreAbove, kMarkUp, mark, std::nullopt);
     if (top + kColourLines < lines) c.text(kMoreBelow, kMarkDown, mark, std::nullopt);
-    // The word walk's frames, on the lines shown.
-    for (const packet::ReaderState::WordMark& m : state.wordMarks) {
-        const int row = m.line - top;
-        if (row < 0 || row >= kColourLines) continue;
-        c.rectangle(wordMarkAt(row, m.column, m.length), platform::Palette::colour(kWordMarkBrush),
-                    kWordMarkPen, 1);
+    paintWordMarks(c, state.wordMarks, top, false);
+}
+
+void paintWordMarks(platform::Canvas& c, const std::vector<packet::ReaderState::WordMark>& marks, int top,
+                    bool art) {
+    const int shown = art ? kArtRows : kColourLines;
+    for (const packet::ReaderState::WordMark& m : marks) {
+        const int row = m.row - top;
+        if (row < 0 || row >= shown) continue;
+        c.rectangle(art ? artMarkAt(row, m.column, m.length) : wordMarkAt(row, m.column, m.length),
+                    platform::Palette::colour(kWordMarkBrush), kWordMarkPen, 1);
     }
 }
 

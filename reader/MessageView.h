@@ -74,9 +74,11 @@ inline constexpr int kArtRows = kColourArea.height() * packet::AnsiScreen::kColu
                                 platform::Canvas::kCellWidth /
                                 (kColourArea.width() * platform::Canvas::kCellHeight);
 int artTopLimit(const packet::AnsiScreen& screen);
-// The screen's rows from `top` on, with the marks of more rows above and below.
+// The screen's rows from `top` on, with the marks of more rows above and below and the word
+// walk's frames.
 void paintArt(platform::Canvas& canvas, const packet::AnsiScreen& screen, int top,
-              const platform::ColourSettings& colours);
+              const platform::ColourSettings& colours,
+              const std::vector<packet::ReaderState::WordMark>& marks = {});
 void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
                      const platform::EditArea& area, const platform::ColourSettings& colours);
 
@@ -85,6 +87,13 @@ void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
 inline constexpr int kWordMarkBrush = 4;
 inline constexpr platform::Rgb kWordMarkPen{0, 0, 0};
 platform::Rect wordMarkAt(int row, int column, int length);
+// The same over the cells of ANSI art as paintArt scales them.
+constexpr platform::Rect artMarkAt(int row, int column, int length) {
+    return platform::Canvas::gridCells(kColourArea, packet::AnsiScreen::kColumns, row, column, length);
+}
+// The frames of the rows in view from `top`, on the text's cells or on the art's.
+void paintWordMarks(platform::Canvas& canvas, const std::vector<packet::ReaderState::WordMark>& marks,
+                    int top, bool art);
 
 }  // namespace view
 }  // namespace reader

@@ -12,6 +12,7 @@
 #include "packet/Scanner.h"
 #include "packet/SourceList.h"
 #include "platform/DiscardQuestion.h"
+#include "platform/Encoding.h"
 #include "platform/Fatal.h"
 #include "reader/MessageView.h"
 #include "resources/Cues.h"
@@ -162,7 +163,7 @@ void Reader::showBody() {
         }
         m_art = std::move(art);
     }
-    std::string text = packet::shownText(lines, cur.encoding);
+    std::string text = packet::shownText(lines, cur.encoding, m_art ? &m_art->pieces : nullptr);
     if (text.size() > static_cast<std::size_t>(platform::EditArea::kLimit)) {
         // Whole lines up to the limit, and a word that the rest is missing.
         text.resize(text.rfind("\r\n", platform::EditArea::kLimit - 2) + 2);
@@ -433,7 +434,8 @@ void Reader::twitsChanged() {
 
 void Reader::paintColourView() {
     if (const Art* art = artShown()) {
-        view::paintArt(m_window.canvas(), art->screen, m_run.reader.colourTop, m_run.colours);
+        view::paintArt(m_window.canvas(), art->screen, m_run.reader.colourTop, m_run.colours,
+                       m_run.reader.wordMarks);
         return;
     }
     view::paintColourView(m_window.canvas(), m_run.reader, area(), m_run.colours);
@@ -461,6 +463,32 @@ void Reader::scrollColourView(int lines) {
     if (top == st.colourTop) return;
     st.colourTop = top;
     paintColourView();
+}
+
+void Reader::markWord(int line, std::string_view text, int column, int length) {
+    packet::ReaderState& st = m_run.reader;
+    // The view draws a character a cell: in UTF-8 the bytes before the word may be fewer cells.
+    const int cell = static_cast<int>(
+        platform::columns(text.substr(0, static_cast<std::size_t>(column)), area().encoding()));
+    const Art* art = artShown();
+    std::vector<packet::ReaderState::WordMark> marks;
+    if (art) {
+        if (line >= static_cast<int>(art->pieces.size())) return;
+        const packet::ShownPiece& piece = art->pieces[static_cast<std::size_t>(line)];
+        for (const packet::AnsiScreen::Cells& c :
+             art->screen.cellsOf(piece.line, piece.column + cell, length))
+            marks.push_back({c.row, c.column, c.length});
+    } else {
+        marks.push_back({line, cell, length});
+    }
+    if (marks.empty()) return;
+    // Its rows are scrolled into the view: the first when it is above, the last when below.
+    const int shown = art ? view::kArtRows : view::kColourLines;
+    if (marks.front().row < st.colourTop) scrollColourView(marks.front().row - st.colourTop);
+    if (marks.back().row >= st.colourTop + shown)
+        scrollColourView(marks.back().row - (st.colourTop + shown - 1));
+    st.wordMarks.insert(st.wordMarks.end(), marks.begin(), marks.end());
+    view::paintWordMarks(m_window.canvas(), marks, st.colourTop, art != nullptr);
 }
 
 void Reader::paint() {

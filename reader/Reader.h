@@ -4,8 +4,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "packet/AnsiScreen.h"
+#include "packet/MessageBody.h"
 #include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
@@ -60,6 +62,10 @@ class Reader {
     void toggleKludgeLines();
     // Moves the colour view's lines by this many (down when positive) and paints it again.
     void scrollColourView(int lines);
+    // The word walk's frame over the bytes [column, column + length) of line `line` of the
+    // message area, whose text is `text`, where the colour view shows them (the text's cells or
+    // the art's), scrolled into view first. Kept in the state, so that every painting draws it.
+    void markWord(int line, std::string_view text, int column, int length);
 
     void showPacketInformation();
 
@@ -73,6 +79,9 @@ class Reader {
         explicit Art(packet::AnsiScreen s) : screen(std::move(s)) {}
         packet::AnsiScreen screen;
         std::string shownText;
+        // Where each line of that text begins: in a line given to the screen (a row of it, for
+        // art that moves the cursor), which the area may have wrapped.
+        std::vector<packet::ShownPiece> pieces;
     };
     // The art of the message shown, while the message area still holds its text.
     const Art* artShown();

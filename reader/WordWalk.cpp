@@ -1,7 +1,5 @@
 #include "reader/WordWalk.h"
 
-#include "platform/Encoding.h"
-#include "reader/MessageView.h"
 #include "resources/Ids.h"
 #include "spelling/SpellDialog.h"
 #include "spelling/Words.h"
@@ -13,23 +11,13 @@ void WordWalk::bind(platform::CommandTable& commands) {
 }
 
 void WordWalk::outline(int line, std::string_view text, int column, int length) {
-    platform::EditArea& area = m_window.editArea();
-    if (!m_run.reader.colourView) {
-        const int at = area.lineIndex(line) + column;
-        area.outline(at, at + length);
+    if (m_run.reader.colourView) {
+        m_reader.markWord(line, text, column, length);
         return;
     }
-    // The view draws a character a cell: in UTF-8 the bytes before the word may be fewer cells.
-    column = static_cast<int>(
-        platform::columns(text.substr(0, static_cast<std::size_t>(column)), area.encoding()));
-    // A line the colour view does not show is scrolled into it first.
-    const int top = m_run.reader.colourTop;
-    if (line < top) m_reader.scrollColourView(line - top);
-    if (line >= top + view::kColourLines) m_reader.scrollColourView(line - (top + view::kColourLines - 1));
-    // Kept in the state too, so that a painting of the view while a dialog is open keeps them.
-    m_run.reader.wordMarks.push_back({line, column, length});
-    m_window.canvas().rectangle(view::wordMarkAt(line - m_run.reader.colourTop, column, length),
-                                platform::Palette::colour(view::kWordMarkBrush), view::kWordMarkPen, 1);
+    platform::EditArea& area = m_window.editArea();
+    const int at = area.lineIndex(line) + column;
+    area.outline(at, at + length);
 }
 
 void WordWalk::run() {

@@ -12,9 +12,10 @@
 
 namespace reader {
 
-// View, All: a pass over the words of the message area. Each word is framed where it stands,
-// in the colour view at its text cells and in the edit-box view on the editor's text, and the
-// spelling dialog opens for every word that is not known; Use puts another word in its place.
+// View, All: a pass over the words of the message area. Each word is framed where it stands:
+// in the colour view on the cells that show it (the text's, or the art's), in the edit-box
+// view on the editor's text. The spelling dialog opens for every word that is not known; Use
+// puts another word in its place.
 class WordWalk {
   public:
     WordWalk(packet::RunState& run, const platform::Services& services, platform::WindowHost& window,

@@ -477,6 +477,37 @@ TEST(QtBackend, AnsiArtIsPaintedAsATerminalScaledToTheColourView) {
     EXPECT_EQ(at(0, 25), QColor(0, 0, 0));
 }
 
+TEST(QtBackend, TheWordWalkFramesAWordOfAnsiArtOnTheCellsThatShowIt) {
+    testing_support::Msg m;
+    // A word no dictionary knows, at row 11, columns 21 to 27 of the terminal, white on red.
+    m.lines = {"\x1B[2J\x1B[11;21H\x1B[1;37;41mZqxvbnm\x1B[0m"};
+    RealWindow w;
+    ASSERT_TRUE(w.open(testing_support::messageFile({m})));
+    QImage framed;
+    w.policy = [&](QWidget* modal) {
+        if (modal->windowTitle() != "Setup SpellCheck") return false;
+        framed = w.host.clientImage();
+        return false;  // and the dialog is answered as any other
+    };
+    w.window->command(r::cmd::kAll);
+    ASSERT_FALSE(framed.isNull()) << "the spelling dialog opened";
+    if (const char* keep = std::getenv("QV_KEEP_SHOTS")) framed.save(QString(keep) + "/ansi-walk.png");
+    // The word's cells as the art is scaled: 573 / 80 pixels a column, 1.5 times that a row.
+    const double cw = 573.0 / 80, ch = cw * 12 / 8;
+    const QRect cells(static_cast<int>(20 * cw), 67 + static_cast<int>(10 * ch), static_cast<int>(7 * cw),
+                      static_cast<int>(ch));
+    const QColor blue(0, 0, 255), black(0, 0, 0);
+    const QRect inside = cells.adjusted(2, 2, -2, -2);
+    EXPECT_EQ(countColour(framed, inside, blue), inside.width() * inside.height()) << "filled blue";
+    // Its outline black, one pixel wide, on the cells' edges.
+    EXPECT_EQ(QColor(framed.pixel(cells.left(), cells.center().y())), black);
+    EXPECT_EQ(QColor(framed.pixel(cells.center().x(), cells.top())), black);
+    EXPECT_EQ(countColour(framed, cells.adjusted(0, -4, 0, -cells.height() - 1), blue), 0) << "nothing above";
+    EXPECT_EQ(countColour(framed, QRect(cells.right() + 2, cells.top() + 2, 20, 6), blue), 0) << "nor after";
+    // Where the text's 8 x 12 layout would have put it there is the art's black, not blue.
+    EXPECT_EQ(countColour(framed, QRect(6 + 8 * 20 + 2, 71 + 12 * 10 + 2, 8 * 7 - 4, 8), blue), 0);
+}
+
 TEST(QtBackend, TextWithABackgroundFillsEveryCellOfIt) {
     testing_support::qtApp();
     QString why;

@@ -247,6 +247,84 @@ TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
     EXPECT_EQ(frame, reader::view::wordMarkAt(27, 0, 7));
 }
 
+// ANSI art fills the view with 80 columns of 573 / 80 pixels, in rows 1.5 times as high (10.74),
+// each edge at the pixel its exact place falls in. The frames lie on the cells the art shows.
+TEST_F(Spelling, OnAnsiArtTheFramesStandOnTheCellsOfTheArt) {
+    struct Case {
+        const char* what;
+        Lines lines;
+        std::vector<platform::Rect> frames;  // at the dialog of "oddword", and every frame before
+        int top;                             // the view's first row then
+    };
+    const Lines below = [] {
+        Lines l(45, "\x1B[32mknown");
+        l.push_back("oddword");
+        return l;
+    }();
+    const std::vector<Case> cases{
+        {"the cursor moved to row 4, column 11",
+         {"\x1B[2J\x1B[4;11H\x1B[1;31moddword\x1B[0m"},
+         {{71, 99, 121, 109}},
+         0},
+        {"a row of all 80 columns, which the message area wraps at 79, keeps the word on the row",
+         {"\x1B[H" + std::string(72, '-') + " oddword"},
+         {{522, 67, 573, 77}},
+         0},
+        {"a line of colour longer than 80 columns wraps, and the next line starts below it",
+         {"\x1B[31m" + std::string(77, '-') + " oddword", "next"},
+         {{558, 67, 573, 77}, {0, 77, 35, 88}},
+         0},
+        {"a kludge line hidden is no row of the art",
+         {"@MSGID: 1:2/3 0badf00d", "\x1B[33mnext oddword"},
+         {{0, 67, 28, 77}, {35, 67, 85, 77}},
+         0},
+        {"a row below the view is scrolled into it: the last of 32", below, {{0, 400, 50, 410}}, 46 - 32},
+    };
+    dictionaries.words.known = {"next", "known"};
+    std::vector<Msg> messages;
+    for (const Case& c : cases) {
+        Msg m;
+        m.lines = c.lines;
+        messages.push_back(m);
+    }
+    openInbox(h, messages, "JOHN DOE", {{"0", "Main"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases.front()) h.host->command(r::ctl::kNext);
+        RecordingCanvas& canvas = h.host->recorded();
+        const auto frames = [&canvas] {
+            std::vector<platform::Rect> out;
+            for (const auto& e : canvas.entries()) {
+                if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
+                    out.push_back(e.rect);
+            }
+            return out;
+        };
+        std::vector<platform::Rect> framed, repainted;
+        int top = -1;
+        h.ui.byDefault("SPELL", [&](Dialog& d) {
+            framed = frames();
+            top = run().reader.colourTop;
+            canvas.clear();
+            h.window().paint();
+            repainted = frames();
+            d.clicked(r::kSpellSkip);
+        });
+        canvas.clear();
+        walk();
+        ASSERT_NE(canvas.lastGrid(), nullptr) << "the view shows the art";
+        ASSERT_GE(framed.size(), c.frames.size());
+        // The case of 45 rows above frames each "known" on its way; the last ones count here.
+        EXPECT_EQ(std::vector<platform::Rect>(framed.end() - static_cast<std::ptrdiff_t>(c.frames.size()),
+                                              framed.end()),
+                  c.frames);
+        EXPECT_EQ(top, c.top);
+        if (c.top == 0) {
+            EXPECT_EQ(repainted, framed) << "a painting of the art keeps the frames";
+        }
+    }
+}
+
 TEST_F(Spelling, InTheEditBoxViewTheWordsAreFramedOnTheEditorsText) {
     dictionaries.words.known = {"good"};
     open({"good bad"});
