@@ -307,6 +307,10 @@ void MainWindow::redrawHeader() {
     m_reader->paintHeaderPanel();
 }
 
+void MainWindow::redrawText() {
+    if (m_run->reader.colourView) m_reader->paintColourView();
+}
+
 void MainWindow::exitButton() {
     m_cues.play(r::cue::kExit);
     if (m_services.ui.messageBox("Send the Quorvale on his way?", "Quorvale", Buttons::OkCancel) ==

@@ -124,6 +124,7 @@ class MainWindow final : public platform::WindowEvents,
     void wordListCheck() override;
     std::vector<packet::FolderFile> folders() override;
     void redrawHeader() override;
+    void redrawText() override;
     void openTaglineManager() override;
     void walkWords() override;
     int shownConference() override;

@@ -8,6 +8,8 @@ class ComposeHost {
     virtual ~ComposeHost() = default;
     // The header panel shows the addressing as it now stands.
     virtual void redrawHeader() = 0;
+    // The colour view, when it is on, shows the message area's text as it now stands.
+    virtual void redrawText() = 0;
     // The Send Message dialog's Tagline button.
     virtual void openTaglineManager() = 0;
     // The word walk over the message area, before a reply is sent.

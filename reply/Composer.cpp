@@ -191,6 +191,8 @@ void Composer::newMessage() {
     setHeaderText(packet::LongFields::kTo, "ALL" + std::string(22, ' '), platform::Encoding::Cp437);
     setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
     m_host.redrawHeader();
+    // The hidden area does not show that it is empty: the colour view must.
+    m_host.redrawText();
     m_area.takeFocus();
 }
 

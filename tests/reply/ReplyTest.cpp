@@ -140,6 +140,34 @@ TEST_F(Reply, NewAddressesAllAndKeepsSubjectAndConference) {
     EXPECT_EQ(current().conference, 300);
 }
 
+// The colour view hides the area: New must paint it empty, the old text or art gone at once.
+TEST_F(Reply, NewInTheColourViewPaintsTheEmptyTextAtOnce) {
+    open({from("JOHN SMITH", {"old text"}), from("ANNE", {"\x1B[44mold art"})});
+    for (const char* which : {"text", "art"}) {
+        SCOPED_TRACE(which);
+        ASSERT_TRUE(h.window().run().reader.colourView);
+        platform::test::RecordingCanvas& canvas = h.host->recorded();
+        canvas.clear();
+        press(r::ctl::kNew);
+        EXPECT_EQ(area().text(), "");
+        const auto& drawn = canvas.entries();
+        const auto cleared = std::find_if(drawn.rbegin(), drawn.rend(), [](const auto& e) {
+            return e.op == platform::test::RecordingCanvas::Op::Rectangle &&
+                   e.rect == platform::Rect{0, 67, 573, 412};
+        });
+        ASSERT_NE(cleared, drawn.rend()) << "the colour view is painted again";
+        EXPECT_EQ(cleared->colour, (platform::Rgb{0, 0, 0})) << "in the background colour";
+        EXPECT_EQ(canvas.lastGrid(), nullptr);
+        for (auto it = drawn.rbegin(); it != cleared; ++it) {
+            if (it->op == platform::test::RecordingCanvas::Op::Text) {
+                EXPECT_TRUE(it->text.empty() || it->at.y < 67)
+                    << "nothing but empty text on it: " << it->text;
+            }
+        }
+        press(r::ctl::kNext);
+    }
+}
+
 TEST_F(Reply, TheSendMessageDialogOffersTheListsAndTheShownMessage) {
     Msg m = from("JOHN SMITH", {"text"});
     m.subject = "Greetings";

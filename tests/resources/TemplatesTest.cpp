@@ -29,6 +29,7 @@
 namespace {
 struct QuietHost final : reply::ComposeHost, taglines::TaglineHost {
     void redrawHeader() override {}
+    void redrawText() override {}
     void openTaglineManager() override {}
     void walkWords() override {}
     int shownConference() override { return 0; }
