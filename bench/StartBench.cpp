@@ -157,6 +157,7 @@ int main() {
     };
     double millionScan = 0;
     double millionWalk = 0;
+    double millionRatio = 0;
     std::vector<std::pair<std::string, double>> millionPeaks;
     for (const Row row : {Row{10000, false}, Row{100000, false}, Row{1000000, false}, Row{1000000, true}}) {
         const std::int64_t n = row.messages;
@@ -195,8 +196,17 @@ int main() {
         if (n == 1000000) {
             millionPeaks.emplace_back(name, peak);
             if (!row.headers) {
-                millionScan = scan;
-                millionWalk = medianOf([&] { return Bench::headerWalk(work + "/MESSAGES.DAT"); });
+                // The scan and the walk in turn, each pair measured together: a shared machine
+                // slows both alike, and the ratio is the median of the pairs'.
+                std::vector<double> scans, walks, ratios;
+                for (int i = 0; i < kRuns; ++i) {
+                    scans.push_back(Bench::scan(work));
+                    walks.push_back(Bench::headerWalk(work + "/MESSAGES.DAT"));
+                    ratios.push_back(scans.back() / walks.back());
+                }
+                millionScan = bench::median(scans);
+                millionWalk = bench::median(walks);
+                millionRatio = bench::median(ratios);
             }
         }
     }
@@ -211,10 +221,11 @@ int main() {
             "%s\n",
             name.c_str(), peak, peak - emptyStart, perMessage, verdict(memoryOk));
     }
-    const double ratio = millionScan / millionWalk;
-    const bool scanOk = ratio <= 4;
+    const bool scanOk = millionRatio <= 4;
     pass = pass && scanOk;
-    std::printf("Scan of 1,000,000 messages: %.3f s, the header walk %.3f s, %.2f times; target <= 4: %s\n",
-                millionScan, millionWalk, ratio, verdict(scanOk));
+    std::printf(
+        "Scan of 1,000,000 messages: %.3f s, the header walk %.3f s, %.2f times (median of the pairs); "
+        "target <= 4: %s\n",
+        millionScan, millionWalk, millionRatio, verdict(scanOk));
     return pass ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "packet/MessageLine.h"
 
+#include <cstring>
+
 #include "platform/Text.h"
 
 namespace packet {
@@ -47,9 +49,17 @@ bool isAddressedTo(std::string_view to, std::string_view userName) {
     while (!userName.empty() && userName.front() == ' ') userName.remove_prefix(1);
     if (userName.empty() || userName.size() > to.size()) return false;
     using platform::text::foldAscii;
-    const unsigned char first = foldAscii(static_cast<unsigned char>(userName.front()));
-    for (std::size_t at = 0; at + userName.size() <= to.size(); ++at) {
-        if (foldAscii(static_cast<unsigned char>(to[at])) != first) continue;
+    // Where the name's first letter stands, in either case: most To fields have it nowhere.
+    const auto lower = static_cast<char>(foldAscii(static_cast<unsigned char>(userName.front())));
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const std::size_t places = to.size() - userName.size() + 1;
+    for (std::size_t at = 0; at < places; ++at) {
+        const auto* a = static_cast<const char*>(std::memchr(to.data() + at, lower, places - at));
+        const auto* b = upper == lower
+                            ? nullptr
+                            : static_cast<const char*>(std::memchr(to.data() + at, upper, places - at));
+        if (!a && !b) return false;
+        at = static_cast<std::size_t>((a && (!b || a < b) ? a : b) - to.data());
         if (!platform::text::equalsIgnoringCase(to.substr(at, userName.size()), userName)) continue;
         const bool startOk = at == 0 || !isWordByte(static_cast<unsigned char>(to[at - 1]));
         const std::size_t end = at + userName.size();

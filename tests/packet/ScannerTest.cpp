@@ -72,6 +72,11 @@ TEST(PersonalTest, TheUsersNameAsWholeWordsInTheToField) {
         {"JOHN  DOE", false},
         {"", false},
         {"XJOHN DOE", false},
+        // The first letter found may start no match, in either case: the search goes on past it.
+        {"JO JOHN DOE", true},
+        {"jane, john doe", true},
+        {"JOHNJOHN DOE", false},
+        {"Jj JOHN DOEx john doe", true},
     };
     for (const Case& c : cases) EXPECT_EQ(packet::isAddressedTo(c.to, "JOHN DOE"), c.personal) << c.to;
     EXPECT_FALSE(packet::isAddressedTo("ALL", "")) << "an empty user name is nobody";
