@@ -27,6 +27,19 @@ namespace app {
 namespace r = resources;
 using platform::Buttons;
 
+std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher) {
+    // The paths and directories as the start-up makes them; where it would stop or ask, nothing
+    // starts.
+    packet::Paths paths;
+    paths.setHome(files.currentDirectory());
+    if (paths.home().empty() || !homeFitsDefaults(paths.home())) return std::nullopt;
+    setDefaultPaths(paths);
+    std::string why;
+    if (!readPathSettings(files, paths, why) || !makeWorkingDirectories(files, paths, why))
+        return std::nullopt;
+    return packet::Intake::unpackAhead(files, launcher, paths);
+}
+
 MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services,
                        platform::InstanceCheck instance, spelling::DictionarySource* dictionary)
     : m_host(host),

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@
 
 namespace app {
 
+// The unarchiver on the packet that the start-up will unpack unasked, started from the saved
+// paths before the window is built (see packet::Intake::unpackAhead).
+std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher);
+
 // The one top-level window: it owns the run state and the child controls, runs the start-up
 // sequence, binds each subsystem's commands and dispatches the desktop's events to them.
 class MainWindow final : public platform::WindowEvents,
@@ -54,6 +59,8 @@ class MainWindow final : public platform::WindowEvents,
     void setOwnSounds(std::string directory) { m_cues.setOwnSounds(std::move(directory)); }
     // The copy that runs already, which a second copy hands the packet it was given to.
     void setRunningCopy(platform::RunningCopy* running) { m_runningCopy = running; }
+    // What unpackAhead started, for the start-up's unpack.
+    void takeUnpackAhead(packet::Unpacking ahead) { m_intake->takeAhead(std::move(ahead)); }
     // The start-up sequence. False when this copy must end at once (another one runs).
     bool setUp();
     // The exit sequence; runs once.

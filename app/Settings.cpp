@@ -38,22 +38,34 @@ void setDefaultPaths(Paths& paths) {
     paths.set(Paths::kLog, home + kLogSuffix);
 }
 
-void loadPathSettings(platform::Files& files, Paths& paths) {
+bool readPathSettings(platform::Files& files, Paths& paths, std::string& why) {
     const auto path = files.lookup(paths.home(), kPathSettingsFile);
-    if (!path) return;
-    std::string why;
+    if (!path) return true;
     auto in = files.openRead(*path, why);
-    if (!in) platform::fatalFileError("Cannot open " + *path + ": " + why);
+    if (!in) {
+        why = "Cannot open " + *path + ": " + why;
+        return false;
+    }
     std::string bytes(kPathSettingsSize, '\0');
     const auto got = in->read(bytes.data(), kPathSettingsSize);
-    if (got < 0) platform::fatalFileError("Cannot read " + *path);
+    if (got < 0) {
+        why = "Cannot read " + *path;
+        return false;
+    }
     if (got < kPathSettingsSize) {
-        platform::fatalFileError("The settings file " + *path + " is " + std::to_string(got) +
-                                 " bytes long; it must hold 680 bytes.");
+        why = "The settings file " + *path + " is " + std::to_string(got) +
+              " bytes long; it must hold 680 bytes.";
+        return false;
     }
     for (int i = 0; i < Paths::kCount; ++i) {
         std::memcpy(paths.entry(i).data(), bytes.data() + i * Paths::kEntrySize, Paths::kEntrySize);
     }
+    return true;
+}
+
+void loadPathSettings(platform::Files& files, Paths& paths) {
+    std::string why;
+    if (!readPathSettings(files, paths, why)) platform::fatalFileError(why);
 }
 
 bool savePathSettings(platform::Files& files, const Paths& paths, std::string* why) {

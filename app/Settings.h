@@ -23,6 +23,8 @@ void setDefaultPaths(packet::Paths& paths);
 bool homeFitsDefaults(const std::string& home);
 // Reads "qv.pth" from the home directory when it is there. A short file is a fatal error.
 void loadPathSettings(platform::Files& files, packet::Paths& paths);
+// The same, false with the reason in `why` where loadPathSettings would end the program.
+bool readPathSettings(platform::Files& files, packet::Paths& paths, std::string& why);
 // Writes "qv.pth" whole; false, with the reason in `why` when given, when it cannot.
 bool savePathSettings(platform::Files& files, const packet::Paths& paths, std::string* why = nullptr);
 // Creates the packet, reply-packet and work directories, in that order, where they are missing.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -172,12 +173,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvale.Quorvale"));
     QApplication::setWindowIcon(platform::qt::quorvaleIcon());
 
-    QString fontError;
-    if (!platform::qt::OemFont::load(&fontError)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Quorvale"), fontError);
-        return 1;
-    }
-
     // One running copy per user; a second one hands the packet it was given to the first, or is
     // told by the main window that one runs, and ends.
     platform::InstanceLock lock("quorvale");
@@ -186,11 +181,22 @@ int main(int argc, char** argv) {
                                    : platform::joinPath(lock.directory(), platform::kRequestSocketName);
     platform::SocketRunningCopy runningCopy(socket);
 
-    platform::qt::QtUi ui;
     // The home directory is these services' current directory; the process's stays as it was.
     platform::DiskFiles files(home);
-    platform::qt::QtSound sound;
     platform::qt::QtLauncher launcher(home);
+    // The packet that the start-up unpacks unasked is unpacked while the window is made.
+    std::optional<packet::Unpacking> ahead;
+    if (lock.acquired() && options.packet.empty()) ahead = app::unpackAhead(files, launcher);
+
+    QString fontError;
+    if (!platform::qt::OemFont::load(&fontError)) {
+        if (ahead) packet::stopUnpacking(files, launcher, *ahead);
+        QMessageBox::critical(nullptr, QStringLiteral("Quorvale"), fontError);
+        return 1;
+    }
+
+    platform::qt::QtUi ui;
+    platform::qt::QtSound sound;
     platform::qt::QtSpooler spooler;
     platform::qt::QtHelpViewer help({platform::dataDirectory()});
     platform::qt::QtMainWindow host(ui.clipboard());
@@ -210,6 +216,7 @@ int main(int argc, char** argv) {
     if (const std::string data = platform::dataDirectory(); !data.empty())
         window.setOwnSounds(platform::joinPath(data, "sounds"));
     window.setRunningCopy(&runningCopy);
+    if (ahead) window.takeUnpackAhead(std::move(*ahead));
     // Listening before the start-up, so that a packet handed over during its questions waits.
     platform::qt::QtOpenRequests requests(window);
     if (lock.acquired()) {

@@ -17,7 +17,78 @@ namespace packet {
 using platform::Buttons;
 
 namespace {
+
 constexpr const char* kPacketPattern = "*.?W?";
+
+std::string firstPacketIn(platform::Files& files, const Paths& paths) {
+    const auto found = files.find(paths.text(Paths::kPackets), "*.qwk");
+    return found.empty() ? std::string() : found.front();
+}
+
+// Beside the work directory, on its file system, so that the files move in by renaming.
+std::string unpackDirectory(const Paths& paths) {
+    std::string work = paths.text(Paths::kWork);
+    while (work.size() > 1 && work.back() == '/') work.pop_back();
+    return platform::ownTemporaryName(work);
+}
+
+// Starts the unarchiver on the packet into a fresh unpackDirectory; nothing, with the reason in
+// `why`, when the directory cannot be made or the program cannot be started.
+std::optional<Unpacking> startUnpacking(platform::Files& files, platform::Launcher& launcher,
+                                        const Paths& paths, const std::string& packetPath, std::string& why) {
+    Unpacking u;
+    u.directory = unpackDirectory(paths);
+    if (files.exists(u.directory)) files.removeTree(u.directory, why);
+    if (!files.makePrivateDirectory(u.directory, why)) {
+        why = "cannot make " + u.directory + ": " + why;
+        return std::nullopt;
+    }
+    u.command = archiverCommand(paths.text(Paths::kUnarchiver), packetPath, u.directory);
+    const auto started = launcher.start(u.command, false);
+    if (!started.ok()) {
+        std::string ignored;
+        files.removeTree(u.directory, ignored);
+        why = "the unarchiver " + (u.command.empty() ? std::string() : u.command.front()) +
+              " could not be started";
+        return std::nullopt;
+    }
+    u.handle = started.handle;
+    return u;
+}
+
+}  // namespace
+
+void stopUnpacking(platform::Files& files, platform::Launcher& launcher, const Unpacking& unpacking) {
+    launcher.stop(unpacking.handle);
+    launcher.waitForEnd(unpacking.handle);
+    std::string ignored;
+    files.removeTree(unpacking.directory, ignored);
+}
+
+Intake::~Intake() {
+    dropAhead();
+}
+
+std::optional<Unpacking> Intake::unpackAhead(platform::Files& files, platform::Launcher& launcher,
+                                             const Paths& paths) {
+    // As the start-up decides once the window shows: without an inbox, or with one that Setup,
+    // System says to replace, the first packet is unpacked unasked.
+    Presence presence = checkPacketFiles(files, paths);
+    if (presence.inbox && presence.packet &&
+        settings::loadSystemSettings(files, paths.home()).opensNewPackets()) {
+        presence.inbox = false;
+    }
+    if (presence.inbox || !presence.packet) return std::nullopt;
+    std::string ignored;
+    return startUnpacking(files, launcher, paths,
+                          platform::joinPath(paths.text(Paths::kPackets), firstPacketIn(files, paths)),
+                          ignored);
+}
+
+void Intake::dropAhead() {
+    if (!m_ahead) return;
+    stopUnpacking(m_services.files, m_services.launcher, *m_ahead);
+    m_ahead.reset();
 }
 
 void Intake::bind(platform::CommandTable& commands) {
@@ -34,8 +105,7 @@ bool Intake::ask(const std::string& text) {
 }
 
 std::string Intake::firstPacket() const {
-    const auto found = m_services.files.find(m_run.paths.text(Paths::kPackets), "*.qwk");
-    return found.empty() ? std::string() : found.front();
+    return firstPacketIn(m_services.files, m_run.paths);
 }
 
 bool Intake::refuse(const std::string& packetPath, const std::string& reason) {
@@ -48,28 +118,29 @@ bool Intake::refuse(const std::string& packetPath, const std::string& reason) {
 
 bool Intake::unpackPacket(const std::string& packetPath) {
     platform::Files& files = m_services.files;
-    std::string work = m_run.paths.text(Paths::kWork);
-    while (work.size() > 1 && work.back() == '/') work.pop_back();
-    // Beside the work directory, on its file system, so that the files move in by renaming; a
-    // packet's files reach the work directory only by name, after the archiver ended well.
-    const std::string unpacked = platform::ownTemporaryName(work);
     std::string why;
-    if (files.exists(unpacked)) files.removeTree(unpacked, why);
-    if (!files.makePrivateDirectory(unpacked, why))
-        return refuse(packetPath, "cannot make " + unpacked + ": " + why);
+    std::optional<Unpacking> started;
+    // The unarchiver started ahead serves when it is at work on this very packet, into the place
+    // this unpack would take.
+    if (m_ahead && m_ahead->directory == unpackDirectory(m_run.paths) &&
+        m_ahead->command ==
+            archiverCommand(m_run.paths.text(Paths::kUnarchiver), packetPath, m_ahead->directory)) {
+        started.swap(m_ahead);
+    } else {
+        dropAhead();
+        started = startUnpacking(files, m_services.launcher, m_run.paths, packetPath, why);
+    }
+    if (!started) return refuse(packetPath, why);
+    const std::string unpacked = started->directory;
+    const std::string program = started->command.empty() ? std::string() : started->command.front();
     const auto fail = [&](const std::string& reason) {
         std::string ignored;
         files.removeTree(unpacked, ignored);
         return refuse(packetPath, reason);
     };
-    const std::vector<std::string> command =
-        archiverCommand(m_run.paths.text(Paths::kUnarchiver), packetPath, unpacked);
-    const std::string program = command.empty() ? std::string() : command.front();
-    const auto started = m_services.launcher.start(command, false);
-    if (!started.ok()) return fail("the unarchiver " + program + " could not be started");
     m_services.ui.messageBox("When PKUnzip finishes click on OK", "Quorvale", Buttons::Ok);
     const auto ended = platform::awaitProgram(
-        m_services.ui, m_services.launcher, started.handle,
+        m_services.ui, m_services.launcher, started->handle,
         "PKUnzip is still unpacking\r\n" + packetPath + ".\r\nStop ends it; the inbox stays as it was.");
     if (!ended.ok()) return fail(platform::endReason(ended, program));
     const auto control = files.lookup(unpacked, "control.dat");

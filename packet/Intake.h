@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,34 @@ class IntakeHost {
     virtual std::vector<FolderFile> folders() = 0;
 };
 
+// An unarchiver at work on a packet, into a private directory beside the work directory.
+struct Unpacking {
+    std::vector<std::string> command;
+    std::string directory;
+    int handle = 0;
+};
+
+// Ends it, if it still runs, and removes what it unpacked.
+void stopUnpacking(platform::Files& files, platform::Launcher& launcher, const Unpacking& unpacking);
+
 // Finding, unpacking and opening packets: the start-up decisions and File, Open QWK.
 class Intake {
   public:
     Intake(RunState& run, const platform::Services& services, platform::EditArea& messageArea,
            IntakeHost& host)
         : m_run(run), m_services(services), m_area(messageArea), m_host(host) {}
+    ~Intake();
+    Intake(const Intake&) = delete;
+    Intake& operator=(const Intake&) = delete;
+
+    // Before the window is built, from the saved paths: when the start-up decisions will unpack
+    // the first packet of the packet directory without a question, its unarchiver starts now,
+    // so that it works while the window is made. Nothing when they may ask or choose otherwise.
+    static std::optional<Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher,
+                                                const Paths& paths);
+    // The unarchiver unpackAhead started: the start-up's unpack of the same packet into the same
+    // place waits for it instead of starting its own; any other unpack, or none, stops it.
+    void takeAhead(Unpacking ahead) { m_ahead = std::move(ahead); }
 
     // File, Open QWK.
     void bind(platform::CommandTable& commands);
@@ -63,6 +86,7 @@ class Intake {
     bool ask(const std::string& text);
     bool refuse(const std::string& packetPath, const std::string& reason);
     std::string firstPacket() const;
+    void dropAhead();
     // A new packet in place of the inbox: the lists made afresh from it, as its source.
     void openUnpacked();
     // The start-up's own choice of a packet, and its questions.
@@ -75,6 +99,7 @@ class Intake {
     Presence m_presence;
     // The packet file-name buffer of the open dialogs.
     std::string m_packetBuffer;
+    std::optional<Unpacking> m_ahead;
 };
 
 }  // namespace packet

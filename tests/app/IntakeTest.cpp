@@ -19,8 +19,9 @@ namespace r = resources;
 
 namespace {
 
-struct Intake : ::testing::Test {
-    Intake() {
+// A home ready for packets, with its main window on the scripted backend.
+struct IntakeHome {
+    IntakeHome() {
         unpackWithStandIn(h);
         readyForPackets(h);
         h.home.makeDir("QWK");
@@ -36,6 +37,8 @@ struct Intake : ::testing::Test {
 
     AppHarness h;
 };
+
+struct Intake : ::testing::Test, IntakeHome {};
 
 const char* kBothQuestion =
     "Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup dir?";
@@ -159,6 +162,72 @@ TEST_F(Intake, OfTwoPacketsOnlyTheFirstInNameOrderIsUnpacked) {
     EXPECT_EQ(h.launcher.calls()[0].argv[1], h.home / "QWK/AAA.QWK");
     EXPECT_TRUE(h.home.exists("QWK/BBB.QWK"));
     EXPECT_EQ(lists().messages.count(), 3);
+}
+
+TEST_F(Intake, ThePacketUnpackedAheadIsTheOneTheStartUpWaitsFor) {
+    dropPacket("BBB.QWK", messageFile({Msg{}}));
+    dropPacket("AAA.QWK");
+    auto ahead = app::unpackAhead(h.files, h.launcher);
+    ASSERT_TRUE(ahead);
+    ASSERT_EQ(h.launcher.calls().size(), 1u) << "started before the window is set up";
+    EXPECT_EQ(h.launcher.calls()[0].argv,
+              (std::vector<std::string>{"pkunzip", h.home / "QWK/AAA.QWK", unpackDirectory(h)}));
+    EXPECT_TRUE(h.launcher.waited().empty());
+    h.window().takeUnpackAhead(std::move(*ahead));
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.launcher.calls().size(), 1u) << "not started a second time";
+    EXPECT_TRUE(h.launcher.stopped().empty());
+    EXPECT_EQ(h.launcher.waited(), std::vector<int>{1});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kUnzipped}) << "the user is told as ever";
+    EXPECT_EQ(lists().messages.count(), 3);
+    EXPECT_FALSE(h.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp"));
+}
+
+TEST_F(Intake, NothingIsUnpackedAheadWhereTheStartUpWouldAskOrHasNoPacket) {
+    struct Case {
+        const char* name;
+        bool inbox;
+        bool packet;
+    };
+    for (const Case c : {Case{"neither", false, false}, Case{"the inbox alone", true, false},
+                         Case{"both, which the start-up asks about", true, true}}) {
+        IntakeHome t;
+        if (c.inbox) t.unpackedInbox(messageFile({Msg{}}));
+        if (c.packet) t.dropPacket();
+        EXPECT_FALSE(app::unpackAhead(t.h.files, t.h.launcher)) << c.name;
+        EXPECT_TRUE(t.h.launcher.calls().empty()) << c.name;
+        EXPECT_FALSE(t.h.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp")) << c.name;
+    }
+}
+
+TEST_F(Intake, AnUnpackAheadOfAnotherPacketIsStoppedAndItsFilesRemoved) {
+    dropPacket("AAA.QWK", messageFile({Msg{}}));
+    writePacket(h.home / "given.qwk", sampleControl(), sampleMessages(), "control.dat");
+    h.launcher.runsFor = -1;  // still at work when the start-up decides
+    auto ahead = app::unpackAhead(h.files, h.launcher);
+    ASSERT_TRUE(ahead);
+    h.launcher.runsFor = 0;
+    h.window().takeUnpackAhead(std::move(*ahead));
+    // A packet named on the command line is opened in place of the start-up's own choice.
+    h.window().openRequested(h.home / "given.qwk");
+    ASSERT_TRUE(h.start());
+    ASSERT_EQ(h.launcher.calls().size(), 2u);
+    EXPECT_EQ(h.launcher.calls()[1].argv[1], h.home / "given.qwk");
+    EXPECT_EQ(h.launcher.stopped(), std::vector<int>{1}) << "the one ahead, before the other starts";
+    EXPECT_EQ(lists().messages.count(), 3) << "the given packet is open, not the one ahead";
+}
+
+TEST_F(Intake, AnUnpackAheadIsStoppedWhenTheWindowEndsBeforeTakingIt) {
+    dropPacket();
+    h.launcher.runsFor = -1;
+    auto ahead = app::unpackAhead(h.files, h.launcher);
+    ASSERT_TRUE(ahead);
+    h.window().takeUnpackAhead(std::move(*ahead));
+    EXPECT_TRUE(h.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp"));
+    h.launcher.runsFor = 0;
+    h.restart();
+    ASSERT_FALSE(h.launcher.stopped().empty());
+    EXPECT_EQ(h.launcher.stopped().front(), 1) << "when the window it was given to went";
 }
 
 TEST_F(Intake, NoPacketAndCancelLeavesTheThreeHintLinesHidden) {
