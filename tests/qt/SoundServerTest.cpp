@@ -103,9 +103,36 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Everything the sink has played since the server started, as 16-bit samples.
-std::string heard() {
-    return readFile(g_recording);
+// What the sink has played since byte `from` of the recording, as 16-bit samples.
+std::string heard(std::size_t from) {
+    std::ifstream in(g_recording, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from & ~std::size_t{1}));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::size_t heardSoFar() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(g_recording, ec);
+    return ec ? 0 : static_cast<std::size_t>(size);
+}
+
+// The samples without the silence a stream that ran dry leaves in the sink: runs of 16 or
+// more zero samples, taken out alike of what is looked for and of the recording.
+std::string withoutGaps(const std::string& samples) {
+    constexpr std::size_t kRun = 16;
+    std::string out;
+    out.reserve(samples.size());
+    std::size_t zeros = 0;
+    for (std::size_t at = 0; at + 1 < samples.size(); at += 2) {
+        const bool zero = samples[at] == 0 && samples[at + 1] == 0;
+        zeros = zero ? zeros + 1 : 0;
+        out.append(samples, at, 2);
+        if (zeros == kRun)
+            out.resize(out.size() - 2 * kRun);
+        else if (zeros > kRun)
+            out.resize(out.size() - 2);
+    }
+    return out;
 }
 
 // The samples of one of our own sounds (after the 44 bytes of its header).
@@ -113,12 +140,14 @@ std::string samplesOf(std::string_view name) {
     return readFile(std::string(QV_SOUNDS_DIR) + "/" + std::string(name)).substr(44);
 }
 
-// Whether these samples, sample for sample, were played since `from`: all but the first
-// tenth, where the server's start of a stream may leave a few samples out of the recording.
+// Whether these samples, sample for sample and in order, were played since `from`: all but
+// the first tenth, where the server's start of a stream may leave a few samples out of the
+// recording. A moment where a busy machine let the stream run dry shows as silence between
+// them, which does not count.
 bool heardSince(std::size_t from, const std::string& samples) {
-    const std::string piece = samples.substr(samples.size() / 10 & ~std::size_t{1});
-    const std::string all = heard();
-    for (std::size_t at = all.find(piece, from); at != std::string::npos; at = all.find(piece, at + 1)) {
+    const std::string piece = withoutGaps(samples.substr(samples.size() / 10 & ~std::size_t{1}));
+    const std::string all = withoutGaps(heard(from));
+    for (std::size_t at = all.find(piece); at != std::string::npos; at = all.find(piece, at + 1)) {
         if (at % 2 == 0) return true;
     }
     return false;
@@ -159,7 +188,7 @@ TEST(SoundServer, TheEndNotificationArrivesAndClosesTheDevice) {
     cues.setHome(home.path());
     Listener listener;
     listener.player = &cues;
-    const std::size_t from = heard().size();
+    const std::size_t from = heardSoFar();
     cues.play("beep.wav", &listener);
     const int device = cues.openDevice();
     ASSERT_NE(device, 0);
@@ -175,6 +204,31 @@ TEST(SoundServer, TheEndNotificationArrivesAndClosesTheDevice) {
         << "the sound reached the server";
 }
 
+// A program too busy to feed the stream for a moment lets it run dry: the cue goes on
+// afterwards and plays to its end, and only then is its end told.
+TEST(SoundServer, ACueThatRanDryWhileTheProgramWasBusyPlaysToItsEnd) {
+    if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
+    testing_support::TempHome home;
+    const std::string tone = testing_support::toneWave(1500, 22050);
+    home.write("beep.wav", tone);
+    platform::qt::QtSound sound;
+    platform::DiskFiles files;
+    platform::CuePlayer cues(sound, files);
+    cues.setHome(home.path());
+    Listener listener;
+    listener.player = &cues;
+    const std::size_t from = heardSoFar();
+    cues.play("beep.wav", &listener);
+    const int device = cues.openDevice();
+    ASSERT_NE(device, 0);
+    ASSERT_TRUE(waitUntil([&] { return sound.isPlaying(device); }));
+    // Busy, with no events handled, for longer than the stream holds.
+    usleep(900000);
+    EXPECT_TRUE(waitUntil([&] { return listener.ended != 0; })) << "its end is told";
+    EXPECT_TRUE(heardSince(from, tone.substr(44)))
+        << "the whole cue reached the server before its end was told";
+}
+
 // Each file the build made plays through the server, as it is, for a home that has none.
 TEST(SoundServer, EachOfQuorvalesOwnSoundsReachesTheServerAsItIs) {
     if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
@@ -188,7 +242,7 @@ TEST(SoundServer, EachOfQuorvalesOwnSoundsReachesTheServerAsItIs) {
     listener.player = &cues;
     for (std::string_view name : cue::kAllFiles) {
         SCOPED_TRACE(std::string(name));
-        const std::size_t from = heard().size();
+        const std::size_t from = heardSoFar();
         listener.ended = 0;
         cues.play(name, &listener);
         ASSERT_NE(cues.openDevice(), 0);
@@ -199,8 +253,7 @@ TEST(SoundServer, EachOfQuorvalesOwnSoundsReachesTheServerAsItIs) {
 }
 
 // The main window's own cues, as a user with no wave files of his own hears them.
-// Off until its flakiness is found: it passes alone and fails in most whole runs of the suite.
-TEST(SoundServer, DISABLED_TheWindowsCuesReachTheServerFromAHomeWithoutCueFiles) {
+TEST(SoundServer, TheWindowsCuesReachTheServerFromAHomeWithoutCueFiles) {
     if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
     platform::qt::QtSound sound;
     testing_support::AppHarness h;
@@ -216,7 +269,7 @@ TEST(SoundServer, DISABLED_TheWindowsCuesReachTheServerFromAHomeWithoutCueFiles)
     const std::string hum = samplesOf(cue::kPacketInfo);
     const std::string cuckoo = samplesOf(cue::kEndOfList);
 
-    std::size_t from = heard().size();
+    std::size_t from = heardSoFar();
     bool humWhileOpen = false;
     h.ui.onDialog("INFO", [&](platform::Dialog& d) {
         humWhileOpen = waitUntil([&] { return heardSince(from, hum); });
@@ -230,7 +283,7 @@ TEST(SoundServer, DISABLED_TheWindowsCuesReachTheServerFromAHomeWithoutCueFiles)
     // No message is to the user, so Next goes through all of them; at the last, the end cue.
     h.host->command(resources::ctl::kNext);
     ASSERT_EQ(h.window().run().reader.position(), 2);
-    from = heard().size();
+    from = heardSoFar();
     h.host->command(resources::ctl::kNext);
     EXPECT_TRUE(waitUntil([&] { return heardSince(from, cuckoo); })) << "bigcukoo.wav at the end of the list";
     EXPECT_FALSE(heardSince(from, hum));
