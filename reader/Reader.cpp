@@ -433,7 +433,9 @@ void Reader::twitsChanged() {
 }
 
 void Reader::paintColourView() {
-    if (const Art* art = artShown()) {
+    const Art* art = artShown();
+    m_paintedArt = art != nullptr;
+    if (art) {
         view::paintArt(m_window.canvas(), art->screen, m_run.reader.colourTop, m_run.colours,
                        m_run.reader.wordMarks);
         return;
@@ -470,7 +472,9 @@ void Reader::markWord(int line, std::string_view text, int column, int length) {
     // The view draws a character a cell: in UTF-8 the bytes before the word may be fewer cells.
     const int cell = static_cast<int>(
         platform::columns(text.substr(0, static_cast<std::size_t>(column)), area().encoding()));
-    const Art* art = artShown();
+    // As last painted: comparing the whole text with the message's a word would cost the
+    // walk over a long message dearly.
+    const Art* art = m_paintedArt ? m_art.get() : nullptr;
     std::vector<packet::ReaderState::WordMark> marks;
     if (art) {
         if (line >= static_cast<int>(art->pieces.size())) return;
@@ -482,11 +486,11 @@ void Reader::markWord(int line, std::string_view text, int column, int length) {
         marks.push_back({line, cell, length});
     }
     if (marks.empty()) return;
-    // Its rows are scrolled into the view: the first when it is above, the last when below.
+    // A word out of view brings a page with it at the top (as far as the view goes), so
+    // that the walk does not paint the view again for every line.
     const int shown = art ? view::kArtRows : view::kColourLines;
-    if (marks.front().row < st.colourTop) scrollColourView(marks.front().row - st.colourTop);
-    if (marks.back().row >= st.colourTop + shown)
-        scrollColourView(marks.back().row - (st.colourTop + shown - 1));
+    if (marks.front().row < st.colourTop || marks.back().row >= st.colourTop + shown)
+        scrollColourView(marks.front().row - st.colourTop);
     st.wordMarks.insert(st.wordMarks.end(), marks.begin(), marks.end());
     view::paintWordMarks(m_window.canvas(), marks, st.colourTop, art != nullptr);
 }

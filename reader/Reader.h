@@ -102,6 +102,8 @@ class Reader {
     platform::CuePlayer& m_cues;
     platform::WindowHost& m_window;
     std::unique_ptr<Art> m_art;
+    // Whether the colour view was last painted from the art, not from the text.
+    bool m_paintedArt = false;
     packet::Graphics m_graphics = packet::Graphics::None;
     // The sources whose ANSI and PCBoard boxes have been shown.
     std::set<std::string> m_toldAnsi, m_toldPcBoard;

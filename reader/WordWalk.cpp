@@ -22,6 +22,8 @@ void WordWalk::outline(int line, std::string_view text, int column, int length) 
 
 void WordWalk::run() {
     platform::EditArea& area = m_window.editArea();
+    // The frames follow the colour view as it is painted: painted now, from the text as it is.
+    if (m_run.reader.colourView) m_reader.paintColourView();
     for (int i = 0; i < spelling::examinedLineCount(area); ++i) {
         // Lines of any length are looked at whole.
         std::string line = area.line(i);
