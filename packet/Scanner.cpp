@@ -49,6 +49,9 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
 
     std::int64_t count = 0;
     int previousConference = -1;
+    // The number list's selection follows the conferences passed, as the list's own selection
+    // would; the list is told once, at the end.
+    int selectedNumber = m_lists.confNumbers.selectedIndex();
     std::int64_t lastHeader = -1;
     int lastWidth = -1;
     auto drawBar = [&](std::int64_t position) {
@@ -104,12 +107,11 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             if (numberIndex[c] == -2)
                 numberIndex[c] = m_lists.confNumbers.indexOfExact(std::to_string(conference));
             // An unknown number keeps the earlier selection, as the list does.
-            if (numberIndex[c] >= 0) m_lists.confNumbers.setSelection(numberIndex[c]);
+            if (numberIndex[c] >= 0) selectedNumber = numberIndex[c];
             if (!listed[c]) {
-                const int selected = m_lists.confNumbers.selectedIndex();
-                const std::string description = selected < 0
-                                                    ? std::to_string(conference)
-                                                    : std::string(m_lists.confDescriptions.textAt(selected));
+                const std::string description =
+                    selectedNumber < 0 ? std::to_string(conference)
+                                       : std::string(m_lists.confDescriptions.textAt(selectedNumber));
                 if (m_lists.conferences.indexOfExact(description) < 0) {
                     index.insertConferenceFirst(m_lists.conferences.add(description), index.size());
                 }
@@ -137,6 +139,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         // What HEADERS.DAT says of the messages passed is needed no more.
         if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
     }
+    m_lists.confNumbers.setSelection(selectedNumber);
     result.cutShort = result.cutShort || walk.cutShort();
     result.readError = walk.readError();
     const std::int64_t pos = walk.position();

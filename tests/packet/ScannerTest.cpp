@@ -209,6 +209,10 @@ TEST(Scanner, ConferencesAreListedOnceWithTheirFirstMessage) {
     // 7 is not in the control file: its messages keep the description found before them.
     EXPECT_EQ(s.own.conferences.items(), (std::vector<std::string>{"One - 1", "Ten - 10"}));
     EXPECT_EQ(s.own.firstMessages.items(), (std::vector<std::string>{"128", "384"}));
+    EXPECT_EQ(s.own.confNumbers.selectedText(), "10") << "the last message's number stays selected";
+    msgs.pop_back();
+    Scan t(messageFile(msgs), "JOHN DOE", {{"10", "Ten"}, {"1", "One"}, {"2", "one"}});
+    EXPECT_EQ(t.own.confNumbers.selectedText(), "1") << "an unknown number keeps the one before";
 }
 
 TEST(Scanner, DescriptionsThatDifferOnlyInCaseAreOneConference) {
