@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 
 #include "platform/Palette.h"
@@ -92,6 +93,30 @@ TEST(AnsiScreen, LinesWrapAt80AndThePageGrowsPastTheScreen) {
     EXPECT_EQ(page.rowText(6), "Xine 6");
     const AnsiScreen longest = screenOf(std::vector<std::string>(3000, "x"));
     EXPECT_EQ(longest.rows(), AnsiScreen::kMaxRows) << "what would go further is dropped";
+}
+
+// Where the characters of a line the edit box holds stand on the page.
+TEST(AnsiScreen, TheCellsOfALinesCharacters) {
+    const auto where = [](const AnsiScreen& s, int line, int column, int length) {
+        std::vector<std::array<int, 3>> out;
+        for (const AnsiScreen::Cells& c : s.cellsOf(line, column, length))
+            out.push_back({c.row, c.column, c.length});
+        return out;
+    };
+    using W = std::vector<std::array<int, 3>>;
+    // Colour alone: a line of 200 wraps at 80, and the next line starts on the row after it.
+    const AnsiScreen colour = screenOf({"\x1B[32m" + std::string(200, 'x'), "\x1B[33mnext"});
+    EXPECT_EQ(where(colour, 0, 70, 100), (W{{0, 70, 10}, {1, 0, 80}, {2, 0, 10}}));
+    EXPECT_EQ(where(colour, 1, 0, 4), (W{{3, 0, 4}}));
+    EXPECT_EQ(where(colour, 2, 0, 1), W{}) << "no such line";
+    // Cursor art: the text's lines are the screen's rows, at most 80 cells.
+    const AnsiScreen moved = screenOf({"\x1B[3;70Hend of the row"});
+    EXPECT_EQ(where(moved, 2, 69, 14), (W{{2, 69, 11}}));
+    EXPECT_EQ(where(moved, 2, 80, 1), W{});
+    // Past the page's last row nothing was kept, so nothing stands anywhere.
+    const AnsiScreen full = screenOf(std::vector<std::string>(AnsiScreen::kMaxRows + 5, "\x1B[31mx"));
+    EXPECT_EQ(where(full, AnsiScreen::kMaxRows - 1, 0, 1), (W{{AnsiScreen::kMaxRows - 1, 0, 1}}));
+    EXPECT_EQ(where(full, AnsiScreen::kMaxRows + 1, 0, 1), W{});
 }
 
 TEST(AnsiScreen, HostileCodesCostNoMoreThanTheirLength) {
