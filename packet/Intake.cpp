@@ -25,7 +25,8 @@ std::string firstPacketIn(platform::Files& files, const Paths& paths) {
     return found.empty() ? std::string() : found.front();
 }
 
-// Beside the work directory, on its file system, so that the files move in by renaming.
+// Beside the work directory, on its file system, so that the files move in by renaming; a
+// packet's files reach the work directory only by name, after the archiver ended well.
 std::string unpackDirectory(const Paths& paths) {
     std::string work = paths.text(Paths::kWork);
     while (work.size() > 1 && work.back() == '/') work.pop_back();
