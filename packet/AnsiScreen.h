@@ -58,10 +58,11 @@ class AnsiScreen {
         int column = 0;
         int length = 0;
     };
-    // Where the characters [column, column + length) of a line of the text the edit box holds
-    // for this screen stand: that line is the screen's row when the art moves the cursor, else
-    // the line given to line() as many, its codes left out, which may wrap onto rows below.
-    // None for a line the page had no room for.
+    // Where the characters [column, column + length) of line `line` of the screen's text (as
+    // the edit box holds it, before the area wraps it) stand on the page. Art that moves the
+    // cursor has the screen's rows as its text; other art has the lines given to line(), their
+    // codes left out, each of which may run on over the rows below. None for a line the page
+    // had no room for.
     std::vector<Cells> cellsOf(int line, int column, int length) const;
 
   private:

@@ -43,9 +43,9 @@ struct ShownPiece {
     int column = 0;
 };
 // The message area's text for these lines, wrapped, each ended by CR LF; where each of its
-// lines begins goes to `pieces` when given.
+// lines begins goes to `where` when given.
 std::string shownText(const std::vector<std::string>& lines, platform::Encoding encoding,
-                      std::vector<ShownPiece>* pieces = nullptr);
+                      std::vector<ShownPiece>* where = nullptr);
 
 // Reads the message whose header starts at `offset` into `message`: header, field copies,
 // block count, conference, and the whole body, every block of it that lies in the file.
