@@ -3,9 +3,10 @@
 // kept names a header block of the message file, once, with texts of at most 255 bytes that
 // end at a character's end, and answers another kept section or none. Written anew for the
 // file without its first message, each section says the same of its message at the message's
-// new offset.
+// new offset. Streamed as a scan asks, it says what the table says.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const packet::HeadersDat::Section* a = parsed.find(offset);
         if (a && a->answers >= 0 && read.find(a->answers) == nullptr) __builtin_trap();
     }
+    // Streamed in the same pieces and asked in ascending order, as a scan asks, it says the same,
+    // and its answers are the table's.
+    packet::HeadersDat streamed;
+    streamed.setPieceSize(std::size_t{data[1]} + 1);
+    if (!streamed.stream(std::make_unique<platform::MemoryInFile>(text),
+                         std::make_unique<platform::MemoryInFile>(text), messagesSize))
+        __builtin_trap();
+    std::vector<packet::HeadersDat::Answer> answers;
+    for (std::int64_t offset = 0; offset < messagesSize + 256; offset += 128) {
+        const packet::HeadersDat::Section* a = parsed.find(offset);
+        const packet::HeadersDat::Section* b = streamed.find(offset);
+        if ((a == nullptr) != (b == nullptr)) __builtin_trap();
+        if (!a) continue;
+        if (a->offset != b->offset || a->utf8 != b->utf8 || a->utf8Given != b->utf8Given) __builtin_trap();
+        for (int f = 0; f < 3; ++f) {
+            if (a->field[f] != b->field[f]) __builtin_trap();
+        }
+        if (a->answers >= 0) answers.push_back({offset, a->answers});
+    }
+    if (streamed.answers() != answers || parsed.answers() != answers || streamed.readError())
+        __builtin_trap();
 
     struct Collected final : platform::OutFile {
         bool write(std::string_view bytes) override {

@@ -20,7 +20,8 @@ void FieldTexts::prepare(Probe& p, std::string_view text, platform::Encoding enc
     const std::size_t n = std::min(text.size(), kKey);
     const char* bytes = text.data();
     char copy[32] = {};
-    if (!readable) {
+    // A text of 32 bytes or more is read in place as well.
+    if (!readable && text.size() < 32) {
         if (n > 0) std::memcpy(copy, text.data(), n);
         bytes = copy;
     }
@@ -44,9 +45,15 @@ void FieldTexts::prepare(Probe& p, std::string_view text, platform::Encoding enc
         (p.key[2] * 0x165667B19E3779F9ull) ^
         ((std::uint64_t{p.utf8} << 16 | std::uint64_t{p.last} << 8 | p.length) * 0xFF51AFD7ED558CCDull);
     // Beyond the key, every byte of a long text counts too, eight at a time.
-    for (std::size_t at = kKey; at < text.size(); at += 8) {
+    std::size_t at = kKey;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + at, 8);
+        h = mix(h, w);
+    }
+    if (at < text.size()) {
         std::uint64_t w = 0;
-        std::memcpy(&w, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+        std::memcpy(&w, text.data() + at, text.size() - at);
         h = mix(h, w);
     }
     p.hash = mix(h, h >> 32);

@@ -1,10 +1,13 @@
 #include "packet/HeadersDat.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -19,7 +22,7 @@ namespace {
 
 constexpr std::size_t kLineMax = 64 * 1024;  // a longer line is cut there
 
-std::string_view trimmed(std::string_view s) {
+inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
@@ -83,20 +86,27 @@ namespace {
 // A key of a section line, told apart by its length first: most keys are of no use here.
 enum class Key { kNone, kTo, kFrom, kSubject, kUtf8, kMessageId, kInReplyTo };
 
+// `key` is `name` (written in lower case, as long as `key`), ignoring case.
+bool isKey(std::string_view key, std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (platform::text::foldAscii(static_cast<unsigned char>(key[i])) != name[i]) return false;
+    }
+    return true;
+}
+
 Key keyOf(std::string_view key) {
-    using platform::text::equalsIgnoringCase;
     switch (key.size()) {
         case 2:
-            return equalsIgnoringCase(key, "To") ? Key::kTo : Key::kNone;
+            return isKey(key, "to") ? Key::kTo : Key::kNone;
         case 4:
-            if (equalsIgnoringCase(key, "From")) return Key::kFrom;
-            return equalsIgnoringCase(key, "Utf8") ? Key::kUtf8 : Key::kNone;
+            if (isKey(key, "from")) return Key::kFrom;
+            return isKey(key, "utf8") ? Key::kUtf8 : Key::kNone;
         case 7:
-            return equalsIgnoringCase(key, "Subject") ? Key::kSubject : Key::kNone;
+            return isKey(key, "subject") ? Key::kSubject : Key::kNone;
         case 10:
-            return equalsIgnoringCase(key, "Message-ID") ? Key::kMessageId : Key::kNone;
+            return isKey(key, "message-id") ? Key::kMessageId : Key::kNone;
         case 11:
-            return equalsIgnoringCase(key, "In-Reply-To") ? Key::kInReplyTo : Key::kNone;
+            return isKey(key, "in-reply-to") ? Key::kInReplyTo : Key::kNone;
         default:
             return Key::kNone;
     }
@@ -117,39 +127,51 @@ int fieldOf(Key key) {
 
 }  // namespace
 
-// What one part of the file says: its sections, with their texts in tables of its own, and
-// before its first section the keys that belong to the section open where the part starts.
+namespace {
+
+// The block a section line (trimmed) names, or -1 when it is not a header offset of the message
+// file.
+std::int64_t sectionBlock(std::string_view l, std::int64_t messagesSize) {
+    const std::size_t close = l.find(']');
+    const std::int64_t offset = close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1));
+    const bool kept = offset >= header::kSize && offset % header::kBlockSize == 0 &&
+                      offset + header::kSize <= messagesSize &&
+                      offset / header::kBlockSize <= std::numeric_limits<std::uint32_t>::max();
+    return kept ? offset / header::kBlockSize : -1;
+}
+
+}  // namespace
+
+// What one part of the file says: its sections, their texts in the part's bytes, and before
+// its first section the keys that belong to the section open where the part starts.
 struct HeadersDat::Part {
-    Stored prefix{};
-    std::uint64_t prefixId = 0;
-    std::uint64_t prefixReply = 0;
-    std::vector<Stored> sections;
-    Ids ids;  // its sections counted from 0
-    FieldTexts names;
-    FieldTexts subjects;
+    Raw prefix;
+    std::vector<Raw> sections;
     bool sawSection = false;
+    bool inKept = false;
     bool lastKept = false;
 
-    Part() {
-        // Number 0 is the empty text, as in the table's own.
-        names.add(names.prepare({}, platform::Encoding::Utf8));
-        subjects.add(subjects.prepare({}, platform::Encoding::Utf8));
+    void lines(std::string_view text, std::int64_t messagesSize) {
+        sections.reserve(text.size() / 128);  // a board's section is some hundred bytes
+        for (std::size_t pos = 0; pos < text.size();) {
+            const char* nl =
+                static_cast<const char*>(std::memchr(text.data() + pos, '\n', text.size() - pos));
+            const std::size_t end = nl ? static_cast<std::size_t>(nl - text.data()) : text.size();
+            line(text.substr(pos, std::min(end - pos, kLineMax)), messagesSize);
+            pos = end + 1;
+        }
     }
 
-    void line(std::string_view raw, std::int64_t messagesSize, bool& inKept) {
+    void line(std::string_view raw, std::int64_t messagesSize) {
         const std::string_view l = trimmed(raw);
         if (l.empty() || l.front() == ';' || l.front() == '#') return;
         if (l.front() == '[') {
             sawSection = true;
-            const std::size_t close = l.find(']');
-            const std::int64_t offset =
-                close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1));
-            lastKept = inKept = offset >= header::kSize && offset % header::kBlockSize == 0 &&
-                                offset + header::kSize <= messagesSize &&
-                                offset / header::kBlockSize <= std::numeric_limits<std::uint32_t>::max();
+            const std::int64_t block = sectionBlock(l, messagesSize);
+            lastKept = inKept = block >= 0;
             if (!inKept) return;
-            sections.push_back({static_cast<std::uint32_t>(offset / header::kBlockSize), 0, {0, 0, 0}, 0, 0});
-            ids.id.push_back(0);
+            sections.emplace_back();
+            sections.back().block = static_cast<std::uint32_t>(block);
             return;
         }
         if (sawSection && !inKept) return;
@@ -157,33 +179,86 @@ struct HeadersDat::Part {
         std::size_t colon = 0;
         while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
         if (colon == l.size()) return;
-        Stored& s = sawSection ? sections.back() : prefix;
+        Raw& s = sawSection ? sections.back() : prefix;
         const Key key = keyOf(trimmed(l.substr(0, colon)));
-        const std::string_view value = l.substr(colon + 1);
+        if (key == Key::kNone) return;
+        const std::string_view value = trimmed(l.substr(colon + 1));
         // The first of two keys counts.
         if (const int f = fieldOf(key); f >= 0 && (s.given & (1u << f)) == 0) {
             s.given = static_cast<std::uint8_t>(s.given | (1u << f));
-            FieldTexts& t = f == kSubject ? subjects : names;
-            const std::string_view cut =
-                platform::fitBytes(trimmed(value), platform::Encoding::Utf8, kTextMax);
-            s.field[f] = t.add(t.prepare(cut, platform::Encoding::Utf8), cut);
+            s.field[f] = platform::fitBytes(value, platform::Encoding::Utf8, kTextMax);
         }
-        if (key == Key::kUtf8 && s.utf8 == 0) s.utf8 = truth(trimmed(value)) ? 2 : 1;
-        if (key == Key::kMessageId) {
-            std::uint64_t& id = sawSection ? ids.id.back() : prefixId;
-            if (id == 0) id = idHash(trimmed(value));
-        }
-        if (key == Key::kInReplyTo) {
-            const std::uint64_t hash = idHash(trimmed(value));
-            if (!sawSection) {
-                if (prefixReply == 0) prefixReply = hash;
-            } else if (hash != 0 &&
-                       (ids.inReplyTo.empty() || ids.inReplyTo.back().section != sections.size() - 1)) {
-                ids.inReplyTo.push_back({sections.size() - 1, hash});
-            }
-        }
+        if (key == Key::kUtf8 && s.utf8 == 0) s.utf8 = truth(value) ? 2 : 1;
+        if (key == Key::kMessageId && s.id == 0) s.id = idHash(value);
+        if (key == Key::kInReplyTo && s.reply == 0) s.reply = idHash(value);
     }
 };
+
+namespace {
+
+// The start of the last line before `end` that begins with "[" (a section's), past the
+// text's first byte; 0 when there is none.
+std::size_t sectionBefore(std::string_view text, std::size_t end) {
+    while (end > 1) {
+        const void* bracket = memrchr(text.data() + 1, '[', end - 1);
+        if (!bracket) return 0;
+        end = static_cast<std::size_t>(static_cast<const char*>(bracket) - text.data());
+        if (text[end - 1] == '\n') return end;
+    }
+    return 0;
+}
+
+// Parts of `text` from line starts (from section starts if `bySections`: then each part
+// begins with its first section), each parsed by a thread of its own until join(), so that a
+// board's HEADERS.DAT of a hundred thousand sections costs little more than its reading.
+template <typename Part>
+struct Parsing {
+    std::vector<Part> parts;
+    std::vector<std::thread> pool;
+
+    // The first part parsed `here`, on the calling thread, before it returns.
+    void start(std::string_view text, std::int64_t messagesSize, bool bySections, bool here) {
+        // A streamed piece is small, and each of its parts is worth a thread sooner.
+        const std::size_t partMin = bySections ? std::size_t{1} << 17 : std::size_t{1} << 19;
+        const std::size_t threads =
+            std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
+                                    std::max<std::size_t>(1, text.size() / partMin));
+        std::vector<std::size_t> starts{0};
+        for (std::size_t i = 1; i < threads; ++i) {
+            const std::size_t end = i * text.size() / threads;
+            std::size_t at = 0;
+            if (bySections) {
+                at = sectionBefore(text, end);
+            } else {
+                const void* nl = memrchr(text.data(), '\n', end);
+                at = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : 0;
+            }
+            if (at > starts.back()) starts.push_back(at);
+        }
+        starts.push_back(text.size());
+        parts.assign(starts.size() - 1, Part{});
+        for (std::size_t p = here ? 1 : 0; p < parts.size(); ++p) {
+            pool.emplace_back([part = &parts[p], lines = text.substr(starts[p], starts[p + 1] - starts[p]),
+                               messagesSize] { part->lines(lines, messagesSize); });
+        }
+        if (here) parts[0].lines(text.substr(0, starts[1]), messagesSize);
+    }
+
+    void join() {
+        for (std::thread& t : pool) t.join();
+        pool.clear();
+    }
+};
+
+template <typename Part>
+std::vector<Part> parsedInParts(std::string_view text, std::int64_t messagesSize) {
+    Parsing<Part> parsing;
+    parsing.start(text, messagesSize, false, true);
+    parsing.join();
+    return std::move(parsing.parts);
+}
+
+}  // namespace
 
 void HeadersDat::clear() {
     m_sections.clear();
@@ -194,69 +269,39 @@ void HeadersDat::clear() {
     m_subjects.add(m_subjects.prepare({}, platform::Encoding::Utf8));
     m_openKept = false;
     m_cursor = 0;
+    m_answers.clear();
+    m_readError = false;
 }
 
 void HeadersDat::parseLines(std::string_view text, std::int64_t messagesSize, Ids& ids) {
-    // Several threads, each from a line start, so that a board's HEADERS.DAT of a hundred
-    // thousand sections costs little more than its reading; the parts are joined in order.
-    constexpr std::size_t kPartMin = 1 << 19;
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
-                                std::max<std::size_t>(1, text.size() / kPartMin));
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 1; i < threads; ++i) {
-        const std::size_t nl = text.find('\n', std::max(starts.back(), i * text.size() / threads));
-        if (nl == std::string_view::npos || nl + 1 >= text.size()) break;
-        starts.push_back(nl + 1);
-    }
-    starts.push_back(text.size());
-    std::vector<Part> parts(starts.size() - 1);
-    const auto work = [&](std::size_t p) {
-        bool inKept = false;
-        for (std::size_t pos = starts[p]; pos < starts[p + 1];) {
-            const std::size_t nl = std::min(text.find('\n', pos), starts[p + 1]);
-            parts[p].line(text.substr(pos, std::min(nl - pos, kLineMax)), messagesSize, inKept);
-            pos = nl + 1;
-        }
+    std::vector<Part> parts = parsedInParts<Part>(text, messagesSize);
+    // The parts joined in order, each text by its number in the table.
+    const auto number = [this](int f, std::string_view t) -> FieldTexts::Id {
+        FieldTexts& texts = f == kSubject ? m_subjects : m_names;
+        return t.empty() ? 0 : texts.add(texts.prepare(t, platform::Encoding::Utf8), t);
     };
-    std::vector<std::thread> pool;
-    for (std::size_t p = 1; p < parts.size(); ++p) pool.emplace_back(work, p);
-    work(0);
-    for (std::thread& t : pool) t.join();
     for (Part& part : parts) {
-        // The part's texts by their numbers in the table's own.
-        const auto numbers = [](const FieldTexts& from, FieldTexts& to) {
-            std::vector<FieldTexts::Id> out(from.size());
-            for (FieldTexts::Id i = 0; i < from.size(); ++i)
-                out[i] = to.add(to.prepare(from.text(i), platform::Encoding::Utf8), from.text(i));
-            return out;
-        };
-        const std::vector<FieldTexts::Id> names = numbers(part.names, m_names);
-        const std::vector<FieldTexts::Id> subjects = numbers(part.subjects, m_subjects);
-        const auto renumbered = [&](Stored s) {
-            s.field[kTo] = names[s.field[kTo]];
-            s.field[kFrom] = names[s.field[kFrom]];
-            s.field[kSubject] = subjects[s.field[kSubject]];
-            return s;
-        };
         if (m_openKept) {
             Stored& s = m_sections.back();
-            const Stored prefix = renumbered(part.prefix);
+            const Raw& prefix = part.prefix;
             for (int f = 0; f < 3; ++f) {
                 if ((prefix.given & (1u << f)) == 0 || (s.given & (1u << f)) != 0) continue;
                 s.given = static_cast<std::uint8_t>(s.given | (1u << f));
-                s.field[f] = prefix.field[f];
+                s.field[f] = number(f, prefix.field[f]);
             }
             if (s.utf8 == 0) s.utf8 = prefix.utf8;
-            if (ids.id.back() == 0) ids.id.back() = part.prefixId;
+            if (ids.id.back() == 0) ids.id.back() = prefix.id;
             const std::size_t open = m_sections.size() - 1;
-            if (part.prefixReply != 0 && (ids.inReplyTo.empty() || ids.inReplyTo.back().section != open))
-                ids.inReplyTo.push_back({open, part.prefixReply});
+            if (prefix.reply != 0 && (ids.inReplyTo.empty() || ids.inReplyTo.back().section != open))
+                ids.inReplyTo.push_back({open, prefix.reply});
         }
-        const std::size_t base = m_sections.size();
-        for (const Stored& s : part.sections) m_sections.push_back(renumbered(s));
-        ids.id.insert(ids.id.end(), part.ids.id.begin(), part.ids.id.end());
-        for (const Ids::Reply& r : part.ids.inReplyTo) ids.inReplyTo.push_back({base + r.section, r.hash});
+        for (const Raw& r : part.sections) {
+            Stored s{r.block, 0, {0, 0, 0}, r.utf8, r.given};
+            for (int f = 0; f < 3; ++f) s.field[f] = number(f, r.field[f]);
+            if (r.reply != 0) ids.inReplyTo.push_back({m_sections.size(), r.reply});
+            m_sections.push_back(s);
+            ids.id.push_back(r.id);
+        }
         if (part.sawSection) m_openKept = part.lastKept;
     }
 }
@@ -356,7 +401,9 @@ void HeadersDat::finish(Ids& ids) {
         ids.id = std::move(sortedIds);
         ids.inReplyTo = std::move(replies);
     }
-    findAnswers(ids);
+    findAnswers(
+        ids, [&s](std::size_t k) { return s[k].block; },
+        [&s](std::size_t k, std::uint32_t block) { s[k].answers = block; });
     ids = {};
 }
 
@@ -402,7 +449,9 @@ void HeadersDat::release(std::int64_t offset) {
 // Each In-Reply-To to the block of the first section of the message file that gives its
 // Message-ID. The ids are put in buckets by their top bits, about one id a bucket, by a
 // counting pass: a lookup costs a step or two even in a table of millions.
-void HeadersDat::findAnswers(const Ids& ids) {
+template <typename BlockOf, typename Answers>
+void HeadersDat::findAnswers(const Ids& ids, const BlockOf& blockOf, const Answers& answers) {
+    m_answers.clear();
     if (ids.inReplyTo.empty()) return;
     const auto count = static_cast<std::size_t>(
         std::count_if(ids.id.begin(), ids.id.end(), [](std::uint64_t id) { return id != 0; }));
@@ -442,8 +491,12 @@ void HeadersDat::findAnswers(const Ids& ids) {
             while (at != end && ids.id[*at] != r.hash) ++at;
         }
         if (at == end || ids.id[*at] != r.hash) continue;
-        const std::uint32_t block = m_sections[*at].block;
-        if (block != m_sections[r.section].block) m_sections[r.section].answers = block;
+        const std::uint32_t block = blockOf(*at);
+        const std::uint32_t from = blockOf(r.section);
+        if (block == from) continue;
+        answers(r.section, block);
+        m_answers.push_back(
+            {std::int64_t{from} * header::kBlockSize, std::int64_t{block} * header::kBlockSize});
     }
 }
 
@@ -482,11 +535,328 @@ bool HeadersDat::writeMoved(std::string_view text, const std::vector<Moved>& mov
     return ok;
 }
 
-const HeadersDat::Section* HeadersDat::find(std::int64_t offset) const {
-    if (m_sections.empty() || offset < 0 || offset % header::kBlockSize != 0 ||
+struct HeadersDat::Stream {
+    // A piece from the start of a section, and its whole sections.
+    struct Piece {
+        // Room for a piece and the start of a section before it, left as it comes: only what is
+        // read into it is ever touched.
+        std::unique_ptr<char[]> bytes;
+        std::vector<Raw> sections;
+    };
+    static constexpr std::size_t kAhead = 2;  // pieces read ahead of the scan
+    // A piece of a megabyte: what the stream holds at once stays small beside the scan's lists.
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+    std::unique_ptr<platform::InFile> file;
+    std::int64_t messagesSize = 0;
+    std::size_t step = 0;
+
+    // Shared with the reader thread.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Piece>> ready;
+    std::unique_ptr<Piece> spare;  // one the scan is done with, to be filled again
+    bool walked = false;           // whether the sections ascend is known
+    bool ascend = false;           // they do
+    bool done = false;             // the reader has stopped
+    bool stop = false;             // asked to stop
+    // The reader's, until it is done (then the scan's).
+    bool readError = false;  // at a piece that could not be read
+    bool unordered = false;  // at a section out of order or longer than a piece
+    // The reader's, until it is done: every section's block and ids, for the answers.
+    std::vector<std::uint32_t> blocks;
+    Ids ids;
+
+    // The scan's.
+    std::unique_ptr<Piece> current;
+    std::size_t next = 0;         // the first section in `current` not yet passed by a find()
+    std::uint32_t lastAsked = 0;  // the block find() was last asked for
+    std::thread reader;
+    std::unique_ptr<platform::InFile> walkFile;  // the same file, for the walk
+    std::thread walker;
+
+    ~Stream() { stopReading(); }
+
+    bool stopping() {
+        const std::lock_guard<std::mutex> hold(lock);
+        return stop;
+    }
+
+    void stopReading() {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        if (reader.joinable()) reader.join();
+        if (walker.joinable()) walker.join();
+    }
+
+    // Whether the sections the file keeps ascend, each once: a walk over its section lines
+    // alone. Until it is known, no message can be said to have no section, since one could
+    // come later in the file.
+    void walk() {
+        const bool inOrder = ascending();
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            walked = true;
+            ascend = inOrder;
+        }
+        changed.notify_all();
+    }
+
+    bool ascending() {
+        if (!walkFile->seek(0)) return false;
+        const std::unique_ptr<char[]> room(new char[2 * step]);
+        char* const bytes = room.get();
+        std::size_t length = 0;
+        std::int64_t last = -1;
+        for (bool ended = false; !ended;) {
+            if (length >= step || stopping()) return false;  // a line longer than a piece
+            const std::int64_t got = walkFile->read(bytes + length, static_cast<std::int64_t>(step));
+            if (got < 0) return false;  // the reading proper says so
+            ended = static_cast<std::size_t>(got) < step;
+            length += static_cast<std::size_t>(got);
+            const std::string_view text(bytes, length);
+            // The whole lines; at the end, all of it.
+            const void* nl = ended ? nullptr : memrchr(text.data(), '\n', text.size());
+            const std::size_t whole =
+                ended ? text.size()
+                : nl  ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1
+                      : 0;
+            for (std::size_t at = 0; at < whole;) {
+                const void* found = std::memchr(text.data() + at, '[', whole - at);
+                if (!found) break;
+                const std::size_t bracket =
+                    static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+                // A section line: only blanks before it on its line.
+                std::size_t start = bracket;
+                while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
+                const void* lineEnd = std::memchr(text.data() + bracket, '\n', whole - bracket);
+                const std::size_t end =
+                    lineEnd ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text.data())
+                            : whole;
+                if (start == 0 || text[start - 1] == '\n') {
+                    const std::int64_t block = sectionBlock(
+                        trimmed(text.substr(start, std::min(end - start, kLineMax))), messagesSize);
+                    if (block >= 0) {
+                        if (block <= last) return false;
+                        last = block;
+                    }
+                }
+                at = end + 1;
+            }
+            std::memmove(bytes, bytes + whole, length - whole);
+            length -= whole;
+        }
+        return true;
+    }
+
+    // The reader thread: piece after piece, each read while the one before it is parsed,
+    // until the file's end or a reason to stop.
+    void read() {
+        std::vector<char> carried;  // the start of a section a piece ended inside
+        std::uint32_t lastBlock = 0;
+        bool ended = false;
+        std::unique_ptr<Piece> parsed;  // the piece being parsed
+        Parsing<Part> parsing;
+        for (;;) {
+            std::unique_ptr<Piece> piece;
+            std::size_t whole = 0;
+            if (!ended && !readError && !unordered && !stopping()) piece = nextBytes(carried, ended, whole);
+            if (parsed) {
+                parsing.join();
+                // Keys before the file's first section belong to none; every later part starts
+                // with one.
+                for (const Part& part : parsing.parts) {
+                    for (const Raw& r : part.sections) {
+                        if (!blocks.empty() && r.block <= lastBlock) unordered = true;
+                        lastBlock = r.block;
+                        if (r.reply != 0) ids.inReplyTo.push_back({blocks.size(), r.reply});
+                        blocks.push_back(r.block);
+                        ids.id.push_back(r.id);
+                        parsed->sections.push_back(r);
+                    }
+                }
+                if (unordered) piece.reset();
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [this] { return stop || ready.size() < kAhead; });
+                if (stop || unordered) break;
+                ready.push_back(std::move(parsed));
+                hold.unlock();
+                changed.notify_all();
+            }
+            if (!piece) break;
+            parsed = std::move(piece);
+            parsing.start(std::string_view(parsed->bytes.get(), whole), messagesSize, true, false);
+        }
+        parsing.join();
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            done = true;
+        }
+        changed.notify_all();
+    }
+
+    // The next piece's bytes, after what the last one left unfinished; `whole`, the length of
+    // its whole sections. Nullptr when there is none to parse.
+    std::unique_ptr<Piece> nextBytes(std::vector<char>& carried, bool& ended, std::size_t& whole) {
+        if (carried.size() >= step) {
+            unordered = true;  // a section longer than a piece
+            return nullptr;
+        }
+        std::unique_ptr<Piece> piece;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            piece = std::move(spare);
+        }
+        if (!piece) piece = std::make_unique<Piece>();
+        piece->sections.clear();
+        if (!piece->bytes) piece->bytes.reset(new char[2 * step]);
+        if (!carried.empty()) std::memcpy(piece->bytes.get(), carried.data(), carried.size());
+        const std::int64_t got =
+            file->read(piece->bytes.get() + carried.size(), static_cast<std::int64_t>(step));
+        if (got < 0) {
+            readError = true;
+            return nullptr;
+        }
+        ended = static_cast<std::size_t>(got) < step;
+        const std::string_view text(piece->bytes.get(), carried.size() + static_cast<std::size_t>(got));
+        // Up to the last section's start: the sections before it are whole.
+        whole = ended ? text.size() : sectionBefore(text, text.size());
+        if (whole == 0 && !ended) {
+            unordered = true;
+            return nullptr;
+        }
+        carried.assign(text.begin() + static_cast<std::ptrdiff_t>(whole), text.end());
+        return piece;
+    }
+
+    // Whether the sections ascend, once the walk knows.
+    bool waitForWalk() {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [this] { return walked; });
+        return ascend;
+    }
+
+    // The next piece read, or nullptr when the reader is done; the one before it is kept for
+    // the reader to fill again.
+    std::unique_ptr<Piece> take(std::unique_ptr<Piece> used) {
+        std::unique_lock<std::mutex> hold(lock);
+        if (used) spare = std::move(used);
+        changed.wait(hold, [this] { return done || !ready.empty(); });
+        std::unique_ptr<Piece> piece;
+        if (!ready.empty()) {
+            piece = std::move(ready.front());
+            ready.pop_front();
+        }
+        hold.unlock();
+        changed.notify_all();
+        return piece;
+    }
+};
+
+HeadersDat::HeadersDat() = default;
+
+HeadersDat::~HeadersDat() = default;
+
+bool HeadersDat::stream(std::unique_ptr<platform::InFile> file, std::unique_ptr<platform::InFile> again,
+                        std::int64_t messagesSize) {
+    clear();
+    m_stream.reset();
+    if (!file->seek(0)) return false;
+    m_stream = std::make_unique<Stream>();
+    Stream& st = *m_stream;
+    st.file = std::move(file);
+    st.walkFile = std::move(again);
+    st.messagesSize = messagesSize;
+    st.step = std::clamp<std::size_t>(m_pieceSize, 1, Stream::kPiece);
+    st.reader = std::thread([&st] { st.read(); });
+    st.walker = std::thread([&st] { st.walk(); });
+    // The first piece, so that a file that cannot be read at all says so now.
+    if (!nextPiece() && m_readError) {
+        clear();
+        return false;
+    }
+    return true;
+}
+
+bool HeadersDat::nextPiece() {
+    Stream& st = *m_stream;
+    st.current = st.take(std::move(st.current));
+    st.next = 0;
+    if (st.current) return true;
+    if (st.reader.joinable()) st.reader.join();
+    if (st.unordered) {
+        readWhole();
+    } else if (st.readError) {
+        m_readError = true;
+        endStream();
+    }
+    return false;
+}
+
+void HeadersDat::readWhole() {
+    m_stream->stopReading();
+    std::unique_ptr<platform::InFile> file = std::move(m_stream->file);
+    const std::int64_t messagesSize = m_stream->messagesSize;
+    m_stream.reset();
+    if (!read(*file, messagesSize)) m_readError = true;
+}
+
+void HeadersDat::endStream() {
+    m_stream.reset();
+}
+
+const std::vector<HeadersDat::Answer>& HeadersDat::answers() {
+    while (m_stream && nextPiece()) {
+    }
+    if (m_stream) {
+        Stream& st = *m_stream;
+        findAnswers(
+            st.ids, [&st](std::size_t k) { return st.blocks[k]; }, [](std::size_t, std::uint32_t) {});
+        endStream();
+    }
+    return m_answers;
+}
+
+const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
+    if (offset < 0 || offset % header::kBlockSize != 0 ||
         offset / header::kBlockSize > std::numeric_limits<std::uint32_t>::max())
         return nullptr;
     const auto block = static_cast<std::uint32_t>(offset / header::kBlockSize);
+    if (m_stream) {
+        Stream& st = *m_stream;
+        if (block < st.lastAsked) {
+            readWhole();
+        } else {
+            st.lastAsked = block;
+            while (st.current) {
+                const std::vector<Raw>& sections = st.current->sections;
+                while (st.next < sections.size() && sections[st.next].block < block) ++st.next;
+                if (st.next < sections.size() || !nextPiece()) break;
+            }
+            if (m_stream) {
+                const bool none = !st.current || st.next >= st.current->sections.size() ||
+                                  st.current->sections[st.next].block != block;
+                // A section further on could still name it, unless the sections ascend.
+                if (none && !st.waitForWalk()) readWhole();
+            }
+            if (m_stream) {
+                if (!st.current) return nullptr;  // past the file's last section
+                const std::vector<Raw>& sections = st.current->sections;
+                if (st.next >= sections.size() || sections[st.next].block != block) return nullptr;
+                const Raw& r = sections[st.next];
+                m_found.offset = offset;
+                m_found.utf8Given = r.utf8 != 0;
+                m_found.utf8 = r.utf8 == 2;
+                m_found.answers = -1;
+                for (int f = 0; f < 3; ++f) m_found.field[f] = r.field[f];
+                return &m_found;
+            }
+        }
+    }
+    if (m_sections.empty()) return nullptr;
     if (m_cursor < m_sections.first() || m_cursor >= m_sections.size() ||
         m_sections[m_cursor].block > block) {
         m_cursor = firstFrom(block);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,19 @@ namespace packet {
 //
 // A board's HEADERS.DAT is some hundred bytes a message; the table keeps a few numbers a
 // section, and each distinct text once. The file is read a piece at a time, never whole.
+//
+// A scan, which asks for its messages in ascending order, streams the file instead: each piece
+// is read when the scan reaches its sections, and what it says is handed over straight from
+// the piece's bytes. Only a file whose sections ascend can be streamed so; at the first section
+// out of order (or one asked for backwards, or one longer than a piece) the table is read whole
+// from the start, and the answers are the same either way.
 class HeadersDat {
   public:
     static constexpr std::size_t kTextMax = 255;
     enum Field { kTo = 0, kFrom, kSubject };
+
+    HeadersDat();
+    ~HeadersDat();
 
     struct Section {
         std::int64_t offset = 0;
@@ -35,8 +45,14 @@ class HeadersDat {
         bool utf8 = false;          // "Utf8: true"
         std::string_view field[3];  // empty when the section does not give it
         // The header offset of the section whose Message-ID this one's In-Reply-To names (the
-        // first in the file should two give it), or -1: none given, none named, or itself.
+        // first in the file should two give it), or -1: none given, none named, or itself. Known
+        // only once the whole file has been read: always -1 while it is streamed (see answers()).
         std::int64_t answers = -1;
+    };
+    // A section's In-Reply-To and the section its Message-ID names, by their header offsets.
+    struct Answer {
+        std::int64_t from, to;
+        bool operator==(const Answer&) const = default;
     };
 
     // Reads the file a piece at a time, each piece parsed by several threads at once.
@@ -45,9 +61,20 @@ class HeadersDat {
     bool read(platform::InFile& file, std::int64_t messagesSize);
     // The same for text in memory, whole.
     void parse(std::string_view text, std::int64_t messagesSize);
+    // Streams the file as find() is asked, keeping it until answers(); false (with nothing
+    // given) when its first piece cannot be read. `again` is the same file opened once more,
+    // for a walk over its section lines alone that tells whether they ascend.
+    bool stream(std::unique_ptr<platform::InFile> file, std::unique_ptr<platform::InFile> again,
+                std::int64_t messagesSize);
+    // A later piece of a streamed file could not be read: what it said is not given.
+    bool readError() const { return m_readError; }
+    // Every answer of the file, ascending by `from`: a streamed file is read to its end first
+    // and let go of.
+    const std::vector<Answer>& answers();
     // How many bytes read() takes at a time; for tests of pieces that end anywhere.
     void setPieceSize(std::size_t bytes) { m_pieceSize = bytes; }
 
+    // Of a table read whole.
     bool empty() const { return m_sections.empty(); }
     std::size_t size() const { return m_sections.size(); }
     // The sections of the messages before `offset` are asked for no more: a scan lets go of
@@ -55,9 +82,9 @@ class HeadersDat {
     // whole at once.
     void release(std::int64_t offset);
     // The section of the message whose header starts at `offset`, or nullptr; valid until the
-    // next call, its texts while the table stays. Asked in ascending order (as a scan does),
-    // each lookup costs a step.
-    const Section* find(std::int64_t offset) const;
+    // next call, its texts while the table stays (a streamed file's until the next call).
+    // Asked in ascending order (as a scan does), each lookup costs a step.
+    const Section* find(std::int64_t offset);
 
     // A message's header offset before and after its file was written anew.
     struct Moved {
@@ -90,14 +117,33 @@ class HeadersDat {
         std::vector<std::uint64_t> id;  // by section
         std::vector<Reply> inReplyTo;   // by section, ascending
     };
+    // A section as parsed, its texts in the bytes parsed.
+    struct Raw {
+        std::uint32_t block = 0;
+        std::uint8_t utf8 = 0;
+        std::uint8_t given = 0;
+        std::string_view field[3];
+        std::uint64_t id = 0;     // the hash of its Message-ID, 0 for none
+        std::uint64_t reply = 0;  // of its In-Reply-To
+    };
     struct Part;
+    // Each In-Reply-To to the section that gives its Message-ID first, into m_answers and told
+    // to `answers(section, its block)`; `blockOf(section)` is the block of a section.
+    template <typename BlockOf, typename Answers>
+    void findAnswers(const Ids& ids, const BlockOf& blockOf, const Answers& answers);
 
     void clear();
     // Parses the whole lines of `text` into the table.
     void parseLines(std::string_view text, std::int64_t messagesSize, Ids& ids);
     // By offset, the first of two sections for one; then the answers.
     void finish(Ids& ids);
-    void findAnswers(const Ids& ids);
+    // The next piece of a streamed file; false at its end, on a read error, or when it cannot be
+    // streamed (the table is then read whole).
+    bool nextPiece();
+    // Reads the streamed file whole into the table, from its start.
+    void readWhole();
+    // The streamed file is done with.
+    void endStream();
     const FieldTexts& texts(int field) const { return field == kSubject ? m_subjects : m_names; }
     // The first section not let go whose block is `block` or after.
     std::size_t firstFrom(std::uint32_t block) const;
@@ -130,8 +176,15 @@ class HeadersDat {
     // The open section, the last one parsed, is one the table keeps.
     bool m_openKept = false;
     std::size_t m_pieceSize = std::size_t{4} << 20;
-    mutable Section m_found;
-    mutable std::size_t m_cursor = 0;
+    Section m_found;
+    std::size_t m_cursor = 0;
+    std::vector<Answer> m_answers;
+    bool m_readError = false;
+
+    // While a file is streamed: its pieces read and parsed ahead of the scan by a thread of
+    // its own.
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
 };
 
 }  // namespace packet

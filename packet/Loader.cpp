@@ -59,7 +59,8 @@ bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, s
     }
     if (const auto dat = files.lookup(dir, "HEADERS.DAT")) {
         auto in = files.openRead(*dat, why);
-        if (!in || !headers.read(*in, messagesSize)) {
+        auto again = in ? files.openRead(*dat, why) : nullptr;
+        if (!again || !headers.stream(std::move(in), std::move(again), messagesSize)) {
             why = "Cannot read " + *dat + ": " + why;
             return false;
         }
@@ -97,6 +98,9 @@ ScanResult scanCurrentFile(RunState& run, platform::Files& files, const Scanner:
     Scanner scanner(run.lists, run.reader);
     const ScanResult result = scanner.scan(std::move(file), run.info.userName(), progress, extras);
     if (result.readError) platform::fatalFileError("Cannot read " + path);
+    if (headers.readError())
+        platform::fatalFileError("Cannot read " +
+                                 platform::joinPath(run.paths.text(Paths::kWork), "HEADERS.DAT"));
     if (run.reader.source == SourceKind::Inbox) {
         run.marks.applyTo(run.lists.index);
         run.lists.messages.marksChanged();

@@ -32,8 +32,8 @@ class Loader final : public platform::Dialog {
 // Builds the loader and runs it; on return the header lists describe the current file.
 ScanResult runLoader(RunState& run, const platform::Services& services);
 
-// What lies beside a message file for its scan: for an inbox, the packet's HEADERS.DAT (read
-// into `headers`) and PERSONAL.NDX in `dir`; for our own files (the outbox, folders), the
+// What lies beside a message file for its scan: for an inbox, the packet's HEADERS.DAT (which
+// `headers` streams as the scan asks) and PERSONAL.NDX in `dir`; for our own files (the outbox, folders), the
 // UTF-8 reading. False, and `why`, when one of those files cannot be read.
 bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, std::int64_t messagesSize,
                    HeadersDat& headers, ScanExtras& extras, std::string& why);

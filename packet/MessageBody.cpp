@@ -1,6 +1,7 @@
 #include "packet/MessageBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "packet/HeaderRecord.h"
@@ -93,10 +94,15 @@ bool isUtf8Body(std::string_view body) {
         if (i + 8 <= body.size()) {
             std::uint64_t w;
             std::memcpy(&w, body.data() + i, 8);
-            if ((w & kHigh) == 0 && ((w - kOnes) & ~w & kHigh) == 0) {
+            // The first byte that is not ASCII or is zero is flagged exactly (a zero borrows
+            // only into the bytes after it), in the machine's byte order.
+            const std::uint64_t flagged = (w & kHigh) | ((w - kOnes) & ~w & kHigh);
+            if (flagged == 0) {
                 i += 8;  // eight ASCII bytes, none of them zero
                 continue;
             }
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(__builtin_ctzll(flagged)) / 8;
         }
         const auto c = static_cast<unsigned char>(body[i]);
         if (c == 0) break;

@@ -132,7 +132,6 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         if (!texts.text[0].empty() || !texts.text[1].empty() || !texts.text[2].empty())
             record.flags |= flag::kLongFields;
         index.add(record);
-        if (section && section->answers >= 0) index.setInReplyTo(index.size() - 1, section->answers);
         lastHeader = m.offset;
         ++count;
         if (count % 10 == 0) drawBar(walk.position());
@@ -140,6 +139,11 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
     }
     m_lists.confNumbers.setSelection(selectedNumber);
+    // Which message answers which is known once HEADERS.DAT is read to its end.
+    if (extras.headers) {
+        for (const HeadersDat::Answer& a : extras.headers->answers())
+            index.setInReplyTo(index.find(a.from), a.to);
+    }
     result.cutShort = result.cutShort || walk.cutShort();
     result.readError = walk.readError();
     const std::int64_t pos = walk.position();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "packet/PersonalNdx.h"
 #include "platform/MemoryFile.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr std::int64_t kMessages = 128 * 100;  // a message file of 100 blocks
 
-std::string field(const HeadersDat& h, std::int64_t offset, HeadersDat::Field f) {
+std::string field(HeadersDat& h, std::int64_t offset, HeadersDat::Field f) {
     const HeadersDat::Section* s = h.find(offset);
     return s ? std::string(s->field[f]) : "<none>";
 }
@@ -239,6 +241,150 @@ TEST(HeadersDat, AnIdGivenByManySectionsStillNamesTheFirstOfThem) {
     EXPECT_EQ(s->answers, 128);
     ASSERT_NE(h.find(128), nullptr);
     EXPECT_EQ(h.find(128)->answers, -1) << "the first does not answer itself";
+}
+
+namespace {
+
+// What a table read whole says of every block, and its answers.
+struct Said {
+    std::vector<std::string> sections;
+    std::vector<HeadersDat::Answer> answers;
+};
+
+std::string describe(const HeadersDat::Section* s) {
+    if (!s) return "-";
+    std::string d = std::to_string(s->offset) + (s->utf8Given ? (s->utf8 ? " utf8" : " not utf8") : "");
+    for (int f = 0; f < 3; ++f) d += " [" + std::string(s->field[f]) + "]";
+    return d;
+}
+
+// Asked block by block, ascending, as a scan asks.
+Said askedInOrder(HeadersDat& h, std::int64_t messagesSize) {
+    Said said;
+    for (std::int64_t at = 0; at < messagesSize + 256; at += 128)
+        said.sections.push_back(describe(h.find(at)));
+    said.answers = h.answers();
+    return said;
+}
+
+// A file that can be read up to a point and no further.
+class FailingFile final : public platform::InFile {
+  public:
+    FailingFile(std::string bytes, std::size_t readable) : m_file(std::move(bytes)), m_readable(readable) {}
+    std::int64_t size() const override { return m_file.size(); }
+    bool seek(std::int64_t offset) override {
+        m_at = offset;
+        return m_file.seek(offset);
+    }
+    std::int64_t read(char* buffer, std::int64_t n) override {
+        if (m_at + n > static_cast<std::int64_t>(m_readable)) return -1;
+        m_at += n;
+        return m_file.read(buffer, n);
+    }
+
+  private:
+    platform::MemoryInFile m_file;
+    std::size_t m_readable;
+    std::int64_t m_at = 0;
+};
+
+}  // namespace
+
+TEST(HeadersDat, StreamedAsAScanAsksItSaysWhatTheWholeTableSays) {
+    // Many sections each, so that pieces of every size end inside sections and lines.
+    const auto numbered = [](int from, int to, int step, const std::string& keys) {
+        std::string text;
+        for (int n = from; n != to; n += step) {
+            text += "[" + hex(n * 128) + "]\r\nSubject: number " + std::to_string(n) + "\r\nMessage-ID: <" +
+                    std::to_string(n) + "@b>\r\n" + keys;
+            if (n % 3 == 0) text += "In-Reply-To: <" + std::to_string(n / 3) + "@b>\r\n";
+            if (n % 4 == 0)
+                text += "Utf8: " + std::string(n % 8 == 0 ? "true" : "no") + "\r\nTo: \xC3\xA9t\xC3\xA9\r\n";
+            text += "\r\n";
+        }
+        return text;
+    };
+    struct Case {
+        std::string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"; made by a board\r\nTo: belongs to none\r\n" + numbered(1, 99, 1, "From: a sender\r\n"),
+         "in order, keys before the first section"},
+        {numbered(98, 0, -1, ""), "backwards: read whole"},
+        {numbered(1, 50, 1, "") + numbered(40, 60, 1, "From: second\r\n"), "sections given twice"},
+        {numbered(1, 30, 1, "") + "[" + hex(31 * 128) + "]\nSubject: " + std::string(5000, 'x') + "\n" +
+             numbered(32, 60, 1, ""),
+         "a section longer than a piece"},
+        {numbered(1, 40, 1, "") + "[zz]\nTo: none\n[" + hex(500 * 128) + "]\nTo: past the file\n" +
+             numbered(40, 60, 1, "") + "In-Reply-To: <last@b>\n[" + hex(70 * 128) +
+             "]\nMessage-ID: <last@b>\nTo: x",
+         "sections of no message, an answer further on, no last line end"},
+        {"", "empty"},
+    };
+    for (const Case& c : cases) {
+        HeadersDat whole;
+        whole.parse(c.text, kMessages);
+        const Said expected = askedInOrder(whole, kMessages);
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{100}, std::size_t{700}, std::size_t{4} << 20}) {
+            HeadersDat streamed;
+            streamed.setPieceSize(piece);
+            ASSERT_TRUE(streamed.stream(std::make_unique<platform::MemoryInFile>(c.text),
+                                        std::make_unique<platform::MemoryInFile>(c.text), kMessages));
+            const Said said = askedInOrder(streamed, kMessages);
+            EXPECT_EQ(said.sections, expected.sections) << c.why << ", pieces of " << piece;
+            EXPECT_EQ(said.answers, expected.answers) << c.why << ", pieces of " << piece;
+            EXPECT_FALSE(streamed.readError());
+        }
+    }
+    // The answers are what each section says it answers, ascending.
+    HeadersDat whole;
+    whole.parse(cases[0].text, kMessages);
+    std::vector<HeadersDat::Answer> answers;
+    for (std::int64_t at = 128; at < kMessages; at += 128) {
+        if (const HeadersDat::Section* s = whole.find(at); s && s->answers >= 0)
+            answers.push_back({at, s->answers});
+    }
+    EXPECT_EQ(answers.size(), 32u);
+    EXPECT_EQ(whole.answers(), answers);
+}
+
+TEST(HeadersDat, AStreamAskedBackwardsOrPassedByIsReadWhole) {
+    std::string text;
+    for (int n = 1; n < 99; ++n)
+        text += "[" + hex(n * 128) + "]\nSubject: number " + std::to_string(n) + "\n";
+    HeadersDat h;
+    h.setPieceSize(200);
+    ASSERT_TRUE(h.stream(std::make_unique<platform::MemoryInFile>(text),
+                         std::make_unique<platform::MemoryInFile>(text), kMessages));
+    EXPECT_EQ(field(h, 90 * 128, HeadersDat::kSubject), "number 90");
+    EXPECT_EQ(field(h, 3 * 128, HeadersDat::kSubject), "number 3") << "asked backwards";
+    EXPECT_EQ(field(h, 98 * 128, HeadersDat::kSubject), "number 98");
+    EXPECT_EQ(h.size(), 98u) << "read whole";
+    EXPECT_EQ(field(h, 99 * 128, HeadersDat::kSubject), "<none>");
+}
+
+TEST(HeadersDat, AStreamThatCannotBeReadSaysSo) {
+    std::string text;
+    for (int n = 1; n < 99; ++n)
+        text += "[" + hex(n * 128) + "]\nSubject: number " + std::to_string(n) + "\n";
+    {
+        HeadersDat h;
+        h.setPieceSize(100);
+        EXPECT_FALSE(h.stream(std::make_unique<FailingFile>(text, 0), std::make_unique<FailingFile>(text, 0),
+                              kMessages))
+            << "not its first piece";
+        EXPECT_EQ(h.find(128), nullptr);
+    }
+    HeadersDat h;
+    h.setPieceSize(100);
+    ASSERT_TRUE(h.stream(std::make_unique<FailingFile>(text, 500),
+                         std::make_unique<platform::MemoryInFile>(text), kMessages));
+    EXPECT_EQ(field(h, 128, HeadersDat::kSubject), "number 1");
+    EXPECT_EQ(field(h, 90 * 128, HeadersDat::kSubject), "<none>") << "past what could be read";
+    EXPECT_TRUE(h.readError());
+    EXPECT_TRUE(h.answers().empty());
 }
 
 TEST(HeadersDat, WrittenForMovedMessagesEachSectionTakesItsMessagesNewOffset) {
