@@ -204,15 +204,17 @@ const std::vector<ById> kById = {
 };
 
 struct ThreadsById : Threads {
-    void open() {
+    // The sections in the order of the posts, or the other way round.
+    void open(bool backwards = false) {
         std::vector<Msg> msgs;
         std::string headers;
         std::size_t offset = 128;
         for (const ById& m : kById) {
             msgs.push_back(m.msg);
-            headers += "[" + hex(offset) + "]\r\n";
-            if (!m.id.empty()) headers += "Message-ID: " + m.id + "\r\n";
-            if (!m.inReplyTo.empty()) headers += "In-Reply-To: " + m.inReplyTo + "\r\n";
+            std::string section = "[" + hex(offset) + "]\r\n";
+            if (!m.id.empty()) section += "Message-ID: " + m.id + "\r\n";
+            if (!m.inReplyTo.empty()) section += "In-Reply-To: " + m.inReplyTo + "\r\n";
+            headers = backwards ? section + headers : headers + section;
             offset += encode(m.msg).size();
         }
         h.home.write("WORK/HEADERS.DAT", headers);
@@ -352,4 +354,12 @@ TEST(ThreadLinks, ACircleOfReferencesEndsAndEachMessageIsListedOnce) {
     EXPECT_TRUE(links.replies(6).empty());
     EXPECT_EQ(links.parent(99), -1);
     EXPECT_TRUE(links.thread(-1).empty());
+}
+
+TEST_F(ThreadsById, AHeadersDatThatListsThePostsBackwardsLinksThemTheSame) {
+    open(true);
+    EXPECT_EQ(threadOf(1), (std::vector<std::string>{"Root", "  Across", "  By number", "    Unknown id"}));
+    EXPECT_EQ(threadOf(6), (std::vector<std::string>{"Twice A", "  To twice", "    Self"}))
+        << "two of one id: the first in the message file, not in HEADERS.DAT";
+    EXPECT_EQ(threadOf(7), (std::vector<std::string>{"Loop Y", "  Loop X"}));
 }
