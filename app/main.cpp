@@ -24,6 +24,7 @@
 #include "platform/OpenRequests.h"
 #include "platform/qt/Cp437.h"
 #include "platform/qt/HighDpi.h"
+#include "platform/qt/LoadedSound.h"
 #include "platform/qt/OemFont.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMainWindow.h"
@@ -34,12 +35,13 @@
 namespace {
 
 // For the installation test only: with QUORVALE_TEST_GRAB=FILE the program prints where it
-// found its help file, saves a picture of its main window to FILE once it shows, prints the text
-// of the box over it, and ends.
-void armTestGrab(const platform::qt::QtHelpViewer& help) {
+// found its help file and whether its sound module loads, saves a picture of its main window to FILE once it
+// shows, prints the text of the box over it, and ends.
+void armTestGrab(const platform::qt::QtHelpViewer& help, platform::qt::LoadedSound& sound) {
     const char* target = std::getenv("QUORVALE_TEST_GRAB");
     if (!target || !*target) return;
     std::printf("help: %s\n", help.locate(platform::kHelpFile).c_str());
+    std::printf("sound module: %s\n", sound.load() ? "loaded" : "missing");
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [file = QString::fromLocal8Bit(target), seen = 0]() mutable {
         QMainWindow* window = nullptr;
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
     }
 
     platform::qt::QtUi ui;
-    platform::qt::QtSound sound;
+    platform::qt::LoadedSound sound;
     platform::qt::QtSpooler spooler;
     platform::qt::QtHelpViewer help({platform::dataDirectory()});
     platform::qt::QtMainWindow host(ui.clipboard());
@@ -209,7 +211,7 @@ int main(int argc, char** argv) {
         std::exit(EXIT_FAILURE);
     });
 
-    armTestGrab(help);
+    armTestGrab(help, sound);
     if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
         new FirstMessageProbe(host, started);
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.check());

@@ -32,6 +32,7 @@ for f in bin/quorvale bin/qvtool bin/pkunzip bin/pkzip \
     [[ -f $prefix/$f ]] || fail "$f is not installed"
 done
 for f in quorvale qvtool pkunzip pkzip; do [[ -x $prefix/bin/$f ]] || fail "bin/$f is not executable"; done
+compgen -G "$prefix/lib*/quorvale/qvsound.so" >/dev/null || fail "the sound module is not installed"
 [[ $(cd "$build/share/quorvale/sounds" && ls ./*.wav) == $(cd "$prefix/share/quorvale/sounds" && ls ./*.wav) ]] ||
     fail "the installed sounds are not the ones built"
 [[ $(find "$prefix/share/quorvale/sounds" -type f | wc -l) -ge 18 ]] || fail "too few sounds"
@@ -86,6 +87,7 @@ shown=$(run "$scratch/new.png" --home "$scratch/new home") || fail "the program 
 grep -qx "window: Quorvale v$version, 640x480" <<<"$shown" || fail "no main window: $shown"
 grep -qx "box: When PKUnzip finishes click on OK" <<<"$shown" || fail "not unpacking the tutorial: $shown"
 grep -qx "help: $prefix/share/quorvale/QVHLP.HLP" <<<"$shown" || fail "the help file is not found under the prefix: $shown"
+grep -qx "sound module: loaded" <<<"$shown" || fail "the installed program does not load its sound module: $shown"
 [[ -f "$scratch/new home/QWK/TUTORIAL.QWK" ]] || fail "the new home has no tutorial packet"
 # It is unpacked beside WORK, and moves in only after the OK.
 unpacked() { compgen -G "$scratch/new home/.WORK.*.tmp/CONTROL.DAT" >/dev/null; }

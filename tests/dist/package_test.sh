@@ -38,6 +38,7 @@ for f in bin/quorvale bin/qvtool bin/pkunzip bin/pkzip share/quorvale/TUTORIAL.Q
     share/man/man1/pkunzip.1.gz share/man/man1/pkzip.1.gz; do
     [[ -f $usr/$f ]] || fail "the package lacks /usr/$f"
 done
+compgen -G "$usr/lib*/quorvale/qvsound.so" >/dev/null || fail "the package lacks the sound module"
 [[ -z $(find "$scratch/root" -mindepth 1 -maxdepth 1 ! -name usr) ]] || fail "files outside /usr"
 mkdir "$scratch/unpacked"
 "$usr/bin/pkunzip" "$usr/share/quorvale/TUTORIAL.QWK" "$scratch/unpacked" || fail "the packaged pkunzip"

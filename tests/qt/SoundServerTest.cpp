@@ -19,7 +19,8 @@
 
 #include "platform/CuePlayer.h"
 #include "platform/DiskFiles.h"
-#include "platform/qt/QtServices.h"
+#include "platform/qt/LoadedSound.h"
+#include "platform/qt/QtSound.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "tests/support/AppHarness.h"
@@ -200,6 +201,30 @@ TEST(SoundServer, TheEndNotificationArrivesAndClosesTheDevice) {
     EXPECT_TRUE(played);
     EXPECT_EQ(listener.ended, device);
     EXPECT_EQ(cues.openDevice(), 0);
+    EXPECT_TRUE(waitUntil([&] { return heardSince(from, tone.substr(44)); }))
+        << "the sound reached the server";
+}
+
+// The program's own service loads the sound module at its first file and plays through it.
+TEST(SoundServer, TheLoadedModulePlaysToTheServer) {
+    if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
+    testing_support::TempHome home;
+    const std::string tone = testing_support::toneWave(200, 22050);
+    home.write("beep.wav", tone);
+    platform::qt::LoadedSound sound;
+    EXPECT_FALSE(sound.loaded()) << "nothing is loaded before a sound is wanted";
+    platform::DiskFiles files;
+    platform::CuePlayer cues(sound, files);
+    cues.setHome(home.path());
+    Listener listener;
+    listener.player = &cues;
+    const std::size_t from = heardSoFar();
+    cues.play("beep.wav", &listener);
+    ASSERT_TRUE(sound.loaded()) << platform::qt::LoadedSound::modulePath();
+    const int device = cues.openDevice();
+    ASSERT_NE(device, 0);
+    EXPECT_TRUE(waitUntil([&] { return listener.ended != 0; })) << "the end of playback is told within 5 s";
+    EXPECT_EQ(listener.ended, device);
     EXPECT_TRUE(waitUntil([&] { return heardSince(from, tone.substr(44)); }))
         << "the sound reached the server";
 }

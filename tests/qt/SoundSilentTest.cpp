@@ -7,7 +7,8 @@
 
 #include "platform/CuePlayer.h"
 #include "platform/DiskFiles.h"
-#include "platform/qt/QtServices.h"
+#include "platform/qt/LoadedSound.h"
+#include "platform/qt/QtSound.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Wave.h"
 
@@ -36,6 +37,29 @@ TEST(SoundWithoutServer, CuesReturnAtOnceAndShowNothing) {
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << "nothing is shown";
     cues.closeDevice();
     EXPECT_EQ(cues.openDevice(), 0);
+}
+
+// The module is found where the build puts it and opens the file; without the module nothing
+// opens and nothing plays, as without a server.
+TEST(SoundWithoutServer, TheModuleLoadsAtTheFirstFileAndItsAbsenceIsSilence) {
+    testing_support::TempHome home;
+    home.write("beep.wav", testing_support::toneWave(200));
+    const std::string wave = home / "beep.wav";
+    platform::qt::LoadedSound sound;
+    EXPECT_FALSE(sound.loaded());
+    const int device = sound.open(wave);
+    EXPECT_TRUE(sound.loaded()) << platform::qt::LoadedSound::modulePath();
+    EXPECT_NE(device, 0);
+    EXPECT_TRUE(sound.setTimeFormatSamples(device));
+    sound.close(device);
+
+    platform::qt::LoadedSound missing(home / "none.so");
+    EXPECT_EQ(missing.open(wave), 0);
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_FALSE(missing.setTimeFormatSamples(1));
+    EXPECT_FALSE(missing.play(1, nullptr));
+    missing.stop(1);
+    missing.close(1);
 }
 
 int main(int argc, char** argv) {
