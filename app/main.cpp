@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
 
     platform::qt::QtUi ui;
     platform::qt::LoadedSound sound;
+    sound.preload();
     platform::qt::QtSpooler spooler;
     platform::qt::QtHelpViewer help({platform::dataDirectory()});
     platform::qt::QtMainWindow host(ui.clipboard());

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <system_error>
 
 namespace platform::qt {
 
@@ -13,14 +14,26 @@ std::string LoadedSound::modulePath() {
     return (program.parent_path() / QV_SOUND_MODULE_FROM_BIN).lexically_normal().string();
 }
 
+LoadedSound::Make LoadedSound::link(const std::string& path) {
+    // Never closed again: Qt keeps types and plugins of the module for the whole run.
+    void* module = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return module ? reinterpret_cast<Make>(::dlsym(module, "qv_sound_service")) : nullptr;
+}
+
+void LoadedSound::preload() {
+    if (m_tried || m_linking.valid()) return;
+    try {
+        m_linking = std::async(std::launch::async, [path = m_path] { return link(path); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first sound links it in.
+    }
+}
+
 bool LoadedSound::load() {
     if (m_tried) return loaded();
     m_tried = true;
-    // Never closed again: Qt keeps types and plugins of the module for the whole run.
-    if (void* module = m_path.empty() ? nullptr : ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        using Make = SoundService* (*)();
-        if (auto make = reinterpret_cast<Make>(::dlsym(module, "qv_sound_service"))) m_sound.reset(make());
-    }
+    // The service itself is made on this thread: its audio objects belong to the event loop.
+    if (const Make make = m_linking.valid() ? m_linking.get() : link(m_path)) m_sound.reset(make());
     return loaded();
 }
 

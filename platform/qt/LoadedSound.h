@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -7,9 +8,10 @@
 
 namespace platform::qt {
 
-// The sound service of the program: the module that plays wave files is loaded at the first
-// file opened, so that the libraries of audio output cost nothing at start-up. Without the
-// module the program is silent, as without a sound server.
+// The sound service of the program: the module that plays wave files is linked in on a thread
+// of its own while start-up goes on, and taken into use at the first file opened, so that the
+// libraries of audio output cost the start nothing. Without the module the program is silent,
+// as without a sound server.
 class LoadedSound final : public SoundService {
   public:
     // The module at `path`; by default where it is installed, seen from the executable.
@@ -27,14 +29,21 @@ class LoadedSound final : public SoundService {
     void close(int device) override {
         if (m_sound) m_sound->close(device);
     }
-    // Loads the module unless that was tried already; whether it is loaded.
+    // Starts linking the module in on a thread of its own, unless it was started or tried.
+    void preload();
+    // Loads the module unless that was tried already (waiting for a preload); whether it is
+    // loaded.
     bool load();
     bool loaded() const { return m_sound != nullptr; }
     static std::string modulePath();
 
   private:
+    using Make = SoundService* (*)();
+    static Make link(const std::string& path);
+
     std::string m_path;
     bool m_tried = false;
+    std::future<Make> m_linking;
     std::unique_ptr<SoundService> m_sound;
 };
 

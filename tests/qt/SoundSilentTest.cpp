@@ -53,7 +53,17 @@ TEST(SoundWithoutServer, TheModuleLoadsAtTheFirstFileAndItsAbsenceIsSilence) {
     EXPECT_TRUE(sound.setTimeFormatSamples(device));
     sound.close(device);
 
+    // Linked in ahead, on a thread of its own, it is the same service at the first file.
+    platform::qt::LoadedSound ahead;
+    ahead.preload();
+    EXPECT_FALSE(ahead.loaded()) << "taken into use only when a sound is wanted";
+    const int aheadDevice = ahead.open(wave);
+    EXPECT_TRUE(ahead.loaded());
+    EXPECT_NE(aheadDevice, 0);
+    ahead.close(aheadDevice);
+
     platform::qt::LoadedSound missing(home / "none.so");
+    missing.preload();
     EXPECT_EQ(missing.open(wave), 0);
     EXPECT_FALSE(missing.loaded());
     EXPECT_FALSE(missing.setTimeFormatSamples(1));
