@@ -81,7 +81,8 @@ class Bench {
         if (!in) fail("cannot open " + dir + "/MESSAGES.DAT");
         packet::HeadersDat headers;
         packet::ScanExtras extras;
-        if (!packet::besideTheFile(files, dir, true, in->size(), headers, extras, why)) fail(why);
+        if (!packet::besideTheFile(files, dir, true, in->size(), dir + "/MESSAGES.DAT", headers, extras, why))
+            fail(why);
         packet::Scanner(own.lists, state)
             .scan(
                 in, "JOHN DOE", [](int) {}, extras);

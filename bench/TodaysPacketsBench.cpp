@@ -72,7 +72,7 @@ std::int64_t openPacket(const std::string& dir, const std::string& control) {
     const std::shared_ptr<platform::InFile> in = files.openRead(dir + "/MESSAGES.DAT", why);
     packet::HeadersDat headers;
     packet::ScanExtras extras;
-    if (!packet::besideTheFile(files, dir, true, in->size(), headers, extras, why)) {
+    if (!packet::besideTheFile(files, dir, true, in->size(), dir + "/MESSAGES.DAT", headers, extras, why)) {
         std::fprintf(stderr, "todays_packets_bench: %s\n", why.c_str());
         std::exit(1);
     }

@@ -3,14 +3,17 @@
 // kept names a header block of the message file, once, with texts of at most 255 bytes that
 // end at a character's end, and answers another kept section or none. Written anew for the
 // file without its first message, each section says the same of its message at the message's
-// new offset. Streamed as a scan asks, it says what the table says.
+// new offset. Streamed as a scan asks, it says what the table says; given a message file (the
+// same bytes again, block after block), what it found of each message is what the scan finds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "packet/HeaderRecord.h"
 #include "packet/HeadersDat.h"
+#include "packet/MessageText.h"
 #include "platform/Encoding.h"
 #include "platform/MemoryFile.h"
 
@@ -68,6 +71,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (streamed.answers() != answers || parsed.answers() != answers || streamed.readError())
         __builtin_trap();
+
+    std::string messages;
+    while (static_cast<std::int64_t>(messages.size()) < messagesSize) messages += text.empty() ? " " : text;
+    messages.resize(static_cast<std::size_t>(messagesSize));
+    packet::HeadersDat looked;
+    looked.setPieceSize(std::size_t{data[1]} + 1);
+    if (!looked.stream(std::make_unique<platform::MemoryInFile>(text),
+                       std::make_unique<platform::MemoryInFile>(text), messagesSize,
+                       [&messages] { return std::make_unique<platform::MemoryInFile>(messages); }))
+        __builtin_trap();
+    for (std::int64_t offset = 0; offset < messagesSize + 256; offset += 128) {
+        const packet::HeadersDat::Section* b = looked.find(offset);
+        if (!b || b->blocks == 0) continue;
+        const auto* rec = reinterpret_cast<const unsigned char*>(messages.data() + offset);
+        if (b->blocks != packet::header::blockCount(rec) ||
+            offset + std::int64_t{b->blocks} * 128 > messagesSize)
+            __builtin_trap();
+        const std::string_view body(messages.data() + offset + 128,
+                                    static_cast<std::size_t>(b->blocks - 1) * 128);
+        const packet::MessageTexts x = packet::messageTexts(rec, body, b, true);
+        const packet::MessageTexts y = packet::messageTexts(rec, body, parsed.find(offset), true);
+        if (x.encoding != y.encoding || x.text != y.text || x.utf8 != y.utf8) __builtin_trap();
+    }
 
     struct Collected final : platform::OutFile {
         bool write(std::string_view bytes) override {

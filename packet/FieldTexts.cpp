@@ -1,6 +1,7 @@
 #include "packet/FieldTexts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -52,8 +53,16 @@ void FieldTexts::prepare(Probe& p, std::string_view text, platform::Encoding enc
         h = mix(h, w);
     }
     if (at < text.size()) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, text.data() + at, text.size() - at);
+        // The word that ends the text (a text this long has more than eight bytes), without the
+        // bytes already counted: no copy of a length known only here.
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + text.size() - 8, 8);
+        const auto counted = static_cast<unsigned>(8 * (8 - (text.size() - at)));
+        if constexpr (std::endian::native == std::endian::little) {
+            w >>= counted;
+        } else {
+            w <<= counted;
+        }
         h = mix(h, w);
     }
     p.hash = mix(h, h >> 32);

@@ -1,6 +1,7 @@
 #include "packet/HeadersDat.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <thread>
 
 #include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
+#include "packet/MessageText.h"
 #include "platform/Encoding.h"
 #include "platform/MemoryFile.h"
 #include "platform/Text.h"
@@ -21,6 +24,7 @@ namespace packet {
 namespace {
 
 constexpr std::size_t kLineMax = 64 * 1024;  // a longer line is cut there
+constexpr std::size_t kFetchAhead = 8;       // sections whose texts a find() fetches ahead
 
 inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -208,54 +212,31 @@ std::size_t sectionBefore(std::string_view text, std::size_t end) {
     return 0;
 }
 
-// Parts of `text` from line starts (from section starts if `bySections`: then each part
-// begins with its first section), each parsed by a thread of its own until join(), so that a
-// board's HEADERS.DAT of a hundred thousand sections costs little more than its reading.
-template <typename Part>
-struct Parsing {
-    std::vector<Part> parts;
-    std::vector<std::thread> pool;
-
-    // The first part parsed `here`, on the calling thread, before it returns.
-    void start(std::string_view text, std::int64_t messagesSize, bool bySections, bool here) {
-        // A streamed piece is small, and each of its parts is worth a thread sooner.
-        const std::size_t partMin = bySections ? std::size_t{1} << 17 : std::size_t{1} << 19;
-        const std::size_t threads =
-            std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
-                                    std::max<std::size_t>(1, text.size() / partMin));
-        std::vector<std::size_t> starts{0};
-        for (std::size_t i = 1; i < threads; ++i) {
-            const std::size_t end = i * text.size() / threads;
-            std::size_t at = 0;
-            if (bySections) {
-                at = sectionBefore(text, end);
-            } else {
-                const void* nl = memrchr(text.data(), '\n', end);
-                at = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : 0;
-            }
-            if (at > starts.back()) starts.push_back(at);
-        }
-        starts.push_back(text.size());
-        parts.assign(starts.size() - 1, Part{});
-        for (std::size_t p = here ? 1 : 0; p < parts.size(); ++p) {
-            pool.emplace_back([part = &parts[p], lines = text.substr(starts[p], starts[p + 1] - starts[p]),
-                               messagesSize] { part->lines(lines, messagesSize); });
-        }
-        if (here) parts[0].lines(text.substr(0, starts[1]), messagesSize);
-    }
-
-    void join() {
-        for (std::thread& t : pool) t.join();
-        pool.clear();
-    }
-};
-
+// The parts of `text`, from line starts, each parsed by a thread of its own (the first on the
+// calling thread), so that a HEADERS.DAT read whole costs little more than its reading.
 template <typename Part>
 std::vector<Part> parsedInParts(std::string_view text, std::int64_t messagesSize) {
-    Parsing<Part> parsing;
-    parsing.start(text, messagesSize, false, true);
-    parsing.join();
-    return std::move(parsing.parts);
+    constexpr std::size_t kPartMin = std::size_t{1} << 19;
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
+                                std::max<std::size_t>(1, text.size() / kPartMin));
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 1; i < threads; ++i) {
+        const void* nl = memrchr(text.data(), '\n', i * text.size() / threads);
+        const std::size_t at =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : 0;
+        if (at > starts.back()) starts.push_back(at);
+    }
+    starts.push_back(text.size());
+    std::vector<Part> parts(starts.size() - 1);
+    std::vector<std::thread> pool;
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+        pool.emplace_back([part = &parts[p], lines = text.substr(starts[p], starts[p + 1] - starts[p]),
+                           messagesSize] { part->lines(lines, messagesSize); });
+    }
+    parts[0].lines(text.substr(0, starts[1]), messagesSize);
+    for (std::thread& t : pool) t.join();
+    return parts;
 }
 
 }  // namespace
@@ -541,25 +522,34 @@ struct HeadersDat::Stream {
         // Room for a piece and the start of a section before it, left as it comes: only what is
         // read into it is ever touched.
         std::unique_ptr<char[]> bytes;
+        std::size_t whole = 0;  // the length of its whole sections
         std::vector<Raw> sections;
+        bool parsed = false;
     };
-    static constexpr std::size_t kAhead = 2;  // pieces read ahead of the scan
-    // A piece of a megabyte: what the stream holds at once stays small beside the scan's lists.
-    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    static constexpr std::size_t kAhead = 2;  // pieces parsed ahead of the scan
+    // Half a megabyte: what the stream holds at once, a piece for each parser and those ahead,
+    // stays small beside the scan's lists.
+    static constexpr std::size_t kPiece = std::size_t{1} << 19;
 
     std::unique_ptr<platform::InFile> file;
     std::int64_t messagesSize = 0;
     std::size_t step = 0;
+    std::size_t firstStep = std::size_t{32} << 10;  // the reader's: how much the next piece reads first
 
-    // Shared with the reader thread.
+    // Shared with the reader, the parsers and the walk.
     std::mutex lock;
-    std::condition_variable changed;
+    std::condition_variable changed;  // for the scan: a piece ready, the walk done, the reader done
+    std::condition_variable toDo;     // for the parsers: a piece to parse, or no more
+    std::condition_variable parsed;   // for the reader: a piece parsed, or room in `ready`
     std::deque<std::unique_ptr<Piece>> ready;
-    std::unique_ptr<Piece> spare;  // one the scan is done with, to be filled again
-    bool walked = false;           // whether the sections ascend is known
-    bool ascend = false;           // they do
-    bool done = false;             // the reader has stopped
-    bool stop = false;             // asked to stop
+    std::vector<std::unique_ptr<Piece>> spares;  // those the scan is done with, to be filled again
+    std::deque<Piece*> unparsed;                 // of `reading`, those no parser has taken yet
+    bool walked = false;                         // whether the sections ascend is known
+    bool ascend = false;                         // they do
+    bool done = false;                           // the reader has stopped
+    bool stop = false;                           // asked to stop
+    // The reader's: the pieces read and not yet ready, in file order.
+    std::deque<std::unique_ptr<Piece>> reading;
     // The reader's, until it is done (then the scan's).
     bool readError = false;  // at a piece that could not be read
     bool unordered = false;  // at a section out of order or longer than a piece
@@ -572,8 +562,11 @@ struct HeadersDat::Stream {
     std::size_t next = 0;         // the first section in `current` not yet passed by a find()
     std::uint32_t lastAsked = 0;  // the block find() was last asked for
     std::thread reader;
+    std::vector<std::thread> parsers;
     std::unique_ptr<platform::InFile> walkFile;  // the same file, for the walk
     std::thread walker;
+    // The message file for each parser, or none.
+    std::vector<std::unique_ptr<platform::InFile>> messageFiles;
 
     ~Stream() { stopReading(); }
 
@@ -588,8 +581,12 @@ struct HeadersDat::Stream {
             stop = true;
         }
         changed.notify_all();
+        toDo.notify_all();
+        parsed.notify_all();
         if (reader.joinable()) reader.join();
         if (walker.joinable()) walker.join();
+        for (std::thread& t : parsers) t.join();
+        parsers.clear();
     }
 
     // Whether the sections the file keeps ascend, each once: a walk over its section lines
@@ -652,50 +649,154 @@ struct HeadersDat::Stream {
         return true;
     }
 
-    // The reader thread: piece after piece, each read while the one before it is parsed,
-    // until the file's end or a reason to stop.
+    // How many pieces are parsed at once: a thread each, the scan and the reader beside them.
+    static std::size_t parserCount() {
+        const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+        return std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, 6);
+    }
+
+    // A parser thread: whole pieces, each on its own, until the reader has no more; with the
+    // message file, each piece's messages looked at too.
+    void parse(platform::InFile* messages) {
+        std::vector<char> messageBytes;
+        for (;;) {
+            Piece* piece = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                toDo.wait(hold, [this] { return stop || done || !unparsed.empty(); });
+                if (stop || unparsed.empty()) return;
+                piece = unparsed.front();
+                unparsed.pop_front();
+            }
+            // Keys before the file's first section belong to none; every later piece starts
+            // with one.
+            Part part;
+            part.sections = std::move(piece->sections);
+            part.sections.clear();
+            part.lines(std::string_view(piece->bytes.get(), piece->whole), messagesSize);
+            piece->sections = std::move(part.sections);
+            if (messages) lookAtMessages(piece->sections, *messages, messageBytes);
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                piece->parsed = true;
+            }
+            parsed.notify_one();
+        }
+    }
+
+    // The reader thread: pieces read while those before them are parsed, each handed to the
+    // scan in file order once parsed, until the file's end or a reason to stop.
     void read() {
         std::vector<char> carried;  // the start of a section a piece ended inside
         std::uint32_t lastBlock = 0;
         bool ended = false;
-        std::unique_ptr<Piece> parsed;  // the piece being parsed
-        Parsing<Part> parsing;
+        const std::size_t parsing = parserCount();
+        std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            std::unique_ptr<Piece> piece;
-            std::size_t whole = 0;
-            if (!ended && !readError && !unordered && !stopping()) piece = nextBytes(carried, ended, whole);
-            if (parsed) {
-                parsing.join();
-                // Keys before the file's first section belong to none; every later part starts
-                // with one.
-                for (const Part& part : parsing.parts) {
-                    for (const Raw& r : part.sections) {
-                        if (!blocks.empty() && r.block <= lastBlock) unordered = true;
-                        lastBlock = r.block;
-                        if (r.reply != 0) ids.inReplyTo.push_back({blocks.size(), r.reply});
-                        blocks.push_back(r.block);
-                        ids.id.push_back(r.id);
-                        parsed->sections.push_back(r);
-                    }
-                }
-                if (unordered) piece.reset();
-                std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [this] { return stop || ready.size() < kAhead; });
-                if (stop || unordered) break;
-                ready.push_back(std::move(parsed));
+            // What is parsed at the front goes to the scan, in order, while there is room.
+            while (!stop && !reading.empty() && reading.front()->parsed && ready.size() < kAhead) {
+                std::unique_ptr<Piece> piece = std::move(reading.front());
+                reading.pop_front();
                 hold.unlock();
+                for (const Raw& r : piece->sections) {
+                    if (!blocks.empty() && r.block <= lastBlock) unordered = true;
+                    lastBlock = r.block;
+                    if (r.reply != 0) ids.inReplyTo.push_back({blocks.size(), r.reply});
+                    blocks.push_back(r.block);
+                    ids.id.push_back(r.id);
+                }
+                hold.lock();
+                if (unordered) break;
+                ready.push_back(std::move(piece));
                 changed.notify_all();
             }
-            if (!piece) break;
-            parsed = std::move(piece);
-            parsing.start(std::string_view(parsed->bytes.get(), whole), messagesSize, true, false);
+            if (stop || unordered) break;
+            // As many pieces read as there are parsers, and one more, so that none waits; the
+            // reading goes on while they parse.
+            if (ended || readError || reading.size() > parsing) {
+                if (reading.empty()) break;
+                parsed.wait(hold,
+                            [this] { return stop || (reading.front()->parsed && ready.size() < kAhead); });
+                continue;
+            }
+            hold.unlock();
+            std::size_t whole = 0;
+            std::unique_ptr<Piece> piece = nextBytes(carried, ended, whole);
+            // The parsers start as the pieces come, so that the first is parsed at once.
+            if (piece && parsers.size() < parsing) {
+                const std::size_t i = parsers.size();
+                platform::InFile* messages = i < messageFiles.size() ? messageFiles[i].get() : nullptr;
+                parsers.emplace_back([this, messages] { parse(messages); });
+            }
+            hold.lock();
+            if (!piece) continue;
+            piece->whole = whole;
+            piece->parsed = false;
+            unparsed.push_back(piece.get());
+            reading.push_back(std::move(piece));
+            toDo.notify_one();
         }
-        parsing.join();
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            done = true;
-        }
+        done = true;
+        hold.unlock();
+        toDo.notify_all();
         changed.notify_all();
+    }
+
+    // What the message file says of each section's message, from its bytes under the piece's
+    // sections (which ascend), read at once. A message that cannot be read so is left as not
+    // looked at, for the scan to look at itself.
+    void lookAtMessages(std::vector<Raw>& sections, platform::InFile& messages,
+                        std::vector<char>& bytes) const {
+        namespace h = header;
+        // Sections out of order send the stream back to a reading of the whole file.
+        for (std::size_t i = 1; i < sections.size(); ++i) {
+            if (sections[i].block <= sections[i - 1].block) return;
+        }
+        if (sections.empty()) return;
+        const std::int64_t from = std::int64_t{sections.front().block} * h::kBlockSize;
+        const std::int64_t lastHeader = std::int64_t{sections.back().block} * h::kBlockSize + h::kSize;
+        if (lastHeader - from > kMessagesMost || !readMessages(messages, from, lastHeader, bytes, 0)) return;
+        // How far the messages reach, each as long as its header says.
+        std::int64_t to = lastHeader;
+        for (Raw& r : sections) {
+            const std::int64_t at = std::int64_t{r.block} * h::kBlockSize;
+            const int count =
+                h::blockCount(reinterpret_cast<const unsigned char*>(bytes.data() + (at - from)));
+            const std::int64_t end = at + std::int64_t{count} * h::kBlockSize;
+            if (count < 1 || end > messagesSize || end - from > kMessagesMost) continue;
+            r.blocks = count;
+            to = std::max(to, end);
+        }
+        if (to > lastHeader && !readMessages(messages, lastHeader, to, bytes, lastHeader - from)) {
+            for (Raw& r : sections) r.blocks = 0;
+            return;
+        }
+        static constexpr std::array<h::Field, 3> kFields{h::kTo, h::kFrom, h::kSubject};
+        for (Raw& r : sections) {
+            if (r.blocks == 0) continue;
+            const char* rec = bytes.data() + (std::int64_t{r.block} * h::kBlockSize - from);
+            if (r.utf8 == 0) {
+                const std::string_view body(rec + h::kSize,
+                                            static_cast<std::size_t>(r.blocks - 1) * h::kBlockSize);
+                r.bodyUtf8 = isUtf8Body(body) ? 1 : 0;
+            }
+            for (std::size_t f = 0; f < 3; ++f) {
+                const auto* record = reinterpret_cast<const unsigned char*>(rec);
+                if (!r.field[f].empty() && isHeaderField(r.field[f], h::fieldView(record, kFields[f])))
+                    r.same = static_cast<std::uint8_t>(r.same | (1u << f));
+            }
+        }
+    }
+    // The most of the message file read for one piece: the messages of a piece reaching further
+    // the scan looks at itself.
+    static constexpr std::int64_t kMessagesMost = std::int64_t{16} << 20;
+
+    // The message file's bytes [from, to) into `bytes` at `into`.
+    static bool readMessages(platform::InFile& messages, std::int64_t from, std::int64_t to,
+                             std::vector<char>& bytes, std::int64_t into) {
+        const auto end = static_cast<std::size_t>(into + (to - from));
+        if (bytes.size() < end) bytes.resize(end);
+        return messages.seek(from) && messages.read(bytes.data() + into, to - from) == to - from;
     }
 
     // The next piece's bytes, after what the last one left unfinished; `whole`, the length of
@@ -708,26 +809,38 @@ struct HeadersDat::Stream {
         std::unique_ptr<Piece> piece;
         {
             const std::lock_guard<std::mutex> hold(lock);
-            piece = std::move(spare);
+            if (!spares.empty()) {
+                piece = std::move(spares.back());
+                spares.pop_back();
+            }
         }
         if (!piece) piece = std::make_unique<Piece>();
         piece->sections.clear();
         if (!piece->bytes) piece->bytes.reset(new char[2 * step]);
         if (!carried.empty()) std::memcpy(piece->bytes.get(), carried.data(), carried.size());
-        const std::int64_t got =
-            file->read(piece->bytes.get() + carried.size(), static_cast<std::int64_t>(step));
-        if (got < 0) {
-            readError = true;
-            return nullptr;
+        // The first pieces are small and each twice the one before, so that the scan starts at
+        // once and the parsers are ahead of it by the time the pieces are whole.
+        std::size_t length = carried.size();
+        for (std::size_t want = std::min(step, firstStep);;) {
+            const std::int64_t got = file->read(piece->bytes.get() + length, static_cast<std::int64_t>(want));
+            if (got < 0) {
+                readError = true;
+                return nullptr;
+            }
+            length += static_cast<std::size_t>(got);
+            ended = static_cast<std::size_t>(got) < want;
+            // Up to the last section's start: the sections before it are whole.
+            whole = ended ? length : sectionBefore(std::string_view(piece->bytes.get(), length), length);
+            const std::size_t fresh = length - carried.size();
+            if (whole > 0 || ended || fresh >= step) break;
+            want = step - fresh;  // a section longer than the piece so far
         }
-        ended = static_cast<std::size_t>(got) < step;
-        const std::string_view text(piece->bytes.get(), carried.size() + static_cast<std::size_t>(got));
-        // Up to the last section's start: the sections before it are whole.
-        whole = ended ? text.size() : sectionBefore(text, text.size());
+        firstStep = std::min(step, 2 * firstStep);
         if (whole == 0 && !ended) {
             unordered = true;
             return nullptr;
         }
+        const std::string_view text(piece->bytes.get(), length);
         carried.assign(text.begin() + static_cast<std::ptrdiff_t>(whole), text.end());
         return piece;
     }
@@ -743,7 +856,7 @@ struct HeadersDat::Stream {
     // the reader to fill again.
     std::unique_ptr<Piece> take(std::unique_ptr<Piece> used) {
         std::unique_lock<std::mutex> hold(lock);
-        if (used) spare = std::move(used);
+        if (used) spares.push_back(std::move(used));
         changed.wait(hold, [this] { return done || !ready.empty(); });
         std::unique_ptr<Piece> piece;
         if (!ready.empty()) {
@@ -751,7 +864,7 @@ struct HeadersDat::Stream {
             ready.pop_front();
         }
         hold.unlock();
-        changed.notify_all();
+        parsed.notify_one();  // room in `ready`
         return piece;
     }
 };
@@ -761,7 +874,7 @@ HeadersDat::HeadersDat() = default;
 HeadersDat::~HeadersDat() = default;
 
 bool HeadersDat::stream(std::unique_ptr<platform::InFile> file, std::unique_ptr<platform::InFile> again,
-                        std::int64_t messagesSize) {
+                        std::int64_t messagesSize, const Opener& messages) {
     clear();
     m_stream.reset();
     if (!file->seek(0)) return false;
@@ -770,6 +883,9 @@ bool HeadersDat::stream(std::unique_ptr<platform::InFile> file, std::unique_ptr<
     st.file = std::move(file);
     st.walkFile = std::move(again);
     st.messagesSize = messagesSize;
+    if (messages) {
+        for (std::size_t i = 0; i < Stream::parserCount(); ++i) st.messageFiles.push_back(messages());
+    }
     st.step = std::clamp<std::size_t>(m_pieceSize, 1, Stream::kPiece);
     st.reader = std::thread([&st] { st.read(); });
     st.walker = std::thread([&st] { st.walk(); });
@@ -847,11 +963,25 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
                 const std::vector<Raw>& sections = st.current->sections;
                 if (st.next >= sections.size() || sections[st.next].block != block) return nullptr;
                 const Raw& r = sections[st.next];
+                // The texts of the sections a few messages on were parsed on another core:
+                // fetched now, they are here when their messages are.
+                if (st.next + kFetchAhead < sections.size()) {
+                    for (const std::string_view& t : sections[st.next + kFetchAhead].field)
+                        __builtin_prefetch(t.data());
+                }
+                if (st.next + 2 * kFetchAhead < sections.size()) {
+                    const char* ahead = reinterpret_cast<const char*>(&sections[st.next + 2 * kFetchAhead]);
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + sizeof(Raw) - 1);
+                }
                 m_found.offset = offset;
                 m_found.utf8Given = r.utf8 != 0;
                 m_found.utf8 = r.utf8 == 2;
                 m_found.answers = -1;
                 for (int f = 0; f < 3; ++f) m_found.field[f] = r.field[f];
+                m_found.blocks = r.blocks;
+                m_found.bodyUtf8 = r.bodyUtf8 != 0;
+                m_found.sameAsHeader = r.same;
                 return &m_found;
             }
         }
@@ -869,6 +999,9 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
     m_found.utf8Given = s.utf8 != 0;
     m_found.utf8 = s.utf8 == 2;
     m_found.answers = s.answers != 0 ? std::int64_t{s.answers} * header::kBlockSize : -1;
+    m_found.blocks = 0;
+    m_found.bodyUtf8 = false;
+    m_found.sameAsHeader = 0;
     for (int f = 0; f < 3; ++f) m_found.field[f] = texts(f).text(s.field[f]);
     return &m_found;
 }

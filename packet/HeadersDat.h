@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,13 @@ class HeadersDat {
         // first in the file should two give it), or -1: none given, none named, or itself. Known
         // only once the whole file has been read: always -1 while it is streamed (see answers()).
         std::int64_t answers = -1;
+        // What a stream given the message file found of the message at `offset`, beside the
+        // scan: its block count (0 when it did not look), whether its body reads as UTF-8
+        // (looked at only without a "Utf8" key), and a bit for each field given that is the
+        // header's own, its trailing blanks aside. The scan need not read those again.
+        int blocks = 0;
+        bool bodyUtf8 = false;
+        std::uint8_t sameAsHeader = 0;
     };
     // A section's In-Reply-To and the section its Message-ID names, by their header offsets.
     struct Answer {
@@ -63,9 +71,12 @@ class HeadersDat {
     void parse(std::string_view text, std::int64_t messagesSize);
     // Streams the file as find() is asked, keeping it until answers(); false (with nothing
     // given) when its first piece cannot be read. `again` is the same file opened once more,
-    // for a walk over its section lines alone that tells whether they ascend.
+    // for a walk over its section lines alone that tells whether they ascend. `messages`, when
+    // given, opens the message file once for each thread that parses, which then looks at each
+    // section's message too (Section::blocks); it may give nullptr.
+    using Opener = std::function<std::unique_ptr<platform::InFile>()>;
     bool stream(std::unique_ptr<platform::InFile> file, std::unique_ptr<platform::InFile> again,
-                std::int64_t messagesSize);
+                std::int64_t messagesSize, const Opener& messages = {});
     // A later piece of a streamed file could not be read: what it said is not given.
     bool readError() const { return m_readError; }
     // Every answer of the file, ascending by `from`: a streamed file is read to its end first
@@ -125,6 +136,10 @@ class HeadersDat {
         std::string_view field[3];
         std::uint64_t id = 0;     // the hash of its Message-ID, 0 for none
         std::uint64_t reply = 0;  // of its In-Reply-To
+        // As Section's.
+        std::int32_t blocks = 0;
+        std::uint8_t bodyUtf8 = 0;
+        std::uint8_t same = 0;
     };
     struct Part;
     // Each In-Reply-To to the section that gives its Message-ID first, into m_answers and told
@@ -181,8 +196,8 @@ class HeadersDat {
     std::vector<Answer> m_answers;
     bool m_readError = false;
 
-    // While a file is streamed: its pieces read and parsed ahead of the scan by a thread of
-    // its own.
+    // While a file is streamed: its pieces read ahead of the scan by a thread of its own, and
+    // parsed (their messages looked at) by several others, a piece each.
     struct Stream;
     std::unique_ptr<Stream> m_stream;
 };

@@ -51,7 +51,8 @@ void Loader::setUp() {
 }
 
 bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, std::int64_t messagesSize,
-                   HeadersDat& headers, ScanExtras& extras, std::string& why) {
+                   const std::string& messagesPath, HeadersDat& headers, ScanExtras& extras,
+                   std::string& why) {
     if (!inbox) {
         // The outbox and folders hold replies to UTF-8 messages and copies of them.
         extras.detectUtf8 = true;
@@ -60,7 +61,15 @@ bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, s
     if (const auto dat = files.lookup(dir, "HEADERS.DAT")) {
         auto in = files.openRead(*dat, why);
         auto again = in ? files.openRead(*dat, why) : nullptr;
-        if (!again || !headers.stream(std::move(in), std::move(again), messagesSize)) {
+        // A message file that cannot be opened again is looked at by the scan alone.
+        HeadersDat::Opener messages;
+        if (!messagesPath.empty()) {
+            messages = [&files, &messagesPath] {
+                std::string ignored;
+                return files.openRead(messagesPath, ignored);
+            };
+        }
+        if (!again || !headers.stream(std::move(in), std::move(again), messagesSize, messages)) {
             why = "Cannot read " + *dat + ": " + why;
             return false;
         }
@@ -90,7 +99,7 @@ ScanResult scanCurrentFile(RunState& run, platform::Files& files, const Scanner:
     std::string why;
     ScanExtras extras;
     if (!besideTheFile(files, run.paths.text(Paths::kWork), run.reader.source == SourceKind::Inbox,
-                       file ? file->size() : 0, headers, extras, why)) {
+                       file ? file->size() : 0, file ? path : std::string(), headers, extras, why)) {
         platform::fatalFileError(why);
     }
     std::string namesWhy;

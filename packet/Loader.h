@@ -34,9 +34,12 @@ ScanResult runLoader(RunState& run, const platform::Services& services);
 
 // What lies beside a message file for its scan: for an inbox, the packet's HEADERS.DAT (which
 // `headers` streams as the scan asks) and PERSONAL.NDX in `dir`; for our own files (the outbox, folders), the
-// UTF-8 reading. False, and `why`, when one of those files cannot be read.
+// UTF-8 reading. False, and `why`, when one of those files cannot be read. `messagesPath`, the
+// message file's (empty when it is not scanned), lets the stream look at each section's message
+// beside the scan.
 bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, std::int64_t messagesSize,
-                   HeadersDat& headers, ScanExtras& extras, std::string& why);
+                   const std::string& messagesPath, HeadersDat& headers, ScanExtras& extras,
+                   std::string& why);
 
 // The scan of the current message file as the loader runs it, without the dialog: the lists,
 // the message count and the packet information's count; a read error is fatal.

@@ -90,13 +90,23 @@ bool isUtf8Body(std::string_view body) {
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     bool multi = false;
+    const auto flags = [](std::uint64_t w) { return (w & kHigh) | ((w - kOnes) & ~w & kHigh); };
     for (std::size_t i = 0; i < body.size();) {
+        // A line of plain text is passed 32 bytes at a time.
+        if (i + 32 <= body.size()) {
+            std::uint64_t w[4];
+            std::memcpy(w, body.data() + i, 32);
+            if ((flags(w[0]) | flags(w[1]) | flags(w[2]) | flags(w[3])) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= body.size()) {
             std::uint64_t w;
             std::memcpy(&w, body.data() + i, 8);
             // The first byte that is not ASCII or is zero is flagged exactly (a zero borrows
             // only into the bytes after it), in the machine's byte order.
-            const std::uint64_t flagged = (w & kHigh) | ((w - kOnes) & ~w & kHigh);
+            const std::uint64_t flagged = flags(w);
             if (flagged == 0) {
                 i += 8;  // eight ASCII bytes, none of them zero
                 continue;

@@ -104,6 +104,16 @@ QwkeLines qwkeLinesOf(std::string_view body, platform::Encoding encoding) {
         encoding);
 }
 
+bool isHeaderField(std::string_view text, std::string_view field) {
+    // Without a copy or a walk back over the blanks: the scan asks it of every field given.
+    if (text.size() > field.size() || (!text.empty() && text.back() == ' ')) return false;
+    if (field.compare(0, text.size(), text) != 0) return false;
+    for (std::size_t i = text.size(); i < field.size(); ++i) {
+        if (field[i] != ' ') return false;
+    }
+    return true;
+}
+
 bool isKludgeLine(std::string_view line) {
     if (line.empty()) return false;
     if (line.front() == '\x01') return true;
@@ -136,8 +146,13 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8) {
     namespace h = packet::header;
     MessageTexts out;
+    // What the stream found in this very message, when it looked (the same length).
+    const bool looked = section && section->blocks > 0 &&
+                        body.size() + h::kSize == static_cast<std::size_t>(section->blocks) * h::kBlockSize;
     // The board's word first; a body is looked at only where it says nothing.
-    const bool utf8Body = section && section->utf8Given ? section->utf8 : detectUtf8 && isUtf8Body(body);
+    const bool utf8Body = section && section->utf8Given ? section->utf8
+                          : looked                      ? detectUtf8 && section->bodyUtf8
+                                                        : detectUtf8 && isUtf8Body(body);
     if (utf8Body) out.encoding = platform::Encoding::Utf8;
     // Most messages have neither: the scan asks this of each one.
     if (!section && !startsQwkeLine(body)) return out;
@@ -149,12 +164,14 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
         if (section && !section->field[i].empty()) {
             text = section->field[i];
             utf8 = true;
+            // What the stream found stands.
+            if (looked ? ((section->sameAsHeader >> i) & 1u) != 0
+                       : isHeaderField(text, h::fieldView(header, kFields[i])))
+                continue;
         } else {
             text = qwke.text[i];
             utf8 = out.encoding == platform::Encoding::Utf8;
-        }
-        if (text.empty() || text == platform::text::withoutTrailingBlanks(h::fieldView(header, kFields[i]))) {
-            continue;
+            if (text.empty() || isHeaderField(text, h::fieldView(header, kFields[i]))) continue;
         }
         out.text[i] = text;
         if (utf8) out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));

@@ -47,12 +47,15 @@ struct MessageTexts {
     LongFields fields() const { return {{text[0], text[1], text[2]}, utf8}; }
 };
 
+// Whether `text` is what a header field holds, the field's trailing blanks aside.
+bool isHeaderField(std::string_view text, std::string_view field);
+
 // The rule for one message: UTF-8 when its HEADERS.DAT section says so; where no section
 // says either way, when `detectUtf8` (its packet has a HEADERS.DAT, or it is one of our own
 // files) and its body reads as UTF-8;
 // each text from the section when it gives one, else from the QWKE lines, else none (the
 // header's field stands). A text equal to the header's field (its trailing blanks aside) is
-// no long text.
+// no long text. What a stream found of the message (Section::blocks) is taken as found.
 MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8);
 

@@ -57,7 +57,7 @@ struct Scanned {
         const bool inbox = platform::text::equalsIgnoringCase(platform::fileName(path), "MESSAGES.DAT");
         packet::HeadersDat headers;
         packet::ScanExtras extras;
-        if (!packet::besideTheFile(files, dir, inbox, in->size(), headers, extras, why)) {
+        if (!packet::besideTheFile(files, dir, inbox, in->size(), path, headers, extras, why)) {
             std::fprintf(stderr, "qvtool: %s\n", why.c_str());
             return false;
         }
@@ -107,7 +107,7 @@ int info(const std::string& dir) {
     }
     packet::HeadersDat headers;
     packet::ScanExtras extras;
-    if (!packet::besideTheFile(files, dir, true, size, headers, extras, why)) {
+    if (!packet::besideTheFile(files, dir, true, size, {}, headers, extras, why)) {
         std::fprintf(stderr, "qvtool: %s\n", why.c_str());
         return 1;
     }

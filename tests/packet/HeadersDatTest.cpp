@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "packet/BlockStream.h"
+#include "packet/MessageText.h"
+#include "packet/MessageWalk.h"
 #include "packet/PersonalNdx.h"
 #include "platform/MemoryFile.h"
+#include "tests/support/Packets.h"
 
 using packet::HeadersDat;
 
@@ -320,6 +324,8 @@ TEST(HeadersDat, StreamedAsAScanAsksItSaysWhatTheWholeTableSays) {
              numbered(40, 60, 1, "") + "In-Reply-To: <last@b>\n[" + hex(70 * 128) +
              "]\nMessage-ID: <last@b>\nTo: x",
          "sections of no message, an answer further on, no last line end"},
+        {"[" + hex(128) + "]\nX-Comment: " + std::string(40000, 'c') + "\n" + numbered(2, 99, 1, ""),
+         "a first section longer than the stream reads at first"},
         {"", "empty"},
     };
     for (const Case& c : cases) {
@@ -385,6 +391,94 @@ TEST(HeadersDat, AStreamThatCannotBeReadSaysSo) {
     EXPECT_EQ(field(h, 90 * 128, HeadersDat::kSubject), "<none>") << "past what could be read";
     EXPECT_TRUE(h.readError());
     EXPECT_TRUE(h.answers().empty());
+}
+
+TEST(HeadersDat, AStreamGivenTheMessageFileFindsWhatTheScanWouldOfEachMessage) {
+    using testing_support::Msg;
+    struct Message {
+        Msg m;
+        std::string keys;  // its section's
+        bool section = true;
+    };
+    const auto msg = [](std::vector<std::string> lines, std::string subject = "Hello") {
+        Msg m;
+        m.lines = std::move(lines);
+        m.subject = std::move(subject);
+        return m;
+    };
+    const std::vector<Message> messages = {
+        {msg({"plain text"}), "Subject: Hello\n"},
+        {msg({"caf\xC3\xA9"}), "Message-ID: <a@b>\n"},
+        {msg({"caf\xC3\xA9"}), "Utf8: false\n"},
+        {msg({"caf\xC3\xA9"}), "Utf8: true\nTo: Somebody \xC3\xA9lse\n"},
+        {msg({"\xFF\xFE not UTF-8"}), "To: ALL   \nFrom: sysop\n"},
+        {msg({"To: SOMEBODY WITH A VERY LONG NAME", "", "hello"}), "Subject: Hello\n"},
+        {msg({"no section"}), "", false},
+        {msg(std::vector<std::string>(40, std::string(70, 'w')), "A subject longer than a header holds"),
+         "Subject: A subject longer than a header holds\nTo:\n"},
+        {msg({"\xE2\x82\xAC"}), "From: SYSOP\nSubject: Other\n"},
+    };
+    std::string file = packet::titleBlock("Produced by a test");
+    std::string text;
+    std::vector<std::int64_t> offsets;
+    for (const Message& m : messages) {
+        offsets.push_back(static_cast<std::int64_t>(file.size()));
+        if (m.section) text += "[" + hex(offsets.back()) + "]\n" + m.keys + "\n";
+        file += testing_support::encode(m.m);
+    }
+    // A section for a block inside a body, which no scan asks for, and one for a message that
+    // runs past the end of the file.
+    text += "[" + hex(offsets.back() + 128) + "]\nTo: inside a body\n";
+    const auto last = static_cast<std::int64_t>(file.size());
+    file += testing_support::encode(msg({"cut short"}));
+    testing_support::setBlockField(file, static_cast<std::size_t>(last), "99");
+    text += "[" + hex(last) + "]\nTo: cut short\n";
+    const auto size = static_cast<std::int64_t>(file.size());
+
+    HeadersDat whole;
+    whole.parse(text, size);
+    for (const std::size_t piece : {std::size_t{60}, std::size_t{4} << 20}) {
+        HeadersDat streamed;
+        streamed.setPieceSize(piece);
+        ASSERT_TRUE(streamed.stream(std::make_unique<platform::MemoryInFile>(text),
+                                    std::make_unique<platform::MemoryInFile>(text), size,
+                                    [&file] { return std::make_unique<platform::MemoryInFile>(file); }));
+        platform::MemoryInFile in(file);
+        packet::BlockStream blocks(in);
+        packet::MessageWalk walk(blocks);
+        packet::MessageWalk::Message m;
+        std::size_t n = 0;
+        while (walk.next(m)) {
+            const unsigned char* rec = walk.bytes(m);
+            ASSERT_NE(rec, nullptr);
+            const std::string_view body(reinterpret_cast<const char*>(rec) + 128,
+                                        static_cast<std::size_t>(m.length() - 128));
+            const HeadersDat::Section* looked = streamed.find(m.offset);
+            ASSERT_EQ(looked != nullptr, messages[n].section) << n;
+            if (looked) {
+                EXPECT_EQ(looked->blocks, m.blocks) << "message " << n << ", pieces of " << piece;
+                const packet::MessageTexts a = packet::messageTexts(rec, body, looked, true);
+                const packet::MessageTexts b = packet::messageTexts(rec, body, whole.find(m.offset), true);
+                EXPECT_EQ(a.encoding, b.encoding) << "message " << n << ", pieces of " << piece;
+                EXPECT_EQ(a.text, b.text) << "message " << n << ", pieces of " << piece;
+                EXPECT_EQ(a.utf8, b.utf8) << "message " << n << ", pieces of " << piece;
+            }
+            ++n;
+        }
+        EXPECT_EQ(n, messages.size());
+        EXPECT_TRUE(walk.cutShort());
+        const HeadersDat::Section* cut = streamed.find(last);
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->blocks, 0) << "a message past the end is not looked at";
+    }
+    EXPECT_EQ(whole.find(offsets[1])->blocks, 0) << "a table read whole does not look";
+    // A message file that cannot be opened again leaves the looking to the scan.
+    HeadersDat unopened;
+    ASSERT_TRUE(unopened.stream(std::make_unique<platform::MemoryInFile>(text),
+                                std::make_unique<platform::MemoryInFile>(text), size,
+                                [] { return std::unique_ptr<platform::InFile>(); }));
+    ASSERT_NE(unopened.find(offsets[0]), nullptr);
+    EXPECT_EQ(unopened.find(offsets[1])->blocks, 0);
 }
 
 TEST(HeadersDat, WrittenForMovedMessagesEachSectionTakesItsMessagesNewOffset) {
