@@ -40,6 +40,15 @@ class FieldTexts {
     // The number of the text prepared, byte for byte and in its character set; a text met for
     // the first time gets the next one. A longer text than kKey bytes is given again as `text`.
     Id add(const Probe& probe, std::string_view text = {});
+    // For a text longer than kKey, what add() will compare it with on its way from memory:
+    // where the text of the same start is kept, or (`text`) that text itself.
+    void fetch(const Probe& probe, bool text) const {
+        if (probe.length <= kKey || m_slots.empty()) return;
+        const Slot& s = m_slots[probe.hash & (m_slots.size() - 1)];
+        if (s.idPlusOne == 0 || s.key[0] != probe.key[0]) return;
+        const std::uint32_t* start = &m_starts[s.idPlusOne - 1];
+        __builtin_prefetch(text ? static_cast<const void*>(m_chars.data() + *start) : start);
+    }
 
     std::string_view text(Id id) const {
         return {m_chars.data() + m_starts[id], static_cast<std::size_t>(m_starts[id + 1] - m_starts[id])};

@@ -24,7 +24,7 @@ namespace packet {
 namespace {
 
 constexpr std::size_t kLineMax = 64 * 1024;  // a longer line is cut there
-constexpr std::size_t kFetchAhead = 8;       // sections whose texts a find() fetches ahead
+constexpr std::size_t kFetchAhead = 16;      // sections whose texts a find() fetches ahead
 
 inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -649,10 +649,11 @@ struct HeadersDat::Stream {
         return true;
     }
 
-    // How many pieces are parsed at once: a thread each, the scan and the reader beside them.
+    // How many pieces are parsed at once, a thread each beside the scan and the reader: a few,
+    // since more of them reading at once slow the scan more than they speed the stream.
     static std::size_t parserCount() {
         const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
-        return std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, 6);
+        return std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, 3);
     }
 
     // A parser thread: whole pieces, each on its own, until the reader has no more; with the
@@ -966,8 +967,14 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
                 // The texts of the sections a few messages on were parsed on another core:
                 // fetched now, they are here when their messages are.
                 if (st.next + kFetchAhead < sections.size()) {
-                    for (const std::string_view& t : sections[st.next + kFetchAhead].field)
+                    const Raw& ahead = sections[st.next + kFetchAhead];
+                    for (std::size_t f = 0; f < 3; ++f) {
+                        const std::string_view t = ahead.field[f];
+                        // Only a text the header does not say is read, and it may span two lines.
+                        if (t.empty() || ((ahead.same >> f) & 1u) != 0) continue;
                         __builtin_prefetch(t.data());
+                        __builtin_prefetch(t.data() + t.size() - 1);
+                    }
                 }
                 if (st.next + 2 * kFetchAhead < sections.size()) {
                     const char* ahead = reinterpret_cast<const char*>(&sections[st.next + 2 * kFetchAhead]);

@@ -6,6 +6,14 @@ namespace packet {
 
 void MessageLines::add(const Shown& shown) {
     if (m_added - m_committed == kAhead) commit(m_waiting[m_committed++ % kAhead]);
+    // A long text is compared whole with its twin: what the comparison reads is fetched over
+    // the next two messages, where the twin's text starts first, then the text.
+    if (m_added - m_committed == kAhead - 1) {
+        for (std::size_t f = 0; f < 3; ++f) {
+            texts(f).fetch(m_waiting[(m_committed + 1) % kAhead].probe[f], false);
+            texts(f).fetch(m_waiting[m_committed % kAhead].probe[f], true);
+        }
+    }
     Waiting& next = m_waiting[m_added++ % kAhead];
     for (std::size_t f = 0; f < 3; ++f) {
         const std::string_view text = shown.text[f];
