@@ -33,15 +33,21 @@ namespace {
 
 constexpr std::int64_t kMessages = 100000;
 
-double medianOf(int runs, const std::function<void()>& work) {
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> seconds) {
     std::sort(seconds.begin(), seconds.end());
     return seconds[seconds.size() / 2];
+}
+
+double medianOf(int runs, const std::function<void()>& work) {
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) seconds.push_back(secondsOf(work));
+    return median(std::move(seconds));
 }
 
 // A directory holding the message file as MESSAGES.DAT, with or without a HEADERS.DAT that has
@@ -115,8 +121,14 @@ int main(int argc, char** argv) {
     const std::string withHeaders = packetDir(true);
     openPacket(plain, control);  // the files in the page cache for both
     openPacket(withHeaders, control);
-    const double without = medianOf(7, [&] { openPacket(plain, control); });
-    const double with = medianOf(7, [&] { openPacket(withHeaders, control); });
+    // Taken in turns, so that what else the machine does weighs on both alike.
+    std::vector<double> withoutRuns, withRuns;
+    for (int i = 0; i < 11; ++i) {
+        withoutRuns.push_back(secondsOf([&] { openPacket(plain, control); }));
+        withRuns.push_back(secondsOf([&] { openPacket(withHeaders, control); }));
+    }
+    const double without = median(withoutRuns);
+    const double with = median(withRuns);
     const double ratio = with / without;
     std::printf("open %lld messages with HEADERS.DAT  %8.1f ms\n", static_cast<long long>(kMessages),
                 with * 1e3);

@@ -93,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const packet::MessageTexts x = packet::messageTexts(rec, body, b, true);
         const packet::MessageTexts y = packet::messageTexts(rec, body, parsed.find(offset), true);
         if (x.encoding != y.encoding || x.text != y.text || x.utf8 != y.utf8) __builtin_trap();
+        // The line the stream hashed is the one the scan makes of the table's texts.
+        packet::MessageLines::Probes line;
+        packet::MessageLines::hash(packet::shownLine(rec, y), line);
+        if (!b->probes || *b->probes != line) __builtin_trap();
     }
 
     struct Collected final : platform::OutFile {

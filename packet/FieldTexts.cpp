@@ -17,7 +17,7 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
 
 }  // namespace
 
-void FieldTexts::prepare(Probe& p, std::string_view text, platform::Encoding encoding, bool readable) const {
+void FieldTexts::hash(Probe& p, std::string_view text, platform::Encoding encoding, bool readable) {
     const std::size_t n = std::min(text.size(), kKey);
     const char* bytes = text.data();
     char copy[32] = {};
@@ -66,7 +66,6 @@ void FieldTexts::prepare(Probe& p, std::string_view text, platform::Encoding enc
         h = mix(h, w);
     }
     p.hash = mix(h, h >> 32);
-    if (!m_slots.empty()) __builtin_prefetch(&m_slots[p.hash & (m_slots.size() - 1)]);
 }
 
 FieldTexts::Id FieldTexts::add(const Probe& probe, std::string_view text) {

@@ -27,6 +27,7 @@ class FieldTexts {
         std::uint8_t last;
         std::uint8_t length;
         std::uint8_t utf8;
+        bool operator==(const Probe&) const = default;
     };
     // `readable` says that 32 bytes may be read from the text's start (a field inside a header
     // record), which spares a copy.
@@ -36,7 +37,16 @@ class FieldTexts {
         return p;
     }
     void prepare(Probe& probe, std::string_view text, platform::Encoding encoding,
-                 bool readable = false) const;
+                 bool readable = false) const {
+        hash(probe, text, encoding, readable);
+        expect(probe);
+    }
+    // The probe alone, which needs no table: another thread can make it.
+    static void hash(Probe& probe, std::string_view text, platform::Encoding encoding, bool readable = false);
+    // The slot of a probe made elsewhere, on its way from memory.
+    void expect(const Probe& probe) const {
+        if (!m_slots.empty()) __builtin_prefetch(&m_slots[probe.hash & (m_slots.size() - 1)]);
+    }
     // The number of the text prepared, byte for byte and in its character set; a text met for
     // the first time gets the next one. A longer text than kKey bytes is given again as `text`.
     Id add(const Probe& probe, std::string_view text = {});

@@ -776,16 +776,19 @@ struct HeadersDat::Stream {
         for (Raw& r : sections) {
             if (r.blocks == 0) continue;
             const char* rec = bytes.data() + (std::int64_t{r.block} * h::kBlockSize - from);
-            if (r.utf8 == 0) {
-                const std::string_view body(rec + h::kSize,
-                                            static_cast<std::size_t>(r.blocks - 1) * h::kBlockSize);
-                r.bodyUtf8 = isUtf8Body(body) ? 1 : 0;
-            }
+            const auto* record = reinterpret_cast<const unsigned char*>(rec);
+            const std::string_view body(rec + h::kSize,
+                                        static_cast<std::size_t>(r.blocks - 1) * h::kBlockSize);
+            if (r.utf8 == 0) r.bodyUtf8 = isUtf8Body(body) ? 1 : 0;
             for (std::size_t f = 0; f < 3; ++f) {
-                const auto* record = reinterpret_cast<const unsigned char*>(rec);
                 if (!r.field[f].empty() && isHeaderField(r.field[f], h::fieldView(record, kFields[f])))
                     r.same = static_cast<std::uint8_t>(r.same | (1u << f));
             }
+            // The line as the scan makes it of what was found, hashed here and not there.
+            Section found;
+            give(found, r, std::int64_t{r.block} * h::kBlockSize);
+            MessageLines::hash(shownLine(record, messageTexts(record, body, &found, true)), r.probes);
+            r.hashed = true;
         }
     }
     // The most of the message file read for one piece: the messages of a piece reaching further
@@ -937,6 +940,18 @@ const std::vector<HeadersDat::Answer>& HeadersDat::answers() {
     return m_answers;
 }
 
+void HeadersDat::give(Section& out, const Raw& r, std::int64_t offset) {
+    out.offset = offset;
+    out.utf8Given = r.utf8 != 0;
+    out.utf8 = r.utf8 == 2;
+    out.answers = -1;
+    for (int f = 0; f < 3; ++f) out.field[f] = r.field[f];
+    out.blocks = r.blocks;
+    out.bodyUtf8 = r.bodyUtf8 != 0;
+    out.sameAsHeader = r.same;
+    out.probes = r.hashed ? &r.probes : nullptr;
+}
+
 const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
     if (offset < 0 || offset % header::kBlockSize != 0 ||
         offset / header::kBlockSize > std::numeric_limits<std::uint32_t>::max())
@@ -953,19 +968,19 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
                 while (st.next < sections.size() && sections[st.next].block < block) ++st.next;
                 if (st.next < sections.size() || !nextPiece()) break;
             }
+            // The stream may have ended there: the table was read whole, or the file was done.
+            const bool streaming = m_stream != nullptr;
+            const Raw* r = streaming && st.current && st.next < st.current->sections.size() &&
+                                   st.current->sections[st.next].block == block
+                               ? &st.current->sections[st.next]
+                               : nullptr;
+            // A section further on could still name it, unless the sections ascend.
+            if (streaming && !r && !st.waitForWalk()) readWhole();
             if (m_stream) {
-                const bool none = !st.current || st.next >= st.current->sections.size() ||
-                                  st.current->sections[st.next].block != block;
-                // A section further on could still name it, unless the sections ascend.
-                if (none && !st.waitForWalk()) readWhole();
-            }
-            if (m_stream) {
-                if (!st.current) return nullptr;  // past the file's last section
-                const std::vector<Raw>& sections = st.current->sections;
-                if (st.next >= sections.size() || sections[st.next].block != block) return nullptr;
-                const Raw& r = sections[st.next];
-                // The texts of the sections a few messages on were parsed on another core:
+                if (!r) return nullptr;
+                // The sections a few messages on, and their texts, were parsed on another core:
                 // fetched now, they are here when their messages are.
+                const std::vector<Raw>& sections = st.current->sections;
                 if (st.next + kFetchAhead < sections.size()) {
                     const Raw& ahead = sections[st.next + kFetchAhead];
                     for (std::size_t f = 0; f < 3; ++f) {
@@ -978,17 +993,10 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
                 }
                 if (st.next + 2 * kFetchAhead < sections.size()) {
                     const char* ahead = reinterpret_cast<const char*>(&sections[st.next + 2 * kFetchAhead]);
-                    __builtin_prefetch(ahead);
+                    for (std::size_t at = 0; at < sizeof(Raw); at += 64) __builtin_prefetch(ahead + at);
                     __builtin_prefetch(ahead + sizeof(Raw) - 1);
                 }
-                m_found.offset = offset;
-                m_found.utf8Given = r.utf8 != 0;
-                m_found.utf8 = r.utf8 == 2;
-                m_found.answers = -1;
-                for (int f = 0; f < 3; ++f) m_found.field[f] = r.field[f];
-                m_found.blocks = r.blocks;
-                m_found.bodyUtf8 = r.bodyUtf8 != 0;
-                m_found.sameAsHeader = r.same;
+                give(m_found, *r, offset);
                 return &m_found;
             }
         }
@@ -1009,6 +1017,7 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
     m_found.blocks = 0;
     m_found.bodyUtf8 = false;
     m_found.sameAsHeader = 0;
+    m_found.probes = nullptr;
     for (int f = 0; f < 3; ++f) m_found.field[f] = texts(f).text(s.field[f]);
     return &m_found;
 }

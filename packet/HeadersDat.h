@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ class HeadersDat {
         int blocks = 0;
         bool bodyUtf8 = false;
         std::uint8_t sameAsHeader = 0;
+        // And the message list's line of it hashed (MessageLines::hash()), or nullptr.
+        const std::array<FieldTexts::Probe, 3>* probes = nullptr;
     };
     // A section's In-Reply-To and the section its Message-ID names, by their header offsets.
     struct Answer {
@@ -140,7 +143,11 @@ class HeadersDat {
         std::int32_t blocks = 0;
         std::uint8_t bodyUtf8 = 0;
         std::uint8_t same = 0;
+        bool hashed = false;
+        std::array<FieldTexts::Probe, 3> probes{};
     };
+    // The section a find() gives of one parsed.
+    static void give(Section& out, const Raw& r, std::int64_t offset);
     struct Part;
     // Each In-Reply-To to the section that gives its Message-ID first, into m_answers and told
     // to `answers(section, its block)`; `blockOf(section)` is the block of a section.

@@ -4,7 +4,21 @@
 
 namespace packet {
 
-void MessageLines::add(const Shown& shown) {
+namespace {
+
+// A short header field is read in place; any other text is copied to be hashed.
+void hashField(FieldTexts::Probe& probe, const MessageLines::Shown& shown, std::size_t f) {
+    FieldTexts::hash(probe, shown.text[f], shown.encoding[f],
+                     !shown.isLong[f] && shown.text[f].size() <= FieldTexts::kKey);
+}
+
+}  // namespace
+
+void MessageLines::hash(const Shown& shown, Probes& out) {
+    for (std::size_t f = 0; f < 3; ++f) hashField(out[f], shown, f);
+}
+
+void MessageLines::add(const Shown& shown, const Probes* hashed) {
     if (m_added - m_committed == kAhead) commit(m_waiting[m_committed++ % kAhead]);
     // A long text is compared whole with its twin: what the comparison reads is fetched over
     // the next two messages, where the twin's text starts first, then the text.
@@ -17,9 +31,13 @@ void MessageLines::add(const Shown& shown) {
     Waiting& next = m_waiting[m_added++ % kAhead];
     for (std::size_t f = 0; f < 3; ++f) {
         const std::string_view text = shown.text[f];
-        const bool inProbe = text.size() <= FieldTexts::kKey;
-        texts(f).prepare(next.probe[f], text, shown.encoding[f], !shown.isLong[f] && inProbe);
-        if (inProbe) {
+        if (hashed) {
+            next.probe[f] = (*hashed)[f];
+        } else {
+            hashField(next.probe[f], shown, f);
+        }
+        texts(f).expect(next.probe[f]);
+        if (text.size() <= FieldTexts::kKey) {
             next.longText[f].clear();
         } else {
             next.longText[f] = text;

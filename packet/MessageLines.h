@@ -33,10 +33,14 @@ class MessageLines final : public platform::ListSource {
     // file, nothing more is listed.
     static constexpr std::size_t kMostMessages = std::size_t{1} << 28;
 
-    // The next message listed. Its fields are looked up while the scan reads the next few
-    // messages, so that the lookups do not wait on memory: the list has it a few messages
-    // later, or once flush() has run.
-    void add(const Shown& shown);
+    using Probes = std::array<FieldTexts::Probe, 3>;
+    // A line's fields hashed as add() hashes them; another thread can do it.
+    static void hash(const Shown& shown, Probes& out);
+
+    // The next message listed, its fields `hashed` already (by hash()) where given. They are
+    // looked up while the scan reads the next few messages, so that the lookups do not wait on
+    // memory: the list has it a few messages later, or once flush() has run.
+    void add(const Shown& shown, const Probes* hashed = nullptr);
     void flush();
     // Room for this many messages in all; what is not used is never touched.
     void reserve(std::size_t messages) { m_messages.reserve(messages); }
@@ -65,7 +69,7 @@ class MessageLines final : public platform::ListSource {
     // A message whose fields are on their way: a short text is all in its probe, a longer one
     // is copied.
     struct Waiting {
-        std::array<FieldTexts::Probe, 3> probe;
+        Probes probe;
         std::array<std::string, 3> longText;
         Fields bits{};
     };

@@ -142,13 +142,34 @@ std::vector<std::string> visibleLines(std::vector<std::string> lines, platform::
     return out;
 }
 
+bool lookedAt(const HeadersDat::Section* section, std::string_view body) {
+    namespace h = packet::header;
+    // The same length: what the stream read is what the scan reads.
+    return section && section->blocks > 0 &&
+           body.size() + h::kSize == static_cast<std::size_t>(section->blocks) * h::kBlockSize;
+}
+
+MessageLines::Shown shownLine(const unsigned char* header, const MessageTexts& texts) {
+    namespace h = packet::header;
+    const bool utf8 = texts.encoding == platform::Encoding::Utf8;
+    MessageLines::Shown line;
+    static constexpr std::array<h::Field, 3> kFields{h::kTo, h::kFrom, h::kSubject};
+    for (std::size_t f = 0; f < 3; ++f) {
+        const std::string_view l = texts.text[f];
+        line.isLong[f] = !l.empty();
+        line.text[f] = l.empty() ? h::fieldView(header, kFields[f]) : l;
+        line.encoding[f] = utf8 || (!l.empty() && ((texts.utf8 >> f) & 1u) != 0) ? platform::Encoding::Utf8
+                                                                                 : platform::Encoding::Cp437;
+    }
+    line.line = utf8 || texts.utf8 != 0 ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+    return line;
+}
+
 MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8) {
     namespace h = packet::header;
     MessageTexts out;
-    // What the stream found in this very message, when it looked (the same length).
-    const bool looked = section && section->blocks > 0 &&
-                        body.size() + h::kSize == static_cast<std::size_t>(section->blocks) * h::kBlockSize;
+    const bool looked = lookedAt(section, body);
     // The board's word first; a body is looked at only where it says nothing.
     const bool utf8Body = section && section->utf8Given ? section->utf8
                           : looked                      ? detectUtf8 && section->bodyUtf8
@@ -156,7 +177,9 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
     if (utf8Body) out.encoding = platform::Encoding::Utf8;
     // Most messages have neither: the scan asks this of each one.
     if (!section && !startsQwkeLine(body)) return out;
-    const QwkeLines qwke = qwkeLinesOf(body, out.encoding);
+    // The QWKE lines are read only for a field the section does not give.
+    QwkeLines qwke;
+    bool qwkeRead = false;
     static constexpr std::array<h::Field, 3> kFields{h::kTo, h::kFrom, h::kSubject};
     for (std::size_t i = 0; i < 3; ++i) {
         std::string_view text;
@@ -169,6 +192,10 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                        : isHeaderField(text, h::fieldView(header, kFields[i])))
                 continue;
         } else {
+            if (!qwkeRead) {
+                qwke = qwkeLinesOf(body, out.encoding);
+                qwkeRead = true;
+            }
             text = qwke.text[i];
             utf8 = out.encoding == platform::Encoding::Utf8;
             if (text.empty() || isHeaderField(text, h::fieldView(header, kFields[i]))) continue;

@@ -9,6 +9,7 @@
 
 #include "packet/HeadersDat.h"
 #include "packet/MessageIndex.h"
+#include "packet/MessageLines.h"
 #include "platform/Encoding.h"
 
 namespace packet {
@@ -58,5 +59,12 @@ bool isHeaderField(std::string_view text, std::string_view field);
 // no long text. What a stream found of the message (Section::blocks) is taken as found.
 MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8);
+// Whether what a stream found of a message (Section::blocks) was found of this very body:
+// only then does it stand.
+bool lookedAt(const HeadersDat::Section* section, std::string_view body);
+
+// The message list's line of a message: each text the long one where there is one, else the
+// header's field.
+MessageLines::Shown shownLine(const unsigned char* header, const MessageTexts& texts);
 
 }  // namespace packet

@@ -86,18 +86,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
         const MessageTexts texts = messageTexts(rec, body, section, extras.detectUtf8 || section != nullptr);
         const bool utf8 = texts.encoding == platform::Encoding::Utf8;
-        // Each text as the line shows it: the long one where there is one, else the header's field.
-        MessageLines::Shown line;
-        const h::Field fields[] = {h::kTo, h::kFrom, h::kSubject};
-        for (std::size_t f = 0; f < 3; ++f) {
-            const std::string_view l = texts.text[f];
-            line.isLong[f] = !l.empty();
-            line.text[f] = l.empty() ? h::fieldView(rec, fields[f]) : std::string_view(l);
-            line.encoding[f] = utf8 || (!l.empty() && ((texts.utf8 >> f) & 1u) != 0)
-                                   ? platform::Encoding::Utf8
-                                   : platform::Encoding::Cp437;
-        }
-        line.line = utf8 || texts.utf8 != 0 ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+        const MessageLines::Shown line = shownLine(rec, texts);
         const std::string_view to = line.text[LongFields::kTo];
 
         const int conference = h::conference(rec);
@@ -119,7 +108,9 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                 if (numberIndex[c] >= 0) listed[c] = true;
             }
         }
-        m_lists.lines.add(line);
+        // The stream hashed the line's fields of what it looked at, on a thread of its own.
+        m_lists.lines.add(line,
+                          section && section->probes && lookedAt(section, body) ? section->probes : nullptr);
         MessageRecord record;
         record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
         record.blocks = static_cast<std::uint32_t>(m.blocks);

@@ -462,6 +462,11 @@ TEST(HeadersDat, AStreamGivenTheMessageFileFindsWhatTheScanWouldOfEachMessage) {
                 EXPECT_EQ(a.encoding, b.encoding) << "message " << n << ", pieces of " << piece;
                 EXPECT_EQ(a.text, b.text) << "message " << n << ", pieces of " << piece;
                 EXPECT_EQ(a.utf8, b.utf8) << "message " << n << ", pieces of " << piece;
+                // And the message list's line of it, hashed as the list would.
+                packet::MessageLines::Probes line;
+                packet::MessageLines::hash(packet::shownLine(rec, b), line);
+                ASSERT_NE(looked->probes, nullptr) << n;
+                EXPECT_TRUE(*looked->probes == line) << "message " << n << ", pieces of " << piece;
             }
             ++n;
         }
@@ -470,8 +475,10 @@ TEST(HeadersDat, AStreamGivenTheMessageFileFindsWhatTheScanWouldOfEachMessage) {
         const HeadersDat::Section* cut = streamed.find(last);
         ASSERT_NE(cut, nullptr);
         EXPECT_EQ(cut->blocks, 0) << "a message past the end is not looked at";
+        EXPECT_EQ(cut->probes, nullptr);
     }
     EXPECT_EQ(whole.find(offsets[1])->blocks, 0) << "a table read whole does not look";
+    EXPECT_EQ(whole.find(offsets[1])->probes, nullptr);
     // A message file that cannot be opened again leaves the looking to the scan.
     HeadersDat unopened;
     ASSERT_TRUE(unopened.stream(std::make_unique<platform::MemoryInFile>(text),
