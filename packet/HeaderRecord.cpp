@@ -16,31 +16,24 @@ std::string_view fieldView(const unsigned char* record, Field f) {
 }
 
 namespace {
-// A decimal number filling the whole text after leading blanks; -1 when it is not one.
-int wholeNumber(std::string_view t) {
+// The block-count rule in one pass: of its attempts, the longest that is a number is the run of
+// digits after the leading blanks, up to the first other character (a NUL ends a field too).
+int leadingDigits(const char* p, std::size_t n) {
     std::size_t i = 0;
-    while (i < t.size() && t[i] == ' ') ++i;
-    if (i == t.size()) return -1;
+    while (i < n && p[i] == ' ') ++i;
     int value = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return -1;
-        value = value * 10 + (t[i] - '0');
-    }
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) value = value * 10 + (p[i] - '0');
     return value;
 }
 }  // namespace
 
 int blockCount(std::string_view field) {
-    field = field.substr(0, std::min<std::size_t>(field.size(), 6));
-    for (std::size_t n = field.size(); n >= 1; --n) {
-        const int v = wholeNumber(field.substr(0, n));
-        if (v >= 0) return v;
-    }
-    return 0;
+    return leadingDigits(field.data(), std::min<std::size_t>(field.size(), 6));
 }
 
 int blockCount(const unsigned char* record) {
-    return blockCount(fieldView(record, kBlocks));
+    return leadingDigits(reinterpret_cast<const char*>(record + kBlocks.offset),
+                         static_cast<std::size_t>(kBlocks.width));
 }
 
 std::uint32_t number(const unsigned char* record, Field f) {

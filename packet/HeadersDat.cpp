@@ -527,9 +527,9 @@ struct HeadersDat::Stream {
         bool parsed = false;
     };
     static constexpr std::size_t kAhead = 2;  // pieces parsed ahead of the scan
-    // Half a megabyte: what the stream holds at once, a piece for each parser and those ahead,
-    // stays small beside the scan's lists.
-    static constexpr std::size_t kPiece = std::size_t{1} << 19;
+    // A quarter of a megabyte: what the stream holds at once, a piece for each parser and those
+    // ahead with the sections parsed of each, stays small beside the scan's lists.
+    static constexpr std::size_t kPiece = std::size_t{1} << 18;
 
     std::unique_ptr<platform::InFile> file;
     std::int64_t messagesSize = 0;

@@ -14,7 +14,8 @@ TEST(HeaderRecord, BlockCountRuleWithItsShorterRetries) {
     const Case cases[] = {
         {"3     ", 3},      {"12    ", 12}, {"  12  ", 12}, {"7x    ", 7},   {std::string("2\0    ", 6), 2},
         {"      ", 0},      {"abcdef", 0},  {"0     ", 0},  {"999   ", 999}, {"151   ", 151},
-        {"123456", 123456}, {"-3    ", 0},  {"", 0},
+        {"123456", 123456}, {"-3    ", 0},  {"", 0},        {" 1 2  ", 1},   {std::string("  \0 12", 6), 0},
+        {"12\t   ", 12},
     };
     for (const Case& c : cases) {
         h::Bytes rec{};
