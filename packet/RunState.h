@@ -288,6 +288,11 @@ struct QueryTexts {
     std::string from;
     std::string subject;
     std::string body;
+    // The character set of each header text: CP437 as typed, UTF-8 where it came from a UTF-8
+    // message or list entry. The body text is CP437.
+    platform::Encoding toEncoding = platform::Encoding::Cp437;
+    platform::Encoding fromEncoding = platform::Encoding::Cp437;
+    platform::Encoding subjectEncoding = platform::Encoding::Cp437;
     // Search ALL: every filled text takes part; otherwise those whose box is ticked.
     bool all = true;
     bool fromTicked = false;

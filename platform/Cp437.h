@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,8 @@ inline constexpr std::array<char16_t, 256> kUnicode{
 // The same characters in UTF-8: bytes below 128 stay as they are, the others become the
 // sequence of their character.
 std::string toUtf8(std::string_view bytes);
+// The other way: a well-formed UTF-8 text in CP437, each character as the byte that stands for
+// it (below 128 as it is); nullopt when a character has none, or the text is not well-formed.
+std::optional<std::string> fromUtf8(std::string_view text);
 
 }  // namespace platform::cp437

@@ -158,7 +158,11 @@ void Dialog::selected(int id, int index) {
     Control& c = control(id);
     if (ListModel* l = c.list()) {
         l->setSelection(index);
-        if (c.kind() == Control::Kind::Combo && l->selectedIndex() >= 0) c.setText(l->selectedText());
+        // A combo's edit takes the chosen entry in the entry's character set.
+        if (c.kind() == Control::Kind::Combo && l->selectedIndex() >= 0) {
+            c.setEncoding(l->encodingAt(l->selectedIndex()));
+            c.setText(l->selectedText());
+        }
     }
     if (auto it = m_selections.find(id); it != m_selections.end()) it->second();
 }

@@ -103,6 +103,10 @@ ListIndex ListModel::insert(ListIndex at, std::string_view t, Encoding encoding)
     return at;
 }
 
+void ListModel::appendAll(const ListModel& other) {
+    for (ListIndex i = 0; i < other.count(); ++i) insert(-1, other.textAt(i), other.encodingAt(i));
+}
+
 void ListModel::addMany(const std::vector<std::string>& texts, const std::vector<Encoding>& encodings) {
     requireOwnEntries();
     if (texts.empty()) return;

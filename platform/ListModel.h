@@ -75,6 +75,8 @@ class ListModel {
     ListIndex insert(ListIndex index, std::string_view text, Encoding encoding = Encoding::Cp437);
     // Same result as add() for each entry in turn, in one pass; `encodings` empty: all CP437.
     void addMany(const std::vector<std::string>& texts, const std::vector<Encoding>& encodings = {});
+    // Every entry of another list, in its order and character set, after the entries here.
+    void appendAll(const ListModel& other);
     bool remove(ListIndex index);
     void clear();
 

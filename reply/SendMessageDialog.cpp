@@ -42,11 +42,11 @@ void SendMessageDialog::setUp() {
     platform::Control& to = control(r::kMsgTo);
     to.setEncoding(cur.shownEncoding(packet::LongFields::kTo));
     to.setText(platform::text::trimTrailingBlanks(cur.shown(packet::LongFields::kTo)));
-    for (const std::string& name : m_run.lists.names.items()) to.list()->insert(-1, name);
+    to.list()->appendAll(m_run.lists.names);
     platform::Control& subject = control(r::kMsgSubject);
     subject.setEncoding(cur.shownEncoding(packet::LongFields::kSubject));
     subject.setText(platform::text::trimTrailingBlanks(cur.shown(packet::LongFields::kSubject)));
-    for (const std::string& s : m_run.lists.subjects.items()) subject.list()->insert(-1, s);
+    subject.list()->appendAll(m_run.lists.subjects);
     control(r::kMsgPublic).setChecked(m_privateByDefault ? 0 : 1);
     control(r::kMsgPrivate).setChecked(m_privateByDefault ? 1 : 0);
     showTagline();

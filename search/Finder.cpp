@@ -9,6 +9,7 @@
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageWalk.h"
+#include "platform/Cp437.h"
 
 namespace search {
 
@@ -19,18 +20,27 @@ Rows::Rows(const Query& q) : m_every(q.matchEvery) {
     const auto takes = [&q](const std::string& text, bool ticked) {
         return !text.empty() && (q.all || ticked);
     };
-    // The order of the Part's test: To, From, Subject.
-    if (takes(q.to, q.toTicked)) m_header.push_back(q.to);
-    if (takes(q.from, q.fromTicked)) m_header.push_back(q.from);
-    if (takes(q.subject, q.subjectTicked)) m_header.push_back(q.subject);
+    const auto take = [this, &takes](const std::string& text, Encoding encoding, bool ticked) {
+        if (!takes(text, ticked)) return;
+        if (encoding == Encoding::Utf8) {
+            m_header.push_back({platform::cp437::fromUtf8(text), text});
+        } else {
+            m_header.push_back({text, platform::cp437::toUtf8(text)});
+        }
+    };
+    // The order of the test: To, From, Subject.
+    take(q.to, q.toEncoding, q.toTicked);
+    take(q.from, q.fromEncoding, q.fromTicked);
+    take(q.subject, q.subjectEncoding, q.subjectTicked);
     m_body = takes(q.body, q.bodyTicked);
     m_count = static_cast<int>(m_header.size()) + (m_body ? 1 : 0);
 }
 
-int Rows::headerHits(std::string_view line) const {
+int Rows::headerHits(std::string_view line, Encoding encoding) const {
     int hits = 0;
-    for (const std::string& text : m_header) {
-        if (line.find(text) != std::string_view::npos) {
+    for (const Text& t : m_header) {
+        const std::string* text = encoding == Encoding::Utf8 ? &t.utf8 : t.cp437 ? &*t.cp437 : nullptr;
+        if (text && line.find(*text) != std::string_view::npos) {
             ++hits;
             if (!m_every) break;  // one is enough
         }
@@ -180,8 +190,8 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
     if (current) {
         headerHits.resize(static_cast<std::size_t>(listed));
         for (Index i = 0; i < listed; ++i)
-            headerHits[static_cast<std::size_t>(i)] =
-                static_cast<std::uint8_t>(m_rows.headerHits(current->lines.textAt(i)));
+            headerHits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+                m_rows.headerHits(current->lines.textAt(i), current->lines.encodingAt(i)));
     }
     for (std::thread& t : threads) t.join();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,20 @@ class Rows {
     bool body() const { return m_body; }
     bool matchEvery() const { return m_every; }
     // How many of the From, To and Subject texts that take part occur in the line (case
-    // counts, anywhere in the line), and how many take part.
-    int headerHits(std::string_view line) const;
+    // counts, anywhere in the line), each matched in the line's character set; and how many
+    // take part.
+    int headerHits(std::string_view line, platform::Encoding encoding = platform::Encoding::Cp437) const;
     int headerRows() const { return static_cast<int>(m_header.size()); }
     // The verdict for a message, given its header hits and whether its body matched.
     bool matches(int headerHits, bool bodyHit) const;
 
   private:
-    std::vector<std::string> m_header;
+    // A text in both character sets; one that has no CP437 form matches no CP437 line.
+    struct Text {
+        std::optional<std::string> cp437;
+        std::string utf8;
+    };
+    std::vector<Text> m_header;
     bool m_body = false;
     bool m_every = false;
     int m_count = 0;

@@ -92,21 +92,31 @@ void QueryDialog::setUp() {
     control(r::kSearchOr).setChecked(1);
     control(r::kSearchAll).setChecked(1);
     m_lists.fillNameLists();
-    for (int id : {r::kSearchFrom, r::kSearchTo}) {
-        for (const std::string& n : m_lists.names.items()) list(id).insert(-1, n);
+    for (int id : {r::kSearchFrom, r::kSearchTo}) list(id).appendAll(m_lists.names);
+    list(r::kSearchSubject).appendAll(m_lists.subjects);
+    // The shown message's texts as its header panel shows them.
+    const CurrentMessage& cur = m_state.current;
+    const std::pair<int, packet::LongFields::Field> rows[] = {
+        {r::kSearchFrom, packet::LongFields::kFrom},
+        {r::kSearchTo, packet::LongFields::kTo},
+        {r::kSearchSubject, packet::LongFields::kSubject}};
+    for (const auto& [id, field] : rows) {
+        control(id).setEncoding(cur.shownEncoding(field));
+        control(id).setText(platform::text::trimTrailingBlanks(cur.shown(field)));
     }
-    for (const std::string& s : m_lists.subjects.items()) list(r::kSearchSubject).insert(-1, s);
-    const auto& f = m_state.current.fields;
-    control(r::kSearchFrom).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kFrom]));
-    control(r::kSearchTo).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kTo]));
-    control(r::kSearchSubject).setText(platform::text::trimTrailingBlanks(f[CurrentMessage::kSubject]));
     control(r::kSearchBody).setLimit(static_cast<int>(Query::kBodyMax));
 }
 
 bool QueryDialog::canClose() {
-    m_query.to = control(r::kSearchTo).text().substr(0, Query::kMax);
-    m_query.from = control(r::kSearchFrom).text().substr(0, Query::kMax);
-    m_query.subject = control(r::kSearchSubject).text().substr(0, Query::kMax);
+    // At most kMax bytes of each, never a character cut in two.
+    const auto text = [this](int id, platform::Encoding& encoding) {
+        const platform::Control& c = control(id);
+        encoding = c.encoding();
+        return std::string(platform::fitBytes(c.text(), encoding, Query::kMax));
+    };
+    m_query.to = text(r::kSearchTo, m_query.toEncoding);
+    m_query.from = text(r::kSearchFrom, m_query.fromEncoding);
+    m_query.subject = text(r::kSearchSubject, m_query.subjectEncoding);
     m_query.body = control(r::kSearchBody).text().substr(0, Query::kBodyMax);
     m_query.all = control(r::kSearchAll).checked() != 0;
     m_query.fromTicked = control(r::kSearchFromOn).checked() != 0;

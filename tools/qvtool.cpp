@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "packet/ControlFile.h"
@@ -15,7 +16,9 @@
 #include "packet/MessageBody.h"
 #include "packet/MessageText.h"
 #include "packet/Scanner.h"
+#include "platform/Cp437.h"
 #include "platform/DiskFiles.h"
+#include "platform/Encoding.h"
 #include "platform/Text.h"
 #include "search/Finder.h"
 
@@ -153,6 +156,19 @@ int show(const std::string& path, const std::string& offsetText) {
 
 // The query of the arguments after FILE, as the query dialog would leave it with Search ALL
 // on; false when they are not such arguments.
+// A terminal's texts are UTF-8: a header text is matched so, and the body text (matched as CP437)
+// is taken in CP437 where each of its characters has a byte there.
+void headerText(const std::string& text, std::string& out, platform::Encoding& encoding) {
+    encoding = platform::utf8::isValidMultiByte(text) ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+    out = std::string(platform::fitBytes(text, encoding, search::Query::kMax));
+}
+
+std::string bodyText(const std::string& text) {
+    const std::optional<std::string> cp437 =
+        platform::utf8::isValidMultiByte(text) ? platform::cp437::fromUtf8(text) : std::nullopt;
+    return (cp437 ? *cp437 : text).substr(0, search::Query::kBodyMax);
+}
+
 bool parseQuery(int argc, char** argv, search::Query& q) {
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
@@ -163,13 +179,13 @@ bool parseQuery(int argc, char** argv, search::Query& q) {
         if (i + 1 >= argc) return false;
         const std::string text = argv[++i];
         if (option == "--from") {
-            q.from = text.substr(0, search::Query::kMax);
+            headerText(text, q.from, q.fromEncoding);
         } else if (option == "--to") {
-            q.to = text.substr(0, search::Query::kMax);
+            headerText(text, q.to, q.toEncoding);
         } else if (option == "--subject") {
-            q.subject = text.substr(0, search::Query::kMax);
+            headerText(text, q.subject, q.subjectEncoding);
         } else if (option == "--body") {
-            q.body = text.substr(0, search::Query::kBodyMax);
+            q.body = bodyText(text);
         } else {
             return false;
         }

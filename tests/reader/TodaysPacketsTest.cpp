@@ -258,6 +258,12 @@ TEST_F(TodaysPackets, AReplyToAUtf8MessageIsUtf8AndCarriesTheLongTextsToTheBoard
     h.ui.onDialog("MESSAGE", [&](Dialog& d) {
         EXPECT_EQ(d.control(r::kMsgTo).text(), kJurgen);
         EXPECT_EQ(d.control(r::kMsgTo).encoding(), Encoding::Utf8);
+        // The lists show each entry in its own character set.
+        const platform::ListModel& names = d.list(r::kMsgTo);
+        EXPECT_EQ(names.encodingAt(names.indexOfExact(kJurgen)), Encoding::Utf8);
+        const platform::ListModel& subjects = d.list(r::kMsgSubject);
+        ASSERT_EQ(subjects.count(), 1);
+        EXPECT_EQ(subjects.encodingAt(0), Encoding::Utf8);
         d.edited(r::kMsgTo, longTo + " and some more words past sixty characters");
         d.clicked(1);
     });

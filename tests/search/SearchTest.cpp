@@ -375,3 +375,94 @@ TEST_F(Search, AHitOpensInItsOwnFolderWhenTwoFoldersShareATitle) {
     });
     EXPECT_EQ(subjectShown(), "the first Old");
 }
+
+// Lines in two character sets: a UTF-8 message (its HEADERS.DAT section says so) and CP437 ones.
+TEST_F(Search, TextsAreMatchedInEachLinesCharacterSetAndTheListsShowTheirOwn) {
+    const std::string juergenUtf8 = "J\xC3\xBCrgen M\xC3\xBCller";
+    const std::string eleniUtf8 = "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7";
+    const std::vector<Msg> msgs = {msg("BOB", "ALL", "First"),
+                                   msg(juergenUtf8, "ALL",
+                                       "Gr\xC3\xBC\xC3\x9F"
+                                       "e"),
+                                   msg("J\x81rgen Schmidt", "ALL", "Hallo"),
+                                   msg(eleniUtf8, "ALL", "Kalimera")};
+    std::string headers;
+    std::size_t offset = 128;
+    for (std::size_t i = 0; i < msgs.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "[%zx]\r\n", offset);
+        headers += name + std::string(i == 1 || i == 3 ? "Utf8: true\r\n" : "") + "\r\n";
+        offset += encode(msgs[i]).size();
+    }
+    h.home.write("WORK/HEADERS.DAT", headers);
+    open(msgs);
+    const auto fromOf = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> from;
+        for (const std::string& l : lines) from.push_back(l.substr(0, l.find(" > ")));
+        return from;
+    };
+
+    // Typed in CP437 where a CP437 message is shown: found in both character sets.
+    query(
+        [](Dialog& d) {
+            EXPECT_EQ(d.control(r::kSearchFrom).encoding(), platform::Encoding::Cp437);
+            d.edited(r::kSearchTo, "");
+            d.edited(r::kSearchSubject, "");
+            d.edited(r::kSearchFrom, "J\x81rgen");
+        },
+        [&](Dialog& d) {
+            EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{juergenUtf8, "J\x81rgen Schmidt"}));
+            d.clicked(2);
+        });
+
+    // The names as the list holds them, each in its own character set; one chosen is the text.
+    query(
+        [&](Dialog& d) {
+            platform::ListModel& names = d.list(r::kSearchFrom);
+            const platform::ListIndex j = names.indexOfExact(juergenUtf8);
+            ASSERT_GE(j, 0);
+            EXPECT_EQ(names.encodingAt(j), platform::Encoding::Utf8);
+            EXPECT_EQ(names.encodingAt(names.indexOfExact("J\x81rgen Schmidt")), platform::Encoding::Cp437);
+            d.edited(r::kSearchTo, "");
+            d.edited(r::kSearchSubject, "");
+            d.selected(r::kSearchFrom, j);
+            EXPECT_EQ(d.control(r::kSearchFrom).text(), juergenUtf8);
+            EXPECT_EQ(d.control(r::kSearchFrom).encoding(), platform::Encoding::Utf8);
+        },
+        [&](Dialog& d) {
+            EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{juergenUtf8}));
+            d.clicked(2);
+        });
+    EXPECT_EQ(h.window().run().query.fromEncoding, platform::Encoding::Utf8);
+
+    // Shown a UTF-8 message, the query starts from its texts in UTF-8.
+    h.host->choose(r::ctl::kMessageList, 1);
+    query(
+        [&](Dialog& d) {
+            EXPECT_EQ(d.control(r::kSearchFrom).text(), juergenUtf8);
+            EXPECT_EQ(d.control(r::kSearchFrom).encoding(), platform::Encoding::Utf8);
+            EXPECT_EQ(d.control(r::kSearchSubject).encoding(), platform::Encoding::Utf8);
+            d.edited(r::kSearchTo, "");
+            d.edited(r::kSearchSubject, "");
+        },
+        [&](Dialog& d) {
+            EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{juergenUtf8}));
+            d.clicked(2);
+        });
+    // Typed there in UTF-8: found in CP437 too; a text the PC's set cannot hold only in UTF-8.
+    const auto fromAlone = [](const std::string& text) {
+        return [text](Dialog& d) {
+            d.edited(r::kSearchTo, "");
+            d.edited(r::kSearchSubject, "");
+            d.edited(r::kSearchFrom, text);
+        };
+    };
+    query(fromAlone("J\xC3\xBCrgen"), [&](Dialog& d) {
+        EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{juergenUtf8, "J\x81rgen Schmidt"}));
+        d.clicked(2);
+    });
+    query(fromAlone(eleniUtf8), [&](Dialog& d) {
+        EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{eleniUtf8 + " "}));
+        d.clicked(2);
+    });
+}

@@ -1,0 +1,34 @@
+#include "platform/Cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace cp437 = platform::cp437;
+
+TEST(Cp437, EveryByteComesBackFromItsUtf8) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(byte)), std::optional<std::string>(byte)) << "byte " << b;
+    }
+}
+
+TEST(Cp437, Utf8TextTakesTheByteOfEachCharacterOrNone) {
+    struct Case {
+        std::string utf8;
+        std::optional<std::string> cp437;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "plain ASCII"},
+        {"J\xC3\xBCrgen M\xC3\xBCller", "J\x81rgen M\x81ller"},
+        {"\xC2\xBD \xE2\x96\x91 \xCE\xA3", "\xAB \xB0 \xE4"},        // a half, a shade, capital sigma
+        {"\xE2\x98\xBA", "\x01"},                                    // the PC's glyph of a control byte
+        {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", std::nullopt},  // Greek beyond the PC's few letters
+        {"\xF0\x9F\x98\x80", std::nullopt},                          // an emoji
+        {"cut \xC3", std::nullopt},
+        {"overlong \xC0\xAF", std::nullopt},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cp437::fromUtf8(c.utf8), c.cp437) << c.utf8;
+}
