@@ -212,6 +212,8 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
             Hit hit;
             hit.offset = (*index)[i].offset();
             hit.line = current->lines.textAt(i);
+            hit.lineEncoding = current->lines.encodingAt(i);
+            hit.bodyEncoding = (*index)[i].has(packet::flag::kUtf8) ? Encoding::Utf8 : Encoding::Cp437;
             if (bodyHit) {
                 hit.bodyHit = true;
                 hit.bodyLine = std::move(bodyHits[b]->second);

@@ -37,6 +37,9 @@ struct Hit {
     std::string line;         // its message-list line
     bool bodyHit = false;
     std::string bodyLine;  // where the body text was found (lineAround)
+    // The character sets of the two lines: the list line's, and the body's.
+    platform::Encoding lineEncoding = platform::Encoding::Cp437;
+    platform::Encoding bodyEncoding = platform::Encoding::Cp437;
 };
 
 struct Found {

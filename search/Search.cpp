@@ -2,6 +2,7 @@
 
 #include "folders/FolderFiles.h"
 #include "packet/Scanner.h"
+#include "platform/Cp437.h"
 #include "platform/Text.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
@@ -148,10 +149,18 @@ class ResultsDialog::Lines final : public platform::ListSource {
         if (e & 1) {
             out = "      " + hit.bodyLine;
         } else if (m_named) {
-            out = m_found.sources[static_cast<std::size_t>(hit.source)] + ": " + hit.line;
+            // The source's name (CP437) in the line's character set.
+            const std::string& name = m_found.sources[static_cast<std::size_t>(hit.source)];
+            out = (hit.lineEncoding == platform::Encoding::Utf8 ? platform::cp437::toUtf8(name) : name) +
+                  ": " + hit.line;
         } else {
             out = hit.line;
         }
+    }
+    platform::Encoding encoding(platform::ListIndex entry) const override {
+        const std::uint32_t e = m_entries[static_cast<std::size_t>(entry)];
+        const Hit& hit = m_found.hits[e >> 1];
+        return e & 1 ? hit.bodyEncoding : hit.lineEncoding;
     }
     std::uint64_t revision() const override { return 0; }
     int hitAt(platform::ListIndex entry) const {

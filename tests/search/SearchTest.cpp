@@ -412,6 +412,8 @@ TEST_F(Search, TextsAreMatchedInEachLinesCharacterSetAndTheListsShowTheirOwn) {
         },
         [&](Dialog& d) {
             EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{juergenUtf8, "J\x81rgen Schmidt"}));
+            EXPECT_EQ(d.list(r::kResultsList).encodingAt(0), platform::Encoding::Utf8) << "shown as it is";
+            EXPECT_EQ(d.list(r::kResultsList).encodingAt(1), platform::Encoding::Cp437);
             d.clicked(2);
         });
 
