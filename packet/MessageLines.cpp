@@ -1,6 +1,9 @@
 #include "packet/MessageLines.h"
 
+#include <algorithm>
+
 #include "packet/MessageLine.h"
+#include "platform/Cp437.h"
 
 namespace packet {
 
@@ -75,8 +78,20 @@ void MessageLines::text(platform::ListIndex entry, std::string& out) const {
     out.clear();
     if (entry < 0 || entry >= count()) return;
     const Fields& m = m_messages[static_cast<std::size_t>(entry)];
-    appendMessageLine(out, m_names.text(m[LongFields::kFrom] & kId), m_names.text(m[LongFields::kTo] & kId),
-                      m_subjects.text(m[LongFields::kSubject] & kId));
+    const bool utf8Line = (m[LongFields::kSubject] & kUtf8Line) != 0;
+    std::array<std::string, 3> converted;
+    const auto shown = [&](std::size_t f) -> std::string_view {
+        const FieldTexts::Id id = m[f] & kId;
+        const std::string_view t = texts(f).text(id);
+        // A UTF-8 line holds each of its texts in UTF-8: a CP437 header field of a message whose
+        // long text is UTF-8 is converted, never left as bytes of the other set.
+        if (!utf8Line || texts(f).encoding(id) == platform::Encoding::Utf8 ||
+            std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return t;
+        converted[f] = platform::cp437::toUtf8(t);
+        return converted[f];
+    };
+    appendMessageLine(out, shown(LongFields::kFrom), shown(LongFields::kTo), shown(LongFields::kSubject));
 }
 
 platform::Encoding MessageLines::encoding(platform::ListIndex entry) const {

@@ -92,6 +92,24 @@ TEST_F(TodaysPackets, AUtf8MessageIsShownInUtf8EverywhereAndItsBytesKept) {
     EXPECT_EQ(run().lists.names.encodingAt(jurgen), Encoding::Utf8);
 }
 
+TEST_F(TodaysPackets, ALineOfAUtf8LongTextAndCp437FieldsIsUtf8Throughout) {
+    Msg m;
+    m.to = "ALL";
+    m.subject =
+        "Gr\x81\xE1"
+        "e";  // Grüße, in the header's CP437
+    open({withBody(m, "plain\n")}, "[80]\r\nUtf8: false\r\nFrom: " + kJurgen + "\r\n");
+    EXPECT_EQ(run().lists.messages.encodingAt(0), Encoding::Utf8);
+    EXPECT_EQ(platform::text::trimTrailingBlanks(run().lists.messages.textAt(0)),
+              kJurgen + " > ALL  : Gr\xC3\xBC\xC3\x9F" + "e");
+    run().lists.fillNameLists();
+    const int subject = run().lists.subjects.indexOfExact(
+        "Gr\x81\xE1"
+        "e");
+    ASSERT_GE(subject, 0) << "the lists keep each text as it is";
+    EXPECT_EQ(run().lists.subjects.encodingAt(subject), Encoding::Cp437);
+}
+
 TEST_F(TodaysPackets, AClassicPacketStaysCp437AndIsSplitAsBefore) {
     Msg m;
     m.lines = {"caf\x82 \xC9\xCD\xBB", "line two"};
