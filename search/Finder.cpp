@@ -7,6 +7,7 @@
 
 #include "packet/BlockStream.h"
 #include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageWalk.h"
 #include "platform/Cp437.h"
@@ -66,6 +67,7 @@ struct Task {
     // walked from its start.
     Index first = -1;
     Index end = -1;
+    bool detectUtf8 = false;  // a walked file's: as SourceFile's
 };
 
 struct TaskResult {
@@ -110,7 +112,7 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
         }
     }
     for (const SourceFile& other : others) {
-        tasks.push_back({static_cast<int>(found.sources.size()), other.path});
+        tasks.push_back({static_cast<int>(found.sources.size()), other.path, -1, -1, other.detectUtf8});
         found.sources.push_back(other.name);
     }
 
@@ -153,18 +155,22 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
             const std::string line =
                 packet::messageLine(h::fieldView(m.header, h::kFrom), h::fieldView(m.header, h::kTo),
                                     h::fieldView(m.header, h::kSubject));
-            const int headerHits = m_rows.headerHits(line);
-            std::size_t at = BodyPattern::kNone;
             const std::string_view body = bodyOf(bytes, m.blocks);
-            if (m_rows.body()) at = m_pattern.find(body, Encoding::Cp437);
+            // The message's character set as its scan judges it, for its header as for its body.
+            const Encoding enc =
+                task.detectUtf8 && packet::isUtf8Body(body) ? Encoding::Utf8 : Encoding::Cp437;
+            const int headerHits = m_rows.headerHits(line, enc);
+            std::size_t at = BodyPattern::kNone;
+            if (m_rows.body()) at = m_pattern.find(body, enc);
             if (!m_rows.matches(headerHits, at != BodyPattern::kNone)) continue;
             Hit hit;
             hit.source = task.source;
             hit.offset = m.offset;
             hit.line = line;
+            hit.lineEncoding = hit.bodyEncoding = enc;
             if (at != BodyPattern::kNone) {
                 hit.bodyHit = true;
-                hit.bodyLine = lineAround(body, at, Encoding::Cp437);
+                hit.bodyLine = lineAround(body, at, enc);
             }
             out.hits.push_back(std::move(hit));
         }

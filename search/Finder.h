@@ -28,6 +28,9 @@ struct ListedSource {
 struct SourceFile {
     std::string name;
     std::string path;
+    // Its messages are UTF-8 where their bodies read so, as its scan would judge them (the
+    // outbox, folders, an inbox with HEADERS.DAT); otherwise CP437.
+    bool detectUtf8 = false;
 };
 
 // A message the query found.

@@ -22,7 +22,8 @@ std::vector<int> match(const platform::ListModel& messages, const Query& q) {
     const Rows rows(header);
     std::vector<int> found;
     for (int i = 0; i < messages.count(); ++i) {
-        if (rows.matches(rows.headerHits(messages.textAt(i)), false)) found.push_back(i);
+        if (rows.matches(rows.headerHits(messages.textAt(i), messages.encodingAt(i)), false))
+            found.push_back(i);
     }
     return found;
 }
@@ -63,9 +64,12 @@ Results find(const packet::RunState& run, platform::Files& files, const Query& q
                               run.lists.index};
     std::vector<SourceFile> others;
     if (query.everySource) {
+        const bool inboxHeaders =
+            files.lookup(run.paths.text(packet::Paths::kWork), "HEADERS.DAT").has_value();
         for (const Source& s : everySource(run, files)) {
             if (s.kind == current.kind && platform::text::equalsIgnoringCase(s.file, current.file)) continue;
-            others.push_back({s.name, sourcePath(run, files, s)});
+            others.push_back(
+                {s.name, sourcePath(run, files, s), s.kind != SourceKind::Inbox || inboxHeaders});
             r.sources.push_back(s);
         }
     }

@@ -96,8 +96,10 @@ void ThreadDialog::setUp() {
     m_thread = m_links.thread(m_shown);
     platform::ListModel& l = list(r::kThreadList);
     for (const ThreadLinks::Entry& e : m_thread) {
-        l.insert(-1, std::string(static_cast<std::size_t>(2 * std::min(e.depth, kDeepest)), ' ') +
-                         std::string(m_lists.messages.textAt(e.ordinal)));
+        l.insert(-1,
+                 std::string(static_cast<std::size_t>(2 * std::min(e.depth, kDeepest)), ' ') +
+                     std::string(m_lists.messages.textAt(e.ordinal)),
+                 m_lists.messages.encodingAt(e.ordinal));
         if (e.ordinal == m_shown) l.setSelection(l.count() - 1);
     }
 }

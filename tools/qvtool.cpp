@@ -154,21 +154,27 @@ int show(const std::string& path, const std::string& offsetText) {
     return 0;
 }
 
-// The query of the arguments after FILE, as the query dialog would leave it with Search ALL
-// on; false when they are not such arguments.
 // A terminal's texts are UTF-8: a header text is matched so, and the body text (matched as CP437)
-// is taken in CP437 where each of its characters has a byte there.
+// is taken in CP437 where each of its characters has a printable byte there (the PC's glyphs of
+// control bytes would stand for line ends and tabs).
 void headerText(const std::string& text, std::string& out, platform::Encoding& encoding) {
     encoding = platform::utf8::isValidMultiByte(text) ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
     out = std::string(platform::fitBytes(text, encoding, search::Query::kMax));
 }
 
 std::string bodyText(const std::string& text) {
-    const std::optional<std::string> cp437 =
-        platform::utf8::isValidMultiByte(text) ? platform::cp437::fromUtf8(text) : std::nullopt;
-    return (cp437 ? *cp437 : text).substr(0, search::Query::kBodyMax);
+    if (!platform::utf8::isValidMultiByte(text)) return text.substr(0, search::Query::kBodyMax);
+    const std::optional<std::string> cp437 = platform::cp437::fromUtf8(text);
+    const bool printable =
+        cp437 && std::none_of(cp437->begin(), cp437->end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0xE3;
+        });
+    if (printable) return cp437->substr(0, search::Query::kBodyMax);
+    return std::string(platform::fitBytes(text, platform::Encoding::Utf8, search::Query::kBodyMax));
 }
 
+// The query of the arguments after FILE, as the query dialog would leave it with Search ALL
+// on; false when they are not such arguments.
 bool parseQuery(int argc, char** argv, search::Query& q) {
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];

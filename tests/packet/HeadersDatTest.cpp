@@ -11,6 +11,8 @@
 #include "packet/MessageText.h"
 #include "packet/MessageWalk.h"
 #include "packet/PersonalNdx.h"
+#include "packet/RunState.h"
+#include "packet/Scanner.h"
 #include "platform/MemoryFile.h"
 #include "tests/support/Packets.h"
 
@@ -486,6 +488,70 @@ TEST(HeadersDat, AStreamGivenTheMessageFileFindsWhatTheScanWouldOfEachMessage) {
                                 [] { return std::unique_ptr<platform::InFile>(); }));
     ASSERT_NE(unopened.find(offsets[0]), nullptr);
     EXPECT_EQ(unopened.find(offsets[1])->blocks, 0);
+}
+
+// The scan takes the list lines the stream hashed: it lists what it lists hashing them itself.
+TEST(HeadersDat, AScanGivenTheStreamsHashedLinesListsWhatItListsWithoutThem) {
+    using testing_support::Msg;
+    std::string file = packet::titleBlock("Produced by a test");
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        Msg m;
+        m.from = i % 3 ? "SYSOP" : "J\xC3\xBCrgen";
+        m.to = i % 5 ? "ALL" : "JOHN DOE";
+        m.subject = "Subject " + std::to_string(i % 7);
+        m.lines = {i % 4 ? "plain" : "caf\xC3\xA9", i % 6 ? "x" : std::string(120, 'y')};
+        if (i % 11 == 0)
+            m.lines.insert(m.lines.begin(), {"Subject: A subject longer than a header holds", ""});
+        const auto offset = static_cast<std::int64_t>(file.size());
+        if (i % 9 != 8) {
+            text += "[" + hex(offset) + "]\n";
+            if (i % 2) text += "Utf8: true\n";
+            if (i % 3 == 0) text += "From: J\xC3\xBCrgen M\xC3\xBCller, who writes long names\n";
+            if (i % 13 == 0) text += "Subject: Subject " + std::to_string(i % 7) + "\n";
+        }
+        file += testing_support::encode(m);
+    }
+    const auto size = static_cast<std::int64_t>(file.size());
+    const auto scanned = [&](bool look, packet::StandaloneLists& own) {
+        HeadersDat headers;
+        headers.setPieceSize(700);
+        ASSERT_TRUE(headers.stream(
+            std::make_unique<platform::MemoryInFile>(text), std::make_unique<platform::MemoryInFile>(text),
+            size,
+            look ? HeadersDat::Opener([&file] { return std::make_unique<platform::MemoryInFile>(file); })
+                 : HeadersDat::Opener()));
+        packet::ScanExtras extras;
+        extras.headers = &headers;
+        extras.detectUtf8 = true;
+        packet::ReaderState state;
+        packet::Scanner(own.lists, state)
+            .scan(std::make_shared<platform::MemoryInFile>(file), "JOHN DOE", {}, extras);
+    };
+    packet::StandaloneLists hashed, own;
+    scanned(true, hashed);
+    scanned(false, own);
+    const packet::MessageLines& a = hashed.lists.lines;
+    const packet::MessageLines& b = own.lists.lines;
+    ASSERT_EQ(a.count(), 300);
+    ASSERT_EQ(b.count(), 300);
+    std::string x, y;
+    for (int i = 0; i < 300; ++i) {
+        a.text(i, x);
+        b.text(i, y);
+        EXPECT_EQ(x, y) << i;
+        EXPECT_EQ(a.encoding(i), b.encoding(i)) << i;
+    }
+    // The same texts in the same character sets met in the same order: hashed elsewhere, none is
+    // kept twice or in the other set.
+    for (const auto& [x, y] : {std::pair{&a.names(), &b.names()}, std::pair{&a.subjects(), &b.subjects()}}) {
+        ASSERT_EQ(x->size(), y->size());
+        for (packet::FieldTexts::Id id = 0; id < x->size(); ++id) {
+            EXPECT_EQ(x->text(id), y->text(id)) << id;
+            EXPECT_EQ(x->encoding(id), y->encoding(id)) << id;
+        }
+    }
+    EXPECT_EQ(hashed.lists.index.personal().size(), own.lists.index.personal().size());
 }
 
 TEST(HeadersDat, WrittenForMovedMessagesEachSectionTakesItsMessagesNewOffset) {

@@ -22,8 +22,9 @@ TEST(Cp437, Utf8TextTakesTheByteOfEachCharacterOrNone) {
     const Case cases[] = {
         {"plain ASCII", "plain ASCII"},
         {"J\xC3\xBCrgen M\xC3\xBCller", "J\x81rgen M\x81ller"},
-        {"\xC2\xBD \xE2\x96\x91 \xCE\xA3", "\xAB \xB0 \xE4"},        // a half, a shade, capital sigma
-        {"\xE2\x98\xBA", "\x01"},                                    // the PC's glyph of a control byte
+        {"\xC2\xBD \xE2\x96\x91 \xCE\xA3", "\xAB \xB0 \xE4"},  // a half, a shade, capital sigma
+        {"\xE2\x98\xBA", "\x01"},                              // the PC's glyph of a control byte
+        {"\xE2\x90\x80 \xE2\x97\x99 \xE2\x8C\x82", std::string("\0 \x0A \x7F", 5)},  // and of NUL, LF, DEL
         {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", std::nullopt},  // Greek beyond the PC's few letters
         {"\xF0\x9F\x98\x80", std::nullopt},                          // an emoji
         {"cut \xC3", std::nullopt},

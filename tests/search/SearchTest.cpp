@@ -172,6 +172,12 @@ TEST(SearchMatch, FindsEachMatchingLineOnceInListOrder) {
     q.from = "USER99 ";
     q.subject = "Subject 500";
     EXPECT_EQ(search::match(lines, q), (std::vector<int>{99, 500}));
+    // Each line in its own character set.
+    lines.insert(-1, "J\xC3\xBCrgen > ALL  : UTF-8", platform::Encoding::Utf8);
+    lines.insert(-1, "J\x81rgen > ALL  : CP437");
+    q = {};
+    q.from = "J\x81rgen";
+    EXPECT_EQ(search::match(lines, q), (std::vector<int>{1000, 1001}));
 }
 
 namespace {
@@ -296,6 +302,21 @@ TEST_F(Search, EverySourceSearchesInboxOutboxAndFoldersAndOkOpensTheHitInItsSour
     });
     EXPECT_EQ(st.source, packet::SourceKind::Inbox);
     EXPECT_EQ(subjectShown(), "inbox one");
+    // A folder's UTF-8 copy is judged by its body, as its scan does, and shown so.
+    h.home.write("Utf8.db", messageFile({withBody("J\xC3\xBCrgen M\xC3\xBCller",
+                                                  "Gr\xC3\xBC\xC3\x9F"
+                                                  "e",
+                                                  {"Servus aus M\xC3\xBCnchen"})},
+                                        "Utf8"));
+    h.window().intake().buildSourceList();
+    query(Ask().from("J\x81rgen").body("M\x81nchen").matchEvery().everySource(), [](Dialog& d) {
+        ASSERT_EQ(found(d).size(), 2u) << "found by its From and its body, each in UTF-8";
+        EXPECT_EQ(platform::text::trimTrailingBlanks(found(d)[0]),
+                  "Utf8: J\xC3\xBCrgen M\xC3\xBCller > ALL  : Gr\xC3\xBC\xC3\x9F" + std::string("e"));
+        EXPECT_EQ(d.list(r::kResultsList).encodingAt(0), platform::Encoding::Utf8);
+        EXPECT_EQ(d.list(r::kResultsList).encodingAt(1), platform::Encoding::Utf8);
+        d.clicked(2);
+    });
     // Without Every source only the current source is searched, and no name stands in front.
     query(Ask().body("secret"), [](Dialog& d) {
         ASSERT_EQ(found(d).size(), 2u);
@@ -463,6 +484,10 @@ TEST_F(Search, TextsAreMatchedInEachLinesCharacterSetAndTheListsShowTheirOwn) {
         EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{juergenUtf8, "J\x81rgen Schmidt"}));
         d.clicked(2);
     });
+    // At most 24 bytes of a text, never a character cut in two.
+    query(fromAlone("J\xC3\xBCrgen M\xC3\xBCller und sei\xC3\xBC"), [&](Dialog& d) { d.clicked(2); });
+    EXPECT_EQ(h.window().run().query.from, "J\xC3\xBCrgen M\xC3\xBCller und sei")
+        << "bytes 24 and 25 are one letter";
     query(fromAlone(eleniUtf8), [&](Dialog& d) {
         EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{eleniUtf8 + " "}));
         d.clicked(2);
