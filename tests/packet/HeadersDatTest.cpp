@@ -544,11 +544,11 @@ TEST(HeadersDat, AScanGivenTheStreamsHashedLinesListsWhatItListsWithoutThem) {
     }
     // The same texts in the same character sets met in the same order: hashed elsewhere, none is
     // kept twice or in the other set.
-    for (const auto& [x, y] : {std::pair{&a.names(), &b.names()}, std::pair{&a.subjects(), &b.subjects()}}) {
-        ASSERT_EQ(x->size(), y->size());
-        for (packet::FieldTexts::Id id = 0; id < x->size(); ++id) {
-            EXPECT_EQ(x->text(id), y->text(id)) << id;
-            EXPECT_EQ(x->encoding(id), y->encoding(id)) << id;
+    for (const auto& [p, q] : {std::pair{&a.names(), &b.names()}, std::pair{&a.subjects(), &b.subjects()}}) {
+        ASSERT_EQ(p->size(), q->size());
+        for (packet::FieldTexts::Id id = 0; id < p->size(); ++id) {
+            EXPECT_EQ(p->text(id), q->text(id)) << id;
+            EXPECT_EQ(p->encoding(id), q->encoding(id)) << id;
         }
     }
     EXPECT_EQ(hashed.lists.index.personal().size(), own.lists.index.personal().size());
