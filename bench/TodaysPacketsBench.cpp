@@ -1,6 +1,6 @@
 // Packets of today's boards, each figure beside its peer measured in the same run (medians):
 //  - opening 100,000 messages with a HEADERS.DAT section for each (reading it included)
-//    beside the scan of the same messages without it; target at most 1.5 times;
+//    beside the scan of the same messages without it, in pairs; target at most 1.5 times;
 //  - laying out an ANSI message of 150 blocks for the colour view (lines, the terminal, the
 //    painting) on the recording canvas, target under 1 ms, and the same painted by Qt.
 #include <QApplication>
@@ -121,19 +121,21 @@ int main(int argc, char** argv) {
     const std::string withHeaders = packetDir(true);
     openPacket(plain, control);  // the files in the page cache for both
     openPacket(withHeaders, control);
-    // Taken in turns, so that what else the machine does weighs on both alike.
-    std::vector<double> withoutRuns, withRuns;
-    for (int i = 0; i < 11; ++i) {
+    // Taken in turns, each pair measured together, so that what else a shared machine does
+    // weighs on both alike: the ratio is the median of the pairs'.
+    std::vector<double> withoutRuns, withRuns, ratios;
+    for (int i = 0; i < 21; ++i) {
         withoutRuns.push_back(secondsOf([&] { openPacket(plain, control); }));
         withRuns.push_back(secondsOf([&] { openPacket(withHeaders, control); }));
+        ratios.push_back(withRuns.back() / withoutRuns.back());
     }
     const double without = median(withoutRuns);
     const double with = median(withRuns);
-    const double ratio = with / without;
+    const double ratio = median(ratios);
     std::printf("open %lld messages with HEADERS.DAT  %8.1f ms\n", static_cast<long long>(kMessages),
                 with * 1e3);
     std::printf("scan of the same without it         %8.1f ms\n", without * 1e3);
-    std::printf("ratio                               %8.2f   (target <= 1.50)  %s\n", ratio,
+    std::printf("ratio (median of the pairs)         %8.2f   (target <= 1.50)  %s\n", ratio,
                 ratio <= 1.5 ? "PASS" : "FAIL");
 
     const std::string body = ansiBody();
