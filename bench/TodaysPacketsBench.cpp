@@ -122,11 +122,21 @@ int main(int argc, char** argv) {
     openPacket(plain, control);  // the files in the page cache for both
     openPacket(withHeaders, control);
     // Taken in turns, each pair measured together, so that what else a shared machine does
-    // weighs on both alike: the ratio is the median of the pairs'.
+    // weighs on both alike: the ratio is the median of the pairs'. Which one comes first
+    // alternates, so that neither always finds the caches as the other left them.
     std::vector<double> withoutRuns, withRuns, ratios;
-    for (int i = 0; i < 21; ++i) {
-        withoutRuns.push_back(secondsOf([&] { openPacket(plain, control); }));
-        withRuns.push_back(secondsOf([&] { openPacket(withHeaders, control); }));
+    for (int i = 0; i < 22; ++i) {
+        const auto plainOpen = [&] { withoutRuns.push_back(secondsOf([&] { openPacket(plain, control); })); };
+        const auto headersOpen = [&] {
+            withRuns.push_back(secondsOf([&] { openPacket(withHeaders, control); }));
+        };
+        if (i % 2 == 0) {
+            plainOpen();
+            headersOpen();
+        } else {
+            headersOpen();
+            plainOpen();
+        }
         ratios.push_back(withRuns.back() / withoutRuns.back());
     }
     const double without = median(withoutRuns);
