@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchData.h"
+#include "bench/Timing.h"
 #include "packet/AnsiScreen.h"
 #include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
@@ -39,15 +40,8 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
 double medianOf(int runs, const std::function<void()>& work) {
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i) seconds.push_back(secondsOf(work));
-    return median(std::move(seconds));
+    return bench::medianOf(runs, [&work] { return secondsOf(work); });
 }
 
 // A directory holding the message file as MESSAGES.DAT, with or without a HEADERS.DAT that has
@@ -139,9 +133,9 @@ int main(int argc, char** argv) {
         }
         ratios.push_back(withRuns.back() / withoutRuns.back());
     }
-    const double without = median(withoutRuns);
-    const double with = median(withRuns);
-    const double ratio = median(ratios);
+    const double without = bench::median(withoutRuns);
+    const double with = bench::median(withRuns);
+    const double ratio = bench::median(ratios);
     std::printf("open %lld messages with HEADERS.DAT  %8.1f ms\n", static_cast<long long>(kMessages),
                 with * 1e3);
     std::printf("scan of the same without it         %8.1f ms\n", without * 1e3);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Encoding.h"
 #include "platform/ListModel.h"
 
 namespace packet {
@@ -48,6 +49,9 @@ struct MessageRecord {
 
     std::int64_t offset() const { return std::int64_t{block} * 128; }
     bool has(std::uint8_t f) const { return (flags & f) != 0; }
+    platform::Encoding encoding() const {
+        return has(flag::kUtf8) ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+    }
 };
 
 // The typed index of the current message file: one record per message the scan listed, in

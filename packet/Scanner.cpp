@@ -156,8 +156,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             cur.conference = h::conference(rec);
             ++cur.serial;
             const MessageIndex::Index last = index.size() - 1;
-            cur.encoding =
-                index[last].has(flag::kUtf8) ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+            cur.encoding = index[last].encoding();
             cur.setLongFields(m_lists.lines.longFields(last));
             const std::int64_t bodyLength = std::int64_t{std::max(cur.blockCount - 1, 0)} * h::kBlockSize;
             const unsigned char* body = in.at(lastHeader + h::kSize, bodyLength);

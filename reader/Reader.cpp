@@ -85,8 +85,7 @@ void Reader::loadCurrentMessage() {
     file.reset();
     noteRead(ordinal);
     // What the scan found of it: its character set and its long texts.
-    st.current.encoding = m_run.lists.index[ordinal].has(packet::flag::kUtf8) ? platform::Encoding::Utf8
-                                                                              : platform::Encoding::Cp437;
+    st.current.encoding = m_run.lists.index[ordinal].encoding();
     st.current.setLongFields(m_run.lists.lines.longFields(ordinal));
     setConferenceDescription();
     st.colourTop = 0;

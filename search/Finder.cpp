@@ -144,8 +144,7 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
                 if (ordinal >= task.end || (*index)[ordinal].offset() != m.offset)
                     ordinal = index->find(m.offset);
                 if (ordinal < 0) continue;
-                const Encoding enc =
-                    (*index)[ordinal].has(packet::flag::kUtf8) ? Encoding::Utf8 : Encoding::Cp437;
+                const Encoding enc = (*index)[ordinal].encoding();
                 const std::string_view body = bodyOf(bytes, m.blocks);
                 const std::size_t at = m_pattern.find(body, enc);
                 if (at != BodyPattern::kNone) out.bodyHits.emplace_back(ordinal, lineAround(body, at, enc));
@@ -219,7 +218,7 @@ Found Finder::run(const ListedSource* current, const std::vector<SourceFile>& ot
             hit.offset = (*index)[i].offset();
             hit.line = current->lines.textAt(i);
             hit.lineEncoding = current->lines.encodingAt(i);
-            hit.bodyEncoding = (*index)[i].has(packet::flag::kUtf8) ? Encoding::Utf8 : Encoding::Cp437;
+            hit.bodyEncoding = (*index)[i].encoding();
             if (bodyHit) {
                 hit.bodyHit = true;
                 hit.bodyLine = std::move(bodyHits[b]->second);

@@ -165,10 +165,9 @@ void headerText(const std::string& text, std::string& out, platform::Encoding& e
 std::string bodyText(const std::string& text) {
     if (!platform::utf8::isValidMultiByte(text)) return text.substr(0, search::Query::kBodyMax);
     const std::optional<std::string> cp437 = platform::cp437::fromUtf8(text);
-    const bool printable =
-        cp437 && std::none_of(cp437->begin(), cp437->end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0xE3;
-        });
+    const bool printable = cp437 && std::none_of(cp437->begin(), cp437->end(), [](char c) {
+                               return static_cast<unsigned char>(c) < 0x20 || c == packet::kLineSeparator;
+                           });
     if (printable) return cp437->substr(0, search::Query::kBodyMax);
     return std::string(platform::fitBytes(text, platform::Encoding::Utf8, search::Query::kBodyMax));
 }
