@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: reads the command line, then wires the Qt backend into the main window.
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkunzip against its targets and beside unzip in the same run: a packet of 20,000 small
 // entries (under a second), and one of a million messages.
 #include <fcntl.h>

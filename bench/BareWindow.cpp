@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of start-up: a bare Qt window of the main window's size, from process start to its
 // first paint shown. Prints the probe line that StartBench reads.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message list's drop-down opened on a million entries, offscreen.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and showing one message of 151 blocks from a file of 100,000, and painting the
 // colour view: at message 1 and at message 99,999, in the all and the personal view.
 #include <benchmark/benchmark.h>

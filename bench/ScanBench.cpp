@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan of a message file into the header lists, against a walk over the headers alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

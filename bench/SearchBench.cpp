@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search: a body search over a packet of 1,000,000 messages beside a plain memory scan of
 // the same bytes on as many threads; every source (the packet and ten folders of 10,000)
 // beside the packet alone; the header rows over the message list; and the results dialog

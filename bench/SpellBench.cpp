@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list read at start-up, and the word walk over a long message with the system's
 // dictionary loaded; each beside its floor measured in the same run.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start to the first message shown: quorvale itself under the offscreen platform, from a packet
 // in its packet directory (the start-up question and the loader's OK answered by its test hook),
 // beside the unpack alone, the scan alone and a bare Qt window's first paint; its peak memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tagline manager opened on a file of 100,000 lines in the Qt backend, offscreen, and
 // Guess Best Match on the same file; each beside the bare reading of the file.
 #include <QApplication>

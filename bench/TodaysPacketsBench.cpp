@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packets of today's boards, each figure beside its peer measured in the same run (medians):
 //  - opening 100,000 messages with a HEADERS.DAT section for each (reading it included)
 //    beside the scan of the same messages without it, in pairs; target at most 1.5 times;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the lines of a message of colour and ANSI art, in both character sets: the
 // terminal stays within its rows and columns, its grid is whole, and the edit box's text of a
 // line holds no escape and never more than the line; the cells of a word of a line lie on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as CONTROL.DAT: parsed, and applied to the lists, without a crash or a hang.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a folder file: Trash of each listed message on a copy of it, a rename's copy
 // under a new title, and Mess+ of a listed message into another folder. Each result must scan
 // to what it should hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as HEADERS.DAT, for a message file of a size the first byte chooses: read in
 // pieces of a size the second byte chooses and parsed whole, the two must agree; every section
 // kept names a header block of the message file, once, with texts of at most 255 bytes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mkfuzzseeds DIR: writes seeds that random changes reach only slowly: message files of many
 // messages (the scan's lists grow past what a small file needs), bodies with long lines,
 // colour codes and UTF-8, and a tagline file with long, empty and odd lines.

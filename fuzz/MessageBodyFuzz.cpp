@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a message file: every message the scan lists is read as the reader reads it and
 // its body shown as the message area shows it, in both encodings.
 #include <cstddef>

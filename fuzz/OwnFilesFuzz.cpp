@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as one of Quorvale's own small files (qv.sys, qv.twt, a group file) and as a Range
 // text: read without a crash, and what is read writes back as a file that reads the same.
 #include <cstddef>

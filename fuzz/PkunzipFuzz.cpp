@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a packet, extracted into a scratch directory that is emptied after each run.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as an old reply packet: pkzip must always leave a reply packet that holds the
 // outbox, whatever the old one was.
 #include <cstddef>

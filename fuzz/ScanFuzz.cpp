@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a message file: scanned twice, with personal mail counted.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as qv.tag: read as the tagline manager reads it, and every kind of pick made from
 // it. A pick is a line of the file, or the fallback.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a wave file: parsed without a crash, and what is taken lies inside them.
 #include <cstddef>
 #include <cstdint>

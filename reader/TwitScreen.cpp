@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reader/TwitScreen.h"
 
 #include "packet/BlockStream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mksounds DIR: writes Quorvale's own cue sounds into DIR, one wave file for each name of
 // the cue table (16-bit PCM, 22,050 Hz, mono). Every sample is computed here.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mktutorial SOURCE_DIR OUT.QWK: builds the tutorial packet from its text sources.
 //
 // control.txt is CONTROL.DAT with plain line ends. messages.txt holds the messages, each

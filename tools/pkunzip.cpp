@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkunzip PACKET DIR: extracts every entry of a packet into DIR.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkzip ARCHIVE FILE...: makes ARCHIVE hold each FILE under its own name, keeping its other entries.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qvtool: looks into message files and packets with the same code the reader uses.
 //   qvtool list FILE          the message list of a message file, one line per message
 //   qvtool info DIR           the packet information and conference lists of a work directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: the home directory it names, and what the program says when it cannot
 // use it. The last tests run the real program, which answers these before any window.
 #include "app/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user writes in the message area is never replaced or dropped without a word:
 // every command that would do it asks "Discard the message you are writing?" first.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A packet named on the command line (as the file manager starts Quorvale) or handed over by a
 // second copy: copied into the packet directory, unpacked and opened, at start-up or while the
 // program runs; while a command or a question is open it waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file as shipped: well formed enough for the help window, a topic for every command,
 // button and dialog of the program, and an index that reaches every topic.
 #include <gtest/gtest.h>

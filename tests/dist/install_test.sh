@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install_test.sh BUILD_DIR VERSION: installs the built tree into a scratch prefix, checks
 # what lies there and validates it as the desktop tools do, then starts the installed
 # program from another directory and sees its window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package_test.sh BUILD_DIR: makes the Debian package of the built tree, checks its name,
 # its dependencies and its files (unpacked into a scratch root), and that apt would take it.
 set -euo pipefail

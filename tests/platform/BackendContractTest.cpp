@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contracts that the scripted and the Qt backends both keep: clipboard, launcher, canvas.
 #include <gtest/gtest.h>
 

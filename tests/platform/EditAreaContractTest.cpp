@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One contract for the message area, run against the text buffer and the Qt editor.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The socket a second copy hands its packet over by: what it takes, what it refuses, and where
 // it lies.
 #include "platform/OpenRequests.h"

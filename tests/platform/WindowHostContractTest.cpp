@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's host, scripted and real, keeps the same contract.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a dense screen (here 2.25 screen pixels to each of ours) the window is drawn at a whole
 // factor, its painting at the screen's own pixels, every pixel a block of them: crisp.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a bare X server (a private Xvfb with no window manager) nobody hands the keyboard back
 // when a box closes: the program does it, or the menu keys reach nothing.
 #include <gtest/gtest.h>

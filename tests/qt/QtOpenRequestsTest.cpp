@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy hands its packet over while the first one asks a start-up question on the real
 // desktop: the request is taken by the socket in the box's own event loop, waits, and the packet
 // is opened once the start-up is done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window as a user meets it: the keyboard, the mouse buttons, the message area's
 // limit, undo, wrap and focus, the texts of dialogs and the keys of the button bar.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real sound component against a real sound server: a user-mode PulseAudio with a
 // null sink, started and stopped by this test program. What reaches the sink is recorded
 // from its monitor, in the format of our own sounds, so that a sound that reached the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // With no sound server at all, cues change nothing: nothing hangs and nothing is shown.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through lp into a real print server: a cupsd of the test's own, on a private socket and
 // configuration, whose one queue writes each job to a file.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Under a window manager (a private Xvfb with openbox, started and stopped here) the main
 // window has the 640 x 480 of its frame from the start, and keeps it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read marks: a message of the inbox is read once it has been shown, and a packet seen again,
 // in this run or a later one, shows what was read of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files, the clipboard, printing and the packet's own texts, through the scripted backend.
 #include "reader/TextFiles.h"
 

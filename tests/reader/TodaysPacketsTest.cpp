@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packets of today's boards through the whole program on the scripted backend: LF line ends,
 // UTF-8 bodies and headers from HEADERS.DAT, QWKE's long headers, kludge lines, other names
 // and PERSONAL.NDX, and replies that carry all of it back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Next and Last step over what the twit list screens out; the message list marks it and the
 // header panel counts it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads: a reply's reference number links it to the message it answers, within its conference.
 #include "search/Threads.h"
 

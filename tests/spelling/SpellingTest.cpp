@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list, the spelling dialog and the word walk, through the main window on the scripted
 // backend; one test against the system's dictionary.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tagline manager, stealing and Auto-Grab, through the main window on the scripted backend.
 #include <gtest/gtest.h>
 

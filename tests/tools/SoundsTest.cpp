@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quorvale's own cue sounds, as the build makes them.
 #include <gtest/gtest.h>
 
