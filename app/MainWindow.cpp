@@ -128,17 +128,6 @@ void MainWindow::bindCommands() {
     conferences::bind(m_commands, *m_run, m_services, m_cues);
     dialogs::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
     taglines::bind(m_commands, *m_run, m_services, m_cues, *m_taglines, messageArea());
-
-    // Every menu item and button has a handler; those of features still to come do nothing yet.
-    const auto nothing = [] {};
-    for (const r::MenuPopup& popup : r::kMenu1) {
-        for (const r::MenuItem& item : popup.items) {
-            if (item.id != 0 && !m_commands.handles(item.id)) m_commands.on(item.id, nothing);
-        }
-    }
-    for (const r::MainControl& c : r::kMainLayout) {
-        if (c.kind == r::ControlKind::BitmapButton && !m_commands.handles(c.id)) m_commands.on(c.id, nothing);
-    }
 }
 
 bool MainWindow::setUp() {
@@ -222,7 +211,7 @@ bool MainWindow::startUp() {
     reader.current.body.clear();
     run.palette.create();
     run.colours.reset();
-    run.info.conferencesMinusOne = 0;
+    run.info.lastConferenceIndex = 0;
     reader.reset();
     reader.switchView(true);
     reader.colourView = true;
@@ -242,7 +231,7 @@ bool MainWindow::startUp() {
         given = m_requests.front();
         m_requests.pop_front();
     }
-    m_intake->startupPacketStep(given);
+    m_intake->openPacketAtStartup(given);
     return true;
 }
 

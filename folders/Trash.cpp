@@ -26,7 +26,7 @@ struct Beside {
     const char* name;
     bool (*write)(std::string_view text, const std::vector<HeadersDat::Moved>& moved, platform::OutFile& out);
 };
-const Beside kBeside[] = {
+const Beside kFilesNamingOffsets[] = {
     {"HEADERS.DAT", HeadersDat::writeMoved},
     {"PERSONAL.NDX",
      [](std::string_view text, const std::vector<HeadersDat::Moved>& moved, platform::OutFile& out) {
@@ -85,7 +85,7 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     // beside the message file and take their places once it has taken its own.
     std::vector<std::pair<std::string, std::unique_ptr<platform::OutFile>>> beside;
     if (st.source == packet::SourceKind::Inbox) {
-        for (const Beside& kind : kBeside) {
+        for (const Beside& kind : kFilesNamingOffsets) {
             const auto found = files.lookup(run.paths.text(packet::Paths::kWork), kind.name);
             if (!found) continue;
             auto out = moved(files, *found, kind, l.index, ordinal, why);

@@ -60,7 +60,7 @@ std::optional<ControlData> parseControlFile(std::string_view bytes, std::string&
               "\", which is not a number of conferences.";
         return std::nullopt;
     }
-    d.conferencesMinusOne = static_cast<int>(n);
+    d.lastConferenceIndex = static_cast<int>(n);
     d.info[PacketInfo::kConferences] = std::to_string(n);
     for (long i = 0; i <= n; ++i) {
         const auto number = in.next();
@@ -98,7 +98,7 @@ std::string boardIdentifier(std::string_view line) {
 
 void applyControlData(const ControlData& data, PacketInfo& info, HeaderLists& lists) {
     info.texts = data.info;
-    info.conferencesMinusOne = data.conferencesMinusOne;
+    info.lastConferenceIndex = data.lastConferenceIndex;
     lists.confNumbers.clear();
     lists.confDescriptions.clear();
     for (std::size_t i = 0; i < data.numbers.size(); ++i) {

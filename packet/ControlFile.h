@@ -13,7 +13,7 @@ namespace packet {
 // What the packet's control file says, read from its bytes.
 struct ControlData {
     std::array<std::string, 9> info;  // packet information texts, at most 20 bytes each
-    int conferencesMinusOne = 0;
+    int lastConferenceIndex = 0;
     std::vector<std::string> numbers;       // trimmed conference numbers, in file order
     std::vector<std::string> descriptions;  // "name - number", parallel to numbers
     // The packet's own text files that the lines after the conference list name (blanks

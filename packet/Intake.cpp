@@ -195,7 +195,7 @@ void Intake::chooseAtStartup(const settings::SystemSettings& system) {
     if (m_presence.inbox) openPacket();
 }
 
-void Intake::startupPacketStep(const std::string& givenPacket) {
+void Intake::openPacketAtStartup(const std::string& givenPacket) {
     const std::string work = m_run.paths.text(Paths::kWork);
     m_host.showWindow();
     m_host.makeWorkingDirectories();

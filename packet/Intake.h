@@ -63,7 +63,7 @@ class Intake {
 
     // The start-up decisions. A packet given (on the command line) is opened in their place, as
     // openGivenPacket does; when it is not opened, they are made as ever.
-    void startupPacketStep(const std::string& givenPacket = {});
+    void openPacketAtStartup(const std::string& givenPacket = {});
     void openQwk();
     // A packet named on the command line or handed over by a second copy of the program: copied
     // into the packet directory (a packet of the same name there is replaced only after asking)

@@ -143,7 +143,7 @@ std::vector<std::string> visibleLines(std::vector<std::string> lines, platform::
     return out;
 }
 
-bool lookedAt(const HeadersDat::Section* section, std::string_view body) {
+bool foundOfThisBody(const HeadersDat::Section* section, std::string_view body) {
     namespace h = packet::header;
     // The same length: what the stream read is what the scan reads.
     return section && section->blocks > 0 &&
@@ -170,7 +170,7 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8) {
     namespace h = packet::header;
     MessageTexts out;
-    const bool looked = lookedAt(section, body);
+    const bool looked = foundOfThisBody(section, body);
     // The board's word first; a body is looked at only where it says nothing.
     const bool utf8Body = section && section->utf8Given ? section->utf8
                           : looked                      ? detectUtf8 && section->bodyUtf8

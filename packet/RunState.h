@@ -70,7 +70,7 @@ struct PacketInfo {
     };
 
     std::array<std::string, kCount> texts;
-    int conferencesMinusOne = 0;
+    int lastConferenceIndex = 0;
     // Named after the board identifier when a control file is read.
     std::string boardId;
     std::string outboxName;

@@ -110,8 +110,8 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             }
         }
         // The stream hashed the line's fields of what it looked at, on a thread of its own.
-        m_lists.lines.add(line,
-                          section && section->probes && lookedAt(section, body) ? section->probes : nullptr);
+        m_lists.lines.add(
+            line, section && section->probes && foundOfThisBody(section, body) ? section->probes : nullptr);
         MessageRecord record;
         record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
         record.blocks = static_cast<std::uint32_t>(m.blocks);

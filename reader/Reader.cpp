@@ -155,7 +155,7 @@ void Reader::showBody() {
         auto art = std::make_unique<Art>(
             packet::AnsiScreen(cur.encoding, m_run.colours.message, m_run.colours.background));
         for (const std::string& l : lines) art->screen.line(l);
-        if (art->screen.moved()) {
+        if (art->screen.movesCursor()) {
             lines.clear();
             for (int row = 0; row < art->screen.rows(); ++row) lines.push_back(art->screen.rowText(row));
         } else {

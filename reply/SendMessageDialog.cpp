@@ -34,7 +34,7 @@ void SendMessageDialog::showTagline() {
 void SendMessageDialog::setUp() {
     platform::Control& conf = control(r::kMsgConf);
     conf.setText(m_run.reader.current.conferenceDescription);
-    for (int i = 0; i <= m_run.info.conferencesMinusOne && i < m_run.lists.confDescriptions.count(); ++i) {
+    for (int i = 0; i <= m_run.info.lastConferenceIndex && i < m_run.lists.confDescriptions.count(); ++i) {
         if (!m_run.lists.confDescriptions.textAt(i).empty())
             conf.list()->add(m_run.lists.confDescriptions.textAt(i));
     }
