@@ -33,8 +33,7 @@ int GroupsDialog::box(const std::string& text, const std::string& caption, Butto
 
 void GroupsDialog::setUp() {
     platform::ListModel& unselected = list(r::kGroupUnselected);
-    const platform::ListModel& conferences = m_run.lists.confDescriptions;
-    for (platform::ListIndex i = 0; i < conferences.count(); ++i) unselected.add(conferences.textAt(i));
+    for (const packet::Conference& c : m_run.lists.conferenceTable.entries()) unselected.add(c.description);
     loadGroups();
 }
 

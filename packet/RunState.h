@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/ConferenceTable.h"
 #include "packet/MessageIndex.h"
 #include "packet/MessageLines.h"
 #include "packet/NameLists.h"
@@ -232,6 +233,10 @@ struct HeaderLists : ListModels {
     HeaderLists& operator=(const HeaderLists&) = delete;
 
     MessageIndex index;
+    // The control file's conferences; the hidden lists 530 and 531 show it.
+    ConferenceTable conferenceTable;
+    // The descriptions the conference list (532) shows, in its order.
+    std::vector<std::string> listedConferences;
     // The message list (534) shows these, made when asked for.
     MessageLines lines;
     // Beside each entry of the source list: the file of a folder, empty for INBOX and OUTBOX.

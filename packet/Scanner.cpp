@@ -43,16 +43,23 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     const std::int64_t size = in.size();
 
     const bool firstScan = m_state.firstScan;
-    // Per conference number: its entry in the number list (-1 none, -2 not looked up yet),
+    // Per conference number: its entry in the conference table (-1 none, -2 not looked up yet),
     // and whether its description is known to be listed.
-    std::vector<int> numberIndex(65536, -2);
+    std::vector<int> tableEntry(65536, -2);
     std::vector<bool> listed(65536, false);
+    ConferenceTable& table = m_lists.conferenceTable;
+    table.clearCounts();
+    std::vector<std::string>& listedConferences = m_lists.listedConferences;
+    const auto isListed = [&](const std::string& description) {
+        return std::any_of(listedConferences.begin(), listedConferences.end(), [&](const std::string& l) {
+            return platform::text::equalsIgnoringCase(l, description);
+        });
+    };
 
     std::int64_t count = 0;
     int previousConference = -1;
-    // The number list's selection follows the conferences passed, as the list's own selection
-    // would; the list is told once, at the end.
-    int selectedNumber = m_lists.confNumbers.selectedIndex();
+    // The conference last found in the table: one it does not list is shown under it.
+    int found = table.lastFound();
     std::int64_t lastHeader = -1;
     int lastWidth = -1;
     auto drawBar = [&](std::int64_t position) {
@@ -94,19 +101,18 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         if (conference != previousConference) {
             previousConference = conference;
             const auto c = static_cast<std::size_t>(conference);
-            if (numberIndex[c] == -2)
-                numberIndex[c] = m_lists.confNumbers.indexOfExact(std::to_string(conference));
-            // An unknown number keeps the earlier selection, as the list does.
-            if (numberIndex[c] >= 0) selectedNumber = numberIndex[c];
+            if (tableEntry[c] == -2) tableEntry[c] = table.find(conference);
+            if (tableEntry[c] >= 0) found = tableEntry[c];
             if (!listed[c]) {
                 const std::string description =
-                    selectedNumber < 0 ? std::to_string(conference)
-                                       : std::string(m_lists.confDescriptions.textAt(selectedNumber));
-                if (m_lists.conferences.indexOfExact(description) < 0) {
-                    index.insertConferenceFirst(m_lists.conferences.add(description), index.size());
+                    found < 0 ? std::to_string(conference) : table[found].description;
+                if (!isListed(description)) {
+                    const platform::ListIndex at = m_lists.conferences.add(description);
+                    listedConferences.insert(listedConferences.begin() + at, description);
+                    index.insertConferenceFirst(at, index.size());
                 }
                 // A number of the control file always has the same description.
-                if (numberIndex[c] >= 0) listed[c] = true;
+                if (tableEntry[c] >= 0) listed[c] = true;
             }
         }
         // The stream hashed the line's fields of what it looked at, on a thread of its own.
@@ -124,13 +130,15 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         if (!texts.text[0].empty() || !texts.text[1].empty() || !texts.text[2].empty())
             record.flags |= flag::kLongFields;
         index.add(record);
+        if (const int entry = tableEntry[static_cast<std::size_t>(conference)]; entry >= 0)
+            table.count(entry, record.has(flag::kPersonal));
         lastHeader = m.offset;
         ++count;
         if (count % 10 == 0) drawBar(walk.position());
         // What HEADERS.DAT says of the messages passed is needed no more.
         if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
     }
-    m_lists.confNumbers.setSelection(selectedNumber);
+    table.setLastFound(found);
     // Which message answers which is known once HEADERS.DAT is read to its end.
     if (extras.headers) {
         for (const HeadersDat::Answer& a : extras.headers->answers())
@@ -185,6 +193,7 @@ std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKin
 
 void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
     lists.conferences.clear();
+    lists.listedConferences.clear();
     // The first scan's names and subjects are made before its texts go.
     lists.fillNameLists();
     lists.lines.clear();

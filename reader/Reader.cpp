@@ -46,11 +46,13 @@ void Reader::bind(platform::CommandTable& commands) {
 }
 
 void Reader::setConferenceDescription() {
-    const std::string number = std::to_string(m_run.reader.current.conference);
-    // Whole numbers only: conference 1 is never found under 10.
-    if (m_run.lists.confNumbers.findExact(number) < 0) return;
-    m_run.lists.confDescriptions.setSelection(m_run.lists.confNumbers.selectedIndex());
-    m_run.reader.current.conferenceDescription = m_run.lists.confDescriptions.selectedText().substr(0, 25);
+    packet::ConferenceTable& table = m_run.lists.conferenceTable;
+    // A number the control file does not list keeps the description shown before.
+    const packet::ConferenceTable::Entry at = table.find(m_run.reader.current.conference);
+    if (at < 0) return;
+    table.setLastFound(at);
+    m_run.reader.current.conferenceDescription =
+        table[at].description.substr(0, packet::ConferenceTable::kDescriptionMax);
 }
 
 void Reader::loadCurrentMessage() {

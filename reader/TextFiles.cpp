@@ -40,11 +40,6 @@ std::string savedText(const platform::EditArea& area) {
     return text;
 }
 
-std::string conferenceDescription(const packet::HeaderLists& lists, int conference) {
-    const platform::ListIndex at = lists.confNumbers.indexOfExact(std::to_string(conference));
-    return at < 0 ? std::string() : std::string(lists.confDescriptions.textAt(at).substr(0, 25));
-}
-
 }  // namespace
 
 std::vector<std::string> textFileLines(std::string_view bytes) {
@@ -207,7 +202,7 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
             why = "cannot read the message at offset " + std::to_string(index[i].offset()) + " of " + path;
             return std::nullopt;
         }
-        message.conferenceDescription = conferenceDescription(m_run.lists, message.conference);
+        message.conferenceDescription = m_run.lists.conferenceTable.description(message.conference);
         if (i > 0) text += std::string(kRuleWidth, '-') + kCrLf;
         if (header) text += joined(view::headerLines(message, i + 1, index.size())) + (body ? kCrLf : "");
         // The lines as the message area would show the message.

@@ -200,15 +200,12 @@ void Composer::newMessage() {
 void Composer::conferenceFromName(const std::string& conf) {
     CurrentMessage& cur = m_run.reader.current;
     cur.conferenceDescription = platform::text::trimTrailingBlanks(conf);
-    platform::ListModel& descriptions = m_run.lists.confDescriptions;
-    descriptions.findNamed(cur.conferenceDescription);
-    if (descriptions.selectedIndex() < 0) return;
-    m_run.lists.confNumbers.setSelection(descriptions.selectedIndex());
-    const std::string number =
-        platform::text::trimTrailingBlanks(m_run.lists.confNumbers.selectedText().substr(0, 25));
-    int value = 0;
-    const auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (err == std::errc() && end == number.data() + number.size()) cur.conference = value;
+    packet::ConferenceTable& table = m_run.lists.conferenceTable;
+    const packet::ConferenceTable::Entry at = table.findNamed(cur.conferenceDescription);
+    if (at < 0) return;
+    table.setLastFound(at);
+    // A conference whose number is no number leaves the one before.
+    if (table[at].number >= 0) cur.conference = table[at].number;
 }
 
 void Composer::appendFooter() {

@@ -34,10 +34,9 @@ void SendMessageDialog::showTagline() {
 void SendMessageDialog::setUp() {
     platform::Control& conf = control(r::kMsgConf);
     conf.setText(m_run.reader.current.conferenceDescription);
-    for (int i = 0; i <= m_run.info.lastConferenceIndex && i < m_run.lists.confDescriptions.count(); ++i) {
-        if (!m_run.lists.confDescriptions.textAt(i).empty())
-            conf.list()->add(m_run.lists.confDescriptions.textAt(i));
-    }
+    const packet::ConferenceTable& table = m_run.lists.conferenceTable;
+    for (int i = 0; i <= m_run.info.lastConferenceIndex && i < static_cast<int>(table.size()); ++i)
+        conf.list()->add(table[i].description);
     m_run.lists.fillNameLists();
     const CurrentMessage& cur = m_run.reader.current;
     platform::Control& to = control(r::kMsgTo);

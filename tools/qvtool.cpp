@@ -100,8 +100,8 @@ int info(const std::string& dir) {
     for (std::size_t i = 0; i < 9; ++i) printBytes(std::string(kLabels[i]) + ": " + data->info[i] + "\n");
     printBytes("Board identifier: " + packet::boardIdentifier(data->info[packet::PacketInfo::kPacketId]) +
                "\n");
-    for (std::size_t i = 0; i < data->numbers.size(); ++i) {
-        printBytes(data->numbers[i] + "\t" + data->descriptions[i] + "\n");
+    for (const packet::Conference& c : data->conferences.entries()) {
+        printBytes(c.numberText + "\t" + c.description + "\n");
     }
     // What today's boards add beside the message file.
     const auto messages = files.lookup(dir, "MESSAGES.DAT");

@@ -210,10 +210,15 @@ TEST(Scanner, ConferencesAreListedOnceWithTheirFirstMessage) {
     // 7 is not in the control file: its messages keep the description found before them.
     EXPECT_EQ(s.own.conferences.items(), (std::vector<std::string>{"One - 1", "Ten - 10"}));
     EXPECT_EQ(s.own.firstMessages.items(), (std::vector<std::string>{"128", "384"}));
-    EXPECT_EQ(s.own.confNumbers.selectedText(), "10") << "the last message's number stays selected";
+    const packet::ConferenceTable& table = s.own.lists.conferenceTable;
+    EXPECT_EQ(table[table.lastFound()].number, 10) << "the last message's conference stays found";
+    EXPECT_EQ(table[0].messages, 2);
+    EXPECT_EQ(table[1].messages, 2);
+    EXPECT_EQ(table[2].messages, 0) << "conference 7 is counted nowhere";
     msgs.pop_back();
     Scan t(messageFile(msgs), "JOHN DOE", {{"10", "Ten"}, {"1", "One"}, {"2", "one"}});
-    EXPECT_EQ(t.own.confNumbers.selectedText(), "1") << "an unknown number keeps the one before";
+    const packet::ConferenceTable& other = t.own.lists.conferenceTable;
+    EXPECT_EQ(other[other.lastFound()].number, 1) << "an unknown number keeps the one before";
 }
 
 TEST(Scanner, DescriptionsThatDifferOnlyInCaseAreOneConference) {
@@ -296,6 +301,7 @@ TEST(Scanner, ResetEmptiesTheListsOfTheCurrentFileOnly) {
     s.own.lists.fillNameLists();
     EXPECT_EQ(s.own.names.count(), 2) << "names stay";
     EXPECT_EQ(s.own.confNumbers.count(), 1) << "the control file's lists stay";
+    EXPECT_EQ(s.own.lists.conferenceTable.size(), 1u) << "and its table";
     EXPECT_EQ(s.state.position(), 1);
     EXPECT_EQ(s.state.messageCount(), 0);
     EXPECT_FALSE(s.state.personalView());
