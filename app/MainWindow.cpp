@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "app/LoaderDialog.h"
 #include "app/Settings.h"
 #include "conferences/Conferences.h"
 #include "dialogs/Dialogs.h"
@@ -38,7 +39,7 @@ std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::L
     std::string why;
     if (!readPathSettings(files, paths, why) || !makeWorkingDirectories(files, paths, why))
         return std::nullopt;
-    return packet::Intake::unpackAhead(files, launcher, paths);
+    return PacketOpening::unpackAhead(files, launcher, paths);
 }
 
 MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services,
@@ -75,9 +76,10 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
     m_host.create(*this, children, kBackground);
     m_taglines = std::make_unique<taglines::TaglineStore>(m_services.ui, m_services.files, m_run->taglines,
                                                           static_cast<taglines::TaglineHost&>(*this));
-    m_intake = std::make_unique<packet::Intake>(*m_run, m_services, m_host.editArea(),
-                                                static_cast<packet::IntakeHost&>(*this));
-    m_reader = std::make_unique<reader::Reader>(*m_run, m_services, m_cues, m_host);
+    m_intake = std::make_unique<PacketOpening>(*m_run, m_services, m_host.editArea(),
+                                               static_cast<IntakeHost&>(*this));
+    m_reader = std::make_unique<reader::Reader>(*m_run, m_services, m_cues, m_host,
+                                                static_cast<packet::ShownScan&>(*this));
     m_textFiles = std::make_unique<reader::TextFiles>(*m_run, m_services, m_host, *m_reader);
     if (!dictionary) {
         const char* lang = std::getenv("LANG");
@@ -257,6 +259,10 @@ bool MainWindow::prepareDirectories() {
     m_services.ui.messageBox("Quorvale cannot run without its QWK, REP and WORK directories.", "Quorvale",
                              Buttons::Ok);
     return false;
+}
+
+packet::ScanResult MainWindow::scanShown() {
+    return runLoader(*m_run, m_services);
 }
 
 void MainWindow::loadCurrentMessage() {

@@ -88,7 +88,8 @@ struct World {
     packet::StandaloneLists own;
     packet::RunState run{own.lists};
     packet::ReaderState& state = run.reader;
-    reader::Reader reader{run, {ui, files, sound, launcher, spooler, help}, cues, host};
+    packet::QuietScan scan{run, files};
+    reader::Reader reader{run, {ui, files, sound, launcher, spooler, help}, cues, host, scan};
 
     World() {
         const std::string dir = workDir();
@@ -100,7 +101,7 @@ struct World {
         std::string why;
         packet::applyControlData(*packet::parseControlFile(control, why), run.info, own.lists);
         auto in = files.openRead(dir + "/MESSAGES.DAT", why);
-        packet::Scanner(own.lists, state).scan(std::move(in), run.info.userName(), {});
+        packet::scanInto(own.lists, state, std::move(in), run.info.userName(), {});
         packet::countPersonalMail(own.lists, state);
         state.colourView = true;
     }

@@ -52,7 +52,7 @@ struct Window {
         std::string why;
         packet::applyControlData(*packet::parseControlFile(bench::controlFile(), why), run.info, run.lists);
         auto in = files.openRead((work / "MESSAGES.DAT").string(), why);
-        packet::Scanner(run.lists, run.reader).scan(std::move(in), "JOHN DOE", {});
+        packet::scanInto(run.lists, run.reader, std::move(in), "JOHN DOE", {});
     }
 };
 

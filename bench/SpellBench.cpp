@@ -86,7 +86,8 @@ int main() {
     platform::test::ScriptedHost host;
     const platform::Services services{ui, files, sound, launcher, spooler, help};
     platform::CuePlayer cues(sound, files);
-    reader::Reader reader(run, services, cues, host);
+    packet::QuietScan scan(run, services.files);
+    reader::Reader reader(run, services, cues, host, scan);
     spelling::Speller speller(run, ui, files, dictionaries);
     reader::WordWalk walk(run, services, host, speller, reader);
     run.reader.colourView = true;

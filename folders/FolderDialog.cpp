@@ -3,7 +3,6 @@
 
 #include "folders/FolderFiles.h"
 #include "packet/HeaderRecord.h"
-#include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
@@ -20,8 +19,8 @@ namespace {
 constexpr const char* kUnique = "Sorry, the first 8 letters of folder names\r\nmust be unique!";
 }
 
-FolderDialog::FolderDialog(packet::RunState& run, const platform::Services& services)
-    : Dialog("DATABASE"), m_run(run), m_services(services) {
+FolderDialog::FolderDialog(packet::RunState& run, const platform::Services& services, FolderHost& host)
+    : Dialog("DATABASE"), m_run(run), m_services(services), m_host(host) {
     onCommand(r::kFolderNew, [this] { newFolder(); });
     onCommand(r::kFolderOpen, [this] { openFolder(); });
     onCommand(r::kFolderRename, [this] { renameFolder(); });
@@ -105,7 +104,7 @@ void FolderDialog::openFolder() {
     m_run.reader.source = packet::SourceKind::Folder;
     packet::resetHeaderLists(m_run.lists, m_run.reader);
     packet::selectSourceInForce(m_run.lists, m_run.reader);
-    packet::runLoader(m_run, m_services);
+    m_host.scanShown();
     if (m_run.reader.messageCount() == 0) box("That database has no messages yet!!");
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "folders/FolderHost.h"
 #include "packet/RunState.h"
 #include "packet/SourceList.h"
 #include "platform/Dialog.h"
@@ -16,7 +17,7 @@ namespace folders {
 // Rename, Delete, Help! and Mess+ on them.
 class FolderDialog final : public platform::Dialog {
   public:
-    FolderDialog(packet::RunState& run, const platform::Services& services);
+    FolderDialog(packet::RunState& run, const platform::Services& services, FolderHost& host);
 
   protected:
     void setUp() override;
@@ -45,6 +46,7 @@ class FolderDialog final : public platform::Dialog {
     bool clashes(const std::string& fileName, int except);
 
     packet::RunState& m_run;
+    FolderHost& m_host;
     platform::Services m_services;
     std::vector<std::string> m_files;  // beside each entry of the list: its file
 };

@@ -11,8 +11,8 @@ namespace folders {
 
 void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
           platform::CuePlayer& cues, platform::WindowHost& window, FolderHost& host) {
-    const auto folderDialog = [&run, services] {
-        FolderDialog dialog(run, services);
+    const auto folderDialog = [&run, services, &host] {
+        FolderDialog dialog(run, services, host);
         services.ui.execute(dialog);
         refreshSourceList(run, services.files);
     };

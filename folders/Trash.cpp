@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "folders/FolderFiles.h"
+#include "packet/CurrentScan.h"
 #include "packet/HeaderRecord.h"
 #include "packet/HeadersDat.h"
-#include "packet/Loader.h"
 #include "packet/PersonalNdx.h"
 #include "packet/Scanner.h"
 #include "platform/DiscardQuestion.h"
@@ -110,7 +110,8 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     for (platform::ListIndex i = 0; i < l.index.size(); ++i)
         read.push_back(l.index[i].has(packet::flag::kRead));
     packet::resetHeaderLists(l, st);
-    packet::scanCurrentFile(run, files, {});
+    if (const auto outcome = packet::scanCurrentFile(run, files, {}); !outcome.failure.empty())
+        platform::fatalFileError(outcome.failure);
     if (hadPersonal) packet::countPersonalMail(l, st);
     if (st.source == packet::SourceKind::Inbox) {
         // The messages after the deleted one moved up: each keeps its own mark, and the
@@ -150,7 +151,10 @@ void trash(packet::RunState& run, const platform::Services& services, platform::
         return;
     }
     if (!deleteShownMessage(run, services.files, services.ui)) return;
-    if (run.reader.source == packet::SourceKind::Inbox) run.marks.keep(services.files, services.ui);
+    if (run.reader.source == packet::SourceKind::Inbox) {
+        if (const std::string told = run.marks.keep(services.files); !told.empty())
+            services.ui.messageBox(told, "Quorvale", Buttons::Ok);
+    }
     if (run.reader.messageCount() > 0) {
         host.loadCurrentMessage();
     } else {

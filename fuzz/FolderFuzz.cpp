@@ -21,7 +21,7 @@ std::int64_t listed(platform::Files& files, const std::string& path, packet::Sta
     if (!in) __builtin_trap();
     packet::ReaderState state;
     packet::resetHeaderLists(own.lists, state);
-    return packet::Scanner(own.lists, state).scan(in, "", {}).messages;
+    return packet::scanInto(own.lists, state, in, "", {}).messages;
 }
 
 }  // namespace

@@ -39,11 +39,14 @@ class MessageWalk {
     // It ended inside a message or a block: the file is cut short there.
     bool cutShort() const { return m_cutShort; }
     bool readError() const { return m_in.failed(); }
+    // The filler blocks stepped over so far.
+    std::int64_t blocksSkipped() const { return m_skipped; }
 
   private:
     BlockStream& m_in;
     std::int64_t m_position = header::kSize;  // block 0 is the file's own
     bool m_cutShort = false;
+    std::int64_t m_skipped = 0;
 };
 
 inline bool MessageWalk::next(Message& message) {
@@ -53,6 +56,7 @@ inline bool MessageWalk::next(Message& message) {
         const int blocks = header::blockCount(record);
         if (blocks < 1) {
             m_position += header::kSize;
+            ++m_skipped;
             continue;
         }
         message = {m_position, blocks, record};

@@ -75,8 +75,8 @@ Presence checkPacketFiles(platform::Files& files, const Paths& paths) {
     return p;
 }
 
-bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths, const std::string& dir,
-                   const std::string& name) {
+bool moveToBackups(platform::Files& files, const Paths& paths, const std::string& dir,
+                   const std::string& name, std::string& failure) {
     const auto from = files.lookup(dir, name);
     if (!from || files.isDirectory(*from)) return true;
     const std::string backups = paths.text(Paths::kBackups);
@@ -91,11 +91,8 @@ bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths,
         }
         ok = files.move(*from, platform::joinPath(backups, actual), why);
     }
-    if (!ok) {
-        ui.messageBox(
-            "Cannot move " + *from + "\r\nto " + backups + ": " + why + ".\r\nIt stays where it is.",
-            "Quorvale", platform::Buttons::Ok);
-    }
+    if (!ok)
+        failure = "Cannot move " + *from + "\r\nto " + backups + ": " + why + ".\r\nIt stays where it is.";
     return ok;
 }
 

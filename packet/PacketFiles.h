@@ -6,7 +6,6 @@
 
 #include "packet/RunState.h"
 #include "platform/Files.h"
-#include "platform/Ui.h"
 
 namespace packet {
 
@@ -29,9 +28,9 @@ Presence checkPacketFiles(platform::Files& files, const Paths& paths);
 
 // Moves `name` from `dir` into the backups directory, replacing a file of that name there;
 // a file that is not there is skipped. A missing backups directory is made first. A move
-// that fails leaves the file where it was and says so.
-bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths, const std::string& dir,
-                   const std::string& name);
+// that fails leaves the file where it was; `failure` then says so, to tell the user.
+bool moveToBackups(platform::Files& files, const Paths& paths, const std::string& dir,
+                   const std::string& name, std::string& failure);
 
 // The names of the packet's own files directly in `dir`: CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT,
 // DOOR.ID, TOREADER.EXT, the index files (*.NDX), the bulletins (BLT-*.*), and the welcome, news

@@ -26,6 +26,11 @@ HeaderLists::HeaderLists(const ListModels& models) : ListModels(models) {
     firstMessages.showSource(&index.conferenceTexts());
 }
 
+void HeaderLists::showConferences() {
+    conferences.clear();
+    for (const std::string& c : listedConferences) conferences.add(c);
+}
+
 HeaderLists::~HeaderLists() {
     for (platform::ListModel* l : {&messages, &offsets, &personal, &firstMessages}) l->showSource(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "packet/MessageLines.h"
 #include "packet/NameLists.h"
 #include "packet/ReadMarks.h"
+#include "packet/ScanTarget.h"
 #include "platform/Encoding.h"
 #include "platform/ListModel.h"
 #include "platform/Palette.h"
@@ -245,6 +246,10 @@ struct HeaderLists : ListModels {
     NameLists pendingNames;
     // The names and subjects lists, made if the first scan left them to be made.
     void fillNameLists() const { pendingNames.fill(lines, names, subjects); }
+    // Where a scan of the current file puts what it builds.
+    ScanTarget target() { return {index, lines, conferenceTable, listedConferences}; }
+    // The conference list (532) made afresh from what the scans listed.
+    void showConferences();
 };
 
 // The byte that ends every line of a message body.

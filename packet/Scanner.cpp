@@ -32,24 +32,19 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                          const Progress& progress, const ScanExtras& extras) {
     namespace h = header;
     ScanResult result;
-    auto finish = [&] {
-        m_state.firstScan = false;
-        return result;
-    };
-    if (!file || file->size() <= h::kSize) return finish();
+    if (!file || file->size() <= h::kSize) return result;
     BlockStream in(*file);
     result.found = true;
     result.fileSize = in.size();
     const std::int64_t size = in.size();
 
-    const bool firstScan = m_state.firstScan;
     // Per conference number: its entry in the conference table (-1 none, -2 not looked up yet),
     // and whether its description is known to be listed.
     std::vector<int> tableEntry(65536, -2);
     std::vector<bool> listed(65536, false);
-    ConferenceTable& table = m_lists.conferenceTable;
+    ConferenceTable& table = m_target.conferences;
     table.clearCounts();
-    std::vector<std::string>& listedConferences = m_lists.listedConferences;
+    std::vector<std::string>& listedConferences = m_target.listedConferences;
     const auto isListed = [&](const std::string& description) {
         return std::any_of(listedConferences.begin(), listedConferences.end(), [&](const std::string& l) {
             return platform::text::equalsIgnoringCase(l, description);
@@ -60,7 +55,6 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     int previousConference = -1;
     // The conference last found in the table: one it does not list is shown under it.
     int found = table.lastFound();
-    std::int64_t lastHeader = -1;
     int lastWidth = -1;
     auto drawBar = [&](std::int64_t position) {
         const int w = static_cast<int>(position * kBarWidth / size);
@@ -72,9 +66,9 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     // Room for as many messages as the file could hold, a block each: what is not used is never
     // touched, so it costs no memory, and the lists never move to grow or to shrink.
     const auto most = static_cast<std::size_t>(size / h::kBlockSize);
-    MessageIndex& index = m_lists.index;
+    MessageIndex& index = m_target.index;
     index.reserve(static_cast<std::size_t>(index.size()) + most);
-    m_lists.lines.reserve(static_cast<std::size_t>(m_lists.lines.count()) + most);
+    m_target.lines.reserve(static_cast<std::size_t>(m_target.lines.count()) + most);
 
     MessageWalk walk(in);
     MessageWalk::Message m;
@@ -107,8 +101,14 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                 const std::string description =
                     found < 0 ? std::to_string(conference) : table[found].description;
                 if (!isListed(description)) {
-                    const platform::ListIndex at = m_lists.conferences.add(description);
-                    listedConferences.insert(listedConferences.begin() + at, description);
+                    // In the list's sorted place, after the entries that sort the same.
+                    const auto place =
+                        std::upper_bound(listedConferences.begin(), listedConferences.end(), description,
+                                         [](const std::string& a, const std::string& b) {
+                                             return platform::text::compareIgnoringCase(a, b) < 0;
+                                         });
+                    const auto at = static_cast<MessageIndex::Index>(place - listedConferences.begin());
+                    listedConferences.insert(place, description);
                     index.insertConferenceFirst(at, index.size());
                 }
                 // A number of the control file always has the same description.
@@ -116,7 +116,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             }
         }
         // The stream hashed the line's fields of what it looked at, on a thread of its own.
-        m_lists.lines.add(
+        m_target.lines.add(
             line, section && section->probes && foundOfThisBody(section, body) ? section->probes : nullptr);
         MessageRecord record;
         record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
@@ -132,7 +132,6 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         index.add(record);
         if (const int entry = tableEntry[static_cast<std::size_t>(conference)]; entry >= 0)
             table.count(entry, record.has(flag::kPersonal));
-        lastHeader = m.offset;
         ++count;
         if (count % 10 == 0) drawBar(walk.position());
         // What HEADERS.DAT says of the messages passed is needed no more.
@@ -148,35 +147,24 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     result.readError = walk.readError();
     const std::int64_t pos = walk.position();
     drawBar(pos > size ? size : pos);
-    m_lists.lines.flush();
-    if (firstScan) m_lists.pendingNames.keep(m_lists.lines);
-
-    // The last message scanned stays behind as the current message.
-    if (lastHeader >= 0) {
-        const unsigned char* rec = in.at(lastHeader, h::kSize);
-        CurrentMessage& cur = m_state.current;
-        if (rec) {
-            std::memcpy(cur.header.data(), rec, h::kSize);
-            cur.fields[CurrentMessage::kTo] = h::fieldText(rec, h::kTo);
-            cur.fields[CurrentMessage::kFrom] = h::fieldText(rec, h::kFrom);
-            cur.fields[CurrentMessage::kSubject] = h::fieldText(rec, h::kSubject);
-            cur.fields[CurrentMessage::kBlocks] = h::fieldText(rec, h::kBlocks);
-            cur.blockCount = h::blockCount(rec);
-            cur.conference = h::conference(rec);
-            ++cur.serial;
-            const MessageIndex::Index last = index.size() - 1;
-            cur.encoding = index[last].encoding();
-            cur.setLongFields(m_lists.lines.longFields(last));
-            const std::int64_t bodyLength = std::int64_t{std::max(cur.blockCount - 1, 0)} * h::kBlockSize;
-            const unsigned char* body = in.at(lastHeader + h::kSize, bodyLength);
-            cur.body.clear();
-            if (body)
-                cur.body.assign(reinterpret_cast<const char*>(body), static_cast<std::size_t>(bodyLength));
-        }
-    }
-    m_state.setMessageCount(static_cast<ReaderState::Index>(count));
+    m_target.lines.flush();
     result.messages = count;
-    return finish();
+    result.blocksSkipped = walk.blocksSkipped();
+    return result;
+}
+
+ScanResult scanInto(HeaderLists& lists, ReaderState& state, std::shared_ptr<platform::InFile> file,
+                    std::string_view userName, const Scanner::Progress& progress, const ScanExtras& extras) {
+    const ScanResult result = Scanner(lists.target()).scan(std::move(file), userName, progress, extras);
+    showScan(lists, state, result);
+    return result;
+}
+
+void showScan(HeaderLists& lists, ReaderState& state, const ScanResult& result) {
+    lists.showConferences();
+    if (state.firstScan) lists.pendingNames.keep(lists.lines);
+    state.firstScan = false;
+    state.setMessageCount(static_cast<ReaderState::Index>(result.messages));
 }
 
 std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state) {

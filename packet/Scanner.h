@@ -20,6 +20,8 @@ struct ScanResult {
     bool readError = false;
     std::int64_t messages = 0;
     std::int64_t fileSize = 0;
+    // Blocks passed over between messages: filler without a block count.
+    std::int64_t blocksSkipped = 0;
 };
 
 // What a scan knows besides the message file.
@@ -35,16 +37,15 @@ struct ScanExtras {
     std::vector<std::int64_t> personalOffsets;
 };
 
-// The scan: one pass over a message file that lists every message lying whole in it in the
-// header lists, and in the same pass makes its record in the message index. The last message scanned becomes
-// the current message, as the work area the reader later loads over.
+// The scan: one pass over a message file that lists every message lying whole in it, its
+// record in the message index and its texts in the lines, adding to what the target holds.
 class Scanner {
   public:
     // Called with the bar's width w, from 0 to 517, as the scan goes on.
     using Progress = std::function<void(int width)>;
     static constexpr int kBarWidth = 517;
 
-    Scanner(HeaderLists& lists, ReaderState& state) : m_lists(lists), m_state(state) {}
+    explicit Scanner(const ScanTarget& target) : m_target(target) {}
 
     // `userName` decides which messages count personal mail finds later. The file is read
     // during the call only: nothing listed needs it afterwards.
@@ -52,9 +53,17 @@ class Scanner {
                     const Progress& progress, const ScanExtras& extras = {});
 
   private:
-    HeaderLists& m_lists;
-    ReaderState& m_state;
+    ScanTarget m_target;
 };
+
+// The scan into the header lists of the window (or of a tool) and its reader state: the
+// conference list shows what it found, the first scan of a run keeps its texts for the names
+// and subjects lists, and the state counts the messages listed.
+ScanResult scanInto(HeaderLists& lists, ReaderState& state, std::shared_ptr<platform::InFile> file,
+                    std::string_view userName, const Scanner::Progress& progress,
+                    const ScanExtras& extras = {});
+// What scanInto does after the scan itself, for a scan made into the lists' target.
+void showScan(HeaderLists& lists, ReaderState& state, const ScanResult& result);
 
 // The current message file's path: the work directory for the inbox and the outbox, the
 // home directory for a folder; the name is looked up ignoring case.

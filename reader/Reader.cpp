@@ -6,7 +6,6 @@
 
 #include "folders/FolderFiles.h"
 #include "packet/AnsiScreen.h"
-#include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageText.h"
@@ -134,7 +133,8 @@ void Reader::noteRead(platform::ListIndex ordinal) {
     index.setFlags(ordinal, packet::flag::kRead, true);
     m_run.marks.mark(index[ordinal]);
     m_run.lists.messages.marksChanged(ordinal);
-    m_run.marks.keep(m_services.files, m_services.ui);
+    if (const std::string told = m_run.marks.keep(m_services.files); !told.empty())
+        m_services.ui.messageBox(told, "Quorvale", Buttons::Ok);
 }
 
 void Reader::showBody() {
@@ -258,7 +258,7 @@ void Reader::chooseSource() {
         // The file the folder was found in: its title need not give its name.
         st.currentFile = file.empty() ? folders::folderFileName(text) : file;
     }
-    packet::runLoader(m_run, m_services);
+    m_scan.scanShown();
     // The inbox is the packet's message file: its personal mail is listed as the intake lists it.
     if (st.source == packet::SourceKind::Inbox) packet::countPersonalMail(m_run.lists, st);
     if (st.messageCount() == 0) {
@@ -284,7 +284,7 @@ bool Reader::openSource(const std::string& name, packet::SourceKind kind, const 
         packet::selectSourceInForce(m_run.lists, st);
     }
     if (sources.selectedIndex() >= 0) st.rememberedFolder = sources.selectedIndex();
-    packet::runLoader(m_run, m_services);
+    m_scan.scanShown();
     return true;
 }
 

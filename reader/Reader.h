@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "packet/AnsiScreen.h"
+#include "packet/CurrentScan.h"
 #include "packet/MessageBody.h"
 #include "packet/RunState.h"
 #include "platform/CommandTable.h"
@@ -24,8 +25,13 @@ namespace reader {
 class Reader {
   public:
     Reader(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
-           platform::WindowHost& window)
-        : m_run(run), m_services(services), m_cues(cues), m_window(window), m_twits(run, services.files) {}
+           platform::WindowHost& window, packet::ShownScan& scan)
+        : m_run(run),
+          m_services(services),
+          m_cues(cues),
+          m_window(window),
+          m_scan(scan),
+          m_twits(run, services.files) {}
 
     // The views, the navigation, the packet information and the three lists.
     void bind(platform::CommandTable& commands);
@@ -102,6 +108,7 @@ class Reader {
     platform::Services m_services;
     platform::CuePlayer& m_cues;
     platform::WindowHost& m_window;
+    packet::ShownScan& m_scan;
     std::unique_ptr<Art> m_art;
     // Whether the colour view was last painted from the art, not from the text.
     bool m_paintedArt = false;

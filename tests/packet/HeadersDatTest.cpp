@@ -526,8 +526,8 @@ TEST(HeadersDat, AScanGivenTheStreamsHashedLinesListsWhatItListsWithoutThem) {
         extras.headers = &headers;
         extras.detectUtf8 = true;
         packet::ReaderState state;
-        packet::Scanner(own.lists, state)
-            .scan(std::make_shared<platform::MemoryInFile>(file), "JOHN DOE", {}, extras);
+        packet::scanInto(own.lists, state, std::make_shared<platform::MemoryInFile>(file), "JOHN DOE", {},
+                         extras);
     };
     packet::StandaloneLists hashed, own;
     scanned(true, hashed);

@@ -32,9 +32,8 @@ struct Scan {
         again(bytes, user);
     }
     void again(const std::string& bytes, const std::string& user = "JOHN DOE") {
-        packet::Scanner s(own.lists, state);
-        result = s.scan(std::make_shared<platform::MemoryInFile>(bytes), user,
-                        [this](int w) { widths.push_back(w); });
+        result = packet::scanInto(own.lists, state, std::make_shared<platform::MemoryInFile>(bytes), user,
+                                  [this](int w) { widths.push_back(w); });
     }
     std::vector<std::string> offsets() const { return own.offsets.items(); }
 };
@@ -99,10 +98,8 @@ TEST(Scanner, ListsEveryWholeMessageByItsHeaderOffset) {
     EXPECT_EQ(s.state.messageCount(), 3);
     EXPECT_FALSE(s.state.firstScan);
     EXPECT_EQ(s.widths.back(), 517) << "the bar ends full";
-    EXPECT_EQ(s.state.current.fields[packet::CurrentMessage::kSubject], "Hello" + std::string(20, ' '))
-        << "the last scanned message stays as the work area";
-    EXPECT_EQ(s.state.current.body.substr(0, 9), "line one\xE3");
-    EXPECT_EQ(s.state.current.blockCount, 2);
+    EXPECT_EQ(s.state.current.serial, 0u) << "no message is left behind as the current one";
+    EXPECT_TRUE(s.state.current.body.empty());
 }
 
 TEST(Scanner, EachListedMessageHasItsRecordInTheIndex) {
@@ -164,6 +161,7 @@ TEST(Scanner, BlocksWithoutABlockCountAreFillerAndSkipped) {
         file += twoBlocks("After");
         Scan s(file);
         EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", std::to_string(filler + 128)})) << bad;
+        EXPECT_EQ(s.result.blocksSkipped, 1) << bad;
     }
 }
 
@@ -327,7 +325,7 @@ TEST(MessageLines, AreTheLinesOfTheFileAsScannedWhateverBecomesOfIt) {
     std::string why;
     packet::StandaloneLists own;
     packet::ReaderState state;
-    packet::Scanner(own.lists, state).scan(files.openRead(home / "MESSAGES.DAT", why), "", {});
+    packet::scanInto(own.lists, state, files.openRead(home / "MESSAGES.DAT", why), "", {});
     const std::vector<std::string> scanned{line("ANNE SMITH", "ALL", "First"),
                                            line("BOB", "ANNE SMITH", "Hello")};
     // A new packet unpacked over it, then the file cut short where it lies, then gone.

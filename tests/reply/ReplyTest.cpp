@@ -357,7 +357,7 @@ TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {
     std::vector<int> confs;
     packet::StandaloneLists own;
     packet::ReaderState st;
-    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(file), "", {});
+    packet::scanInto(own.lists, st, std::make_shared<platform::MemoryInFile>(file), "", {});
     for (const std::string& off : own.offsets.items()) {
         confs.push_back(h::conference(reinterpret_cast<const unsigned char*>(file.data() + std::stoll(off))));
     }
@@ -543,11 +543,14 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     EXPECT_EQ(msg, h.home.read("WORK/MYBOARD.MSG")) << "byte for byte the outbox";
     packet::StandaloneLists own;
     packet::ReaderState st;
-    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(msg), "", {});
+    packet::scanInto(own.lists, st, std::make_shared<platform::MemoryInFile>(msg), "", {});
     ASSERT_EQ(own.messages.count(), 1);
     EXPECT_EQ(own.messages.textAt(0), "JOHN DOE > JOHN SMITH : Re: A question" + std::string(11, ' '));
-    EXPECT_EQ(st.current.conference, 300);
-    const auto body = packet::splitBody(st.current.body);
+    packet::CurrentMessage sent;
+    platform::MemoryInFile file(msg);
+    ASSERT_GT(packet::readMessageAt(file, own.lists.index[0].offset(), sent), 0);
+    EXPECT_EQ(sent.conference, 300);
+    const auto body = packet::splitBody(sent.body);
     EXPECT_EQ(body.lines.at(0), "JS> Can you read this?");
     EXPECT_EQ(body.lines.at(3), "Yes, every word.");
 }
@@ -613,7 +616,7 @@ TEST_F(Reply, TheReferenceIsTheMessageRepliedToNotOneOfTheSameNumber) {
     file = outbox();
     packet::StandaloneLists own;
     packet::ReaderState st;
-    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(file), "", {});
+    packet::scanInto(own.lists, st, std::make_shared<platform::MemoryInFile>(file), "", {});
     ASSERT_EQ(own.offsets.count(), 3);
     for (int i = 1; i < 3; ++i) {
         const auto* rec =

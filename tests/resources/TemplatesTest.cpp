@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "app/LoaderDialog.h"
 #include "app/Settings.h"
 #include "conferences/GroupsDialog.h"
 #include "dialogs/CharacterPicker.h"
@@ -14,7 +15,6 @@
 #include "dialogs/SystemDialog.h"
 #include "dialogs/TwitsDialog.h"
 #include "folders/FolderDialog.h"
-#include "packet/Loader.h"
 #include "platform/CommonDialogs.h"
 #include "reader/BulletinsDialog.h"
 #include "reader/PrintDialog.h"
@@ -28,7 +28,9 @@
 #include "tests/support/AppHarness.h"
 
 namespace {
-struct QuietHost final : reply::ComposeHost, taglines::TaglineHost {
+struct QuietHost final : reply::ComposeHost, taglines::TaglineHost, folders::FolderHost {
+    void loadCurrentMessage() override {}
+    packet::ScanResult scanShown() override { return {}; }
     void redrawHeader() override {}
     void redrawText() override {}
     void openTaglineManager() override {}
@@ -58,14 +60,14 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     const std::pair<const char*, Make> dialogs[] = {
         {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, h.files, run.paths); }},
         {"SOUNDS", [&] { return std::make_unique<app::SetupSoundsDialog>(services, run.paths.home()); }},
-        {"PARUSE", [&] { return std::make_unique<packet::Loader>(run, services); }},
+        {"PARUSE", [&] { return std::make_unique<app::LoaderDialog>(run, services); }},
         {"NAMES", [&] { return std::make_unique<settings::NamesDialog>(h.ui, h.files, "/"); }},
         // The reader shows the packet information in a dialog of no class of its own.
         {"INFO", [] { return std::make_unique<platform::Dialog>("INFO"); }},
         {"PRINT", [&] { return std::make_unique<reader::PrintDialog>(h.ui); }},
         {"BULLETINS", [] { return std::make_unique<reader::BulletinsDialog>(std::vector<std::string>{}); }},
         {"MESSAGE", [&] { return std::make_unique<reply::SendMessageDialog>(run, taglines, host, false); }},
-        {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services); }},
+        {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services, host); }},
         {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.reader, run.lists); }},
         {"RESULTS", [&] { return std::make_unique<search::ResultsDialog>(h.ui, run, h.files, opener); }},
         {"THREAD", [&] { return std::make_unique<search::ThreadDialog>(links, run.lists, -1); }},

@@ -673,7 +673,7 @@ TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
     auto in = files.openRead(home / "MESSAGES.DAT", why);
     packet::StandaloneLists own;
     packet::ReaderState state;
-    packet::Scanner(own.lists, state).scan(std::move(in), "", {});
+    packet::scanInto(own.lists, state, std::move(in), "", {});
     std::string expected;
     for (int i = 0; i < own.messages.count(); ++i) {
         expected += std::string(own.offsets.textAt(i)) + "\t" + std::string(own.messages.textAt(i)) + "\n";

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/LoaderDialog.h"
+
+#include <chrono>
+
+#include "packet/Scanner.h"
+#include "platform/Fatal.h"
+#include "resources/Ids.h"
+
+namespace app {
+
+LoaderDialog::LoaderDialog(packet::RunState& run, const platform::Services& services)
+    : Dialog("PARUSE"), m_run(run), m_services(services) {}
+
+void LoaderDialog::setUp() {
+    platform::DialogSurface* s = surface();
+    if (s) s->showNow();
+    // The bar is shown at most once a frame, a frame after the empty dialog first; its last
+    // state is drawn at the end and painted with the OK button. A large scan would otherwise
+    // draw it hundreds of times that nobody sees, and a small one would wait for paints.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::milliseconds(33);
+    Clock::time_point shown = Clock::now();
+    int pending = -1;
+    auto draw = [&](int w) {
+        s->canvas().fillRect({kBarLeft, kBarTop, kBarLeft + w, kBarBottom}, kBarColour);
+        pending = -1;
+    };
+    const packet::ScanOutcome outcome = packet::scanCurrentFile(m_run, m_services.files, [&](int w) {
+        if (!s) return;
+        if (Clock::now() - shown < kFrame) {
+            pending = w;
+            return;
+        }
+        draw(w);
+        s->present();
+        shown = Clock::now();
+    });
+    if (!outcome.failure.empty()) platform::fatalFileError(outcome.failure);
+    m_result = outcome.result;
+    if (pending >= 0) draw(pending);
+    if (m_result.cutShort) {
+        m_services.ui.messageBox("The message file\r\n" +
+                                     packet::currentFilePath(m_services.files, m_run.paths, m_run.reader) +
+                                     "\r\nends inside a message: it is cut short.\r\n"
+                                     "The messages before that point are listed.",
+                                 "Quorvale", platform::Buttons::Ok);
+    }
+    platform::Control& ok = control(resources::kIdOk);
+    ok.setVisible(true);
+    ok.setPressed(true);
+}
+
+packet::ScanResult runLoader(packet::RunState& run, const platform::Services& services) {
+    LoaderDialog loader(run, services);
+    services.ui.execute(loader);
+    return loader.result();
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "packet/CurrentScan.h"
+
+#include "settings/OtherNames.h"
+
+namespace packet {
+
+ScanOutcome scanCurrentFile(RunState& run, platform::Files& files, const Scanner::Progress& progress) {
+    ScanRequest request;
+    request.messageFile = currentFilePath(files, run.paths, run.reader);
+    request.directory = run.paths.text(Paths::kWork);
+    request.inbox = run.reader.source == SourceKind::Inbox;
+    request.userName = run.info.userName();
+    std::string namesWhy;
+    request.otherNames = settings::loadOtherNames(files, run.paths.home(), namesWhy);
+    HeaderLists& lists = run.lists;
+    ScanOutcome out = scanMessageFile(files, request, lists.target(), progress);
+    showScan(lists, run.reader, out.result);
+    if (!out.failure.empty()) return out;
+    if (run.reader.source == SourceKind::Inbox) {
+        run.marks.applyTo(lists.index);
+        lists.messages.marksChanged();
+    }
+    run.info.texts[PacketInfo::kMessages] =
+        std::to_string(run.reader.messageCount()).substr(0, PacketInfo::kTextMax);
+    return out;
+}
+
+}  // namespace packet

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "packet/Intake.h"
+#include "packet/RunState.h"
+#include "packet/Scanner.h"
+#include "platform/Files.h"
+
+namespace packet {
+
+// The scan of the current source's file into the header lists, as the window keeps them: the
+// read marks (inbox) laid over the index, and the packet information's message count. What
+// went wrong is in the outcome; the caller tells it.
+ScanOutcome scanCurrentFile(RunState& run, platform::Files& files, const Scanner::Progress& progress);
+
+// The scan of the current source where the user sees it, as the app shows it (its loader box).
+class ShownScan {
+  public:
+    virtual ~ShownScan() = default;
+    virtual ScanResult scanShown() = 0;
+};
+
+// The same scan without a box, for work without a window (tools, tests, benchmarks): what went
+// wrong is kept for the caller to look at.
+class QuietScan final : public ShownScan {
+  public:
+    QuietScan(RunState& run, platform::Files& files) : m_run(run), m_files(files) {}
+    ScanResult scanShown() override {
+        ScanOutcome outcome = scanCurrentFile(m_run, m_files, {});
+        m_failure = std::move(outcome.failure);
+        return outcome.result;
+    }
+    const std::string& failure() const { return m_failure; }
+
+  private:
+    RunState& m_run;
+    platform::Files& m_files;
+    std::string m_failure;
+};
+
+}  // namespace packet
