@@ -9,8 +9,8 @@
 
 namespace app {
 
-LoaderDialog::LoaderDialog(packet::RunState& run, const platform::Services& services)
-    : Dialog("PARUSE"), m_run(run), m_services(services) {}
+LoaderDialog::LoaderDialog(const packet::CurrentSource& source, const platform::Services& services)
+    : Dialog("PARUSE"), m_run(source), m_services(services) {}
 
 void LoaderDialog::setUp() {
     platform::DialogSurface* s = surface();
@@ -41,7 +41,7 @@ void LoaderDialog::setUp() {
     if (pending >= 0) draw(pending);
     if (m_result.cutShort) {
         m_services.ui.messageBox("The message file\r\n" +
-                                     packet::currentFilePath(m_services.files, m_run.paths, m_run.reader) +
+                                     packet::currentFilePath(m_services.files, m_run.paths, m_run.place) +
                                      "\r\nends inside a message: it is cut short.\r\n"
                                      "The messages before that point are listed.",
                                  "Quorvale", platform::Buttons::Ok);
@@ -51,8 +51,8 @@ void LoaderDialog::setUp() {
     ok.setPressed(true);
 }
 
-packet::ScanResult runLoader(packet::RunState& run, const platform::Services& services) {
-    LoaderDialog loader(run, services);
+packet::ScanResult runLoader(const packet::CurrentSource& source, const platform::Services& services) {
+    LoaderDialog loader(source, services);
     services.ui.execute(loader);
     return loader.result();
 }

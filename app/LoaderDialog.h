@@ -2,7 +2,6 @@
 #pragma once
 
 #include "packet/CurrentScan.h"
-#include "packet/RunState.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 
@@ -17,20 +16,20 @@ class LoaderDialog final : public platform::Dialog {
     static constexpr int kBarTop = 22;
     static constexpr int kBarBottom = 88;
 
-    LoaderDialog(packet::RunState& run, const platform::Services& services);
+    LoaderDialog(const packet::CurrentSource& source, const platform::Services& services);
     const packet::ScanResult& result() const { return m_result; }
 
   protected:
     void setUp() override;
 
   private:
-    packet::RunState& m_run;
+    packet::CurrentSource m_run;
     platform::Services m_services;
     packet::ScanResult m_result;
 };
 
 // Builds the loader and runs it; on return the header lists describe the current file. A file
 // that cannot be read ends the program, as every fatal file error does.
-packet::ScanResult runLoader(packet::RunState& run, const platform::Services& services);
+packet::ScanResult runLoader(const packet::CurrentSource& source, const platform::Services& services);
 
 }  // namespace app

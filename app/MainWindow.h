@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/PacketOpening.h"
+#include "app/RunState.h"
 #include "dialogs/DialogsHost.h"
 #include "folders/FolderHost.h"
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/Control.h"
 #include "platform/CuePlayer.h"
@@ -90,7 +90,7 @@ class MainWindow final : public platform::WindowEvents,
     bool handlesList(int id) const { return m_commands.handlesList(id); }
 
     // ---- for the tests ----
-    packet::RunState& run() { return *m_run; }
+    RunState& run() { return *m_run; }
     platform::CuePlayer& cues() { return m_cues; }
     platform::Control& control(int id);
     platform::EditArea& messageArea() { return m_host.editArea(); }
@@ -153,7 +153,7 @@ class MainWindow final : public platform::WindowEvents,
     bool m_started = false;
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;
-    std::unique_ptr<packet::RunState> m_run;
+    std::unique_ptr<RunState> m_run;
     platform::CuePlayer m_cues;
     std::unique_ptr<taglines::TaglineStore> m_taglines;
     std::unique_ptr<PacketOpening> m_intake;

@@ -14,8 +14,8 @@
 namespace app {
 
 using packet::PacketInfo;
-using packet::Paths;
 using platform::Buttons;
+using settings::Paths;
 
 namespace {
 
@@ -134,7 +134,7 @@ void PacketOpening::chooseAtStartup(const settings::SystemSettings& system) {
         m_area.insert("No .QWK mail packet was loaded.\r\n");
         m_area.insert("Please use File|Open to load the\r\n");
         m_area.insert("packet called 'TUTORIAL.QWK'.\r\n");
-        m_run.reader.switchView(false);
+        m_run.place.switchView(false);
     }
     if (m_presence.inbox && m_presence.packet) {
         // The old inbox goes to the backups with the unpack, as one step: when the packet
@@ -193,9 +193,9 @@ void PacketOpening::openQwk() {
 }
 
 void PacketOpening::openUnpacked() {
-    packet::resetHeaderLists(m_run.lists, m_run.reader);
-    m_run.reader.source = packet::SourceKind::Inbox;
-    m_run.reader.currentFile = packet::kInboxFile;
+    packet::resetHeaderLists(m_run.lists, m_run.place);
+    m_run.place.source = packet::SourceKind::Inbox;
+    m_run.place.currentFile = packet::kInboxFile;
     openPacket();
 }
 
@@ -270,21 +270,21 @@ void PacketOpening::openPacket() {
                                  "Quorvale", Buttons::Ok);
     }
     m_host.scanShown();
-    packet::countPersonalMail(m_run.lists, m_run.reader);
-    if (m_run.reader.personalCount() == 0) {
-        m_run.reader.switchView(false);
+    packet::countPersonalMail(m_run.lists, m_run.place);
+    if (m_run.place.personalCount() == 0) {
+        m_run.place.switchView(false);
         m_services.ui.messageBox("You have NO personal mail today!!\r\nStart whine/pout sequence?!!",
                                  "Quorvale", Buttons::Ok);
     }
     m_host.loadCurrentMessage();
-    m_run.reader.lastConference = m_run.reader.current.conference;
+    m_run.reader.lastConference = m_run.current.conference;
     buildSourceList();
     m_host.showPacketInformation();
 }
 
 void PacketOpening::buildSourceList() {
     packet::fillSourceList(m_run.lists, m_host.folders());
-    packet::selectSourceInForce(m_run.lists, m_run.reader);
+    packet::selectSourceInForce(m_run.lists, m_run.place);
 }
 
 }  // namespace app

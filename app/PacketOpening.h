@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/RunState.h"
 #include "packet/CurrentScan.h"
 #include "packet/Intake.h"
 #include "packet/PacketFiles.h"
-#include "packet/RunState.h"
 #include "packet/SourceList.h"
 #include "platform/CommandTable.h"
 #include "platform/EditArea.h"
@@ -38,7 +38,7 @@ class IntakeHost {
 // unpacking's wait and the loader are asked and shown here, before and after them.
 class PacketOpening {
   public:
-    PacketOpening(packet::RunState& run, const platform::Services& services, platform::EditArea& messageArea,
+    PacketOpening(RunState& run, const platform::Services& services, platform::EditArea& messageArea,
                   IntakeHost& host)
         : m_run(run), m_services(services), m_area(messageArea), m_host(host) {}
     ~PacketOpening();
@@ -49,7 +49,7 @@ class PacketOpening {
     // the first packet of the packet directory without a question, its unarchiver starts now,
     // so that it works while the window is made. Nothing when they may ask or choose otherwise.
     static std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher,
-                                                        const packet::Paths& paths);
+                                                        const settings::Paths& paths);
     // The unarchiver unpackAhead started: the start-up's unpack of the same packet into the same
     // place waits for it instead of starting its own; any other unpack, or none, stops it.
     void takeAhead(packet::Unpacking ahead) { m_ahead = std::move(ahead); }
@@ -91,7 +91,7 @@ class PacketOpening {
     // The start-up's own choice of a packet, and its questions.
     void chooseAtStartup(const settings::SystemSettings& system);
 
-    packet::RunState& m_run;
+    RunState& m_run;
     platform::Services m_services;
     platform::EditArea& m_area;
     IntakeHost& m_host;

@@ -15,7 +15,7 @@ namespace {
 
 struct Fixture {
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     Fixture() {
         std::string why;
         packet::PacketInfo info;

@@ -72,7 +72,7 @@ class Bench {
     // personal count after it, in this process.
     static double scan(const std::string& dir) {
         packet::StandaloneLists own;
-        packet::ReaderState state;
+        packet::Place state;
         packet::PacketInfo info;
         std::string why;
         packet::applyControlData(*packet::parseControlFile(bench::controlFile(), why), info, own.lists);

@@ -66,7 +66,7 @@ std::string packetDir(bool withHeaders) {
 std::int64_t openPacket(const std::string& dir, const std::string& control) {
     platform::DiskFiles files;
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::PacketInfo info;
     std::string why;
     packet::applyControlData(*packet::parseControlFile(control, why), info, own.lists);

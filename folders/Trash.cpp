@@ -67,8 +67,8 @@ std::unique_ptr<platform::OutFile> moved(platform::Files& files, const std::stri
 
 }  // namespace
 
-bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform::Ui& ui) {
-    packet::ReaderState& st = run.reader;
+bool deleteShownMessage(const packet::CurrentSource& run, platform::Files& files, platform::Ui& ui) {
+    packet::Place& st = run.place;
     packet::HeaderLists& l = run.lists;
     const std::string path = packet::currentFilePath(files, run.paths, st);
     if (path.empty() || !files.exists(path)) return false;
@@ -86,7 +86,7 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     std::vector<std::pair<std::string, std::unique_ptr<platform::OutFile>>> beside;
     if (st.source == packet::SourceKind::Inbox) {
         for (const Beside& kind : kFilesNamingOffsets) {
-            const auto found = files.lookup(run.paths.text(packet::Paths::kWork), kind.name);
+            const auto found = files.lookup(run.paths.text(settings::Paths::kWork), kind.name);
             if (!found) continue;
             auto out = moved(files, *found, kind, l.index, ordinal, why);
             if (!out) return refuse();
@@ -137,10 +137,10 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     return true;
 }
 
-void trash(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+void trash(const packet::CurrentSource& run, const platform::Services& services, platform::CuePlayer& cues,
            platform::WindowHost& window, FolderHost& host) {
     cues.play(resources::cue::kTrash);
-    if (run.reader.messageCount() <= 0) {
+    if (run.place.messageCount() <= 0) {
         services.ui.messageBox("This database has no messages to delete!", "Quorvale", Buttons::Ok);
         return;
     }
@@ -151,11 +151,11 @@ void trash(packet::RunState& run, const platform::Services& services, platform::
         return;
     }
     if (!deleteShownMessage(run, services.files, services.ui)) return;
-    if (run.reader.source == packet::SourceKind::Inbox) {
+    if (run.place.source == packet::SourceKind::Inbox) {
         if (const std::string told = run.marks.keep(services.files); !told.empty())
             services.ui.messageBox(told, "Quorvale", Buttons::Ok);
     }
-    if (run.reader.messageCount() > 0) {
+    if (run.place.messageCount() > 0) {
         host.loadCurrentMessage();
     } else {
         window.editArea().clear();

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     for (int round = 0; round < 2; ++round) {
         auto file =
             std::make_shared<platform::MemoryInFile>(std::string(reinterpret_cast<const char*>(data), size));

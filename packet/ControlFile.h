@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "packet/ConferenceTable.h"
-#include "packet/RunState.h"
+#include "packet/HeaderLists.h"
+#include "packet/PacketInfo.h"
 
 namespace packet {
 

@@ -3,7 +3,6 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
-#include "packet/RunState.h"
 #include "platform/Text.h"
 
 namespace packet {

@@ -153,33 +153,33 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     return result;
 }
 
-ScanResult scanInto(HeaderLists& lists, ReaderState& state, std::shared_ptr<platform::InFile> file,
+ScanResult scanInto(HeaderLists& lists, Place& state, std::shared_ptr<platform::InFile> file,
                     std::string_view userName, const Scanner::Progress& progress, const ScanExtras& extras) {
     const ScanResult result = Scanner(lists.target()).scan(std::move(file), userName, progress, extras);
     showScan(lists, state, result);
     return result;
 }
 
-void showScan(HeaderLists& lists, ReaderState& state, const ScanResult& result) {
+void showScan(HeaderLists& lists, Place& state, const ScanResult& result) {
     lists.showConferences();
-    if (state.firstScan) lists.pendingNames.keep(lists.lines);
-    state.firstScan = false;
-    state.setMessageCount(static_cast<ReaderState::Index>(result.messages));
+    if (lists.firstScan) lists.pendingNames.keep(lists.lines);
+    lists.firstScan = false;
+    state.setMessageCount(static_cast<Place::Index>(result.messages));
 }
 
-std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state) {
+std::string currentFilePath(platform::Files& files, const settings::Paths& paths, const Place& state) {
     return sourceFilePath(files, paths, state.source, state.currentFile);
 }
 
-std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind,
+std::string sourceFilePath(platform::Files& files, const settings::Paths& paths, SourceKind kind,
                            const std::string& file) {
     if (file.empty()) return {};
-    const std::string dir = kind == SourceKind::Folder ? paths.home() : paths.text(Paths::kWork);
+    const std::string dir = kind == SourceKind::Folder ? paths.home() : paths.text(settings::Paths::kWork);
     if (auto found = files.lookup(dir, file)) return *found;
     return platform::joinPath(dir, file);
 }
 
-void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
+void resetHeaderLists(HeaderLists& lists, Place& state) {
     lists.conferences.clear();
     lists.listedConferences.clear();
     // The first scan's names and subjects are made before its texts go.
@@ -191,9 +191,9 @@ void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
     state.reset();
 }
 
-void countPersonalMail(HeaderLists& lists, ReaderState& state) {
+void countPersonalMail(HeaderLists& lists, Place& state) {
     lists.index.listPersonal();
-    state.setPersonalCount(static_cast<ReaderState::Index>(lists.index.personal().size()));
+    state.setPersonalCount(static_cast<Place::Index>(lists.index.personal().size()));
 }
 
 }  // namespace packet

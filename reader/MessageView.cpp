@@ -40,7 +40,7 @@ std::string numberText(const CurrentMessage& m, platform::ListIndex position, pl
 }
 
 namespace {
-platform::ListIndex viewSize(const packet::ReaderState& state) {
+platform::ListIndex viewSize(const packet::Place& state) {
     return state.personalView() ? state.personalCount() : state.messageCount();
 }
 }  // namespace
@@ -62,9 +62,9 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
     };
 }
 
-std::vector<std::string> headerLines(const packet::ReaderState& state) {
+std::vector<std::string> headerLines(const packet::Place& state, const packet::CurrentMessage& message) {
     if (state.messageCount() <= 0) return {};
-    return headerLines(state.current, state.position(), viewSize(state));
+    return headerLines(message, state.position(), viewSize(state));
 }
 
 std::string fitColumns(std::string_view text, platform::Encoding encoding, std::size_t columns) {
@@ -74,7 +74,8 @@ std::string fitColumns(std::string_view text, platform::Encoding encoding, std::
     return cut;
 }
 
-void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
+void paintHeaderPanel(platform::Canvas& c, const packet::Place& state, const packet::CurrentMessage& message,
+                      platform::ListIndex twitsHidden) {
     c.rectangle(kPanel, kNavy, kNavy, 3);
     const auto label = [&c](int x, int y, const char* text) { c.text({x, y}, text, kWhite, kNavy); };
     label(10, 7, "Date");
@@ -86,27 +87,26 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     label(300, 35, "Ref");
     label(300, 49, "Status");
     if (state.messageCount() <= 0) return;
-    const auto& f = state.current.fields;
+    const auto& f = message.fields;
     const auto value = [&c](int x, int y, const std::string& text) { c.text({x, y}, text, kYellow, kNavy); };
     value(75, 7, f[CurrentMessage::kDate]);
     value(150, 7, f[CurrentMessage::kTime]);
     const auto field = [&](int y, packet::LongFields::Field which) {
-        const platform::Encoding encoding = state.current.shownEncoding(which);
-        c.text({75, y}, fitColumns(state.current.shown(which), encoding, kFieldColumns), kYellow, kNavy,
-               encoding);
+        const platform::Encoding encoding = message.shownEncoding(which);
+        c.text({75, y}, fitColumns(message.shown(which), encoding, kFieldColumns), kYellow, kNavy, encoding);
     };
     field(21, packet::LongFields::kTo);
     field(35, packet::LongFields::kFrom);
     field(49, packet::LongFields::kSubject);
-    value(365, 7, numberText(state.current, state.position(), viewSize(state)));
-    value(365, 21, state.current.conferenceDescription);
+    value(365, 7, numberText(message, state.position(), viewSize(state)));
+    value(365, 21, message.conferenceDescription);
     value(365, 35, f[CurrentMessage::kReference]);
     value(365, 49, statusText(f[CurrentMessage::kStatus]));
     // Beside the longest status text.
-    if (state.current.seen != CurrentMessage::Seen::Unmarked)
-        value(kSeenX, 49, state.current.seen == CurrentMessage::Seen::New ? "New" : "Read");
-    if (state.twitsHidden > 0) {
-        const std::string hidden = std::to_string(state.twitsHidden) + " twits hidden";
+    if (message.seen != CurrentMessage::Seen::Unmarked)
+        value(kSeenX, 49, message.seen == CurrentMessage::Seen::New ? "New" : "Read");
+    if (twitsHidden > 0) {
+        const std::string hidden = std::to_string(twitsHidden) + " twits hidden";
         value(kTwitsRight - static_cast<int>(hidden.size()) * platform::Canvas::kCellWidth, kTwitsY, hidden);
     }
 }
@@ -123,7 +123,7 @@ int artTopLimit(const packet::AnsiScreen& screen) {
 
 void paintArt(platform::Canvas& c, const packet::AnsiScreen& screen, int top,
               const platform::ColourSettings& colours,
-              const std::vector<packet::ReaderState::WordMark>& marks) {
+              const std::vector<reader::ReaderState::WordMark>& marks) {
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
     top = std::clamp(top, 0, artTopLimit(screen));
@@ -139,16 +139,17 @@ int colourTopLimit(const platform::EditArea& area) {
     return std::max(0, colourLineCount(area) - kColourLines);
 }
 
-void paintColourView(platform::Canvas& c, const packet::ReaderState& state, const platform::EditArea& area,
+void paintColourView(platform::Canvas& c, const packet::Place& state, const packet::CurrentMessage& message,
+                     const ReaderState& view, const platform::EditArea& area,
                      const platform::ColourSettings& colours) {
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
-    const std::string initials = recipientInitials(state.current.fields[CurrentMessage::kTo]);
+    const std::string initials = recipientInitials(message.fields[CurrentMessage::kTo]);
     if (state.messageCount() <= 0) return;
     const std::string text = area.text();
     const std::string_view all(text);
     const int lines = colourLineCount(area);
-    const int top = std::clamp(state.colourTop, 0, colourTopLimit(area));
+    const int top = std::clamp(view.colourTop, 0, colourTopLimit(area));
     // Lines above the first one shown still decide where the tagline part starts; the
     // area's empty last line is drawn as the empty text it is.
     const int total = area.lineCount();
@@ -181,13 +182,13 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
     const platform::Rgb mark = platform::Palette::colour(colours.message);
     if (top > 0) c.text(kMoreAbove, kMarkUp, mark, std::nullopt);
     if (top + kColourLines < lines) c.text(kMoreBelow, kMarkDown, mark, std::nullopt);
-    paintWordMarks(c, state.wordMarks, top, false);
+    paintWordMarks(c, view.wordMarks, top, false);
 }
 
-void paintWordMarks(platform::Canvas& c, const std::vector<packet::ReaderState::WordMark>& marks, int top,
+void paintWordMarks(platform::Canvas& c, const std::vector<reader::ReaderState::WordMark>& marks, int top,
                     bool art) {
     const int shown = art ? kArtRows : kColourLines;
-    for (const packet::ReaderState::WordMark& m : marks) {
+    for (const reader::ReaderState::WordMark& m : marks) {
         const int row = m.row - top;
         if (row < 0 || row >= shown) continue;
         c.rectangle(art ? artMarkAt(row, m.column, m.length) : wordMarkAt(row, m.column, m.length),

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "packet/AnsiScreen.h"
-#include "packet/RunState.h"
 #include "platform/Canvas.h"
 #include "platform/EditArea.h"
 #include "platform/Palette.h"
+#include "reader/ReaderRun.h"
 
 namespace reader {
 
@@ -61,9 +61,11 @@ std::string numberText(const packet::CurrentMessage& message, platform::ListInde
 std::vector<std::string> headerLines(const packet::CurrentMessage& message, platform::ListIndex position,
                                      platform::ListIndex of);
 // The same for the message being shown; none when the panel shows no message.
-std::vector<std::string> headerLines(const packet::ReaderState& state);
+std::vector<std::string> headerLines(const packet::Place& place, const packet::CurrentMessage& message);
 
-void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state);
+// `twitsHidden`: how many messages of the source the twit list screens out.
+void paintHeaderPanel(platform::Canvas& canvas, const packet::Place& place,
+                      const packet::CurrentMessage& message, platform::ListIndex twitsHidden);
 // The lines of the message area the colour view shows: all but the empty one after the last
 // line break.
 int colourLineCount(const platform::EditArea& area);
@@ -79,8 +81,9 @@ int artTopLimit(const packet::AnsiScreen& screen);
 // walk's frames.
 void paintArt(platform::Canvas& canvas, const packet::AnsiScreen& screen, int top,
               const platform::ColourSettings& colours,
-              const std::vector<packet::ReaderState::WordMark>& marks = {});
-void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
+              const std::vector<reader::ReaderState::WordMark>& marks = {});
+void paintColourView(platform::Canvas& canvas, const packet::Place& place,
+                     const packet::CurrentMessage& message, const ReaderState& view,
                      const platform::EditArea& area, const platform::ColourSettings& colours);
 
 // The word walk's frame of a word at this line of the view (0 for the first shown) and these
@@ -93,7 +96,7 @@ constexpr platform::Rect artMarkAt(int row, int column, int length) {
     return platform::Canvas::gridCells(kColourArea, packet::AnsiScreen::kColumns, row, column, length);
 }
 // The frames of the rows in view from `top`, on the text's cells or on the art's.
-void paintWordMarks(platform::Canvas& canvas, const std::vector<packet::ReaderState::WordMark>& marks,
+void paintWordMarks(platform::Canvas& canvas, const std::vector<reader::ReaderState::WordMark>& marks,
                     int top, bool art);
 
 }  // namespace view

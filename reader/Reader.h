@@ -10,12 +10,12 @@
 #include "packet/AnsiScreen.h"
 #include "packet/CurrentScan.h"
 #include "packet/MessageBody.h"
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
 #include "platform/EditArea.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
+#include "reader/ReaderRun.h"
 #include "reader/TwitScreen.h"
 
 namespace reader {
@@ -24,7 +24,7 @@ namespace reader {
 // in the message area and the header panel, and moves between messages.
 class Reader {
   public:
-    Reader(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+    Reader(const ReaderRun& run, const platform::Services& services, platform::CuePlayer& cues,
            platform::WindowHost& window, packet::ShownScan& scan)
         : m_run(run),
           m_services(services),
@@ -104,7 +104,7 @@ class Reader {
     // Tells the user that the current message file, or its directory, is not there.
     void sayMissing(const std::string& path);
 
-    packet::RunState& m_run;
+    ReaderRun m_run;
     platform::Services m_services;
     platform::CuePlayer& m_cues;
     platform::WindowHost& m_window;

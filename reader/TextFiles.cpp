@@ -14,8 +14,8 @@
 
 namespace reader {
 
-using packet::Paths;
 using platform::Buttons;
+using settings::Paths;
 
 namespace {
 
@@ -166,7 +166,7 @@ void TextFiles::saveAscii() {
 void TextFiles::saveMessage() {
     const std::string path = askFileName(platform::FileDialogMode::Save, "*.txt");
     if (path.empty()) return;
-    const std::vector<std::string> header = view::headerLines(m_run.reader);
+    const std::vector<std::string> header = view::headerLines(m_run.place, m_run.current);
     const std::string text = (header.empty() ? std::string() : joined(header) + kCrLf) + savedText(area());
     writeFile(path, text, "Cannot save " + path + ":\r\n");
 }
@@ -175,7 +175,7 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
     if (!all) {
         std::string text;
         if (header) {
-            const std::vector<std::string> lines = view::headerLines(m_run.reader);
+            const std::vector<std::string> lines = view::headerLines(m_run.place, m_run.current);
             if (!lines.empty()) text += joined(lines) + (body ? kCrLf : "");
         }
         // Every line of the area, the empty one after the last break included.
@@ -183,7 +183,7 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
         return text;
     }
     // Every message of the source in file order, read afresh; the area is left alone.
-    const packet::ReaderState& st = m_run.reader;
+    const packet::Place& st = m_run.place;
     const packet::MessageIndex& index = m_run.lists.index;
     if (index.size() == 0) {
         why = "this source holds no messages";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "packet/ControlFile.h"
+#include "packet/HeaderRecord.h"
 #include "packet/HeadersDat.h"
 #include "packet/Intake.h"
 #include "packet/MessageBody.h"
@@ -44,7 +45,7 @@ struct Scanned {
     platform::DiskFiles files;
     std::shared_ptr<platform::InFile> in;
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::ScanResult result;
 
     // False after saying why on stderr.

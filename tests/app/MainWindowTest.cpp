@@ -39,11 +39,11 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     auto& w = h.window();
     EXPECT_TRUE(w.run().palette.created());
     EXPECT_EQ(w.run().palette.brushCount(), 16);
-    EXPECT_EQ(w.run().reader.position(), 1);
-    EXPECT_FALSE(w.run().reader.personalView()) << "no packet at start turns the personal view off";
+    EXPECT_EQ(w.run().place.position(), 1);
+    EXPECT_FALSE(w.run().place.personalView()) << "no packet at start turns the personal view off";
     EXPECT_TRUE(w.run().reader.colourView);
-    EXPECT_EQ(w.run().reader.currentFile, packet::kInboxFile);
-    EXPECT_TRUE(w.run().reader.current.body.empty());
+    EXPECT_EQ(w.run().place.currentFile, packet::kInboxFile);
+    EXPECT_TRUE(w.run().current.body.empty());
     EXPECT_EQ(w.run().colours.background, 0);
     EXPECT_EQ(w.run().colours.message, 7);
     EXPECT_EQ(w.run().colours.quote, 14);

@@ -19,7 +19,7 @@ namespace {
 
 struct Scan {
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::ScanResult result;
     std::vector<int> widths;
 
@@ -96,10 +96,8 @@ TEST(Scanner, ListsEveryWholeMessageByItsHeaderOffset) {
     EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", "384", std::to_string(384 + 128 * bBlocks)}));
     EXPECT_EQ(s.own.messages.textAt(1).substr(0, 22), "JOHN SMITH > ALL  : Se");
     EXPECT_EQ(s.state.messageCount(), 3);
-    EXPECT_FALSE(s.state.firstScan);
+    EXPECT_FALSE(s.own.lists.firstScan);
     EXPECT_EQ(s.widths.back(), 517) << "the bar ends full";
-    EXPECT_EQ(s.state.current.serial, 0u) << "no message is left behind as the current one";
-    EXPECT_TRUE(s.state.current.body.empty());
 }
 
 TEST(Scanner, EachListedMessageHasItsRecordInTheIndex) {
@@ -193,7 +191,7 @@ TEST(Scanner, EmptyOrTinyFilesListNothing) {
         Scan s(bytes);
         EXPECT_FALSE(s.result.found);
         EXPECT_EQ(s.own.messages.count(), 0);
-        EXPECT_FALSE(s.state.firstScan);
+        EXPECT_FALSE(s.own.lists.firstScan);
     }
 }
 
@@ -324,7 +322,7 @@ TEST(MessageLines, AreTheLinesOfTheFileAsScannedWhateverBecomesOfIt) {
     platform::DiskFiles files;
     std::string why;
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::scanInto(own.lists, state, files.openRead(home / "MESSAGES.DAT", why), "", {});
     const std::vector<std::string> scanned{line("ANNE SMITH", "ALL", "First"),
                                            line("BOB", "ANNE SMITH", "Hello")};

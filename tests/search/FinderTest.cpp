@@ -36,7 +36,7 @@ struct Listed {
     std::string path;
     platform::DiskFiles files;
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
 };
 
 std::vector<std::int64_t> offsets(const search::Found& f) {

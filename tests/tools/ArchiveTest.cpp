@@ -672,7 +672,7 @@ TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
     std::string why;
     auto in = files.openRead(home / "MESSAGES.DAT", why);
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::scanInto(own.lists, state, std::move(in), "", {});
     std::string expected;
     for (int i = 0; i < own.messages.count(); ++i) {
