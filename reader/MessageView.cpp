@@ -111,10 +111,23 @@ void paintHeaderPanel(platform::Canvas& c, const packet::Place& state, const pac
     }
 }
 
-int colourLineCount(const platform::EditArea& area) {
+int colourLineCount(const ReaderState::ShownLines& shown) {
     // The empty line after the last line break is not a line of the text.
-    const int total = area.lineCount();
-    return total > 1 && area.lineLength(total - 1) == 0 ? total - 1 : total;
+    const int total = static_cast<int>(shown.lines.size());
+    return total > 1 && shown.lines.back().empty() ? total - 1 : total;
+}
+
+ReaderState::ShownLines shownLinesOf(std::string_view text, platform::Encoding encoding) {
+    ReaderState::ShownLines out;
+    out.encoding = encoding;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find("\r\n", at);
+        out.lines.emplace_back(
+            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) break;
+        at = end + 2;
+    }
+    return out;
 }
 
 int artTopLimit(const packet::AnsiScreen& screen) {
@@ -135,31 +148,25 @@ void paintArt(platform::Canvas& c, const packet::AnsiScreen& screen, int top,
     paintWordMarks(c, marks, top, true);
 }
 
-int colourTopLimit(const platform::EditArea& area) {
-    return std::max(0, colourLineCount(area) - kColourLines);
+int colourTopLimit(const ReaderState::ShownLines& shown) {
+    return std::max(0, colourLineCount(shown) - kColourLines);
 }
 
 void paintColourView(platform::Canvas& c, const packet::Place& state, const packet::CurrentMessage& message,
-                     const ReaderState& view, const platform::EditArea& area,
-                     const platform::ColourSettings& colours) {
+                     const ReaderState& view, const platform::ColourSettings& colours) {
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
     const std::string initials = recipientInitials(message.fields[CurrentMessage::kTo]);
     if (state.messageCount() <= 0) return;
-    const std::string text = area.text();
-    const std::string_view all(text);
-    const int lines = colourLineCount(area);
-    const int top = std::clamp(view.colourTop, 0, colourTopLimit(area));
+    const ReaderState::ShownLines& shown = view.shown;
+    const int lines = colourLineCount(shown);
+    const int top = std::clamp(view.colourTop, 0, colourTopLimit(shown));
     // Lines above the first one shown still decide where the tagline part starts; the
-    // area's empty last line is drawn as the empty text it is.
-    const int total = area.lineCount();
-    std::size_t at = 0;
+    // empty last line is drawn as the empty text it is.
+    const int total = static_cast<int>(shown.lines.size());
     bool tagline = false;
-    for (int i = 0; i < top + kColourLines && i < total && at <= all.size(); ++i) {
-        std::size_t end = all.find("\r\n", at);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view line = all.substr(at, end - at);
-        at = end + 2;
+    for (int i = 0; i < top + kColourLines && i < total; ++i) {
+        const std::string_view line = shown.lines[static_cast<std::size_t>(i)];
         int colour = colours.message;
         const std::size_t gt = line.find('>');
         const std::size_t lt = line.find('<');
@@ -175,8 +182,8 @@ void paintColourView(platform::Canvas& c, const packet::Place& state, const pack
         }
         if (i < top) continue;
         c.text({kColourLeft, kColourTop + platform::Canvas::kCellHeight * (i - top)},
-               line.substr(0, platform::bytesOfColumns(line, area.encoding(), kColourColumns)),
-               platform::Palette::colour(colour), std::nullopt, area.encoding());
+               line.substr(0, platform::bytesOfColumns(line, shown.encoding, kColourColumns)),
+               platform::Palette::colour(colour), std::nullopt, shown.encoding);
     }
     // Marks at the right edge: more lines above, more below.
     const platform::Rgb mark = platform::Palette::colour(colours.message);

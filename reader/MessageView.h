@@ -66,11 +66,13 @@ std::vector<std::string> headerLines(const packet::Place& place, const packet::C
 // `twitsHidden`: how many messages of the source the twit list screens out.
 void paintHeaderPanel(platform::Canvas& canvas, const packet::Place& place,
                       const packet::CurrentMessage& message, platform::ListIndex twitsHidden);
-// The lines of the message area the colour view shows: all but the empty one after the last
-// line break.
-int colourLineCount(const platform::EditArea& area);
+// The lines the colour view shows: all but the empty one after the last line break.
+int colourLineCount(const ReaderState::ShownLines& shown);
 // The farthest first line: the last 28 lines shown.
-int colourTopLimit(const platform::EditArea& area);
+int colourTopLimit(const ReaderState::ShownLines& shown);
+// A text as the colour view's lines: split at its line breaks, the empty line after the last
+// one kept, as the message area counts them.
+ReaderState::ShownLines shownLinesOf(std::string_view text, platform::Encoding encoding);
 // ANSI art fills the colour view's width with the terminal's 80 columns: rows of 10.7 pixels,
 // 32 of them in view.
 inline constexpr int kArtRows = kColourArea.height() * packet::AnsiScreen::kColumns *
@@ -82,9 +84,10 @@ int artTopLimit(const packet::AnsiScreen& screen);
 void paintArt(platform::Canvas& canvas, const packet::AnsiScreen& screen, int top,
               const platform::ColourSettings& colours,
               const std::vector<reader::ReaderState::WordMark>& marks = {});
+// The colour view of view.shown, from its line view.colourTop on.
 void paintColourView(platform::Canvas& canvas, const packet::Place& place,
                      const packet::CurrentMessage& message, const ReaderState& view,
-                     const platform::EditArea& area, const platform::ColourSettings& colours);
+                     const platform::ColourSettings& colours);
 
 // The word walk's frame of a word at this line of the view (0 for the first shown) and these
 // columns: brush 4 of the palette inside the default pen, over the word's cells.

@@ -177,7 +177,17 @@ void Reader::showBody() {
     }
     area().setEncoding(cur.encoding);
     area().insert(text);
-    if (m_art) m_art->shownText = area().text();
+    // The area was empty: it holds the message's lines alone, which the colour view shows.
+    m_run.reader.shown = view::shownLinesOf(text, cur.encoding);
+    m_shownText = area().text();
+    if (m_art) m_art->shownText = m_shownText;
+}
+
+void Reader::takeInAreaText() {
+    std::string text = area().text();
+    if (text == m_shownText && area().encoding() == m_run.reader.shown.encoding) return;
+    m_run.reader.shown = view::shownLinesOf(text, area().encoding());
+    m_shownText = std::move(text);
 }
 
 const Reader::Art* Reader::artShown() {
@@ -442,7 +452,8 @@ void Reader::paintColourView() {
                        m_run.reader.wordMarks);
         return;
     }
-    view::paintColourView(m_window.canvas(), m_run.place, m_run.current, m_run.reader, area(), m_run.colours);
+    takeInAreaText();
+    view::paintColourView(m_window.canvas(), m_run.place, m_run.current, m_run.reader, m_run.colours);
 }
 
 void Reader::toggleKludgeLines() {
@@ -459,10 +470,10 @@ void Reader::toggleKludgeLines() {
 }
 
 void Reader::scrollColourView(int lines) {
-    packet::Place& st = m_run.place;
     if (!m_run.reader.colourView) return;
     const Art* art = artShown();
-    const int limit = art ? view::artTopLimit(art->screen) : view::colourTopLimit(area());
+    if (!art) takeInAreaText();
+    const int limit = art ? view::artTopLimit(art->screen) : view::colourTopLimit(m_run.reader.shown);
     const int top = std::clamp(m_run.reader.colourTop + lines, 0, limit);
     if (top == m_run.reader.colourTop) return;
     m_run.reader.colourTop = top;
@@ -470,7 +481,6 @@ void Reader::scrollColourView(int lines) {
 }
 
 void Reader::markWord(int line, std::string_view text, int column, int length) {
-    packet::Place& st = m_run.place;
     // The view draws a character a cell: in UTF-8 the bytes before the word may be fewer cells.
     const int cell = static_cast<int>(
         platform::columns(text.substr(0, static_cast<std::size_t>(column)), area().encoding()));

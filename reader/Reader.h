@@ -101,6 +101,9 @@ class Reader {
     // Asks before what the user wrote in the message area is replaced.
     bool mayReplaceText();
     void setConferenceDescription();
+    // The area's text in place of the lines shown, when it is no longer what they were made
+    // from (a reply being written, a text file, typing).
+    void takeInAreaText();
     // Tells the user that the current message file, or its directory, is not there.
     void sayMissing(const std::string& path);
 
@@ -110,6 +113,8 @@ class Reader {
     platform::WindowHost& m_window;
     packet::ShownScan& m_scan;
     std::unique_ptr<Art> m_art;
+    // The message area's text as the lines shown were last made from it.
+    std::string m_shownText;
     // Whether the colour view was last painted from the art, not from the text.
     bool m_paintedArt = false;
     packet::Graphics m_graphics = packet::Graphics::None;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "platform/Encoding.h"
 #include "platform/ListModel.h"
 
 namespace reader {
@@ -10,6 +12,15 @@ namespace reader {
 // How the reader shows the current message: the view, its scrolling and its marks. Where the
 // message is (its source and entry) is the packet's Place; the message itself the current one.
 struct ReaderState {
+    // The lines the colour view shows, without their line ends, in their character set: the
+    // loaded message's, as the message area is given them. Text the area comes to hold instead
+    // (a reply being written, a text file, typing) takes their place when the view is painted.
+    struct ShownLines {
+        std::vector<std::string> lines;
+        platform::Encoding encoding = platform::Encoding::Cp437;
+    };
+    ShownLines shown;
+
     bool colourView = true;
     int lastConference = 0;
     // New has put a message of the user's own in the shown one's place; loading ends it.

@@ -268,6 +268,30 @@ TEST_F(Reader, TheColourViewPaintsEachKindOfLineInItsColour) {
     EXPECT_EQ(bg.op, RecordingCanvas::Op::Rectangle);
 }
 
+// The view paints the loaded message's lines, which the area is given too; what the area comes
+// to hold instead (here a text typed over it) takes their place.
+TEST_F(Reader, TheColourViewPaintsTheLoadedMessagesLinesAndTheAreaHoldsTheSame) {
+    Msg m;
+    m.lines = {"first line", "second line"};
+    open({m}, "NOBODY");
+    const reader::ReaderState::ShownLines& shown = view().shown;
+    EXPECT_EQ(shown.lines, (std::vector<std::string>{"first line", "second line", ""}));
+    EXPECT_EQ(shown.encoding, platform::Encoding::Cp437);
+    EXPECT_EQ(areaLines(), shown.lines) << "the area holds the same lines";
+    view().shown.lines[0] = "laid out anew";
+    h.host->recorded().clear();
+    h.host->invalidate();
+    ASSERT_NE(h.host->recorded().textAt({6, 71}), nullptr);
+    EXPECT_EQ(h.host->recorded().textAt({6, 71})->text, "laid out anew")
+        << "painted from the lines, not the area";
+    h.host->edit().setSelection(0, 5);
+    h.host->edit().type("typed");
+    h.host->recorded().clear();
+    h.host->invalidate();
+    EXPECT_EQ(h.host->recorded().textAt({6, 71})->text, "typed line");
+    EXPECT_EQ(view().shown.lines[0], "typed line");
+}
+
 TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
     Msg m;
     m.to = "WALLY";
