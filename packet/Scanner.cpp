@@ -45,10 +45,8 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     ConferenceTable& table = m_target.conferences;
     table.clearCounts();
     std::vector<std::string>& listedConferences = m_target.listedConferences;
-    const auto isListed = [&](const std::string& description) {
-        return std::any_of(listedConferences.begin(), listedConferences.end(), [&](const std::string& l) {
-            return platform::text::equalsIgnoringCase(l, description);
-        });
+    const auto less = [](const std::string& a, const std::string& b) {
+        return platform::text::compareIgnoringCase(a, b) < 0;
     };
 
     std::int64_t count = 0;
@@ -100,13 +98,12 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             if (!listed[c]) {
                 const std::string description =
                     found < 0 ? std::to_string(conference) : table[found].description;
-                if (!isListed(description)) {
-                    // In the list's sorted place, after the entries that sort the same.
-                    const auto place =
-                        std::upper_bound(listedConferences.begin(), listedConferences.end(), description,
-                                         [](const std::string& a, const std::string& b) {
-                                             return platform::text::compareIgnoringCase(a, b) < 0;
-                                         });
+                // The list is kept in its sorted order: a description listed already, ignoring
+                // case, lies where it would be put.
+                const auto place =
+                    std::lower_bound(listedConferences.begin(), listedConferences.end(), description, less);
+                if (place == listedConferences.end() ||
+                    !platform::text::equalsIgnoringCase(*place, description)) {
                     const auto at = static_cast<MessageIndex::Index>(place - listedConferences.begin());
                     listedConferences.insert(place, description);
                     index.insertConferenceFirst(at, index.size());
