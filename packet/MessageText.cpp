@@ -7,6 +7,7 @@
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
 #include "packet/RunState.h"
+#include "platform/Cp437.h"
 #include "platform/Text.h"
 
 namespace packet {
@@ -234,13 +235,13 @@ MessageTexts& MessageTexts::operator=(const MessageTexts& other) {
     if (this == &other) return *this;
     encoding = other.encoding;
     utf8 = other.utf8;
-    const char* from = other.latin1.data();
+    const char* from = other.converted.data();
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string_view t = other.text[i];
-        if (!t.empty() && t.data() >= from && t.data() < from + latin1.size()) {
+        if (!t.empty() && t.data() >= from && t.data() < from + converted.size()) {
             const auto at = static_cast<std::size_t>(t.data() - from);
-            std::copy(t.begin(), t.end(), latin1.begin() + static_cast<std::ptrdiff_t>(at));
-            text[i] = std::string_view(latin1.data() + at, t.size());
+            std::copy(t.begin(), t.end(), converted.begin() + static_cast<std::ptrdiff_t>(at));
+            text[i] = std::string_view(converted.data() + at, t.size());
         } else {
             text[i] = t;
         }
@@ -336,13 +337,20 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
             if (fromSection || utf8Body) out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));
             continue;
         }
-        if (beyondAscii && (!utf8Body || !platform::utf8::isValid(field)) && readsAsLatin1(field, body)) {
-            const std::string_view trimmed = platform::text::withoutTrailingBlanks(field);
-            const std::size_t n = latin1ToUtf8(trimmed, out.latin1.data() + room);
-            out.text[i] = std::string_view(out.latin1.data() + room, n);
-            out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));
-            room += n;
+        if (!beyondAscii || (utf8Body && platform::utf8::isValid(field))) continue;
+        const std::string_view trimmed = platform::text::withoutTrailingBlanks(field);
+        std::size_t n = 0;
+        if (readsAsLatin1(field, body)) {
+            n = latin1ToUtf8(trimmed, out.converted.data() + room);
+        } else if (utf8Body) {
+            const std::string utf8 = platform::cp437::toUtf8(trimmed);
+            n = utf8.copy(out.converted.data() + room, utf8.size());
+        } else {
+            continue;
         }
+        out.text[i] = std::string_view(out.converted.data() + room, n);
+        out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));
+        room += n;
     }
     return out;
 }

@@ -50,15 +50,17 @@ std::vector<std::string> quotedLines(std::vector<std::string> lines, platform::E
 // Subject where the header's fields do not say it all.
 struct MessageTexts {
     platform::Encoding encoding = platform::Encoding::Cp437;
-    // LongFields' order: views into the section, the body or `latin1`, valid while they are.
+    // LongFields' order: views into the section, the body or `converted`, valid while they are.
     std::array<std::string_view, 3> text;
     std::uint8_t utf8 = 0;  // as LongFields' bits
-    // Header fields read as Latin-1 (readsAsLatin1()), in UTF-8: two bytes at most for each.
-    std::array<char, 3 * 2 * 25> latin1;
+    // Header fields read in another character set than the message's, in UTF-8: one in Latin-1
+    // (readsAsLatin1()), or in CP437 where a UTF-8 message's field is no UTF-8; at most three
+    // bytes for each of a field's bytes.
+    std::array<char, 3 * 3 * 25> converted;
 
     MessageTexts() = default;
     MessageTexts(const MessageTexts& other) { *this = other; }
-    // A copy's texts in its own `latin1`.
+    // A copy's texts in its own `converted`.
     MessageTexts& operator=(const MessageTexts& other);
 
     LongFields fields() const { return {{text[0], text[1], text[2]}, utf8}; }
@@ -84,7 +86,8 @@ bool isHeaderField(std::string_view text, std::string_view field);
 // each text from the section or the QWKE lines, whichever gives one; where both do, the longer
 // of those that begin with the header's field (its trailing blanks aside), the section's when
 // neither does. A text equal to the header's field is no long text; where none is left, a
-// header field that reads as Latin-1 is one, in UTF-8. What a stream found of the message
+// header field that reads as Latin-1 is one, in UTF-8, and so is the field of a UTF-8 message
+// that is no UTF-8, read as CP437. What a stream found of the message
 // (Section::blocks) is taken as found.
 MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8);

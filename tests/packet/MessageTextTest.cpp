@@ -300,7 +300,7 @@ TEST(MessageTexts, AHeaderFieldInLatin1IsReadSoAndOneInCp437StaysCp437) {
     EXPECT_EQ(t.utf8, 0b110);
     // A copy holds its own texts.
     const packet::MessageTexts copy = t;
-    t.latin1.fill('x');
+    t.converted.fill('x');
     EXPECT_EQ(copy.text[packet::LongFields::kFrom], "Jos\xC3\xA9 M\xC3\xBCller");
     EXPECT_EQ(copy.text[packet::LongFields::kSubject], "Gr\xC3\xBC\xC3\x9F Gott");
     // In a UTF-8 message a field that is no UTF-8 is looked at too, one that is stays.
@@ -311,4 +311,12 @@ TEST(MessageTexts, AHeaderFieldInLatin1IsReadSoAndOneInCp437StaysCp437) {
     EXPECT_EQ(u.encoding, Encoding::Utf8);
     EXPECT_EQ(u.text[packet::LongFields::kFrom], "Jos\xC3\xA9 M\xC3\xBCller");
     EXPECT_EQ(u.text[packet::LongFields::kTo], "");
+    m.to = "M\x81ller \xC9\xCD\xCD\xBB";
+    const std::string cp437 = testing_support::encode(m);
+    const packet::MessageTexts v = packet::messageTexts(reinterpret_cast<const unsigned char*>(cp437.data()),
+                                                        "caf\xC3\xA9\xE3", nullptr, true);
+    EXPECT_EQ(v.text[packet::LongFields::kTo],
+              "M\xC3\xBCller \xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97")
+        << "no UTF-8, and no Latin-1 either: the PC's set, in UTF-8";
+    EXPECT_EQ(v.utf8, 0b111);
 }

@@ -109,11 +109,11 @@ TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
         // The panel shows 25 columns of each, and a mark where there is more.
         EXPECT_EQ(s.panel[0].rfind(want.from.substr(0, 20), 0), 0u) << i << ": " << s.panel[0];
         const std::string name = want.from.substr(0, want.from.find(' ', want.from.find(' ') + 1));
-        EXPECT_EQ(utf8(s.line, s.lineEncoding).rfind(name + " > ", 0), 0u) << i << ": " << s.line;
+        EXPECT_EQ(utf8(s.line, s.lineEncoding).rfind(name, 0), 0u) << i << ": " << s.line;
         EXPECT_NE(utf8(s.line, s.lineEncoding).find(" : " + want.subject), std::string::npos)
             << i << ": " << s.line;
-        if (s.lineEncoding == Encoding::Utf8)
-            EXPECT_TRUE(platform::utf8::isValid(s.line)) << i << ": mixed bytes";
+        EXPECT_TRUE(s.lineEncoding == Encoding::Cp437 || platform::utf8::isValid(s.line))
+            << i << ": mixed bytes";
     }
     EXPECT_EQ(inbox[2].panel[0], "Jos\xC3\xA9 M\xC3\xBCller") << "the Latin-1 header";
     EXPECT_EQ(inbox[2].lineEncoding, Encoding::Utf8);

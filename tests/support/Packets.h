@@ -63,7 +63,8 @@ inline std::string encodeWithBody(const Msg& m, const std::string& body) {
 // A packet in the shape today's boards give: a HEADERS.DAT whose "Sender" is longer than the
 // header's From; QWKE lines followed straight by kludges, in 0xE3 lines; a UTF-8 body in LF
 // lines; a header in Latin-1 with no section; and a message that both HEADERS.DAT and QWKE
-// lines describe. `shown` is what each message shows as its From, To and Subject (in UTF-8
+// lines describe; a CP437 message with a UTF-8 Sender, and a UTF-8 one with a CP437 To in its
+// header. `shown` is what each message shows as its From, To and Subject (in UTF-8
 // where they are more than ASCII but for the QWKE lines' CP437), and its first line.
 struct TodaysPacket {
     std::string messages;  // MESSAGES.DAT
@@ -140,6 +141,33 @@ inline TodaysPacket todaysPacket() {
     add(d, "From: " + both.substr(0, 30) + "\xE3@MSGID: 1:2/3 ef01\xE3Text of four.\xE3",
         "Sender: " + both + "\r\n");
     p.shown.push_back({both, "ALL", "Both say it", "Text of four."});
+
+    const std::string jurgen =
+        "J\xC3\xBCrgen M\xC3\xBCller-L\xC3\xBC"
+        "denscheidt";
+    Msg e;
+    e.from = "J?rgen M?ller-L?denscheid";
+    e.to = "ALL";
+    e.subject =
+        "Gr\x81\xE1"
+        "e";  // in CP437
+    add(e, "Plain.\xE3", "Utf8: false\r\nSender: " + jurgen + "\r\n");
+    p.shown.push_back({jurgen, "ALL",
+                       "Gr\xC3\xBC\xC3\x9F"
+                       "e",
+                       "Plain."});
+
+    Msg f;
+    f.from = "SYSOP";
+    f.to = "M\x81ller";  // in CP437, though the message is UTF-8
+    f.subject = "Hi";
+    add(f,
+        "Gr\xC3\xBC\xC3\x9F"
+        "e!\n",
+        "Utf8: true\r\n");
+    p.shown.push_back({"SYSOP", "M\xC3\xBCller", "Hi",
+                       "Gr\xC3\xBC\xC3\x9F"
+                       "e!"});
     return p;
 }
 
