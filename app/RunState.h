@@ -49,7 +49,7 @@ struct RunState {
     reader::ReaderRun forReader() {
         return {paths, info, lists, place, current, reader, palette, colours, marks};
     }
-    reply::ReplyRun forReply() { return {paths, info, lists, place, current, spelling}; }
+    reply::ReplyRun forReply() { return {paths, info, lists, place, current, spelling, reader.showKludges}; }
     search::SearchRun forSearch() { return {paths, info, lists, place, current, query}; }
 };
 

@@ -49,9 +49,9 @@ class FolderDialog final : public platform::Dialog {
     bool clashes(const std::string& fileName, int except);
 
     packet::CurrentSource m_run;
+    platform::Services m_services;
     const packet::CurrentMessage& m_current;
     FolderHost& m_host;
-    platform::Services m_services;
     std::vector<std::string> m_files;  // beside each entry of the list: its file
 };
 
