@@ -73,6 +73,22 @@ bool checkUnpacked(platform::Files& files, const std::string& directory, std::st
     return true;
 }
 
+bool unpackPacketFile(platform::Files& files, platform::Launcher& launcher, const std::string& unarchiver,
+                      const std::string& packetPath, const std::string& directory, std::string& why) {
+    const std::optional<Unpacking> started =
+        startUnpacking(files, launcher, unarchiver, packetPath, directory, why);
+    if (!started) return false;
+    const platform::Launcher::Ended ended = launcher.waitForEnd(started->handle);
+    if (!ended.ok()) {
+        why = platform::endReason(ended, started->command.empty() ? std::string() : started->command.front());
+    } else if (checkUnpacked(files, directory, why)) {
+        return true;
+    }
+    std::string ignored;
+    files.removeTree(directory, ignored);
+    return false;
+}
+
 ControlRead readControlFile(platform::Files& files, const std::string& directory) {
     ControlRead out;
     const auto path = files.lookup(directory, "control.dat");

@@ -51,6 +51,12 @@ void stopUnpacking(platform::Files& files, platform::Launcher& launcher, const U
 // What an unpacked directory holds of a packet: false, with the reason, when it has no
 // CONTROL.DAT that reads, or no MESSAGES.DAT.
 bool checkUnpacked(platform::Files& files, const std::string& directory, std::string& why);
+// A packet file unpacked into `directory` (made afresh) and checked, asking nothing: the
+// unarchiver is started and waited for, on the caller's thread (on a thread with no window,
+// give it a launcher whose wait runs no window's events). False, with the reason, when it could
+// not be started, ended badly or left no packet; the directory is then removed.
+bool unpackPacketFile(platform::Files& files, platform::Launcher& launcher, const std::string& unarchiver,
+                      const std::string& packetPath, const std::string& directory, std::string& why);
 
 // ---- the control file ----
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/DiskFiles.h"
+#include "platform/test/RecordingServices.h"
 #include "tests/support/Packets.h"
 #include "tests/support/TempHome.h"
 
@@ -170,4 +171,33 @@ TEST(Intake, TwoPacketsAreReadSideBySideOnThreadsOfTheirOwn) {
     EXPECT_EQ(gotOne, expectOne);
     EXPECT_EQ(gotTwo, expectTwo);
     EXPECT_NE(expectOne, expectTwo);
+}
+
+TEST(Intake, APacketFileIsUnpackedAndCheckedWithoutAQuestion) {
+    TempHome home;
+    platform::DiskFiles files;
+    platform::test::RecordingLauncher launcher;
+    // The unarchiver's stand-in writes the packet's files into the directory it is given.
+    launcher.program = [&](const std::vector<std::string>& argv) {
+        home.write(platform::fileName(argv.at(2)) + "/CONTROL.DAT", controlFile());
+        home.write(platform::fileName(argv.at(2)) + "/MESSAGES.DAT", messageFile({Msg{}, Msg{}}));
+    };
+    std::string why;
+    ASSERT_TRUE(packet::unpackPacketFile(files, launcher, "PKUNZIP", home / "IN.QWK", home / "unpacked", why))
+        << why;
+    EXPECT_EQ(launcher.calls().at(0).argv,
+              (std::vector<std::string>{"pkunzip", home / "IN.QWK", home / "unpacked"}));
+    EXPECT_EQ(launcher.waited().size(), 1u) << "waited for, on this thread";
+    EXPECT_EQ(packet::readPacketDirectory(files, home / "unpacked").listing->index.size(), 2);
+
+    launcher.ending.status = 3;
+    EXPECT_FALSE(packet::unpackPacketFile(files, launcher, "PKUNZIP", home / "IN.QWK", home / "failed", why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(home.exists("failed")) << "what it unpacked is removed";
+
+    launcher.ending.status = 0;
+    launcher.program = [](const std::vector<std::string>&) {};
+    EXPECT_FALSE(packet::unpackPacketFile(files, launcher, "PKUNZIP", home / "IN.QWK", home / "empty", why));
+    EXPECT_EQ(why, "it holds no CONTROL.DAT");
+    EXPECT_FALSE(home.exists("empty"));
 }
