@@ -30,6 +30,7 @@
 #include "platform/test/ScriptedUi.h"
 #include "resources/Ids.h"
 #include "resources/MainLayout.h"
+#include "tests/support/PacketHome.h"
 #include "tests/support/Packets.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RealWindow.h"
@@ -44,7 +45,7 @@ TEST(QtBackend, TheOemFontIsLoadedFromItsFile) {
     testing_support::qtApp();
     QString error;
     ASSERT_TRUE(platform::qt::OemFont::load(&error)) << error.toStdString();
-    EXPECT_TRUE(platform::qt::OemFont::filePath(platform::dataDirectory()).endsWith("Px_IBM_EGA8.ttf"));
+    EXPECT_TRUE(platform::qt::OemFont::filePath(platform::dataDirectory()).ends_with("Px_IBM_EGA8.ttf"));
     const QFontInfo info(platform::qt::OemFont::font());
     EXPECT_EQ(info.family(), platform::qt::OemFont::font().family()) << "no other font stands in";
 }
@@ -54,11 +55,16 @@ TEST(QtBackend, TheOemFontIsFirstLookedForUnderTheInstallationPrefix) {
     testing_support::qtApp();
     TempHome prefix;
     prefix.makeDir("share/quorvale");
-    EXPECT_NE(platform::qt::OemFont::filePath(prefix / "share/quorvale").toStdString(),
+    EXPECT_NE(platform::qt::OemFont::filePath(prefix / "share/quorvale"),
               prefix / "share/fonts/pc/Px_IBM_EGA8.ttf");
     prefix.write("share/fonts/pc/Px_IBM_EGA8.ttf", "font");
-    EXPECT_EQ(platform::qt::OemFont::filePath(prefix / "share/quorvale").toStdString(),
+    EXPECT_EQ(platform::qt::OemFont::filePath(prefix / "share/quorvale"),
               prefix / "share/fonts/pc/Px_IBM_EGA8.ttf");
+    // A prefix whose name is Latin-1, not UTF-8.
+    prefix.makeDir("J\xfcrgen/share/quorvale");
+    prefix.write("J\xfcrgen/share/fonts/pc/Px_IBM_EGA8.ttf", "font");
+    EXPECT_EQ(platform::qt::OemFont::filePath(prefix / "J\xfcrgen/share/quorvale"),
+              prefix / "J\xfcrgen/share/fonts/pc/Px_IBM_EGA8.ttf");
 }
 
 TEST(QtBackend, MainWindowIsAFixedWindowWithMenuButtonsAndLists) {
@@ -222,6 +228,32 @@ TEST(QtLauncher, StartsProgramsInTheDirectoryGiven) {
     ASSERT_TRUE(launcher.start({"touch", "detached-here"}, true).ok());
     for (int i = 0; i < 100 && !home.exists("detached-here"); ++i) QTest::qWait(20);
     EXPECT_TRUE(home.exists("detached-here"));
+}
+
+// A home whose name is Latin-1, not UTF-8: the archiver gets its directory, its packet and its
+// target byte for byte, attached or detached.
+TEST(QtLauncher, NamesThatAreNotUtf8ReachTheProgramByteForByte) {
+    testing_support::qtApp();
+    TempHome base;
+    const std::string latin = "J\xfcrgen";
+    base.makeDir(latin + "/QWK");
+    const std::string home = base / latin;
+    testing_support::writePacket(home + "/QWK/M\xfcLLER.QWK", testing_support::sampleControl(),
+                                 testing_support::sampleMessages());
+    platform::qt::QtLauncher launcher(home);
+    const auto unpack = launcher.start({"pkunzip", home + "/QWK/M\xfcLLER.QWK", home + "/WORK\xe9"}, false);
+    ASSERT_TRUE(unpack.ok());
+    const auto ended = launcher.waitForEnd(unpack.handle);
+    EXPECT_TRUE(ended.ok()) << ended.errors;
+    EXPECT_EQ(base.read(latin + "/WORK\xe9/CONTROL.DAT"), testing_support::sampleControl());
+
+    const auto touched = launcher.start({"touch", "attached-\xfc"}, false);
+    ASSERT_TRUE(touched.ok());
+    launcher.waitForEnd(touched.handle);
+    EXPECT_TRUE(base.exists(latin + "/attached-\xfc")) << "started in the home directory";
+    ASSERT_TRUE(launcher.start({"touch", "detached-\xfc"}, true).ok());
+    for (int i = 0; i < 100 && !base.exists(latin + "/detached-\xfc"); ++i) QTest::qWait(20);
+    EXPECT_TRUE(base.exists(latin + "/detached-\xfc"));
 }
 
 // An archiver that asks a question reads the end of its input at once instead of waiting for
