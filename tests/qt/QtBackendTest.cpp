@@ -180,14 +180,15 @@ TEST(InstanceLock, OnlyOneHolderAtATime) {
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = old ? old : "";
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    TempHome home;
     {
-        platform::InstanceLock first("quorvale-test");
-        platform::InstanceLock second("quorvale-test");
+        platform::InstanceLock first("quorvale-test", home.path());
+        platform::InstanceLock second("quorvale-test", home.path());
         EXPECT_TRUE(first.acquired());
         EXPECT_FALSE(second.acquired());
-        EXPECT_EQ(first.path(), runtime / "quorvale-test.lock");
+        EXPECT_TRUE(first.path().starts_with(runtime / "quorvale-test-")) << first.path();
     }
-    platform::InstanceLock again("quorvale-test");
+    platform::InstanceLock again("quorvale-test", home.path());
     EXPECT_TRUE(again.acquired()) << "the lock goes with its holder";
     if (old) {
         setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
