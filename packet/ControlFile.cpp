@@ -107,9 +107,11 @@ void applyControlData(const ControlData& data, PacketInfo& info, HeaderLists& li
     }
     if (info.texts[PacketInfo::kBoardName].empty()) return;
     info.boardId = boardIdentifier(info.texts[PacketInfo::kPacketId]);
-    info.outboxName = info.boardId + ".MSG";
-    info.replyName = info.boardId + ".REP";
-    info.packetName = info.boardId + ".QWK";
+    // "1234,MYBOARD  " names MYBOARD.MSG: no board takes a file name that ends in blanks.
+    const std::string stem = platform::text::trimTrailingBlanks(info.boardId);
+    info.outboxName = stem + ".MSG";
+    info.replyName = stem + ".REP";
+    info.packetName = stem + ".QWK";
 }
 
 }  // namespace packet
