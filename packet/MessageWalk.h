@@ -38,12 +38,15 @@ class MessageWalk {
     std::int64_t position() const { return m_position; }
     // It ended inside a message or a block: the file is cut short there.
     bool cutShort() const { return m_cutShort; }
+    // How many blocks it stepped over for want of a block count.
+    std::int64_t skippedBlocks() const { return m_skipped; }
     bool readError() const { return m_in.failed(); }
 
   private:
     BlockStream& m_in;
     std::int64_t m_position = header::kSize;  // block 0 is the file's own
     bool m_cutShort = false;
+    std::int64_t m_skipped = 0;
 };
 
 inline bool MessageWalk::next(Message& message) {
@@ -53,6 +56,7 @@ inline bool MessageWalk::next(Message& message) {
         const int blocks = header::blockCount(record);
         if (blocks < 1) {
             m_position += header::kSize;
+            ++m_skipped;
             continue;
         }
         message = {m_position, blocks, record};
