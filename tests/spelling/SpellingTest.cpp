@@ -338,20 +338,27 @@ TEST_F(Spelling, InTheEditBoxViewTheWordsAreFramedOnTheEditorsText) {
     EXPECT_TRUE(area().outlines().empty()) << "the walk's end takes them away";
 }
 
-TEST_F(Spelling, OkEndsTheWalkAndSkipGoesOn) {
+// As the dialog's Help says, OK leaves the word unchanged and goes on, as Skip does; Escape and
+// the close box end the walk.
+TEST_F(Spelling, OkAndSkipGoOnEscapeAndTheCloseBoxEndTheWalk) {
     dictionaries.installed = false;
     open({"one two", "three"});
-    int opened = 0;
-    h.ui.byDefault("SPELL", [&](Dialog& d) { d.clicked(++opened == 2 ? 1 : r::kSpellSkip); });
-    walk();
-    EXPECT_EQ(opened, 2);
-    opened = 0;
-    h.ui.byDefault("SPELL", [&](Dialog& d) {
-        d.escapePressed();
-        ++opened;
-    });
-    walk();
-    EXPECT_EQ(opened, 3) << "closed without a button, the walk goes on";
+    for (const int button : {1, r::kSpellSkip}) {
+        area().setModified(false);
+        EXPECT_EQ(walkAnswering(ScriptedUi::press(button)), (Lines{"one", "two", "three"})) << button;
+        EXPECT_EQ(area().line(0), "one two") << button;
+        EXPECT_FALSE(area().modified()) << button;
+    }
+    for (const bool closeBox : {false, true}) {
+        int opened = 0;
+        h.ui.byDefault("SPELL", [&](Dialog& d) {
+            ++opened;
+            closeBox ? d.closeBoxPressed() : d.escapePressed();
+        });
+        walk();
+        EXPECT_EQ(opened, 1) << closeBox;
+        EXPECT_TRUE(area().outlines().empty()) << "the frames go with the walk";
+    }
 }
 
 TEST_F(Spelling, TheDialogOffersTheDictionarysSuggestionsAndUseReplacesTheWord) {
