@@ -21,6 +21,7 @@
 #include "platform/MemoryFile.h"
 #include "platform/ProgramWait.h"
 #include "platform/qt/OemFont.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtEditArea.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtServices.h"
@@ -458,6 +459,51 @@ TEST(QtBackend, AnOutlinedWordIsScrolledIntoTheEditorsView) {
     EXPECT_EQ(area.textCursor().position(), 0);
 }
 
+// The word walk's frames are outlines: the word inside is drawn as it was, in the colour view's
+// canvas and in the editor.
+TEST(QtBackend, TheWalksFramesAreOutlinesThatLeaveTheWordToBeRead) {
+    testing_support::qtApp();
+    const QColor blue(0, 0, 255);
+    const auto count = [](const QImage& img, const QRect& r, auto&& which) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) n += which(QColor(img.pixel(x, y)));
+        }
+        return n;
+    };
+    platform::qt::QtCanvas canvas(nullptr, QSize(100, 60), Qt::black);
+    canvas.text({10, 10}, "Hi", {255, 255, 255}, std::nullopt);
+    canvas.frameRect({10, 10, 26, 22}, {0, 0, 255}, 1);
+    const QImage& img = canvas.image();
+    for (const QPoint corner : {QPoint(10, 10), QPoint(25, 10), QPoint(10, 21), QPoint(25, 21)})
+        EXPECT_EQ(QColor(img.pixel(corner)), blue) << corner.x() << "," << corner.y();
+    const QRect inside(11, 11, 14, 10);
+    EXPECT_EQ(count(img, inside, [&](QColor c) { return c == blue; }), 0);
+    EXPECT_GT(count(img, inside, [](QColor c) { return c == Qt::white; }), 0) << "the text is there";
+
+    platform::test::MemoryClipboard clipboard;
+    platform::qt::QtEditArea area(nullptr, clipboard);
+    area.resize(300, 120);
+    area.show();
+    area.insert("WWWWWWW here\r\n");
+    area.outline(0, 7);
+    QApplication::processEvents();
+    QTextCursor c = area.textCursor();
+    c.setPosition(0);
+    const QRect from = area.cursorRect(c);
+    c.setPosition(7);
+    const QRect to = area.cursorRect(c);
+    const QImage shown = area.viewport()->grab().toImage();
+    const QRect word = QRect(from.left() + 2, from.top() + 2, to.left() - from.left() - 4, from.height() - 5);
+    ASSERT_GT(word.width(), 10);
+    EXPECT_EQ(count(shown, word, [&](QColor p) { return p == blue; }), 0) << "nothing filled over it";
+    EXPECT_GT(count(shown, word, [](QColor p) { return p.lightness() < 128; }), 0) << "its letters show";
+    EXPECT_GT(count(shown, QRect(from.left(), from.top(), to.left() - from.left(), 1),
+                    [&](QColor p) { return p == blue; }),
+              0)
+        << "the frame is there";
+}
+
 TEST(QtBackend, TheCellsOfAUtf8LineHoldGlyphsFromTheFallbackFont) {
     // Привет мир, and a Greek word: letters of no CP437 glyph (but for a few of the Greek).
     const std::string line =
@@ -530,12 +576,15 @@ TEST(QtBackend, TheWordWalkFramesAWordOfAnsiArtOnTheCellsThatShowIt) {
     const double cw = 573.0 / 80, ch = cw * 12 / 8;
     const QRect cells(static_cast<int>(20 * cw), 67 + static_cast<int>(10 * ch), static_cast<int>(7 * cw),
                       static_cast<int>(ch));
-    const QColor blue(0, 0, 255), black(0, 0, 0);
+    const QColor blue(0, 0, 255);
     const QRect inside = cells.adjusted(2, 2, -2, -2);
-    EXPECT_EQ(countColour(framed, inside, blue), inside.width() * inside.height()) << "filled blue";
-    // Its outline black, one pixel wide, on the cells' edges.
-    EXPECT_EQ(QColor(framed.pixel(cells.left(), cells.center().y())), black);
-    EXPECT_EQ(QColor(framed.pixel(cells.center().x(), cells.top())), black);
+    // An outline: the word stays to be read, white on red, inside it.
+    EXPECT_EQ(countColour(framed, inside, blue), 0) << "nothing filled over the word";
+    EXPECT_GT(countColour(framed, inside, QColor(255, 255, 255)), 0);
+    EXPECT_GT(countColour(framed, inside, QColor(128, 0, 0)), 0);
+    // Its outline blue, one pixel wide, on the cells' edges.
+    EXPECT_EQ(QColor(framed.pixel(cells.left(), cells.center().y())), blue);
+    EXPECT_EQ(QColor(framed.pixel(cells.center().x(), cells.top())), blue);
     EXPECT_EQ(countColour(framed, cells.adjusted(0, -4, 0, -cells.height() - 1), blue), 0) << "nothing above";
     EXPECT_EQ(countColour(framed, QRect(cells.right() + 2, cells.top() + 2, 20, 6), blue), 0) << "nor after";
     // Where the text's 8 x 12 layout would have put it there is the art's black, not blue.

@@ -177,16 +177,21 @@ TEST_F(Spelling, TheWalkFramesEachWordAtTheColourViewsCells) {
     const auto frames = [&canvas] {
         std::vector<platform::Rect> out;
         for (const auto& e : canvas.entries()) {
-            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255}) {
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255}) {
                 out.push_back(e.rect);
-                EXPECT_EQ(e.pen, (platform::Rgb{0, 0, 0}));
                 EXPECT_EQ(e.penWidth, 1);
             }
         }
         return out;
     };
+    std::vector<platform::Rect> filledBlue;
     h.ui.byDefault("SPELL", [&](Dialog& d) {
         framed = frames();
+        for (const auto& e : canvas.entries()) {
+            if ((e.op == RecordingCanvas::Op::Rectangle || e.op == RecordingCanvas::Op::Fill) &&
+                e.colour == platform::Rgb{0, 0, 255})
+                filledBlue.push_back(e.rect);
+        }
         // The window is painted afresh while the dialog is open, as a desktop may.
         canvas.clear();
         h.window().paint();
@@ -197,6 +202,7 @@ TEST_F(Spelling, TheWalkFramesEachWordAtTheColourViewsCells) {
     walk();
     const std::vector<platform::Rect> expected{{6, 71, 30, 83}, {38, 71, 78, 83}, {22, 83, 46, 95}};
     EXPECT_EQ(framed, expected) << "8 pixels a column from x 6, 12 a line from y 71";
+    EXPECT_TRUE(filledBlue.empty()) << "outlines only: the words are read through them";
     EXPECT_EQ(repainted, expected) << "a painting keeps the frames";
     canvas.clear();
     h.window().paint();
@@ -216,7 +222,7 @@ TEST_F(Spelling, InAUtf8MessageTheFramesStandOnTheCellsOfTheCharacters) {
     std::vector<platform::Rect> framed;
     h.ui.byDefault("SPELL", [&](Dialog& d) {
         for (const auto& e : h.host->recorded().entries()) {
-            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255})
                 framed.push_back(e.rect);
         }
         d.clicked(r::kSpellSkip);
@@ -239,8 +245,7 @@ TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
     h.ui.byDefault("SPELL", [&](Dialog&) {
         top = run().reader.colourTop;
         for (const auto& e : h.host->recorded().entries()) {
-            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
-                frame = e.rect;
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255}) frame = e.rect;
         }
     });
     walk();
@@ -296,7 +301,7 @@ TEST_F(Spelling, OnAnsiArtTheFramesStandOnTheCellsOfTheArt) {
         const auto frames = [&canvas] {
             std::vector<platform::Rect> out;
             for (const auto& e : canvas.entries()) {
-                if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
+                if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255})
                     out.push_back(e.rect);
             }
             return out;
