@@ -72,7 +72,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 void HelpWindow::goToIndex() {
-    if (m_path.empty()) return;
+    if (m_browser->file().empty()) return;
     QUrl url(QString::fromLatin1(HelpBrowser::kUrl));
     url.setFragment(QString::fromLatin1(kIndexAnchor));
     // The help file has no extension a browser knows: it is HTML.
@@ -81,7 +81,6 @@ void HelpWindow::goToIndex() {
 
 void HelpWindow::showIndex(const std::string& path, const QString& missingReport) {
     m_status->clear();
-    m_path = path;
     m_browser->setFile(path);
     if (path.empty()) {
         m_browser->clearHistory();

@@ -22,6 +22,7 @@ class HelpBrowser final : public QTextBrowser {
     static constexpr const char* kUrl = "quorvale-help:/QVHLP.HLP";
     using QTextBrowser::QTextBrowser;
     void setFile(std::string path) { m_path = std::move(path); }
+    const std::string& file() const { return m_path; }
     QVariant loadResource(int type, const QUrl& name) override;
 
   private:
@@ -50,7 +51,7 @@ class HelpWindow final : public QWidget {
     QPushButton* backButton() const { return m_back; }
     QPushButton* forwardButton() const { return m_forward; }
     QLabel* findStatus() const { return m_status; }
-    const std::string& helpFile() const { return m_path; }
+    const std::string& helpFile() const { return m_browser->file(); }
 
   private:
     void goToIndex();
@@ -63,7 +64,6 @@ class HelpWindow final : public QWidget {
     QPushButton* m_findNext;
     QPushButton* m_findPrevious;
     QLabel* m_status;
-    std::string m_path;
 };
 
 // The help viewer: looks for the help file by its name, ignoring case, in the directories
