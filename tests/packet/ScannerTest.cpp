@@ -164,7 +164,7 @@ TEST(Scanner, BlocksWithoutABlockCountAreFillerAndSkipped) {
         file += twoBlocks("After");
         Scan s(file);
         EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", std::to_string(filler + 128)})) << bad;
-        EXPECT_EQ(s.result.skippedBlocks, 1) << bad;
+        EXPECT_EQ(s.result.skippedBlocks, bad == "      " ? 0 : 1) << bad << ": a block of blanks is padding";
     }
 }
 
@@ -187,6 +187,9 @@ TEST(Scanner, AMessageWithoutABlockCountIsCountedBlockByBlock) {
     }
     Scan whole(messageFile({}) + twoBlocks("First") + twoBlocks("Last"));
     EXPECT_EQ(whole.result.skippedBlocks, 0);
+    Scan padded(messageFile({}) + twoBlocks("First") + std::string(128, '\0') + std::string(128, ' '));
+    EXPECT_EQ(padded.result.messages, 1);
+    EXPECT_EQ(padded.result.skippedBlocks, 0) << "blocks of zeros or blanks are padding";
 }
 
 TEST(Scanner, AFileThatEndsInsideAMessageListsWhatLiesWhole) {
