@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <csignal>
 
+#include "platform/DataDirectory.h"
+
 namespace platform::qt {
 
 QtLauncher::~QtLauncher() {
@@ -34,9 +36,11 @@ void prepare(QProcess& process, const QString& directory) {
 QString QtLauncher::resolve(const std::string& program) {
     const QString name = QString::fromStdString(program);
     if (name.contains(u'/')) return name;
-    const QString beside = QCoreApplication::applicationDirPath() + u'/' + name;
-    const QFileInfo info(beside);
-    if (info.isFile() && info.isExecutable()) return beside;
+    if (const std::string helpers = helperDirectory(); !helpers.empty()) {
+        const QString own = QString::fromStdString(helpers) + u'/' + name;
+        const QFileInfo info(own);
+        if (info.isFile() && info.isExecutable()) return own;
+    }
     return QStandardPaths::findExecutable(name);
 }
 

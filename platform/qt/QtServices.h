@@ -23,7 +23,8 @@ class QtLauncher final : public Launcher {
     bool hasEnded(int handle) override;
     void stop(int handle) override;
     Ended waitForEnd(int handle) override;
-    // Where a bare program name is found: beside the running executable, then on PATH.
+    // Where a bare program name is found: among Quorvale's own programs (helperDirectory()),
+    // then on PATH.
     static QString resolve(const std::string& program);
 
   private:
