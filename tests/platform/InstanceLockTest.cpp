@@ -56,7 +56,7 @@ TEST(InstanceLock, ALockThatCannotBeTakenLeavesTheGuardOffAndSaysWhy) {
     // A lock file that is a link is not followed.
     TempHome runtime;
     ::chmod(runtime.path().c_str(), 0700);
-    ::symlink((base / "afile").c_str(), (runtime / "qv.lock").c_str());
+    ASSERT_EQ(::symlink((base / "afile").c_str(), (runtime / "qv.lock").c_str()), 0);
     InstanceLock linked("qv", runtime.path(), base / "afile");
     EXPECT_EQ(linked.check().state, InstanceCheck::State::Unknown);
     EXPECT_NE(linked.check().why.find("qv.lock: "), std::string::npos) << linked.check().why;
