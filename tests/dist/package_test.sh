@@ -102,15 +102,19 @@ if command -v apt-get >/dev/null; then
 fi
 
 # Debian's own checks: no error or warning, and in a release build the hardening flags in every
-# program (a debug or sanitizer build goes without them).
+# program (a debug or sanitizer build goes without them). Fortified calls are told apart only in
+# what gcc makes, as Debian builds it; lintian finds too few of clang's.
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps installs it)"
 lint=$(cd "$scratch" && lintian --fail-on error,warning -I "$deb" 2>/dev/null) || fail "lintian: $lint"
 echo "$lint"
 ! grep -E "maintscript-|ldconfig" <<<"$lint" || fail "lintian: maintainer scripts"
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-if [[ $(cached CMAKE_BUILD_TYPE) != Debug && $(cached QV_SANITIZE) != ON && $(cached QV_FUZZ) != ON ]]; then
+if [[ $(cached CMAKE_BUILD_TYPE) == Debug || $(cached QV_SANITIZE) == ON || $(cached QV_FUZZ) == ON ]]; then
+    echo "-- a $(cached CMAKE_BUILD_TYPE) build, sanitizers $(cached QV_SANITIZE): the hardening flags are not checked"
+elif grep -qs 'CMAKE_CXX_COMPILER_ID "GNU"' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake; then
     ! grep -E "hardening-" <<<"$lint" || fail "lintian: a release build without the hardening flags"
 else
-    echo "-- a $(cached CMAKE_BUILD_TYPE) build with sanitizers $(cached QV_SANITIZE): the hardening flags not checked"
+    ! grep -E "hardening-" <<<"$lint" | grep -v hardening-no-fortify-functions ||
+        fail "lintian: a release build without the hardening flags"
 fi
 echo "PASS"
