@@ -9,6 +9,26 @@
 
 namespace app {
 
+namespace {
+
+// What the user is told of a message file the scan found damaged, after its path; empty for a
+// sound one.
+std::string damageNotice(const packet::ScanResult& result) {
+    const std::int64_t n = result.skippedBlocks;
+    const std::string skipped =
+        n == 0   ? std::string()
+        : n == 1 ? "1 block without a block count, which was skipped."
+                 : std::to_string(n) + " blocks without a block count, which were skipped.";
+    if (result.cutShort) {
+        return "ends inside a message: it is cut short.\r\n" +
+               (skipped.empty() ? "" : "It holds " + skipped + "\r\n") +
+               "The messages before that point are listed.";
+    }
+    return skipped.empty() ? std::string() : "holds " + skipped + "\r\nThe other messages are listed.";
+}
+
+}  // namespace
+
 LoaderDialog::LoaderDialog(const packet::CurrentSource& source, const platform::Services& services)
     : Dialog("PARUSE"), m_run(source), m_services(services) {}
 
@@ -39,11 +59,10 @@ void LoaderDialog::setUp() {
     if (!outcome.failure.empty()) platform::fatalFileError(outcome.failure);
     m_result = outcome.result;
     if (pending >= 0) draw(pending);
-    if (m_result.cutShort) {
+    if (const std::string damage = damageNotice(m_result); !damage.empty()) {
         m_services.ui.messageBox("The message file\r\n" +
                                      packet::currentFilePath(m_services.files, m_run.paths, m_run.place) +
-                                     "\r\nends inside a message: it is cut short.\r\n"
-                                     "The messages before that point are listed.",
+                                     "\r\n" + damage,
                                  "Quorvale", platform::Buttons::Ok);
     }
     platform::Control& ok = control(resources::kIdOk);

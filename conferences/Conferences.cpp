@@ -12,6 +12,11 @@ void bind(platform::CommandTable& commands, const settings::Paths& paths, const 
           platform::CuePlayer& cues) {
     commands.on(resources::cmd::kSetupConferences, [&paths, &info, &conferences, services, &cues] {
         cues.play(resources::cue::kSetupConferences);
+        // Groups are of a packet's conferences, and the first is named after its board.
+        if (info.boardId.empty()) {
+            services.ui.messageBox("No .QWK mail packet was loaded.", "Quorvale", platform::Buttons::Ok);
+            return;
+        }
         GroupsDialog dialog(paths, info, conferences, services);
         services.ui.execute(dialog);
     });

@@ -54,7 +54,8 @@ void bind(platform::CommandTable& commands, const settings::Paths& paths, platfo
     commands.on(r::cmd::kSetupTwits, [&paths, services, &cues, &host] {
         cues.play(r::cue::kSetupTwits);
         TwitsDialog dialog(services, paths.home());
-        if (services.ui.execute(dialog) == platform::Dialog::kOk) host.twitsChanged();
+        services.ui.execute(dialog);
+        if (dialog.saved()) host.twitsChanged();
     });
     commands.on(r::cmd::kCharacterPicker, [services, &cues, &window] {
         cues.play(r::cue::kCharacterPicker);

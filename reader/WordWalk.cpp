@@ -36,10 +36,10 @@ void WordWalk::run() {
             const std::string word = line.substr(w.column, w.length);
             if (!m_speller.knows(word)) {
                 spelling::SpellDialog dialog(word.substr(0, spelling::kEntryMax), m_speller, area, true);
-                const int result = m_services.ui.execute(dialog);
+                m_services.ui.execute(dialog);
                 m_speller.setLastWord(dialog.word());
                 clearOutlines();
-                if (result == platform::Dialog::kOk) return finish();
+                if (dialog.action() == spelling::SpellDialog::Action::Closed) return finish();
                 if (dialog.action() == spelling::SpellDialog::Action::Use && dialog.replacement() != word) {
                     const int at = area.lineIndex(i) + column;
                     area.setSelection(at, at + length);

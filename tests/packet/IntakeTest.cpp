@@ -118,9 +118,9 @@ TEST(Intake, WhatWentWrongIsInTheResult) {
     EXPECT_FALSE(bad.control.data);
     EXPECT_NE(bad.control.why.find("not a number"), std::string::npos) << bad.control.why;
 
-    // A filler block between two messages, and a last message cut short.
+    // A block without a block count between two messages, and a last message cut short.
     std::string messages = messageFile({Msg{}});
-    messages += std::string(128, ' ');
+    messages += "lost" + std::string(124, ' ');
     messages += testing_support::encode(Msg{});
     const std::string whole = messages;
     messages += testing_support::encode(Msg{}).substr(0, 200);
@@ -130,7 +130,7 @@ TEST(Intake, WhatWentWrongIsInTheResult) {
     EXPECT_FALSE(cut.ok());
     EXPECT_TRUE(cut.scan.failure.empty()) << cut.scan.failure;
     EXPECT_TRUE(cut.scan.result.cutShort);
-    EXPECT_EQ(cut.scan.result.blocksSkipped, 1);
+    EXPECT_EQ(cut.scan.result.skippedBlocks, 1);
     EXPECT_EQ(cut.listing->index.size(), 2) << "what lies whole is listed";
 
     home.write("nomsg/CONTROL.DAT", controlFile());

@@ -80,8 +80,9 @@ std::string quoted(const std::string& s) {
     return "'" + s + "'";
 }
 
+// pkunzip or pkzip, where the build puts Quorvale's own programs.
 std::string tool(const std::string& name) {
-    return std::string(QV_BIN_DIR) + "/" + name;
+    return std::string(QV_HELPER_DIR) + "/" + name;
 }
 
 std::string randomBytes(std::size_t size, unsigned seed = 7) {
@@ -268,14 +269,13 @@ TEST(Pkunzip, TheProgramSaysWhatIsWrongAndExitsNonZero) {
     TempHome home;
     writeTar(home / "bad.qwk", {{"../evil", "x"}});
     int status = 0;
-    const std::string out = run(
-        std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "bad.qwk") + " " + quoted(home.path()), status);
+    const std::string out =
+        run(tool("pkunzip") + " " + quoted(home / "bad.qwk") + " " + quoted(home.path()), status);
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("pkunzip: refused a path that leaves the directory"), std::string::npos) << out;
-    run(std::string(QV_BIN_DIR) + "/pkunzip", status);
+    run(tool("pkunzip") + "", status);
     EXPECT_NE(status, 0) << "usage";
-    run(std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "missing.qwk") + " " + quoted(home.path()),
-        status);
+    run(tool("pkunzip") + " " + quoted(home / "missing.qwk") + " " + quoted(home.path()), status);
     EXPECT_NE(status, 0);
 }
 
@@ -563,8 +563,8 @@ TEST(Pkzip, TheProgramPacksEveryFileNamed) {
     home.write("WORK/MYBOARD.MSG", "the outbox");
     home.write("WORK/EXPORT/HEADERS.DAT", "[80]\r\nUtf8: true\r\n");
     int status = 0;
-    run(std::string(QV_BIN_DIR) + "/pkzip " + quoted(home / "MYBOARD.REP") + " " +
-            quoted(home / "WORK/MYBOARD.MSG") + " " + quoted(home / "WORK/EXPORT/HEADERS.DAT"),
+    run(tool("pkzip") + " " + quoted(home / "MYBOARD.REP") + " " + quoted(home / "WORK/MYBOARD.MSG") + " " +
+            quoted(home / "WORK/EXPORT/HEADERS.DAT"),
         status);
     ASSERT_EQ(status, 0);
     std::vector<tools::Entry> entries;
@@ -680,6 +680,54 @@ TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
     }
     EXPECT_EQ(out, expected);
     EXPECT_EQ(own.messages.count(), 40);
+}
+
+// A damaged message file is listed and searched as far as it lies whole, said so, and the
+// status tells a script.
+TEST(Qvtool, ADamagedMessageFileEndsListAndSearchWithStatusThree) {
+    TempHome home;
+    testing_support::Msg m;
+    m.from = "SYSOP";
+    // Two messages of two blocks, at 128 and 384.
+    const std::string whole = testing_support::messageFile({m, m});
+    std::string skipped = whole;
+    testing_support::setBlockField(skipped, 384, "-3");
+    const std::string file = home / "MESSAGES.DAT";
+    const struct {
+        std::string bytes;
+        int status;
+        std::vector<std::string> offsets;
+        std::string says;
+    } cases[] = {
+        {whole, 0, {"128", "384"}, ""},
+        {whole + "tail", 3, {"128", "384"}, "qvtool: " + file + " ends inside a message\n"},
+        {skipped, 3, {"128"}, "qvtool: " + file + " holds 2 blocks without a block count, skipped\n"},
+    };
+    for (const auto& c : cases) {
+        home.write("MESSAGES.DAT", c.bytes);
+        for (const std::string& command :
+             {std::string(QV_BIN_DIR) + "/qvtool list " + quoted(file),
+              std::string(QV_BIN_DIR) + "/qvtool search " + quoted(file) + " --from SYSOP"}) {
+            int status = 0;
+            const std::string out = run(command, status);
+            ASSERT_TRUE(WIFEXITED(status)) << command;
+            EXPECT_EQ(WEXITSTATUS(status), c.status) << command << "\n" << out;
+            std::vector<std::string> offsets;
+            std::string said;
+            for (std::size_t at = 0; at < out.size();) {
+                const std::size_t end = out.find('\n', at) + 1;
+                const std::string line = out.substr(at, end - at);
+                if (line.find('\t') != std::string::npos) {
+                    offsets.push_back(line.substr(0, line.find('\t')));
+                } else {
+                    said += line;
+                }
+                at = end;
+            }
+            EXPECT_EQ(offsets, c.offsets) << command << "\n" << out;
+            EXPECT_EQ(said, c.says) << command;
+        }
+    }
 }
 
 TEST(Qvtool, InfoPrintsThePacketInformationAndConferences) {
