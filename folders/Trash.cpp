@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "folders/FolderFiles.h"
-#include "packet/CurrentScan.h"
 #include "packet/HeaderRecord.h"
 #include "packet/HeadersDat.h"
 #include "packet/PersonalNdx.h"
