@@ -79,10 +79,11 @@ long long peakMemoryKiB() {
 }
 
 // For the start-up benchmark only: with QUORVALE_TEST_FIRST_MESSAGE set, start-up runs without
-// a user. Each message box is answered with its default button as soon as it shows, and the
-// loader's OK is pressed once the scan has shown it; when the main window has painted with a
-// message in the message area, the program prints when (the monotonic clock) and its peak
-// memory, and ends.
+// a user. Each message box is answered with its default button as soon as it shows, the file
+// dialog of an empty home is cancelled, and the loader's OK is pressed once the scan has shown
+// it; when the main window has painted with text in the message area (a message, or what an
+// empty home shows), the program prints when (the monotonic clock) and its peak memory, and
+// ends.
 class FirstMessageProbe final : public QObject {
   public:
     FirstMessageProbe(platform::qt::QtMainWindow& host, long long started)
@@ -118,7 +119,11 @@ class FirstMessageProbe final : public QObject {
         }
         // A dialog's children are shown before the dialog itself, so a button shown in a dialog
         // already open is one shown later: the loader's OK at the end of the scan.
-        if (qobject_cast<QDialog*>(object)) {
+        if (auto* dialog = qobject_cast<QDialog*>(object)) {
+            if (dialog->objectName() == QStringLiteral("FILEOPEN")) {
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+                return;
+            }
             m_openDialogs.insert(object);
             return;
         }
