@@ -28,6 +28,10 @@ QString OemFont::filePath(const std::string& dataDir) {
     return found;
 }
 
+namespace {
+QString fallbackFamily();
+}  // namespace
+
 bool OemFont::load(QString* error) {
     if (!g_family.isEmpty()) return true;
     const QString path = filePath(dataDirectory());
@@ -45,6 +49,9 @@ bool OemFont::load(QString* error) {
         return false;
     }
     g_family = families.first();
+    // Registered now, before any font is looked up: each registration empties Qt's font cache,
+    // and every font the window had looked up would be looked up again.
+    fallbackFamily();
     return true;
 }
 
