@@ -24,6 +24,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/OpenRequests.h"
 #include "platform/qt/Cp437.h"
+#include "platform/qt/FontsAhead.h"
 #include "platform/qt/HighDpi.h"
 #include "platform/qt/LoadedSound.h"
 #include "platform/qt/OemFont.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
         home = *prepared;
     }
 
+    platform::qt::FontsAhead fonts;
     platform::qt::useWholeScaleFactors();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
@@ -197,6 +199,7 @@ int main(int argc, char** argv) {
     if (lock.acquired() && options.packet.empty()) ahead = app::unpackAhead(files, launcher);
 
     QString fontError;
+    fonts.wait();
     if (!platform::qt::OemFont::load(&fontError)) {
         if (ahead) packet::stopUnpacking(files, launcher, *ahead);
         QMessageBox::critical(nullptr, QStringLiteral("Quorvale"), fontError);
