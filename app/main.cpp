@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -83,12 +84,12 @@ long long peakMemoryKiB() {
 // a user. Each message box is answered with its default button as soon as it shows, the file
 // dialog of an empty home is cancelled, and the loader's OK is pressed once the scan has shown
 // it; when the main window has painted with text in the message area (a message, or what an
-// empty home shows), the program prints when (the monotonic clock) and its peak memory, and
-// ends.
+// empty home shows), or with QUORVALE_TEST_FIRST_MESSAGE=paint when it has painted at all, the
+// program prints when (the monotonic clock) and its peak memory, and ends.
 class FirstMessageProbe final : public QObject {
   public:
-    FirstMessageProbe(platform::qt::QtMainWindow& host, long long started)
-        : QObject(qApp), m_host(host), m_started(started) {
+    FirstMessageProbe(platform::qt::QtMainWindow& host, long long started, bool firstPaint)
+        : QObject(qApp), m_host(host), m_started(started), m_firstPaint(firstPaint) {
         qApp->installEventFilter(this);
     }
 
@@ -97,7 +98,7 @@ class FirstMessageProbe final : public QObject {
         if (event->type() == QEvent::Show) answer(object);
         if (event->type() == QEvent::Hide) m_openDialogs.erase(object);
         if (event->type() == QEvent::Paint && object == m_host.client() && !m_done &&
-            m_host.editArea().length() > 0) {
+            (m_firstPaint || m_host.editArea().length() > 0)) {
             m_done = true;
             // Once this paint is done and shown.
             QTimer::singleShot(0, this, [this] {
@@ -135,6 +136,7 @@ class FirstMessageProbe final : public QObject {
 
     platform::qt::QtMainWindow& m_host;
     long long m_started;
+    bool m_firstPaint;
     std::set<QObject*> m_openDialogs;
     bool m_done = false;
 };
@@ -223,7 +225,7 @@ int main(int argc, char** argv) {
 
     armTestGrab(help, sound);
     if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
-        new FirstMessageProbe(host, started);
+        new FirstMessageProbe(host, started, std::string_view(probe) == "paint");
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.check());
     if (const std::string data = platform::dataDirectory(); !data.empty())
         window.setOwnSounds(platform::joinPath(data, "sounds"));

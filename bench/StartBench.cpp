@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start to the first message shown: quorvale itself under the offscreen platform, from an empty
-// home and from a packet in its packet directory (the start-up's boxes and the loader's OK
-// answered by its test hook), each start paired with a bare Qt window's start to its first paint,
-// which of the two comes first alternating, so that what the machine does meanwhile weighs on
-// both alike; beside them the unpack alone and the scan alone; its peak memory above a start
-// with a packet of one message; the scan beside the header walk.
+// Start to the first message shown: quorvale itself under the offscreen platform, from a packet
+// in its packet directory (the start-up's boxes and the loader's OK answered by its test hook),
+// and from an empty home to the window's first paint. Each start is paired with a bare Qt
+// window's start to its first paint, which of the two comes first alternating, so that what the
+// machine does meanwhile weighs on both alike. Beside them the unpack alone and the scan alone;
+// the peak memory above a start with a packet of one message; the scan beside the header walk.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -48,7 +48,8 @@ class Bench {
         ::chmod(m_runtime.c_str(), 0700);
     }
 
-    // The program from a fresh home whose packet directory holds the packet, or nothing.
+    // The program from a fresh home whose packet directory holds the packet, to the first
+    // message shown; or from an empty home, to the window's first paint.
     Start quorvale(const std::string& packet) {
         const std::string home = this->home();
         fs::remove_all(home);
@@ -58,7 +59,8 @@ class Bench {
             fs::create_hard_link(packet, home + "/QWK/BENCH.QWK", ec);
             if (ec) fs::copy_file(packet, home + "/QWK/BENCH.QWK");
         }
-        return run({m_bin + "/quorvale"}, home, {"QUORVALE_TEST_FIRST_MESSAGE=1"});
+        return run({m_bin + "/quorvale"}, home,
+                   {packet.empty() ? "QUORVALE_TEST_FIRST_MESSAGE=paint" : "QUORVALE_TEST_FIRST_MESSAGE=1"});
     }
 
     Start bareWindow() { return run({m_bin + "/bare_window"}, m_dir, {}); }
@@ -203,7 +205,8 @@ int main() {
         const std::int64_t n = row.messages;
         const std::string packet = n == 0 ? std::string() : bench::packetFile(n, row.headers);
         const Paired p = paired(b, packet);
-        std::string name = n == 0 ? "empty home" : std::to_string(n) + (n == 1 ? " message" : " messages");
+        std::string name =
+            n == 0 ? "empty home, first paint" : std::to_string(n) + (n == 1 ? " message" : " messages");
         if (row.headers) name += ", HEADERS.DAT";
         char unpackText[32] = "-";
         char scanText[32] = "-";
