@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kRuns = 7;
 constexpr int kPairs = 9;
+// What a start may take beyond a bare window's: an empty home's first paint and 10,000 messages
+// this much more, 100,000 messages 1.5 times the bare window's start and this.
+constexpr double kBeyondBare = 0.010;
 
 struct Start {
     double seconds = 0;
@@ -162,7 +165,7 @@ Paired paired(Bench& b, const std::string& packet) {
         bares.push_back(bare.seconds);
         over.push_back(ours.seconds - bare.seconds);
         ratios.push_back(ours.seconds / bare.seconds);
-        beyond.push_back(ours.seconds / (bare.seconds + 0.010));
+        beyond.push_back(ours.seconds / (bare.seconds + kBeyondBare));
         peaks.push_back(ours.peakMiB);
     }
     return {bench::median(starts), bench::median(toMain), bench::median(bares), bench::median(over),
@@ -219,9 +222,9 @@ int main() {
         std::string verdictText;
         char text[160];
         if (n == 0 || n == 10000) {
-            const bool ok = p.over <= 0.010;
+            const bool ok = p.over <= kBeyondBare;
             pass = pass && ok;
-            std::snprintf(text, sizeof text, "start - bare <= 0.010 s: %s", verdict(ok));
+            std::snprintf(text, sizeof text, "start - bare <= %.3f s: %s", kBeyondBare, verdict(ok));
             verdictText = text;
         } else if (n == 1) {
             emptyStart = p.peakMiB;
