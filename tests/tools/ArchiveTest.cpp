@@ -460,7 +460,7 @@ TEST(Pkunzip, LargeEntriesAreInflatedInPlaceAndTheirCrcSummedInParts) {
     // makes its pages ahead and its CRC-32 is summed in parts, here of uneven lengths.
     TempHome home;
     std::string large;
-    for (int i = 0; large.size() < (std::size_t{40} << 20); ++i)
+    for (std::int64_t i = 0; large.size() < (std::size_t{40} << 20); ++i)
         large += "Message line " + std::to_string(i * 7919 % 100003) + "\r\n";
     large += "end";
     const std::vector<tools::Entry> entries = {{"MESSAGES.DAT", large},
