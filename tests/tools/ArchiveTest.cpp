@@ -459,12 +459,15 @@ TEST(Pkunzip, LargeEntriesAreInflatedInPlaceAndTheirCrcSummedInParts) {
     // Over a megabyte an entry is inflated through a mapping of its file; over 32 MiB a thread
     // makes its pages ahead and its CRC-32 is summed in parts, here of uneven lengths.
     TempHome home;
+    std::string lines;
+    for (int i = 0; lines.size() < (std::size_t{1} << 20); ++i)
+        lines += "Message line " + std::to_string(i * 7919 % 100003) + "\r\n";
     std::string large;
-    for (std::int64_t i = 0; large.size() < (std::size_t{40} << 20); ++i)
-        large += "Message line " + std::to_string(i * 7919 % 100003) + "\r\n";
+    for (int part = 0; large.size() < (std::size_t{33} << 20); ++part)
+        large += "Part " + std::to_string(part) + lines;
     large += "end";
     const std::vector<tools::Entry> entries = {{"MESSAGES.DAT", large},
-                                               {"HEADERS.DAT", randomBytes(3 << 20)}};
+                                               {"HEADERS.DAT", randomBytes(2 << 20)}};
     std::string error;
     ASSERT_TRUE(tools::writeZip(home / "p.qwk", entries, error)) << error;
     tools::ExtractStats stats;
