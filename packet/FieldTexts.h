@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/Prefetch.h"
 
 namespace packet {
 
@@ -23,12 +24,13 @@ class FieldTexts {
     // A text hashed, and its slot on its way from memory: the fields of many messages are
     // prepared before they are added, so that their lookups wait on memory together.
     struct Probe {
-        std::uint64_t key[3];
+        std::uint64_t key[3];  // its first 24 bytes, zeros after its end
+        // Its 25th byte, its length (at most 255), its character set and eight bits of its hash,
+        // as slots keep them: a slot of another text is mostly told apart by this alone.
+        std::uint32_t tail;
         std::uint64_t hash;
-        std::uint8_t last;
-        std::uint8_t length;
-        std::uint8_t utf8;
         bool operator==(const Probe&) const = default;
+        std::size_t length() const { return (tail >> 8) & 0xFF; }
     };
     // `readable` says that 32 bytes may be read from the text's start (a field inside a header
     // record), which spares a copy.
@@ -46,19 +48,30 @@ class FieldTexts {
     static void hash(Probe& probe, std::string_view text, platform::Encoding encoding, bool readable = false);
     // The slot of a probe made elsewhere, on its way from memory.
     void expect(const Probe& probe) const {
-        if (!m_slots.empty()) __builtin_prefetch(&m_slots[probe.hash & (m_slots.size() - 1)]);
+        if (!m_slots.empty()) platform::prefetch(&m_slots[probe.hash & (m_slots.size() - 1)]);
     }
     // The number of the text prepared, byte for byte and in its character set; a text met for
     // the first time gets the next one. A longer text than kKey bytes is given again as `text`.
-    Id add(const Probe& probe, std::string_view text = {});
+    Id add(const Probe& probe, std::string_view text = {}) {
+        // At most three slots in four taken: the table stays small enough for the cache.
+        if ((std::size_t{size()} + 1) * 4 > m_slots.size() * 3) grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = probe.hash & mask;; at = (at + 1) & mask) {
+            const Slot& s = m_slots[at];
+            if (s.idPlusOne == 0) return insert(at, probe, text);
+            if (s.tail == probe.tail && s.key[0] == probe.key[0] && s.key[1] == probe.key[1] &&
+                s.key[2] == probe.key[2] && (probe.length() <= kKey || this->text(s.idPlusOne - 1) == text))
+                return s.idPlusOne - 1;
+        }
+    }
     // For a text longer than kKey, what add() will compare it with on its way from memory:
     // where the text of the same start is kept, or (`text`) that text itself.
     void fetch(const Probe& probe, bool text) const {
-        if (probe.length <= kKey || m_slots.empty()) return;
+        if (probe.length() <= kKey || m_slots.empty()) return;
         const Slot& s = m_slots[probe.hash & (m_slots.size() - 1)];
         if (s.idPlusOne == 0 || s.key[0] != probe.key[0]) return;
         const std::uint32_t* start = &m_starts[s.idPlusOne - 1];
-        __builtin_prefetch(text ? static_cast<const void*>(m_chars.data() + *start) : start);
+        platform::prefetch(text ? static_cast<const void*>(m_chars.data() + *start) : start);
     }
 
     std::string_view text(Id id) const {
@@ -75,18 +88,17 @@ class FieldTexts {
     // tell a header field apart without a look at the texts; a longer text is compared whole.
     struct alignas(32) Slot {
         std::uint64_t key[3];
-        std::uint8_t last;
-        std::uint8_t length;
-        std::uint8_t utf8;
-        std::uint8_t unused;
+        std::uint32_t tail;
         Id idPlusOne;  // 0: a free slot
     };
 
+    Id insert(std::size_t slot, const Probe& probe, std::string_view text);
     void grow();
 
     std::string m_chars;
     std::vector<std::uint32_t> m_starts{0};
     std::vector<bool> m_utf8;
+    std::vector<std::uint64_t> m_hashes;  // by number, so that a table grows without hashing again
     std::vector<Slot> m_slots;
 };
 
