@@ -22,33 +22,58 @@ void MessageLines::hash(const Shown& shown, Probes& out) {
     for (std::size_t f = 0; f < 3; ++f) hashField(out[f], shown, f);
 }
 
+void MessageLines::hash(const Shown& shown, Hashed& out) {
+    hash(shown, out.probes);
+    for (std::size_t f = 0; f < 3; ++f) {
+        out.longer[f] = shown.text[f].size() > FieldTexts::kKey ? shown.text[f] : std::string_view{};
+        out.isLong[f] = shown.isLong[f];
+    }
+    out.line = shown.line;
+}
+
 void MessageLines::add(const Shown& shown, const Probes* hashed) {
+    Hashed line;
+    if (hashed) {
+        line.probes = *hashed;
+    } else {
+        hash(shown, line.probes);
+    }
+    for (std::size_t f = 0; f < 3; ++f) {
+        line.longer[f] = shown.text[f].size() > FieldTexts::kKey ? shown.text[f] : std::string_view{};
+        line.isLong[f] = shown.isLong[f];
+    }
+    line.line = shown.line;
+    add(line);
+}
+
+void MessageLines::add(const Hashed& line) {
     if (m_added - m_committed == kAhead) commit(m_waiting[m_committed++ % kAhead]);
     // A long text is compared whole with its twin: what the comparison reads is fetched over
     // the next two messages, where the twin's text starts first, then the text.
     if (m_added - m_committed == kAhead - 1) {
-        for (std::size_t f = 0; f < 3; ++f) {
-            texts(f).fetch(m_waiting[(m_committed + 1) % kAhead].probe[f], false);
-            texts(f).fetch(m_waiting[m_committed % kAhead].probe[f], true);
+        const Waiting& second = m_waiting[(m_committed + 1) % kAhead];
+        const Waiting& first = m_waiting[m_committed % kAhead];
+        if (second.hasLonger) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(second.probe[f], false);
+        }
+        if (first.hasLonger) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(first.probe[f], true);
         }
     }
     Waiting& next = m_waiting[m_added++ % kAhead];
+    next.probe = line.probes;
+    next.hasLonger = false;
     for (std::size_t f = 0; f < 3; ++f) {
-        const std::string_view text = shown.text[f];
-        if (hashed) {
-            next.probe[f] = (*hashed)[f];
-        } else {
-            hashField(next.probe[f], shown, f);
-        }
         texts(f).expect(next.probe[f]);
-        if (text.size() <= FieldTexts::kKey) {
+        if (!line.longer[f].empty()) {
+            next.longText[f] = line.longer[f];
+            next.hasLonger = true;
+        } else if (!next.longText[f].empty()) {
             next.longText[f].clear();
-        } else {
-            next.longText[f] = text;
         }
-        next.bits[f] = shown.isLong[f] ? kLong : 0;
+        next.bits[f] = line.isLong[f] ? kLong : 0;
     }
-    if (shown.line == platform::Encoding::Utf8) next.bits[LongFields::kSubject] |= kUtf8Line;
+    if (line.line == platform::Encoding::Utf8) next.bits[LongFields::kSubject] |= kUtf8Line;
 }
 
 void MessageLines::flush() {

@@ -37,11 +37,21 @@ class MessageLines final : public platform::ListSource {
     using Probes = std::array<FieldTexts::Probe, 3>;
     // A line's fields hashed as add() hashes them; another thread can do it.
     static void hash(const Shown& shown, Probes& out);
+    // A line as add() takes it, made on any thread: its fields hashed, and those texts that are
+    // longer than a probe holds (FieldTexts::kKey), which must stay where they are until add().
+    struct Hashed {
+        Probes probes;
+        std::array<std::string_view, 3> longer;
+        std::array<bool, 3> isLong{};
+        platform::Encoding line = platform::Encoding::Cp437;
+    };
+    static void hash(const Shown& shown, Hashed& out);
 
     // The next message listed, its fields `hashed` already (by hash()) where given. They are
     // looked up while the scan reads the next few messages, so that the lookups do not wait on
     // memory: the list has it a few messages later, or once flush() has run.
     void add(const Shown& shown, const Probes* hashed = nullptr);
+    void add(const Hashed& line);
     void flush();
     // Room for this many messages in all; what is not used is never touched.
     void reserve(std::size_t messages) { m_messages.reserve(messages); }
@@ -81,6 +91,7 @@ class MessageLines final : public platform::ListSource {
         Probes probe;
         std::array<std::string, 3> longText;
         Fields bits{};
+        bool hasLonger = false;  // of its texts, one is longer than its probe holds
     };
 
     const FieldTexts& texts(std::size_t field) const {

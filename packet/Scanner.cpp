@@ -2,14 +2,16 @@
 #include "packet/Scanner.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
-#include "packet/BlockStream.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageText.h"
-#include "packet/MessageWalk.h"
+#include "packet/ScannerPieces.h"
 #include "platform/Text.h"
 
 namespace packet {
@@ -26,17 +28,266 @@ bool isPersonal(std::string_view to, std::string_view userName, const ScanExtras
     return std::binary_search(extras.personalOffsets.begin(), extras.personalOffsets.end(), offset);
 }
 
+// A message of a piece as the thread that looked at the piece left it: everything the scan takes
+// of it that needs neither the lists nor HEADERS.DAT.
+struct Prepared {
+    MessageRecord record;
+    MessageLines::Hashed line;  // its longer texts in its piece's `texts`
+};
+
+// A piece of the file on its way to the scan.
+struct Piece {
+    std::unique_ptr<FilePiece> file;
+    std::vector<Prepared> prepared;
+    std::string texts;
+    bool taken = false;   // by a thread that looks at it
+    bool ready = false;   // looked at
+    bool unread = false;  // its bytes could not be read again: the file went bad there
+};
+
+struct Work {
+    std::string_view userName;
+    const ScanExtras& extras;
+};
+
+std::string_view bodyOf(const unsigned char* rec, int blocks) {
+    namespace h = header;
+    return {reinterpret_cast<const char*>(rec) + h::kSize,
+            static_cast<std::size_t>(std::int64_t{blocks} * h::kBlockSize - h::kSize)};
+}
+
+// The flags a message's texts give it.
+std::uint8_t textFlags(const MessageTexts& texts, std::string_view to, const Work& work,
+                       std::int64_t offset) {
+    std::uint8_t flags = isPersonal(to, work.userName, work.extras, offset) ? flag::kPersonal : 0;
+    if (texts.encoding == platform::Encoding::Utf8) flags |= flag::kUtf8;
+    if (!texts.text[0].empty() || !texts.text[1].empty() || !texts.text[2].empty())
+        flags |= flag::kLongFields;
+    return flags;
+}
+
+MessageRecord recordOf(const unsigned char* rec, std::int64_t offset, int blocks) {
+    namespace h = header;
+    MessageRecord r;
+    r.block = static_cast<std::uint32_t>(offset / h::kBlockSize);
+    r.blocks = static_cast<std::uint32_t>(blocks);
+    r.number = h::number(rec, h::kNumber);
+    r.reference = h::number(rec, h::kReference);
+    r.conference = static_cast<std::uint16_t>(h::conference(rec));
+    r.status = rec[h::kStatus.offset];
+    return r;
+}
+
+// Looks at the messages of a piece, whose bytes from the first message on are at `bytes`; the
+// longer texts of their lines are copied into the piece, so that nothing of the bytes is needed
+// after.
+void prepare(Piece& piece, const unsigned char* bytes, const Work& work) {
+    const FilePiece& file = *piece.file;
+    piece.prepared.resize(file.messages.size());
+    piece.texts.clear();
+    // Where each longer text lies in `texts`, until `texts` has stopped growing.
+    struct Longer {
+        std::size_t message, field, at, length;
+    };
+    std::vector<Longer> longer;
+    const std::int64_t first = file.first();
+    for (std::size_t i = 0; i < file.messages.size(); ++i) {
+        const FilePiece::Message& m = file.messages[i];
+        Prepared& p = piece.prepared[i];
+        const unsigned char* rec = bytes + (m.offset - first);
+        const MessageTexts texts = messageTexts(rec, bodyOf(rec, m.blocks), nullptr, work.extras.detectUtf8);
+        const MessageLines::Shown line = shownLine(rec, texts);
+        MessageLines::hash(line, p.line);
+        for (std::size_t f = 0; f < 3; ++f) {
+            if (p.line.longer[f].empty()) continue;
+            longer.push_back({i, f, piece.texts.size(), p.line.longer[f].size()});
+            piece.texts.append(p.line.longer[f]);
+        }
+        p.record = recordOf(rec, m.offset, m.blocks);
+        p.record.flags = textFlags(texts, line.text[LongFields::kTo], work, m.offset);
+    }
+    for (const Longer& l : longer)
+        piece.prepared[l.message].line.longer[l.field] = std::string_view(piece.texts).substr(l.at, l.length);
+}
+
+// The pieces of a file walked and looked at ahead of the scan, in file order: a thread walks the
+// file, others read each piece again and look at its messages, a piece each, while the scan lists
+// what is ready. A small file, or one that threads cannot read at once, is walked and looked at
+// on the scan's own thread.
+class Pieces {
+  public:
+    Pieces(platform::InFile& file, std::size_t listed, const Work& work, const Scanner::Reading& reading)
+        : m_file(file),
+          m_work(work),
+          m_threads(threads(file, reading)),
+          m_walk(file, reading.pieceBytes, !m_threads, listed, MessageLines::kMostMessages) {
+        if (!m_threads) return;
+        m_walker = std::thread([this] { guarded([this] { walk(); }); });
+        for (unsigned i = 0; i < m_threads; ++i)
+            m_lookers.emplace_back([this] { guarded([this] { lookAll(); }); });
+    }
+    ~Pieces() {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_walker.joinable()) m_walker.join();
+        for (std::thread& t : m_lookers) t.join();
+    }
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+
+    // The next piece looked at, or nullptr at the end; the one before it is done with.
+    Piece* next() {
+        if (m_threads) return nextFromThreads();
+        auto file = m_walk.next(m_current ? std::move(m_current->file) : nullptr);
+        if (!file) return nullptr;
+        if (!m_current) m_current = std::make_unique<Piece>();
+        m_current->file = std::move(file);
+        prepare(*m_current, m_current->file->at(m_current->file->first()), m_work);
+        return m_current.get();
+    }
+    // Once next() has given nullptr.
+    const WalkEnd& end() const { return m_walk.end(); }
+
+    // The threads that look at pieces beside the walk's; 0 for none.
+    static unsigned lookers(std::int64_t fileSize, const Scanner::Reading& reading) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        // A smaller file is scanned on the scan's thread alone: the threads would cost more than
+        // they save.
+        if (cores < 2 || fileSize < reading.threadsFrom) return 0;
+        return std::clamp(cores - 2, 1u, kMostLookers);
+    }
+
+  private:
+    static constexpr unsigned kMostLookers = 3;
+    // Pieces walked ahead of the scan at most, so that what is read ahead stays small.
+    static constexpr std::size_t kAhead = 8;
+
+    unsigned threads(const platform::InFile& file, const Scanner::Reading& reading) const {
+        // A message with a section of HEADERS.DAT is looked at where its section is known.
+        if (!file.readsAt() || m_work.extras.headers) return 0;
+        return lookers(file.size(), reading);
+    }
+
+    template <typename F>
+    void guarded(const F& f) {
+        try {
+            f();
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if (!m_failure) m_failure = std::current_exception();
+            m_changed.notify_all();
+        }
+    }
+
+    Piece* nextFromThreads() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (m_current) {
+            m_spares.push_back(std::move(m_current));
+            m_changed.notify_all();
+        }
+        m_changed.wait(hold, [this] {
+            return m_failure || (!m_queue.empty() && m_queue.front()->ready) || (m_walked && m_queue.empty());
+        });
+        if (m_failure) std::rethrow_exception(m_failure);
+        if (m_queue.empty()) return nullptr;
+        m_current = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_changed.notify_all();  // room ahead for the walk
+        return m_current.get();
+    }
+
+    void walk() {
+        for (;;) {
+            std::unique_ptr<Piece> piece;
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                m_changed.wait(hold, [this] { return m_stop || m_queue.size() < kAhead; });
+                if (m_stop) return;
+                if (!m_spares.empty()) {
+                    piece = std::move(m_spares.back());
+                    m_spares.pop_back();
+                }
+            }
+            if (!piece) piece = std::make_unique<Piece>();
+            piece->file = m_walk.next(std::move(piece->file));
+            piece->taken = piece->ready = piece->unread = false;
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if (!piece->file) {
+                m_walked = true;
+                m_changed.notify_all();
+                return;
+            }
+            m_queue.push_back(std::move(piece));
+            m_changed.notify_all();
+        }
+    }
+
+    void lookAll() {
+        std::vector<char> bytes;
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            Piece* piece = nullptr;
+            m_changed.wait(hold, [this, &piece] {
+                if (m_stop || m_failure) return true;
+                for (const auto& p : m_queue) {
+                    if (!p->taken) {
+                        piece = p.get();
+                        return true;
+                    }
+                }
+                return m_walked;
+            });
+            if (!piece) return;
+            piece->taken = true;
+            hold.unlock();
+            const std::int64_t from = piece->file->first();
+            const std::int64_t n = piece->file->end() - from;
+            if (bytes.size() < static_cast<std::size_t>(n)) bytes.resize(static_cast<std::size_t>(n));
+            if (m_file.readAt(from, bytes.data(), n) == n) {
+                prepare(*piece, reinterpret_cast<const unsigned char*>(bytes.data()), m_work);
+            } else {
+                piece->unread = true;
+            }
+            hold.lock();
+            piece->ready = true;
+            m_changed.notify_all();
+        }
+    }
+
+    platform::InFile& m_file;
+    Work m_work;
+    unsigned m_threads;  // that look at pieces, beside the walk's; 0 for none
+    PieceWalk m_walk;
+    std::unique_ptr<Piece> m_current;  // the scan's
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Piece>> m_queue;    // walked, in file order, not yet the scan's
+    std::vector<std::unique_ptr<Piece>> m_spares;  // the scan is done with them
+    bool m_walked = false;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    std::thread m_walker;
+    std::vector<std::thread> m_lookers;
+};
+
 }  // namespace
+
+bool Scanner::readsOnThreads(std::int64_t fileSize) {
+    return Pieces::lookers(fileSize, Reading{}) > 0;
+}
 
 ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_view userName,
                          const Progress& progress, const ScanExtras& extras) {
     namespace h = header;
     ScanResult result;
     if (!file || file->size() <= h::kSize) return result;
-    BlockStream in(*file);
     result.found = true;
-    result.fileSize = in.size();
-    const std::int64_t size = in.size();
+    result.fileSize = file->size();
+    const std::int64_t size = file->size();
 
     // Per conference number: its entry in the conference table (-1 none, -2 not looked up yet),
     // and whether its description is known to be listed.
@@ -68,28 +319,9 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     index.reserve(static_cast<std::size_t>(index.size()) + most);
     m_target.lines.reserve(static_cast<std::size_t>(m_target.lines.count()) + most);
 
-    MessageWalk walk(in);
-    MessageWalk::Message m;
-    while (walk.next(m)) {
-        // The index counts in blocks, the lines number their texts: past what they can count,
-        // nothing is listed.
-        if (m.offset / h::kBlockSize > std::numeric_limits<std::uint32_t>::max() ||
-            static_cast<std::size_t>(index.size()) == MessageLines::kMostMessages) {
-            result.cutShort = true;
-            break;
-        }
-        // The whole message, so that the body's first lines and its character set can be read.
-        const unsigned char* rec = walk.bytes(m);
-        if (!rec) break;
-        const std::string_view body(reinterpret_cast<const char*>(rec) + h::kSize,
-                                    static_cast<std::size_t>(m.length() - h::kSize));
-        const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
-        const MessageTexts texts = messageTexts(rec, body, section, extras.detectUtf8 || section != nullptr);
-        const bool utf8 = texts.encoding == platform::Encoding::Utf8;
-        const MessageLines::Shown line = shownLine(rec, texts);
-        const std::string_view to = line.text[LongFields::kTo];
-
-        const int conference = h::conference(rec);
+    // A message into the lists.
+    const auto list = [&](const MessageLines::Hashed& line, const MessageRecord& record) {
+        const int conference = record.conference;
         if (conference != previousConference) {
             previousConference = conference;
             const auto c = static_cast<std::size_t>(conference);
@@ -112,27 +344,55 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                 if (tableEntry[c] >= 0) listed[c] = true;
             }
         }
-        // The stream hashed the line's fields of what it looked at, on a thread of its own.
-        m_target.lines.add(
-            line, section && section->probes && foundOfThisBody(section, body) ? section->probes : nullptr);
-        MessageRecord record;
-        record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
-        record.blocks = static_cast<std::uint32_t>(m.blocks);
-        record.number = h::number(rec, h::kNumber);
-        record.reference = h::number(rec, h::kReference);
-        record.conference = static_cast<std::uint16_t>(conference);
-        record.status = rec[h::kStatus.offset];
-        record.flags = isPersonal(to, userName, extras, m.offset) ? flag::kPersonal : 0;
-        if (utf8) record.flags |= flag::kUtf8;
-        if (!texts.text[0].empty() || !texts.text[1].empty() || !texts.text[2].empty())
-            record.flags |= flag::kLongFields;
+        m_target.lines.add(line);
         index.add(record);
         if (const int entry = tableEntry[static_cast<std::size_t>(conference)]; entry >= 0)
             table.count(entry, record.has(flag::kPersonal));
-        ++count;
-        if (count % 10 == 0) drawBar(walk.position());
-        // What HEADERS.DAT says of the messages passed is needed no more.
-        if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
+    };
+
+    const Work work{userName, extras};
+    Pieces pieces(*file, static_cast<std::size_t>(index.size()), work, m_reading);
+    bool unread = false;
+    while (Piece* piece = pieces.next()) {
+        if (piece->unread) {
+            unread = true;
+            break;
+        }
+        const FilePiece& bytes = *piece->file;
+        for (std::size_t i = 0; i < bytes.messages.size(); ++i) {
+            const FilePiece::Message& m = bytes.messages[i];
+            const Prepared& p = piece->prepared[i];
+            const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
+            if (!section) {
+                list(p.line, p.record);
+            } else {
+                // What HEADERS.DAT says of it: made here, from the bytes the walk kept.
+                const unsigned char* rec = bytes.at(m.offset);
+                const std::string_view body = bodyOf(rec, m.blocks);
+                const MessageTexts texts = messageTexts(rec, body, section, true);
+                const MessageLines::Shown line = shownLine(rec, texts);
+                MessageLines::Hashed hashed;
+                // The stream hashed the line's fields of what it looked at, on a thread of its own.
+                if (section->probes && foundOfThisBody(section, body)) {
+                    hashed.probes = *section->probes;
+                    for (std::size_t f = 0; f < 3; ++f) {
+                        hashed.longer[f] =
+                            line.text[f].size() > FieldTexts::kKey ? line.text[f] : std::string_view{};
+                        hashed.isLong[f] = line.isLong[f];
+                    }
+                    hashed.line = line.line;
+                } else {
+                    MessageLines::hash(line, hashed);
+                }
+                MessageRecord record = p.record;
+                record.flags = textFlags(texts, line.text[LongFields::kTo], work, m.offset);
+                list(hashed, record);
+            }
+            ++count;
+            if (count % 10 == 0) drawBar(m.walked);
+            // What HEADERS.DAT says of the messages passed is needed no more.
+            if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
+        }
     }
     table.setLastFound(found);
     // Which message answers which is known once HEADERS.DAT is read to its end.
@@ -140,11 +400,15 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         for (const HeadersDat::Answer& a : extras.headers->answers())
             index.setInReplyTo(index.find(a.from), a.to);
     }
-    result.cutShort = result.cutShort || walk.cutShort();
-    result.skippedBlocks = walk.skippedBlocks();
-    result.readError = walk.readError();
-    const std::int64_t pos = walk.position();
-    drawBar(pos > size ? size : pos);
+    if (unread) {
+        result.readError = true;
+    } else {
+        const WalkEnd& end = pieces.end();
+        result.cutShort = end.cutShort;
+        result.skippedBlocks = end.skipped;
+        result.readError = end.readError;
+        drawBar(end.position > size ? size : end.position);
+    }
     m_target.lines.flush();
     result.messages = count;
     return result;
