@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::size_t kLineMax = 64 * 1024;  // a longer line is cut there
 constexpr std::size_t kFetchAhead = 16;      // sections whose texts a find() fetches ahead
+constexpr std::size_t kKeyMax = 11;          // the longest key of use: "In-Reply-To"
 
 inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -171,9 +172,14 @@ struct HeadersDat::Part {
     }
 
     void line(std::string_view raw, std::int64_t messagesSize) {
-        const std::string_view l = trimmed(raw);
-        if (l.empty() || l.front() == ';' || l.front() == '#') return;
-        if (l.front() == '[') {
+        // As trimmed() does, on pointers: every line of a large file passes here.
+        const char* b = raw.data();
+        const char* e = b + raw.size();
+        while (b < e && (*b == ' ' || *b == '\t')) ++b;
+        while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\r')) --e;
+        if (b == e || *b == ';' || *b == '#') return;
+        const std::string_view l(b, static_cast<std::size_t>(e - b));
+        if (*b == '[') {
             sawSection = true;
             const std::int64_t block = sectionBlock(l, messagesSize);
             lastKept = inKept = block >= 0;
@@ -183,14 +189,37 @@ struct HeadersDat::Part {
             return;
         }
         if (sawSection && !inKept) return;
-        // By hand: find_first_of with a set of two searches that set once for every byte.
-        std::size_t colon = 0;
-        while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
-        if (colon == l.size()) return;
-        Raw& s = sawSection ? sections.back() : prefix;
-        const Key key = keyOf(trimmed(l.substr(0, colon)));
+        // Every key of use begins with one of these letters (the line's first byte, as it is
+        // trimmed): most lines of a board's file are passed at this.
+        switch (*b | 0x20) {
+            case 't':
+            case 'f':
+            case 's':
+            case 'u':
+            case 'm':
+            case 'i':
+                break;
+            default:
+                return;
+        }
+        // By hand: find_first_of with a set of two searches that set once for every byte. A key
+        // of use is at most kKeyMax bytes, blanks after it aside.
+        const char* colon = b;
+        for (; colon < e; ++colon) {
+            const char c = *colon;
+            if (c == ':' || c == '=') break;
+            if (colon - b >= static_cast<std::ptrdiff_t>(kKeyMax) && c != ' ' && c != '\t' && c != '\r')
+                return;
+        }
+        if (colon == e) return;
+        const char* keyEnd = colon;
+        while (keyEnd > b && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t' || keyEnd[-1] == '\r')) --keyEnd;
+        const Key key = keyOf(std::string_view(b, static_cast<std::size_t>(keyEnd - b)));
         if (key == Key::kNone) return;
-        const std::string_view value = trimmed(l.substr(colon + 1));
+        const char* v = colon + 1;
+        while (v < e && (*v == ' ' || *v == '\t')) ++v;
+        const std::string_view value(v, static_cast<std::size_t>(e - v));
+        Raw& s = sawSection ? sections.back() : prefix;
         // The first of two keys counts.
         if (const int f = fieldOf(key); f >= 0 && (s.given & (1u << f)) == 0) {
             s.given = static_cast<std::uint8_t>(s.given | (1u << f));
