@@ -115,6 +115,7 @@ FieldTexts::Id FieldTexts::insert(std::size_t slot, const Probe& probe, std::str
     m_utf8.push_back(((probe.tail >> 16) & 0xFF) != 0);
     m_hashes.push_back(probe.hash);
     m_slots[slot] = {{probe.key[0], probe.key[1], probe.key[2]}, probe.tail, id + 1};
+    ++m_count;
     return id;
 }
 
@@ -128,6 +129,10 @@ void FieldTexts::grow() {
         slots[at] = s;
     }
     m_slots = std::move(slots);
+    m_table = m_slots.data();
+    m_mask = m_slots.size() - 1;
+    // At most half the slots taken: a lookup mostly finds its text in the first slot it reads.
+    m_growAt = static_cast<Id>(m_slots.size() / 2);
 }
 
 void FieldTexts::clear() {
@@ -141,6 +146,9 @@ void FieldTexts::clear() {
     m_hashes.shrink_to_fit();
     m_slots.clear();
     m_slots.shrink_to_fit();
+    m_table = nullptr;
+    m_mask = 0;
+    m_count = m_growAt = 0;
 }
 
 }  // namespace packet

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@ class FieldTexts {
     using Id = std::uint32_t;
     // A text of at most this many bytes (a header field's 25) is all in its probe.
     static constexpr std::size_t kKey = 25;
+
+    FieldTexts() = default;
+    // The table is kept at hand by where it lies.
+    FieldTexts(const FieldTexts&) = delete;
+    FieldTexts& operator=(const FieldTexts&) = delete;
 
     // A text hashed, and its slot on its way from memory: the fields of many messages are
     // prepared before they are added, so that their lookups wait on memory together.
@@ -47,28 +53,24 @@ class FieldTexts {
     // The probe alone, which needs no table: another thread can make it.
     static void hash(Probe& probe, std::string_view text, platform::Encoding encoding, bool readable = false);
     // The slot of a probe made elsewhere, on its way from memory.
-    void expect(const Probe& probe) const {
-        if (!m_slots.empty()) platform::prefetch(&m_slots[probe.hash & (m_slots.size() - 1)]);
-    }
+    void expect(const Probe& probe) const { platform::prefetch(m_table + (probe.hash & m_mask)); }
     // The number of the text prepared, byte for byte and in its character set; a text met for
     // the first time gets the next one. A longer text than kKey bytes is given again as `text`.
-    Id add(const Probe& probe, std::string_view text = {}) {
-        // At most three slots in four taken: the table stays small enough for the cache.
-        if ((std::size_t{size()} + 1) * 4 > m_slots.size() * 3) grow();
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t at = probe.hash & mask;; at = (at + 1) & mask) {
-            const Slot& s = m_slots[at];
+    [[gnu::always_inline]] Id add(const Probe& probe, std::string_view text = {}) {
+        if (m_count == m_growAt) grow();
+        for (std::size_t at = probe.hash & m_mask;; at = (at + 1) & m_mask) {
+            const Slot& s = m_table[at];
             if (s.idPlusOne == 0) return insert(at, probe, text);
             if (s.tail == probe.tail && s.key[0] == probe.key[0] && s.key[1] == probe.key[1] &&
-                s.key[2] == probe.key[2] && (probe.length() <= kKey || this->text(s.idPlusOne - 1) == text))
+                s.key[2] == probe.key[2] && (probe.length() <= kKey || sameRest(s.idPlusOne - 1, text)))
                 return s.idPlusOne - 1;
         }
     }
     // For a text longer than kKey, what add() will compare it with on its way from memory:
     // where the text of the same start is kept, or (`text`) that text itself.
     void fetch(const Probe& probe, bool text) const {
-        if (probe.length() <= kKey || m_slots.empty()) return;
-        const Slot& s = m_slots[probe.hash & (m_slots.size() - 1)];
+        if (probe.length() <= kKey || !m_table) return;
+        const Slot& s = m_table[probe.hash & m_mask];
         if (s.idPlusOne == 0 || s.key[0] != probe.key[0]) return;
         const std::uint32_t* start = &m_starts[s.idPlusOne - 1];
         platform::prefetch(text ? static_cast<const void*>(m_chars.data() + *start) : start);
@@ -93,6 +95,24 @@ class FieldTexts {
     };
 
     Id insert(std::size_t slot, const Probe& probe, std::string_view text);
+    // Whether text `id`, whose probe is that of `text`, longer than kKey, is `text`: of the same
+    // length and start, it is compared from its kKey-th byte on, a word at a time.
+    bool sameRest(Id id, std::string_view text) const {
+        const char* kept = m_chars.data() + m_starts[id];
+        if (m_starts[id + 1] - m_starts[id] != text.size()) return false;
+        std::size_t at = kKey;
+        for (; at + 8 <= text.size(); at += 8) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, kept + at, 8);
+            std::memcpy(&b, text.data() + at, 8);
+            if (a != b) return false;
+        }
+        for (; at < text.size(); ++at) {
+            if (kept[at] != text[at]) return false;
+        }
+        return true;
+    }
     void grow();
 
     std::string m_chars;
@@ -100,6 +120,12 @@ class FieldTexts {
     std::vector<bool> m_utf8;
     std::vector<std::uint64_t> m_hashes;  // by number, so that a table grows without hashing again
     std::vector<Slot> m_slots;
+    // Of m_slots, kept at hand for the lookups: its first slot (null when it has none), its size
+    // less one, and the number of texts that makes it grow.
+    Slot* m_table = nullptr;
+    std::size_t m_mask = 0;
+    Id m_count = 0;
+    Id m_growAt = 0;
 };
 
 }  // namespace packet

@@ -22,8 +22,12 @@ void MessageLines::hash(const Shown& shown, Probes& out) {
     for (std::size_t f = 0; f < 3; ++f) hashField(out[f], shown, f);
 }
 
-void MessageLines::hash(const Shown& shown, Hashed& out) {
-    hash(shown, out.probes);
+void MessageLines::hash(const Shown& shown, Hashed& out, const Probes* hashed) {
+    if (hashed) {
+        out.probes = *hashed;
+    } else {
+        hash(shown, out.probes);
+    }
     for (std::size_t f = 0; f < 3; ++f) {
         out.longer[f] = shown.text[f].size() > FieldTexts::kKey ? shown.text[f] : std::string_view{};
         out.isLong[f] = shown.isLong[f];
@@ -31,63 +35,36 @@ void MessageLines::hash(const Shown& shown, Hashed& out) {
     out.line = shown.line;
 }
 
-void MessageLines::add(const Shown& shown, const Probes* hashed) {
-    Hashed line;
-    if (hashed) {
-        line.probes = *hashed;
-    } else {
-        hash(shown, line.probes);
-    }
-    for (std::size_t f = 0; f < 3; ++f) {
-        line.longer[f] = shown.text[f].size() > FieldTexts::kKey ? shown.text[f] : std::string_view{};
-        line.isLong[f] = shown.isLong[f];
-    }
-    line.line = shown.line;
-    add(line);
-}
-
-void MessageLines::add(const Hashed& line) {
-    if (m_added - m_committed == kAhead) commit(m_waiting[m_committed++ % kAhead]);
-    // A long text is compared whole with its twin: what the comparison reads is fetched over
-    // the next two messages, where the twin's text starts first, then the text.
-    if (m_added - m_committed == kAhead - 1) {
-        const Waiting& second = m_waiting[(m_committed + 1) % kAhead];
-        const Waiting& first = m_waiting[m_committed % kAhead];
-        if (second.hasLonger) {
-            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(second.probe[f], false);
+void MessageLines::add(std::span<const Hashed> lines) {
+    const auto hasLonger = [](const Hashed& h) {
+        return !h.longer[0].empty() || !h.longer[1].empty() || !h.longer[2].empty();
+    };
+    const auto expect = [this](const Hashed& h) {
+        for (std::size_t f = 0; f < 3; ++f) texts(f).expect(h.probes[f]);
+    };
+    const std::size_t n = lines.size();
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) expect(lines[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The slots of the lines a few on, so that their lookups do not wait on memory; and for a
+        // long text, compared whole with its twin, where the twin's text starts (two lines on),
+        // then the text (the next line).
+        if (i + kAhead < n) expect(lines[i + kAhead]);
+        if (i + 2 < n && hasLonger(lines[i + 2])) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + 2].probes[f], false);
         }
-        if (first.hasLonger) {
-            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(first.probe[f], true);
+        if (i + 1 < n && hasLonger(lines[i + 1])) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + 1].probes[f], true);
         }
+        const Hashed& h = lines[i];
+        // To before From: the names come in the order the names list takes them.
+        Fields f{h.isLong[0] ? kLong : 0, h.isLong[1] ? kLong : 0, h.isLong[2] ? kLong : 0};
+        f[LongFields::kTo] |= m_names.add(h.probes[LongFields::kTo], h.longer[LongFields::kTo]);
+        f[LongFields::kFrom] |= m_names.add(h.probes[LongFields::kFrom], h.longer[LongFields::kFrom]);
+        f[LongFields::kSubject] |=
+            m_subjects.add(h.probes[LongFields::kSubject], h.longer[LongFields::kSubject]);
+        if (h.line == platform::Encoding::Utf8) f[LongFields::kSubject] |= kUtf8Line;
+        m_messages.push_back(f);
     }
-    Waiting& next = m_waiting[m_added++ % kAhead];
-    next.probe = line.probes;
-    next.hasLonger = false;
-    for (std::size_t f = 0; f < 3; ++f) {
-        texts(f).expect(next.probe[f]);
-        if (!line.longer[f].empty()) {
-            next.longText[f] = line.longer[f];
-            next.hasLonger = true;
-        } else if (!next.longText[f].empty()) {
-            next.longText[f].clear();
-        }
-        next.bits[f] = line.isLong[f] ? kLong : 0;
-    }
-    if (line.line == platform::Encoding::Utf8) next.bits[LongFields::kSubject] |= kUtf8Line;
-}
-
-void MessageLines::flush() {
-    while (m_committed < m_added) commit(m_waiting[m_committed++ % kAhead]);
-}
-
-void MessageLines::commit(const Waiting& w) {
-    // To before From: the names come in the order the names list takes them.
-    Fields f = w.bits;
-    f[LongFields::kTo] |= m_names.add(w.probe[LongFields::kTo], w.longText[LongFields::kTo]);
-    f[LongFields::kFrom] |= m_names.add(w.probe[LongFields::kFrom], w.longText[LongFields::kFrom]);
-    f[LongFields::kSubject] |=
-        m_subjects.add(w.probe[LongFields::kSubject], w.longText[LongFields::kSubject]);
-    m_messages.push_back(f);
     ++m_revision;
 }
 
@@ -96,7 +73,6 @@ void MessageLines::clear() {
     m_subjects.clear();
     m_messages.clear();
     m_messages.shrink_to_fit();
-    m_added = m_committed = 0;
     ++m_revision;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,21 +39,19 @@ class MessageLines final : public platform::ListSource {
     // A line's fields hashed as add() hashes them; another thread can do it.
     static void hash(const Shown& shown, Probes& out);
     // A line as add() takes it, made on any thread: its fields hashed, and those texts that are
-    // longer than a probe holds (FieldTexts::kKey), which must stay where they are until add().
+    // longer than a probe holds (FieldTexts::kKey).
     struct Hashed {
         Probes probes;
         std::array<std::string_view, 3> longer;
         std::array<bool, 3> isLong{};
         platform::Encoding line = platform::Encoding::Cp437;
     };
-    static void hash(const Shown& shown, Hashed& out);
+    // Its fields as `hashed` gives them, when given (hash() made them of this line elsewhere).
+    static void hash(const Shown& shown, Hashed& out, const Probes* hashed = nullptr);
 
-    // The next message listed, its fields `hashed` already (by hash()) where given. They are
-    // looked up while the scan reads the next few messages, so that the lookups do not wait on
-    // memory: the list has it a few messages later, or once flush() has run.
-    void add(const Shown& shown, const Probes* hashed = nullptr);
-    void add(const Hashed& line);
-    void flush();
+    // The next messages listed, in order. The fields of each are looked up while those of the
+    // few before it are, so that the lookups wait on memory together.
+    void add(std::span<const Hashed> lines);
     // Room for this many messages in all; what is not used is never touched.
     void reserve(std::size_t messages) { m_messages.reserve(messages); }
     // No lines.
@@ -85,28 +84,16 @@ class MessageLines final : public platform::ListSource {
     static constexpr FieldTexts::Id kLong = 1u << 31;
     static constexpr FieldTexts::Id kUtf8Line = 1u << 30;
     static constexpr FieldTexts::Id kId = (1u << 30) - 1;
-    // A message whose fields are on their way: a short text is all in its probe, a longer one
-    // is copied.
-    struct Waiting {
-        Probes probe;
-        std::array<std::string, 3> longText;
-        Fields bits{};
-        bool hasLonger = false;  // of its texts, one is longer than its probe holds
-    };
-
     const FieldTexts& texts(std::size_t field) const {
         return field == LongFields::kSubject ? m_subjects : m_names;
     }
-    void commit(const Waiting& w);
-    static constexpr std::size_t kAhead = 4;
+    // Lines whose slots are fetched ahead of the one looked up.
+    static constexpr std::size_t kAhead = 8;
 
     FieldTexts m_names;
     FieldTexts m_subjects;
     std::vector<Fields> m_messages;
     std::uint64_t m_revision = 0;
-    std::array<Waiting, kAhead> m_waiting;
-    std::size_t m_added = 0;      // messages given to add()
-    std::size_t m_committed = 0;  // of them, those in m_messages
 };
 
 }  // namespace packet

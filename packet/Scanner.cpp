@@ -28,21 +28,28 @@ bool isPersonal(std::string_view to, std::string_view userName, const ScanExtras
     return std::binary_search(extras.personalOffsets.begin(), extras.personalOffsets.end(), offset);
 }
 
-// A message of a piece as the thread that looked at the piece left it: everything the scan takes
-// of it that needs neither the lists nor HEADERS.DAT.
-struct Prepared {
-    MessageRecord record;
-    MessageLines::Hashed line;  // its longer texts in its piece's `texts`
+// A section of HEADERS.DAT as the walk found it for a message, its texts copied.
+struct FoundSection {
+    HeadersDat::Section section;
+    MessageLines::Probes probes;
 };
 
 // A piece of the file on its way to the scan.
 struct Piece {
     std::unique_ptr<FilePiece> file;
-    std::vector<Prepared> prepared;
+    // By message, its section in `sections`, or -1; empty without HEADERS.DAT.
+    std::vector<int> sectionOf;
+    std::vector<FoundSection> sections;
+    std::string sectionTexts;
+    // By message, as the thread that looked at the piece left them: its record and its line (the
+    // longer texts in `texts`).
+    std::vector<MessageRecord> records;
+    std::vector<MessageLines::Hashed> lines;
     std::string texts;
-    bool taken = false;   // by a thread that looks at it
-    bool ready = false;   // looked at
-    bool unread = false;  // its bytes could not be read again: the file went bad there
+    bool sectioned = false;  // its sections found (or none to find)
+    bool taken = false;      // by a thread that looks at it
+    bool ready = false;      // looked at
+    bool unread = false;     // its bytes could not be read again: the file went bad there
 };
 
 struct Work {
@@ -78,12 +85,48 @@ MessageRecord recordOf(const unsigned char* rec, std::int64_t offset, int blocks
     return r;
 }
 
+// The sections of a piece's messages, in file order, as the stream of HEADERS.DAT is asked;
+// `asked` counts the messages asked for.
+void findSections(Piece& piece, HeadersDat* headers, std::int64_t& asked) {
+    piece.sectionOf.clear();
+    piece.sections.clear();
+    piece.sectionTexts.clear();
+    if (!headers) return;
+    const std::vector<FilePiece::Message>& messages = piece.file->messages;
+    piece.sectionOf.assign(messages.size(), -1);
+    // Where each section's texts lie in `sectionTexts`, until it has stopped growing.
+    std::vector<std::array<std::size_t, 3>> at;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const std::int64_t offset = messages[i].offset;
+        if (const HeadersDat::Section* s = headers->find(offset)) {
+            piece.sectionOf[i] = static_cast<int>(piece.sections.size());
+            FoundSection& f = piece.sections.emplace_back();
+            f.section = *s;
+            if (s->probes) f.probes = *s->probes;
+            std::array<std::size_t, 3>& starts = at.emplace_back();
+            for (std::size_t t = 0; t < 3; ++t) {
+                starts[t] = piece.sectionTexts.size();
+                piece.sectionTexts.append(s->field[t]);
+            }
+        }
+        // What HEADERS.DAT says of the messages passed is needed no more.
+        if (++asked % 4096 == 0) headers->release(offset);
+    }
+    const std::string_view texts = piece.sectionTexts;
+    for (std::size_t k = 0; k < piece.sections.size(); ++k) {
+        HeadersDat::Section& s = piece.sections[k].section;
+        for (std::size_t t = 0; t < 3; ++t) s.field[t] = texts.substr(at[k][t], s.field[t].size());
+        if (s.probes) s.probes = &piece.sections[k].probes;
+    }
+}
+
 // Looks at the messages of a piece, whose bytes from the first message on are at `bytes`; the
 // longer texts of their lines are copied into the piece, so that nothing of the bytes is needed
 // after.
 void prepare(Piece& piece, const unsigned char* bytes, const Work& work) {
     const FilePiece& file = *piece.file;
-    piece.prepared.resize(file.messages.size());
+    piece.records.resize(file.messages.size());
+    piece.lines.resize(file.messages.size());
     piece.texts.clear();
     // Where each longer text lies in `texts`, until `texts` has stopped growing.
     struct Longer {
@@ -93,21 +136,30 @@ void prepare(Piece& piece, const unsigned char* bytes, const Work& work) {
     const std::int64_t first = file.first();
     for (std::size_t i = 0; i < file.messages.size(); ++i) {
         const FilePiece::Message& m = file.messages[i];
-        Prepared& p = piece.prepared[i];
         const unsigned char* rec = bytes + (m.offset - first);
-        const MessageTexts texts = messageTexts(rec, bodyOf(rec, m.blocks), nullptr, work.extras.detectUtf8);
+        const std::string_view body = bodyOf(rec, m.blocks);
+        const HeadersDat::Section* section =
+            piece.sectionOf.empty() || piece.sectionOf[i] < 0
+                ? nullptr
+                : &piece.sections[static_cast<std::size_t>(piece.sectionOf[i])].section;
+        const MessageTexts texts = messageTexts(rec, body, section, work.extras.detectUtf8 || section);
         const MessageLines::Shown line = shownLine(rec, texts);
-        MessageLines::hash(line, p.line);
+        // The stream hashed the line's fields of what it looked at, on a thread of its own.
+        MessageLines::Hashed& hashed = piece.lines[i];
+        MessageLines::hash(
+            line, hashed,
+            section && section->probes && foundOfThisBody(section, body) ? section->probes : nullptr);
         for (std::size_t f = 0; f < 3; ++f) {
-            if (p.line.longer[f].empty()) continue;
-            longer.push_back({i, f, piece.texts.size(), p.line.longer[f].size()});
-            piece.texts.append(p.line.longer[f]);
+            if (hashed.longer[f].empty()) continue;
+            longer.push_back({i, f, piece.texts.size(), hashed.longer[f].size()});
+            piece.texts.append(hashed.longer[f]);
         }
-        p.record = recordOf(rec, m.offset, m.blocks);
-        p.record.flags = textFlags(texts, line.text[LongFields::kTo], work, m.offset);
+        MessageRecord& record = piece.records[i];
+        record = recordOf(rec, m.offset, m.blocks);
+        record.flags = textFlags(texts, line.text[LongFields::kTo], work, m.offset);
     }
     for (const Longer& l : longer)
-        piece.prepared[l.message].line.longer[l.field] = std::string_view(piece.texts).substr(l.at, l.length);
+        piece.lines[l.message].longer[l.field] = std::string_view(piece.texts).substr(l.at, l.length);
 }
 
 // The pieces of a file walked and looked at ahead of the scan, in file order: a thread walks the
@@ -123,6 +175,8 @@ class Pieces {
           m_walk(file, reading.pieceBytes, !m_threads, listed, MessageLines::kMostMessages) {
         if (!m_threads) return;
         m_walker = std::thread([this] { guarded([this] { walk(); }); });
+        // The sections are found in file order beside the walk, which stays as fast as without them.
+        if (m_work.extras.headers) m_finder = std::thread([this] { guarded([this] { findAll(); }); });
         for (unsigned i = 0; i < m_threads; ++i)
             m_lookers.emplace_back([this] { guarded([this] { lookAll(); }); });
     }
@@ -133,6 +187,7 @@ class Pieces {
         }
         m_changed.notify_all();
         if (m_walker.joinable()) m_walker.join();
+        if (m_finder.joinable()) m_finder.join();
         for (std::thread& t : m_lookers) t.join();
     }
     Pieces(const Pieces&) = delete;
@@ -145,6 +200,7 @@ class Pieces {
         if (!file) return nullptr;
         if (!m_current) m_current = std::make_unique<Piece>();
         m_current->file = std::move(file);
+        findSections(*m_current, m_work.extras.headers, m_asked);
         prepare(*m_current, m_current->file->at(m_current->file->first()), m_work);
         return m_current.get();
     }
@@ -166,8 +222,7 @@ class Pieces {
     static constexpr std::size_t kAhead = 8;
 
     unsigned threads(const platform::InFile& file, const Scanner::Reading& reading) const {
-        // A message with a section of HEADERS.DAT is looked at where its section is known.
-        if (!file.readsAt() || m_work.extras.headers) return 0;
+        if (!file.readsAt()) return 0;
         return lookers(file.size(), reading);
     }
 
@@ -214,6 +269,7 @@ class Pieces {
             if (!piece) piece = std::make_unique<Piece>();
             piece->file = m_walk.next(std::move(piece->file));
             piece->taken = piece->ready = piece->unread = false;
+            piece->sectioned = !m_work.extras.headers;
             const std::lock_guard<std::mutex> hold(m_lock);
             if (!piece->file) {
                 m_walked = true;
@@ -221,6 +277,29 @@ class Pieces {
                 return;
             }
             m_queue.push_back(std::move(piece));
+            m_changed.notify_all();
+        }
+    }
+
+    void findAll() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            Piece* piece = nullptr;
+            m_changed.wait(hold, [this, &piece] {
+                if (m_stop || m_failure) return true;
+                for (const auto& p : m_queue) {
+                    if (!p->sectioned) {
+                        piece = p.get();
+                        return true;
+                    }
+                }
+                return m_walked;
+            });
+            if (!piece) return;
+            hold.unlock();
+            findSections(*piece, m_work.extras.headers, m_asked);
+            hold.lock();
+            piece->sectioned = true;
             m_changed.notify_all();
         }
     }
@@ -233,12 +312,13 @@ class Pieces {
             m_changed.wait(hold, [this, &piece] {
                 if (m_stop || m_failure) return true;
                 for (const auto& p : m_queue) {
-                    if (!p->taken) {
+                    if (p->sectioned && !p->taken) {
                         piece = p.get();
                         return true;
                     }
                 }
-                return m_walked;
+                return m_walked &&
+                       std::all_of(m_queue.begin(), m_queue.end(), [](const auto& p) { return p->taken; });
             });
             if (!piece) return;
             piece->taken = true;
@@ -258,9 +338,10 @@ class Pieces {
     }
 
     platform::InFile& m_file;
-    Work m_work;
+    const Work& m_work;
     unsigned m_threads;  // that look at pieces, beside the walk's; 0 for none
     PieceWalk m_walk;
+    std::int64_t m_asked = 0;          // the finder's: messages whose sections were asked for
     std::unique_ptr<Piece> m_current;  // the scan's
 
     std::mutex m_lock;
@@ -271,6 +352,7 @@ class Pieces {
     bool m_stop = false;
     std::exception_ptr m_failure;
     std::thread m_walker;
+    std::thread m_finder;
     std::vector<std::thread> m_lookers;
 };
 
@@ -319,8 +401,8 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     index.reserve(static_cast<std::size_t>(index.size()) + most);
     m_target.lines.reserve(static_cast<std::size_t>(m_target.lines.count()) + most);
 
-    // A message into the lists.
-    const auto list = [&](const MessageLines::Hashed& line, const MessageRecord& record) {
+    // A message into the index and the conference list.
+    const auto list = [&](const MessageRecord& record) {
         const int conference = record.conference;
         if (conference != previousConference) {
             previousConference = conference;
@@ -344,7 +426,6 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                 if (tableEntry[c] >= 0) listed[c] = true;
             }
         }
-        m_target.lines.add(line);
         index.add(record);
         if (const int entry = tableEntry[static_cast<std::size_t>(conference)]; entry >= 0)
             table.count(entry, record.has(flag::kPersonal));
@@ -358,41 +439,13 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             unread = true;
             break;
         }
-        const FilePiece& bytes = *piece->file;
-        for (std::size_t i = 0; i < bytes.messages.size(); ++i) {
-            const FilePiece::Message& m = bytes.messages[i];
-            const Prepared& p = piece->prepared[i];
-            const HeadersDat::Section* section = extras.headers ? extras.headers->find(m.offset) : nullptr;
-            if (!section) {
-                list(p.line, p.record);
-            } else {
-                // What HEADERS.DAT says of it: made here, from the bytes the walk kept.
-                const unsigned char* rec = bytes.at(m.offset);
-                const std::string_view body = bodyOf(rec, m.blocks);
-                const MessageTexts texts = messageTexts(rec, body, section, true);
-                const MessageLines::Shown line = shownLine(rec, texts);
-                MessageLines::Hashed hashed;
-                // The stream hashed the line's fields of what it looked at, on a thread of its own.
-                if (section->probes && foundOfThisBody(section, body)) {
-                    hashed.probes = *section->probes;
-                    for (std::size_t f = 0; f < 3; ++f) {
-                        hashed.longer[f] =
-                            line.text[f].size() > FieldTexts::kKey ? line.text[f] : std::string_view{};
-                        hashed.isLong[f] = line.isLong[f];
-                    }
-                    hashed.line = line.line;
-                } else {
-                    MessageLines::hash(line, hashed);
-                }
-                MessageRecord record = p.record;
-                record.flags = textFlags(texts, line.text[LongFields::kTo], work, m.offset);
-                list(hashed, record);
-            }
+        const std::vector<FilePiece::Message>& messages = piece->file->messages;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            list(piece->records[i]);
             ++count;
-            if (count % 10 == 0) drawBar(m.walked);
-            // What HEADERS.DAT says of the messages passed is needed no more.
-            if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
+            if (count % 10 == 0) drawBar(messages[i].walked);
         }
+        m_target.lines.add(piece->lines);
     }
     table.setLastFound(found);
     // Which message answers which is known once HEADERS.DAT is read to its end.
@@ -409,7 +462,6 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         result.readError = end.readError;
         drawBar(end.position > size ? size : end.position);
     }
-    m_target.lines.flush();
     result.messages = count;
     return result;
 }

@@ -204,3 +204,19 @@ TEST(ScannerPieces, AMessageLargerThanAPieceIsReadWhole) {
     ASSERT_EQ(whole.result.messages, 5);
     expectSame(whole, Listed(bytes, {1024, 0}, true), "pieces of a kilobyte");
 }
+
+TEST(ScannerPieces, SectionsOfHeadersDatAreFoundForTheirMessagesInPiecesToo) {
+    for (const unsigned seed : {4u, 5u}) {
+        const VariedFile file = variedFile(seed, 400);
+        ASSERT_FALSE(file.headersDat.empty());
+        const Listed whole(file.messages, kWhole, true, file.headersDat);
+        ASSERT_GT(whole.result.messages, 300);
+        for (const std::size_t piece : {std::size_t{128}, std::size_t{3000}, std::size_t{40000}}) {
+            const std::string what = "seed " + std::to_string(seed) + ", pieces of " + std::to_string(piece);
+            expectSame(whole, Listed(file.messages, {piece, 0}, true, file.headersDat), what + " on threads");
+            expectSame(whole, Listed(file.messages, {piece, std::int64_t{1} << 62}, true, file.headersDat), what);
+        }
+        // Without its sections the same file lists other texts: the sections were taken.
+        EXPECT_NE(whole.lines, Listed(file.messages, kWhole, true).lines);
+    }
+}
