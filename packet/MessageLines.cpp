@@ -2,6 +2,8 @@
 #include "packet/MessageLines.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 #include "packet/MessageLine.h"
 #include "platform/Cp437.h"
@@ -22,23 +24,29 @@ void MessageLines::hash(const Shown& shown, Probes& out) {
     for (std::size_t f = 0; f < 3; ++f) hashField(out[f], shown, f);
 }
 
-void MessageLines::hash(const Shown& shown, Hashed& out, const Probes* hashed) {
+void MessageLines::hash(const Shown& shown, Hashed& out, std::string& longerTexts, const Probes* hashed) {
     if (hashed) {
         out.probes = *hashed;
     } else {
         hash(shown, out.probes);
     }
+    constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
+    if (longerTexts.size() > std::numeric_limits<std::uint32_t>::max() - 3 * kMost)
+        throw std::length_error("the longer texts of a piece hold at most 4 GiB");
+    out.longerAt = static_cast<std::uint32_t>(longerTexts.size());
+    out.bits = shown.line == platform::Encoding::Utf8 ? Hashed::kUtf8Bit : 0;
     for (std::size_t f = 0; f < 3; ++f) {
-        out.longer[f] = shown.text[f].size() > FieldTexts::kKey ? shown.text[f] : std::string_view{};
-        out.isLong[f] = shown.isLong[f];
+        const std::string_view t = shown.text[f];
+        const bool longer = t.size() > FieldTexts::kKey;
+        if (t.size() > kMost) throw std::length_error("a text of a line holds at most 64 KiB");
+        out.longer[f] = static_cast<std::uint16_t>(longer ? t.size() : 0);
+        if (longer) longerTexts.append(t);
+        if (shown.isLong[f]) out.bits = static_cast<std::uint8_t>(out.bits | (1u << f));
     }
-    out.line = shown.line;
 }
 
-void MessageLines::add(std::span<const Hashed> lines) {
-    const auto hasLonger = [](const Hashed& h) {
-        return !h.longer[0].empty() || !h.longer[1].empty() || !h.longer[2].empty();
-    };
+void MessageLines::add(std::span<const Hashed> lines, std::string_view longerTexts) {
+    const auto hasLonger = [](const Hashed& h) { return (h.longer[0] | h.longer[1] | h.longer[2]) != 0; };
     const auto expect = [this](const Hashed& h) {
         for (std::size_t f = 0; f < 3; ++f) texts(f).expect(h.probes[f]);
     };
@@ -56,13 +64,17 @@ void MessageLines::add(std::span<const Hashed> lines) {
             for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + 1].probes[f], true);
         }
         const Hashed& h = lines[i];
+        std::array<std::string_view, 3> longer;
+        for (std::size_t at = h.longerAt, f = 0; f < 3; at += h.longer[f], ++f)
+            longer[f] = longerTexts.substr(at, h.longer[f]);
         // To before From: the names come in the order the names list takes them.
-        Fields f{h.isLong[0] ? kLong : 0, h.isLong[1] ? kLong : 0, h.isLong[2] ? kLong : 0};
-        f[LongFields::kTo] |= m_names.add(h.probes[LongFields::kTo], h.longer[LongFields::kTo]);
-        f[LongFields::kFrom] |= m_names.add(h.probes[LongFields::kFrom], h.longer[LongFields::kFrom]);
+        Fields f{(h.bits & 1u) != 0 ? kLong : 0, (h.bits & 2u) != 0 ? kLong : 0,
+                 (h.bits & 4u) != 0 ? kLong : 0};
+        f[LongFields::kTo] |= m_names.add(h.probes[LongFields::kTo], longer[LongFields::kTo]);
+        f[LongFields::kFrom] |= m_names.add(h.probes[LongFields::kFrom], longer[LongFields::kFrom]);
         f[LongFields::kSubject] |=
-            m_subjects.add(h.probes[LongFields::kSubject], h.longer[LongFields::kSubject]);
-        if (h.line == platform::Encoding::Utf8) f[LongFields::kSubject] |= kUtf8Line;
+            m_subjects.add(h.probes[LongFields::kSubject], longer[LongFields::kSubject]);
+        if ((h.bits & Hashed::kUtf8Bit) != 0) f[LongFields::kSubject] |= kUtf8Line;
         m_messages.push_back(f);
     }
     ++m_revision;

@@ -38,20 +38,25 @@ class MessageLines final : public platform::ListSource {
     using Probes = std::array<FieldTexts::Probe, 3>;
     // A line's fields hashed as add() hashes them; another thread can do it.
     static void hash(const Shown& shown, Probes& out);
-    // A line as add() takes it, made on any thread: its fields hashed, and those texts that are
-    // longer than a probe holds (FieldTexts::kKey).
+    // A line as add() takes it, made on any thread: its fields hashed, and where its texts that
+    // are longer than a probe holds (FieldTexts::kKey) lie in a text of longer texts beside it,
+    // one after another from `longerAt`.
     struct Hashed {
         Probes probes;
-        std::array<std::string_view, 3> longer;
-        std::array<bool, 3> isLong{};
-        platform::Encoding line = platform::Encoding::Cp437;
+        std::uint32_t longerAt = 0;
+        std::array<std::uint16_t, 3> longer{};  // their lengths; 0 for a text its probe holds
+        std::uint8_t bits = 0;                  // kLongBits: which texts are long; kUtf8Bit
+        static constexpr std::uint8_t kUtf8Bit = 1u << 3;
     };
-    // Its fields as `hashed` gives them, when given (hash() made them of this line elsewhere).
-    static void hash(const Shown& shown, Hashed& out, const Probes* hashed = nullptr);
+    // Its fields as `hashed` gives them, when given (hash() made them of this line elsewhere);
+    // its longer texts are added to `longerTexts`.
+    static void hash(const Shown& shown, Hashed& out, std::string& longerTexts,
+                     const Probes* hashed = nullptr);
 
-    // The next messages listed, in order. The fields of each are looked up while those of the
-    // few before it are, so that the lookups wait on memory together.
-    void add(std::span<const Hashed> lines);
+    // The next messages listed, in order, their longer texts in `longerTexts`. The fields of each
+    // are looked up while those of the few before it are, so that the lookups wait on memory
+    // together.
+    void add(std::span<const Hashed> lines, std::string_view longerTexts);
     // Room for this many messages in all; what is not used is never touched.
     void reserve(std::size_t messages) { m_messages.reserve(messages); }
     // No lines.

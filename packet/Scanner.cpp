@@ -28,19 +28,16 @@ bool isPersonal(std::string_view to, std::string_view userName, const ScanExtras
     return std::binary_search(extras.personalOffsets.begin(), extras.personalOffsets.end(), offset);
 }
 
-// A section of HEADERS.DAT as the walk found it for a message, its texts copied.
-struct FoundSection {
-    HeadersDat::Section section;
-    MessageLines::Probes probes;
-};
-
 // A piece of the file on its way to the scan.
 struct Piece {
     std::unique_ptr<FilePiece> file;
-    // By message, its section in `sections`, or -1; empty without HEADERS.DAT.
+    // By message, its section of HEADERS.DAT in `sections`, or -1 (empty without HEADERS.DAT):
+    // each as the stream gave it, its texts copied into `sectionTexts`, and the line hashed where
+    // the stream hashed it in `sectionProbes`.
     std::vector<int> sectionOf;
-    std::vector<FoundSection> sections;
+    std::vector<HeadersDat::Section> sections;
     std::string sectionTexts;
+    std::vector<MessageLines::Probes> sectionProbes;
     // By message, as the thread that looked at the piece left them: its record and its line (the
     // longer texts in `texts`).
     std::vector<MessageRecord> records;
@@ -91,19 +88,21 @@ void findSections(Piece& piece, HeadersDat* headers, std::int64_t& asked) {
     piece.sectionOf.clear();
     piece.sections.clear();
     piece.sectionTexts.clear();
+    piece.sectionProbes.clear();
     if (!headers) return;
     const std::vector<FilePiece::Message>& messages = piece.file->messages;
     piece.sectionOf.assign(messages.size(), -1);
-    // Where each section's texts lie in `sectionTexts`, until it has stopped growing.
-    std::vector<std::array<std::size_t, 3>> at;
+    // Where each section's texts lie in `sectionTexts`, and its probes in `sectionProbes`, until
+    // they have stopped growing.
+    std::vector<std::array<std::size_t, 4>> at;
     for (std::size_t i = 0; i < messages.size(); ++i) {
         const std::int64_t offset = messages[i].offset;
         if (const HeadersDat::Section* s = headers->find(offset)) {
             piece.sectionOf[i] = static_cast<int>(piece.sections.size());
-            FoundSection& f = piece.sections.emplace_back();
-            f.section = *s;
-            if (s->probes) f.probes = *s->probes;
-            std::array<std::size_t, 3>& starts = at.emplace_back();
+            piece.sections.push_back(*s);
+            std::array<std::size_t, 4>& starts = at.emplace_back();
+            starts[3] = piece.sectionProbes.size();
+            if (s->probes) piece.sectionProbes.push_back(*s->probes);
             for (std::size_t t = 0; t < 3; ++t) {
                 starts[t] = piece.sectionTexts.size();
                 piece.sectionTexts.append(s->field[t]);
@@ -114,9 +113,9 @@ void findSections(Piece& piece, HeadersDat* headers, std::int64_t& asked) {
     }
     const std::string_view texts = piece.sectionTexts;
     for (std::size_t k = 0; k < piece.sections.size(); ++k) {
-        HeadersDat::Section& s = piece.sections[k].section;
+        HeadersDat::Section& s = piece.sections[k];
         for (std::size_t t = 0; t < 3; ++t) s.field[t] = texts.substr(at[k][t], s.field[t].size());
-        if (s.probes) s.probes = &piece.sections[k].probes;
+        if (s.probes) s.probes = &piece.sectionProbes[at[k][3]];
     }
 }
 
@@ -128,11 +127,6 @@ void prepare(Piece& piece, const unsigned char* bytes, const Work& work) {
     piece.records.resize(file.messages.size());
     piece.lines.resize(file.messages.size());
     piece.texts.clear();
-    // Where each longer text lies in `texts`, until `texts` has stopped growing.
-    struct Longer {
-        std::size_t message, field, at, length;
-    };
-    std::vector<Longer> longer;
     const std::int64_t first = file.first();
     for (std::size_t i = 0; i < file.messages.size(); ++i) {
         const FilePiece::Message& m = file.messages[i];
@@ -141,25 +135,17 @@ void prepare(Piece& piece, const unsigned char* bytes, const Work& work) {
         const HeadersDat::Section* section =
             piece.sectionOf.empty() || piece.sectionOf[i] < 0
                 ? nullptr
-                : &piece.sections[static_cast<std::size_t>(piece.sectionOf[i])].section;
+                : &piece.sections[static_cast<std::size_t>(piece.sectionOf[i])];
         const MessageTexts texts = messageTexts(rec, body, section, work.extras.detectUtf8 || section);
         const MessageLines::Shown line = shownLine(rec, texts);
         // The stream hashed the line's fields of what it looked at, on a thread of its own.
-        MessageLines::Hashed& hashed = piece.lines[i];
         MessageLines::hash(
-            line, hashed,
+            line, piece.lines[i], piece.texts,
             section && section->probes && foundOfThisBody(section, body) ? section->probes : nullptr);
-        for (std::size_t f = 0; f < 3; ++f) {
-            if (hashed.longer[f].empty()) continue;
-            longer.push_back({i, f, piece.texts.size(), hashed.longer[f].size()});
-            piece.texts.append(hashed.longer[f]);
-        }
         MessageRecord& record = piece.records[i];
         record = recordOf(rec, m.offset, m.blocks);
         record.flags = textFlags(texts, line.text[LongFields::kTo], work, m.offset);
     }
-    for (const Longer& l : longer)
-        piece.lines[l.message].longer[l.field] = std::string_view(piece.texts).substr(l.at, l.length);
 }
 
 // The pieces of a file walked and looked at ahead of the scan, in file order: a thread walks the
@@ -185,7 +171,7 @@ class Pieces {
             const std::lock_guard<std::mutex> hold(m_lock);
             m_stop = true;
         }
-        m_changed.notify_all();
+        notifyAll();
         if (m_walker.joinable()) m_walker.join();
         if (m_finder.joinable()) m_finder.join();
         for (std::thread& t : m_lookers) t.join();
@@ -219,7 +205,7 @@ class Pieces {
   private:
     static constexpr unsigned kMostLookers = 3;
     // Pieces walked ahead of the scan at most, so that what is read ahead stays small.
-    static constexpr std::size_t kAhead = 8;
+    static constexpr std::size_t kAhead = 6;
 
     unsigned threads(const platform::InFile& file, const Scanner::Reading& reading) const {
         if (!file.readsAt()) return 0;
@@ -231,26 +217,34 @@ class Pieces {
         try {
             f();
         } catch (...) {
-            const std::lock_guard<std::mutex> hold(m_lock);
-            if (!m_failure) m_failure = std::current_exception();
-            m_changed.notify_all();
+            {
+                const std::lock_guard<std::mutex> hold(m_lock);
+                if (!m_failure) m_failure = std::current_exception();
+            }
+            notifyAll();
         }
+    }
+
+    void notifyAll() {
+        m_room.notify_all();
+        m_toFind.notify_all();
+        m_toLook.notify_all();
+        m_ready.notify_all();
     }
 
     Piece* nextFromThreads() {
         std::unique_lock<std::mutex> hold(m_lock);
-        if (m_current) {
-            m_spares.push_back(std::move(m_current));
-            m_changed.notify_all();
-        }
-        m_changed.wait(hold, [this] {
+        if (m_current) m_spares.push_back(std::move(m_current));
+        m_ready.wait(hold, [this] {
             return m_failure || (!m_queue.empty() && m_queue.front()->ready) || (m_walked && m_queue.empty());
         });
         if (m_failure) std::rethrow_exception(m_failure);
         if (m_queue.empty()) return nullptr;
+        const bool full = m_queue.size() >= kAhead;
         m_current = std::move(m_queue.front());
         m_queue.pop_front();
-        m_changed.notify_all();  // room ahead for the walk
+        hold.unlock();
+        if (full) m_room.notify_one();
         return m_current.get();
     }
 
@@ -259,7 +253,7 @@ class Pieces {
             std::unique_ptr<Piece> piece;
             {
                 std::unique_lock<std::mutex> hold(m_lock);
-                m_changed.wait(hold, [this] { return m_stop || m_queue.size() < kAhead; });
+                m_room.wait(hold, [this] { return m_stop || m_queue.size() < kAhead; });
                 if (m_stop) return;
                 if (!m_spares.empty()) {
                     piece = std::move(m_spares.back());
@@ -270,14 +264,23 @@ class Pieces {
             piece->file = m_walk.next(std::move(piece->file));
             piece->taken = piece->ready = piece->unread = false;
             piece->sectioned = !m_work.extras.headers;
-            const std::lock_guard<std::mutex> hold(m_lock);
-            if (!piece->file) {
-                m_walked = true;
-                m_changed.notify_all();
+            {
+                const std::lock_guard<std::mutex> hold(m_lock);
+                if (!piece->file) {
+                    m_walked = true;
+                } else {
+                    m_queue.push_back(std::move(piece));
+                }
+            }
+            if (m_walked) {
+                notifyAll();
                 return;
             }
-            m_queue.push_back(std::move(piece));
-            m_changed.notify_all();
+            if (m_work.extras.headers) {
+                m_toFind.notify_one();
+            } else {
+                m_toLook.notify_one();
+            }
         }
     }
 
@@ -285,7 +288,7 @@ class Pieces {
         std::unique_lock<std::mutex> hold(m_lock);
         for (;;) {
             Piece* piece = nullptr;
-            m_changed.wait(hold, [this, &piece] {
+            m_toFind.wait(hold, [this, &piece] {
                 if (m_stop || m_failure) return true;
                 for (const auto& p : m_queue) {
                     if (!p->sectioned) {
@@ -300,16 +303,18 @@ class Pieces {
             findSections(*piece, m_work.extras.headers, m_asked);
             hold.lock();
             piece->sectioned = true;
-            m_changed.notify_all();
+            m_toLook.notify_one();
         }
     }
 
     void lookAll() {
-        std::vector<char> bytes;
+        // Room for a piece, as it comes: only what is read into it is touched.
+        std::unique_ptr<char[]> bytes;
+        std::size_t room = 0;
         std::unique_lock<std::mutex> hold(m_lock);
         for (;;) {
             Piece* piece = nullptr;
-            m_changed.wait(hold, [this, &piece] {
+            m_toLook.wait(hold, [this, &piece] {
                 if (m_stop || m_failure) return true;
                 for (const auto& p : m_queue) {
                     if (p->sectioned && !p->taken) {
@@ -325,15 +330,19 @@ class Pieces {
             hold.unlock();
             const std::int64_t from = piece->file->first();
             const std::int64_t n = piece->file->end() - from;
-            if (bytes.size() < static_cast<std::size_t>(n)) bytes.resize(static_cast<std::size_t>(n));
-            if (m_file.readAt(from, bytes.data(), n) == n) {
-                prepare(*piece, reinterpret_cast<const unsigned char*>(bytes.data()), m_work);
+            if (room < static_cast<std::size_t>(n)) {
+                room = static_cast<std::size_t>(n);
+                bytes.reset(new char[room]);
+            }
+            if (m_file.readAt(from, bytes.get(), n) == n) {
+                prepare(*piece, reinterpret_cast<const unsigned char*>(bytes.get()), m_work);
             } else {
                 piece->unread = true;
             }
             hold.lock();
             piece->ready = true;
-            m_changed.notify_all();
+            // The scan waits for the first piece alone.
+            if (piece == m_queue.front().get()) m_ready.notify_one();
         }
     }
 
@@ -345,7 +354,12 @@ class Pieces {
     std::unique_ptr<Piece> m_current;  // the scan's
 
     std::mutex m_lock;
-    std::condition_variable m_changed;
+    // For the walk: room ahead of the scan; for the finder and the lookers: a piece to work on;
+    // for the scan: its next piece ready. Each also when the walk has ended or all stop.
+    std::condition_variable m_room;
+    std::condition_variable m_toFind;
+    std::condition_variable m_toLook;
+    std::condition_variable m_ready;
     std::deque<std::unique_ptr<Piece>> m_queue;    // walked, in file order, not yet the scan's
     std::vector<std::unique_ptr<Piece>> m_spares;  // the scan is done with them
     bool m_walked = false;
@@ -443,9 +457,9 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         for (std::size_t i = 0; i < messages.size(); ++i) {
             list(piece->records[i]);
             ++count;
-            if (count % 10 == 0) drawBar(messages[i].walked);
+            if (count % 10 == 0) drawBar(messages[i].end());
         }
-        m_target.lines.add(piece->lines);
+        m_target.lines.add(piece->lines, piece->texts);
     }
     table.setLastFound(found);
     // Which message answers which is known once HEADERS.DAT is read to its end.

@@ -100,7 +100,7 @@ std::unique_ptr<FilePiece> PieceWalk::next(std::unique_ptr<FilePiece> spare) {
             m_end.readError = m_walk.readError();
             continue;
         }
-        m_blocks.current->messages.push_back({m.offset, m.blocks, m_walk.position()});
+        m_blocks.current->messages.push_back({m.offset, m.blocks});
         ++m_listed;
     }
 }

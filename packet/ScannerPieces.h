@@ -18,7 +18,8 @@ struct FilePiece {
     struct Message {
         std::int64_t offset = 0;  // of its header
         int blocks = 0;           // its block count, the header included
-        std::int64_t walked = 0;  // the walk's position after it
+        // Where the walk is after it.
+        std::int64_t end() const { return offset + std::int64_t{blocks} * header::kBlockSize; }
     };
     std::int64_t start = 0;
     std::unique_ptr<unsigned char[]> bytes;  // null when not kept
@@ -31,9 +32,7 @@ struct FilePiece {
     }
     // From the first message's header to the last one's end.
     std::int64_t first() const { return messages.front().offset; }
-    std::int64_t end() const {
-        return messages.back().offset + std::int64_t{messages.back().blocks} * header::kBlockSize;
-    }
+    std::int64_t end() const { return messages.back().end(); }
 };
 
 // How a walk over the pieces ended, as MessageWalk tells it.
