@@ -73,7 +73,14 @@ class FieldTexts {
         const Slot& s = m_table[probe.hash & m_mask];
         if (s.idPlusOne == 0 || s.key[0] != probe.key[0]) return;
         const std::uint32_t* start = &m_starts[s.idPlusOne - 1];
-        platform::prefetch(text ? static_cast<const void*>(m_chars.data() + *start) : start);
+        if (!text) {
+            platform::prefetch(start);
+            return;
+        }
+        // What sameRest() reads of it: from its kKey-th byte, as long as the probe says.
+        const char* rest = m_chars.data() + *start + kKey;
+        platform::prefetch(rest);
+        platform::prefetch(rest + (probe.length() - kKey) - 1);
     }
 
     std::string_view text(Id id) const {

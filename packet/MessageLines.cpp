@@ -54,14 +54,14 @@ void MessageLines::add(std::span<const Hashed> lines, std::string_view longerTex
     for (std::size_t i = 0; i < std::min(n, kAhead); ++i) expect(lines[i]);
     for (std::size_t i = 0; i < n; ++i) {
         // The slots of the lines a few on, so that their lookups do not wait on memory; and for a
-        // long text, compared whole with its twin, where the twin's text starts (two lines on),
-        // then the text (the next line).
+        // long text, compared whole with its twin, where the twin's text starts (once its slot is
+        // here), then the text (once that is).
         if (i + kAhead < n) expect(lines[i + kAhead]);
-        if (i + 2 < n && hasLonger(lines[i + 2])) {
-            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + 2].probes[f], false);
+        if (i + kAhead / 2 < n && hasLonger(lines[i + kAhead / 2])) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + kAhead / 2].probes[f], false);
         }
-        if (i + 1 < n && hasLonger(lines[i + 1])) {
-            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + 1].probes[f], true);
+        if (i + kAhead / 4 < n && hasLonger(lines[i + kAhead / 4])) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + kAhead / 4].probes[f], true);
         }
         const Hashed& h = lines[i];
         std::array<std::string_view, 3> longer;

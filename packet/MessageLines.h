@@ -93,7 +93,7 @@ class MessageLines final : public platform::ListSource {
         return field == LongFields::kSubject ? m_subjects : m_names;
     }
     // Lines whose slots are fetched ahead of the one looked up.
-    static constexpr std::size_t kAhead = 8;
+    static constexpr std::size_t kAhead = 16;
 
     FieldTexts m_names;
     FieldTexts m_subjects;

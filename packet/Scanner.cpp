@@ -206,6 +206,9 @@ class Pieces {
     static constexpr unsigned kMostLookers = 3;
     // Pieces walked ahead of the scan at most, so that what is read ahead stays small.
     static constexpr std::size_t kAhead = 6;
+    // A walk that has filled the pieces ahead goes on once this many are free again: a thread is
+    // woken for a few pieces, not for each.
+    static constexpr std::size_t kRefill = 3;
 
     unsigned threads(const platform::InFile& file, const Scanner::Reading& reading) const {
         if (!file.readsAt()) return 0;
@@ -240,11 +243,11 @@ class Pieces {
         });
         if (m_failure) std::rethrow_exception(m_failure);
         if (m_queue.empty()) return nullptr;
-        const bool full = m_queue.size() >= kAhead;
+        const bool refill = m_queue.size() == kAhead - kRefill + 1;
         m_current = std::move(m_queue.front());
         m_queue.pop_front();
         hold.unlock();
-        if (full) m_room.notify_one();
+        if (refill) m_room.notify_one();
         return m_current.get();
     }
 
@@ -253,7 +256,8 @@ class Pieces {
             std::unique_ptr<Piece> piece;
             {
                 std::unique_lock<std::mutex> hold(m_lock);
-                m_room.wait(hold, [this] { return m_stop || m_queue.size() < kAhead; });
+                if (m_queue.size() >= kAhead)
+                    m_room.wait(hold, [this] { return m_stop || m_queue.size() <= kAhead - kRefill; });
                 if (m_stop) return;
                 if (!m_spares.empty()) {
                     piece = std::move(m_spares.back());

@@ -63,7 +63,11 @@ class PieceWalk {
     class Blocks {
       public:
         Blocks(platform::InFile& file, std::size_t pieceBytes, bool keepBytes)
-            : m_file(file), m_size(file.size()), m_piece(pieceBytes), m_keep(keepBytes) {}
+            : m_file(file),
+              m_size(file.size()),
+              m_piece(pieceBytes),
+              m_next(std::min(kSmallest, pieceBytes)),
+              m_keep(keepBytes) {}
         std::int64_t size() const { return m_size; }
         const unsigned char* at(std::int64_t offset, std::int64_t n);
         bool failed() const { return m_failed; }
@@ -75,7 +79,9 @@ class PieceWalk {
       private:
         platform::InFile& m_file;
         std::int64_t m_size;
+        static constexpr std::size_t kSmallest = std::size_t{64} << 10;
         std::size_t m_piece;
+        std::size_t m_next;  // the most the next piece reads
         bool m_keep;
         bool m_failed = false;
     };
