@@ -120,7 +120,8 @@ FieldTexts::Id FieldTexts::insert(std::size_t slot, const Probe& probe, std::str
 }
 
 void FieldTexts::grow() {
-    std::vector<Slot> slots(m_slots.empty() ? 1024 : m_slots.size() * 2, Slot{});
+    // A scan's tables hold thousands of texts from the first: each growth on the way costs a pass.
+    std::vector<Slot> slots(m_slots.empty() ? 4096 : m_slots.size() * 2, Slot{});
     const std::size_t mask = slots.size() - 1;
     for (const Slot& s : m_slots) {
         if (s.idPlusOne == 0) continue;
@@ -131,8 +132,9 @@ void FieldTexts::grow() {
     m_slots = std::move(slots);
     m_table = m_slots.data();
     m_mask = m_slots.size() - 1;
-    // At most half the slots taken: a lookup mostly finds its text in the first slot it reads.
-    m_growAt = static_cast<Id>(m_slots.size() / 2);
+    // At most five slots in eight taken: a lookup mostly finds its text in the first slot it
+    // reads, and the table stays small enough for the cache.
+    m_growAt = static_cast<Id>(m_slots.size() / 8 * 5);
 }
 
 void FieldTexts::clear() {

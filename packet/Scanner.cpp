@@ -158,7 +158,10 @@ class Pieces {
         : m_file(file),
           m_work(work),
           m_threads(threads(file, reading)),
-          m_walk(file, reading.pieceBytes, !m_threads, listed, MessageLines::kMostMessages) {
+          // A message with a section carries twice as much to the scan: its pieces are half as long.
+          m_walk(file,
+                 work.extras.headers ? std::max<std::size_t>(reading.pieceBytes / 2, 1) : reading.pieceBytes,
+                 !m_threads, listed, MessageLines::kMostMessages) {
         if (!m_threads) return;
         m_walker = std::thread([this] { guarded([this] { walk(); }); });
         // The sections are found in file order beside the walk, which stays as fast as without them.
