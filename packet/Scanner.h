@@ -54,7 +54,7 @@ class Scanner {
     // lists those before them. Tests give small pieces, so that they end anywhere.
     struct Reading {
         std::size_t pieceBytes = std::size_t{1} << 20;
-        std::int64_t threadsFrom = std::int64_t{3} << 20;
+        std::int64_t threadsFrom = std::int64_t{8} << 20;
     };
     // Whether a file of this size is read so on this machine, as a scan reads it unless told.
     static bool readsOnThreads(std::int64_t fileSize);
