@@ -100,10 +100,11 @@ struct World {
         for (int c = 0; c < 50; ++c)
             control += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
         std::string why;
-        packet::applyControlData(*packet::parseControlFile(control, why), run.info, own.lists);
+        // Into the lists the reader reads: the run's, on the list models of `own`.
+        packet::applyControlData(*packet::parseControlFile(control, why), run.info, run.lists);
         auto in = files.openRead(dir + "/MESSAGES.DAT", why);
-        packet::scanInto(own.lists, state, std::move(in), run.info.userName(), {});
-        packet::countPersonalMail(own.lists, state);
+        packet::scanInto(run.lists, state, std::move(in), run.info.userName(), {});
+        packet::countPersonalMail(run.lists, state);
         run.reader.colourView = true;
     }
 };
