@@ -64,10 +64,11 @@ const std::vector<Row>& rowsThroughLine(const ReaderState::ShownLines& shown, in
 
 int rowOf(const std::vector<Row>& rows, int line, std::size_t at) {
     // The last row of the line that starts at or before the byte.
-    const auto after = std::upper_bound(rows.begin(), rows.end(), std::pair{line, at},
-                                        [](const std::pair<int, std::size_t>& p, const Row& r) {
-                                            return p.first < r.line || (p.first == r.line && p.second < r.start);
-                                        });
+    const auto after =
+        std::upper_bound(rows.begin(), rows.end(), std::pair{line, at},
+                         [](const std::pair<int, std::size_t>& p, const Row& r) {
+                             return p.first < r.line || (p.first == r.line && p.second < r.start);
+                         });
     if (after == rows.begin() || std::prev(after)->line != line) return -1;
     return static_cast<int>(std::prev(after) - rows.begin());
 }

@@ -5,6 +5,7 @@
 
 #include "packet/HeaderRecord.h"
 #include "platform/test/RecordingCanvas.h"
+#include "reader/MessageView.h"
 #include "resources/Ids.h"
 #include "tests/support/PacketHome.h"
 
@@ -64,14 +65,15 @@ std::string rawBody(const std::string& body, int blocks = 0) {
 
 }  // namespace
 
-TEST_F(Reader, LinesAreSplitAtTheSeparatorAndLongOnesWrapped) {
+// The area holds the message's lines as they are, however long: the views wrap them for the
+// eye alone. The message opens at its top.
+TEST_F(Reader, LinesAreSplitAtTheSeparatorAndKeptWhole) {
     const std::string hundred(100, 'h');
     const std::string words = "one two three " + std::string(70, 'w') + " tail";
     open({withLines({hundred, words, "", "last"})}, "NOBODY");
-    EXPECT_EQ(areaLines(),
-              (std::vector<std::string>{std::string(79, 'h'), std::string(21, 'h'), "one two three ",
-                                        std::string(70, 'w') + " tail", "", "last", ""}))
-        << "a word that does not fit goes to the next line; one longer than a line is broken at 79";
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{hundred, words, "", "last", ""}));
+    EXPECT_EQ(h.host->edit().selection().start, 0) << "the caret at the start";
+    EXPECT_EQ(h.host->edit().selection().end, 0);
     EXPECT_TRUE(h.host->edit().visible() == !view().colourView);
 }
 
@@ -114,20 +116,17 @@ TEST_F(Reader, AZeroBeforeTheFirstSeparatorIsCleanedAndToldOnce) {
     for (const std::string& b : h.ui.boxTexts()) told += b.rfind("This message contains one or more", 0) == 0;
     EXPECT_EQ(told, 1);
     const auto lines = areaLines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "aaa ") << "zeros become blanks";
-    EXPECT_EQ(lines[1], std::string(79, 'a'));
-    EXPECT_EQ(lines[2], std::string(126 - 79, 'a'));
-    EXPECT_EQ(lines[3], std::string(79, 'a'));
-    EXPECT_EQ(lines[4], std::string(124 - 79, 'a')) << "and the last byte ended the last line";
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "aaa " + std::string(126, 'a')) << "zeros become blanks";
+    EXPECT_EQ(lines[1], std::string(124, 'a')) << "and the last byte ended the last line";
 }
 
 TEST_F(Reader, ABodyWithoutSeparatorsIsOneLineAndNoNullMessage) {
     openRaw(rawBody("a body from a board that ends lines some other way"), "NOBODY");
     EXPECT_EQ(areaLines(),
               (std::vector<std::string>{
-                  "a body from a board that ends lines some other way" + std::string(29, ' '), ""}))
-        << "the blanks after the 79th column show nothing and are left out";
+                  "a body from a board that ends lines some other way" + std::string(78, ' '), ""}))
+        << "the whole block, its blanks too";
     for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
 }
 
@@ -278,7 +277,7 @@ TEST_F(Reader, TheColourViewPaintsTheLoadedMessagesLinesAndTheAreaHoldsTheSame) 
     EXPECT_EQ(shown.lines, (std::vector<std::string>{"first line", "second line", ""}));
     EXPECT_EQ(shown.encoding, platform::Encoding::Cp437);
     EXPECT_EQ(areaLines(), shown.lines) << "the area holds the same lines";
-    view().shown.lines[0] = "laid out anew";
+    view().shown = reader::view::shownLinesOf("laid out anew\r\nsecond line\r\n", platform::Encoding::Cp437);
     h.host->recorded().clear();
     h.host->invalidate();
     ASSERT_NE(h.host->recorded().textAt({6, 71}), nullptr);
@@ -292,7 +291,8 @@ TEST_F(Reader, TheColourViewPaintsTheLoadedMessagesLinesAndTheAreaHoldsTheSame) 
     EXPECT_EQ(view().shown.lines[0], "typed line");
 }
 
-TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
+// Lines of 77 columns in a view of 70: each on two rows, nothing cut, 28 rows a page.
+TEST_F(Reader, TheColourViewShows28RowsOf70AndInitialsZeroZForAll) {
     Msg m;
     m.to = "WALLY";
     m.lines.clear();
@@ -300,15 +300,19 @@ TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
     open({m}, "NOBODY");
     h.host->recorded().clear();
     h.host->invalidate();
-    int lines = 0;
+    std::vector<std::string> rows;
     for (const auto* t : h.host->recorded().texts()) {
         if (t->at.x != 6) continue;
-        ++lines;
-        EXPECT_EQ(t->text.size(), 70u);
+        EXPECT_EQ(t->at.y, 71 + 12 * static_cast<int>(rows.size()));
+        EXPECT_LE(t->text.size(), 70u);
         EXPECT_EQ(t->colour, platform::Palette::colour(7)) << "0Z matches nothing";
+        rows.push_back(t->text);
     }
-    EXPECT_EQ(lines, 28);
+    ASSERT_EQ(rows.size(), 28u);
+    for (std::size_t i = 0; i < rows.size(); i += 2)
+        EXPECT_EQ(rows[i] + rows[i + 1], m.lines[i / 2]) << "a line on two rows, broken at the edge";
     EXPECT_EQ(h.host->edit().lineCount(), 41) << "the edit box holds them all";
+    ASSERT_NE(h.host->recorded().textAt({566, 71 + 27 * 12}), nullptr) << "more rows below";
 }
 
 TEST_F(Reader, TheColourViewMarksMoreLinesAndScrollsByWheelAndPage) {
