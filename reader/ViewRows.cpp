@@ -30,6 +30,7 @@ void layOutLine(std::string_view line, platform::Encoding encoding, int columns,
         }
         out.push_back({index, at, at + end});
         at += end;
+        if (at >= line.size()) return;
     }
 }
 
