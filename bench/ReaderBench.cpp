@@ -38,6 +38,7 @@ class BenchHost final : public platform::WindowHost {
     void create(platform::WindowEvents&, const std::vector<platform::Control*>&, platform::Rgb) override {}
     platform::Size screenSize() const override { return {1024, 768}; }
     void setGeometry(int, int, int, int) override {}
+    platform::Size outerSize() const override { return {640, 480}; }
     void setTitle(const std::string&) override {}
     void show() override {}
     platform::Canvas& canvas() override { return m_canvas; }

@@ -653,3 +653,65 @@ TEST_F(Reader, AClickOnTheColourViewPutsTheCaretUnderIt) {
     EXPECT_EQ(h.host->edit().selection().start, 3);
     EXPECT_TRUE(h.host->edit().focused());
 }
+
+// A click on a row that continues a wrapped line puts the caret in that line, where the row shows.
+TEST_F(Reader, AClickOnAWrappedRowFindsItsLineAndColumn) {
+    const std::string wrapped = std::string(65, 'a') + " " + std::string(20, 'b');
+    open({withLines({"first", wrapped, "last"})}, "NOBODY");
+    const int line1 = h.host->edit().lineIndex(1);
+    struct Case {
+        Point at;
+        int caret;
+    };
+    for (const Case& c : {Case{{6 + 8 * 3 + 2, 71 + 12 * 2 + 5}, line1 + 66 + 3},  // row 2: the b's
+                          Case{{6 + 8 * 69, 71 + 12 * 1 + 5}, line1 + 65},         // past row 1's end
+                          Case{{6 + 8 * 2, 71 + 12 * 3 + 5}, h.host->edit().lineIndex(2) + 2}}) {
+        press(r::cmd::kColorText);
+        h.host->press(platform::MouseButton::Left, c.at);
+        EXPECT_EQ(h.host->edit().selection().start, c.caret) << c.at.x << "," << c.at.y;
+    }
+}
+
+// With Setup, System's "Resizable window" on, a larger window widens the header panel and the
+// colour view and heightens the view: at 80 columns a line of 79 stands on one row.
+TEST_F(Reader, AGrownWindowShowsMoreColumnsAndRows) {
+    h.home.write("qv.sys", "resizable-window=on\n");
+    const std::string subject = "A subject longer than the panel's 27 columns";
+    h.home.write("WORK/HEADERS.DAT", "[80]\r\nSubject: " + subject + "\r\n");
+    Msg m;
+    m.lines = {std::string(71, 'x') + std::string(8, '\xDB')};
+    for (int i = 0; i < 100; ++i) m.lines.push_back("line " + std::to_string(i));
+    open({m}, "NOBODY");
+    const auto rowsPainted = [&] {
+        std::vector<std::string> rows;
+        for (const auto* t : h.host->recorded().texts()) {
+            if (t->at.x == 6 && t->at.y >= 71) rows.push_back(t->text);
+        }
+        h.host->recorded().clear();
+        return rows;
+    };
+    h.host->recorded().clear();
+    h.host->invalidate();
+    EXPECT_EQ(h.host->recorded().textAt({75, 49})->text, subject.substr(0, 26) + "\xC2\xBB");
+    auto rows = rowsPainted();
+    ASSERT_EQ(rows.size(), 28u);
+    EXPECT_EQ(rows[0] + rows[1], m.lines[0]) << "79 columns on two rows of 70";
+
+    h.host->resize({640 + 80, 480 + 120});
+    EXPECT_EQ(view().colourArea, (platform::Rect{0, 67, 653, 532}));
+    EXPECT_EQ(view().panel, (platform::Rect{0, 0, 652, 66}));
+    rows = rowsPainted();
+    ASSERT_EQ(rows.size(), 38u) << "rows of 12 pixels down to the view's new bottom";
+    EXPECT_EQ(rows[0], m.lines[0]) << "all eight blocks on the line's one row";
+    h.host->invalidate();
+    const RecordingCanvas& c = h.host->recorded();
+    ASSERT_NE(c.textAt({646, 71 + 37 * 12}), nullptr) << "the mark of more rows after the 80th column";
+    EXPECT_EQ(c.textAt({340, 7})->text, "Num") << "the right half moves by half of what the panel won";
+    EXPECT_EQ(c.textAt({75, 49})->text, subject.substr(0, 31) + "\xC2\xBB") << "and the fields have its room";
+    h.host->recorded().clear();
+    h.host->key(platform::Key::PageDown);
+    EXPECT_EQ(rowsPainted().front(), "line 37") << "a page is the rows shown";
+    h.host->resize({640, 480});
+    EXPECT_EQ(view().colourArea, reader::view::kColourArea) << "back at the size it is made at";
+    EXPECT_EQ(rowsPainted().front(), "line 37") << "the first line shown stays in view";
+}
