@@ -715,3 +715,17 @@ TEST_F(Reader, AGrownWindowShowsMoreColumnsAndRows) {
     EXPECT_EQ(view().colourArea, reader::view::kColourArea) << "back at the size it is made at";
     EXPECT_EQ(rowsPainted().front(), "line 37") << "the first line shown stays in view";
 }
+
+// On ANSI art a click finds the character through the art's cells, 80 across the view: here on
+// the screen's third row, where the second line runs on past its 80th character.
+TEST_F(Reader, AClickOnAnsiArtFindsTheCharacterItsCellShows) {
+    open({withLines({"\x1B[31mred text\x1B[0m", "\x1B[32m" + std::string(100, 'g') + "\x1B[0m"})}, "NOBODY");
+    ASSERT_EQ(areaLines()[1], std::string(100, 'g')) << "the edit box holds the text without its codes";
+    const platform::Rect cell = reader::view::artMarkAt(2, 5, 1);
+    h.host->press(platform::MouseButton::Left, {cell.left + 2, cell.top + 3});
+    EXPECT_EQ(h.host->edit().selection().start, h.host->edit().lineIndex(1) + 80 + 5);
+    press(r::cmd::kColorText);
+    const platform::Rect first = reader::view::artMarkAt(0, 4, 1);
+    h.host->press(platform::MouseButton::Left, {first.left + 1, first.top + 1});
+    EXPECT_EQ(h.host->edit().selection().start, 4) << "\"red \": the t of text";
+}

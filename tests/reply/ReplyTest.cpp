@@ -733,3 +733,14 @@ TEST_F(Reply, ATypedParagraphGoesOutAsTheLinesItIsShownIn) {
     EXPECT_EQ(lines[shown.size() + 1], std::string(21, 'z'));
     EXPECT_EQ(lines.back(), reply::Composer::taglineLine(tagline)) << "the tagline line whole";
 }
+
+// The area holds the message's own lines, however long: the ten lines of the quote limit are
+// those, not the rows that a view wraps them in, and each is quoted whole.
+TEST_F(Reply, TheQuoteLimitCountsTheMessagesLinesNotTheRowsShown) {
+    const std::string line = "A long line of today's boards " + std::string(120, 'x');
+    open({from("AB CD", std::vector<std::string>(9, line))});
+    EXPECT_EQ(area().lineCount(), 10) << "nine lines and the empty one after them";
+    press(r::ctl::kReply);
+    EXPECT_TRUE(h.ui.boxes().empty()) << "nine lines: no question";
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(area().line(i), "AC> " + line) << i;
+}
