@@ -233,7 +233,8 @@ int DropList::popupWidth(int shownRows) const {
             widest = std::max(widest, m_view->sizeHintForIndex(m_adapter->index(row)).width());
     };
     measure(m_model.longestEntry());
-    for (int row = sel - shownRows; row <= sel + shownRows; ++row) measure(row);
+    // The popup opens with the selection in its middle.
+    for (int row = sel - shownRows / 2 - 1; row <= sel + shownRows / 2 + 1; ++row) measure(row);
     const int bar =
         m_model.count() > shownRows ? m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     return std::max(width(), widest + 2 * m_view->fontMetrics().averageCharWidth() + popupFrame() + bar);
