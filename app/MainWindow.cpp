@@ -80,8 +80,8 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
     m_reader = std::make_unique<reader::Reader>(*m_run, m_services, m_cues, m_host);
     m_textFiles = std::make_unique<reader::TextFiles>(*m_run, m_services, m_host, *m_reader);
     if (!dictionary) {
-        const char* lang = std::getenv("LANG");
-        m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(lang ? lang : "");
+        m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(
+            spelling::SystemDictionarySource::localeFromEnvironment());
         dictionary = m_systemDictionary.get();
     }
     m_speller = std::make_unique<spelling::Speller>(*m_run, m_services.ui, m_services.files, *dictionary);

@@ -99,7 +99,7 @@ int main() {
         text += line + "\r\n";
     }
     host.editArea().insert(text);
-    speller.knows("loaded");  // the dictionary is loaded before the clock starts
+    speller.knows("loaded", platform::Encoding::Cp437);  // the dictionary is loaded before the clock starts
     const double walked = medianOf(5, [&] {
         ui.dialogs = 0;
         const auto start = Clock::now();
@@ -111,11 +111,9 @@ int main() {
     const double words = medianOf(5, [&] {
         const auto start = Clock::now();
         std::size_t n = 0;
-        for (int i = 0; i + 1 < host.editArea().lineCount(); ++i) {
+        for (int i = 0; i < host.editArea().lineCount(); ++i) {
             const std::string line = host.editArea().line(i);
-            for (auto w = spelling::nextWord(line, 0); w.length > 0;
-                 w = spelling::nextWord(line, w.column + w.length))
-                ++n;
+            spelling::forEachWord(line, platform::Encoding::Cp437, [&n](std::size_t, std::size_t) { ++n; });
         }
         if (n == 0) std::printf("no words\n");
         return msSince(start);
