@@ -10,7 +10,7 @@
 
 namespace spelling {
 
-// Every line of the message area but the last, the lines that Check and the word walk look at.
+// The lines that Check and the word walk look at: every line of the message area.
 int examinedLineCount(const platform::EditArea& area);
 
 // "SPELL", caption "Setup SpellCheck": the unknown word, carried in by the scratch text, and
