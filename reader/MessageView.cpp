@@ -62,6 +62,15 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
     };
 }
 
+std::vector<platform::Encoding> headerEncodings(const CurrentMessage& m) {
+    return {m.encoding,
+            m.shownEncoding(packet::LongFields::kTo),
+            m.shownEncoding(packet::LongFields::kFrom),
+            m.shownEncoding(packet::LongFields::kSubject),
+            m.encoding,
+            m.encoding};
+}
+
 std::vector<std::string> headerLines(const packet::ReaderState& state) {
     if (state.messageCount() <= 0) return {};
     return headerLines(state.current, state.position(), viewSize(state));

@@ -62,6 +62,9 @@ std::vector<std::string> headerLines(const packet::CurrentMessage& message, plat
                                      platform::ListIndex of);
 // The same for the message being shown; none when the panel shows no message.
 std::vector<std::string> headerLines(const packet::ReaderState& state);
+// The character set of each of those lines: To, From and Subject may be UTF-8 in a message
+// that is not.
+std::vector<platform::Encoding> headerEncodings(const packet::CurrentMessage& message);
 
 void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state);
 // The lines of the message area the colour view shows: all but the empty one after the last

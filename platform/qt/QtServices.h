@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/Launcher.h"
-#include "platform/Spooler.h"
 
 namespace platform::qt {
 
@@ -34,18 +33,6 @@ class QtLauncher final : public Launcher {
         std::shared_ptr<QByteArray> errors;  // the end of its error output
     };
     std::map<int, Running> m_running;
-};
-
-// Printing through the desktop's print system: `lp -t NAME [-n COPIES] FILE` to the default
-// destination, as an argument vector, never a shell. A job counts as queued when lp exits
-// with 0; otherwise the reason is lp's own words, or why it could not run.
-class QtSpooler final : public Spooler {
-  public:
-    explicit QtSpooler(std::string program = "lp") : m_program(std::move(program)) {}
-    bool spool(const Job& job, std::string& why) override;
-
-  private:
-    std::string m_program;
 };
 
 }  // namespace platform::qt

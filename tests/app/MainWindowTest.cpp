@@ -93,7 +93,7 @@ TEST(MainWindow, EveryCommandOfTheTablesHasAHandler) {
             EXPECT_TRUE(w.handles(item.id)) << item.id;
         }
     }
-    EXPECT_EQ(menuItems, 37);
+    EXPECT_EQ(menuItems, 38);
     for (int id : {501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 580, 581, 582}) {
         EXPECT_TRUE(w.handles(id)) << id;
     }
