@@ -63,12 +63,14 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
 }
 
 std::vector<platform::Encoding> headerEncodings(const CurrentMessage& m) {
-    return {m.encoding,
+    // Date, Conf and Num are the PC set's, as the panel draws them.
+    constexpr platform::Encoding kPc = platform::Encoding::Cp437;
+    return {kPc,
             m.shownEncoding(packet::LongFields::kTo),
             m.shownEncoding(packet::LongFields::kFrom),
             m.shownEncoding(packet::LongFields::kSubject),
-            m.encoding,
-            m.encoding};
+            kPc,
+            kPc};
 }
 
 std::vector<std::string> headerLines(const packet::ReaderState& state) {

@@ -62,8 +62,8 @@ std::vector<std::string> headerLines(const packet::CurrentMessage& message, plat
                                      platform::ListIndex of);
 // The same for the message being shown; none when the panel shows no message.
 std::vector<std::string> headerLines(const packet::ReaderState& state);
-// The character set of each of those lines: To, From and Subject may be UTF-8 in a message
-// that is not.
+// The character set of each of those lines: To, From and Subject in the message's (or UTF-8,
+// where a long text is), the others in the PC set.
 std::vector<platform::Encoding> headerEncodings(const packet::CurrentMessage& message);
 
 void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state);

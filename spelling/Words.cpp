@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,18 +19,28 @@ using platform::Encoding;
 
 namespace {
 
-// The classes of the word-boundary rules that ASCII characters fall in.
-// Beyond: a byte from 128 up, which the table does not class.
-enum class Kind : unsigned char { Other, Letter, Digit, MidNumLet, MidNum, Underscore, Beyond };
+// What the word-boundary rules tell apart in ASCII text, a bit each, so that a test is one mask;
+// a byte from 128 up is beyond the table.
+namespace bit {
+constexpr std::uint8_t kLetter = 1;
+constexpr std::uint8_t kDigit = 2;
+constexpr std::uint8_t kUnderscore = 4;
+constexpr std::uint8_t kMidNumLet = 8;  // full stop, apostrophe
+constexpr std::uint8_t kMidNum = 16;    // comma, semicolon
+constexpr std::uint8_t kBeyond = 32;
+constexpr std::uint8_t kWordish = kLetter | kDigit | kUnderscore;
+constexpr std::uint8_t kBridge = kMidNumLet | kMidNum;
+}  // namespace bit
 
-constexpr std::array<Kind, 128> kAsciiKinds = [] {
-    std::array<Kind, 128> k{};
-    for (char c = 'a'; c <= 'z'; ++c) k[static_cast<std::size_t>(c)] = Kind::Letter;
-    for (char c = 'A'; c <= 'Z'; ++c) k[static_cast<std::size_t>(c)] = Kind::Letter;
-    for (char c = '0'; c <= '9'; ++c) k[static_cast<std::size_t>(c)] = Kind::Digit;
-    k['.'] = k['\''] = Kind::MidNumLet;
-    k[','] = k[';'] = Kind::MidNum;
-    k['_'] = Kind::Underscore;
+constexpr std::array<std::uint8_t, 256> kBits = [] {
+    std::array<std::uint8_t, 256> k{};
+    for (char c = 'a'; c <= 'z'; ++c) k[static_cast<std::size_t>(c)] = bit::kLetter;
+    for (char c = 'A'; c <= 'Z'; ++c) k[static_cast<std::size_t>(c)] = bit::kLetter;
+    for (char c = '0'; c <= '9'; ++c) k[static_cast<std::size_t>(c)] = bit::kDigit;
+    k['.'] = k['\''] = bit::kMidNumLet;
+    k[','] = k[';'] = bit::kMidNum;
+    k['_'] = bit::kUnderscore;
+    for (std::size_t b = 0x80; b < k.size(); ++b) k[b] = bit::kBeyond;
     return k;
 }();
 
@@ -64,7 +75,7 @@ Char charBefore(std::string_view t, std::size_t begin, std::size_t end, Encoding
 // ASCII by the table, as the rules class it; the rest by the character's properties.
 bool isLetter(UChar32 c) {
     if (c < 0) return false;
-    if (c < 128) return kAsciiKinds[static_cast<std::size_t>(c)] == Kind::Letter;
+    if (c < 128) return (kBits[static_cast<std::size_t>(c)] & bit::kLetter) != 0;
     return u_isUAlphabetic(c) != 0;
 }
 
@@ -89,10 +100,6 @@ WordAt wordIn(std::string_view t, std::size_t begin, std::size_t end, Encoding e
     return {begin, end - begin};
 }
 
-bool wordish(Kind k) {
-    return k == Kind::Letter || k == Kind::Digit || k == Kind::Underscore;
-}
-
 // Where the ASCII shortcut stopped: at the end of the text, at a byte beyond ASCII that the
 // Unicode rules must judge, or because `found` asked it to.
 struct Stop {
@@ -107,41 +114,37 @@ struct Stop {
 // is left to the Unicode rules whole.
 template <typename Found>
 Stop asciiWords(std::string_view t, std::size_t begin, Found&& found) {
-    const auto kind = [&t](std::size_t i) {
-        const auto b = static_cast<unsigned char>(t[i]);
-        return b < 0x80 ? kAsciiKinds[b] : Kind::Beyond;
-    };
+    const auto bits = [&t](std::size_t i) { return kBits[static_cast<unsigned char>(t[i])]; };
+    const std::size_t n = t.size();
     std::size_t i = begin;
-    while (i < t.size()) {
-        const Kind first = kind(i);
-        if (first == Kind::Beyond) return {i, false};
-        if (!wordish(first)) {
+    while (i < n) {
+        std::uint8_t b = bits(i);
+        if ((b & bit::kWordish) == 0) {
+            if (b & bit::kBeyond) return {i, false};
             ++i;
             continue;
         }
         const std::size_t start = i;
-        bool letter = false;
+        std::uint8_t seen = 0;
         for (;;) {
-            Kind k = Kind::Other;
-            for (; i < t.size() && wordish(k = kind(i)); ++i) letter = letter || k == Kind::Letter;
-            if (i == t.size()) break;
-            if (k == Kind::Beyond) return {start, false};
-            if (i + 1 == t.size()) break;
-            const Kind before = kind(i - 1);
-            const Kind after = kind(i + 1);
-            const bool bridge = k == Kind::MidNumLet || k == Kind::MidNum;
-            if (bridge && after == Kind::Beyond) return {start, false};
-            const bool letters = before == Kind::Letter && k == Kind::MidNumLet && after == Kind::Letter;
-            const bool digits = before == Kind::Digit && bridge && after == Kind::Digit;
+            for (; i < n && ((b = bits(i)) & bit::kWordish) != 0; ++i) seen |= b;
+            if (i == n) break;
+            if (b & bit::kBeyond) return {start, false};
+            if (i + 1 == n) break;
+            const std::uint8_t before = bits(i - 1);
+            const std::uint8_t after = bits(i + 1);
+            if ((b & bit::kBridge) && (after & bit::kBeyond)) return {start, false};
+            const bool letters = (before & after & bit::kLetter) && (b & bit::kMidNumLet);
+            const bool digits = (before & after & bit::kDigit) && (b & bit::kBridge);
             if (!letters && !digits) break;
             ++i;
         }
-        if (!letter) continue;
+        if ((seen & bit::kLetter) == 0) continue;
         std::size_t a = start;
-        std::size_t b = i;
+        std::size_t e = i;
         while (t[a] == '_') ++a;
-        while (t[b - 1] == '_') --b;
-        if (found(WordAt{a, b - a})) return {i, true};
+        while (t[e - 1] == '_') --e;
+        if (found(WordAt{a, e - a})) return {i, true};
     }
     return {i, false};
 }
@@ -173,6 +176,7 @@ bool unicodeWords(std::string_view t, std::size_t begin, std::size_t end, Encodi
     };
     UErrorCode status = U_ZERO_ERROR;
     thread_local std::u16string units;
+    UText utf8 = UTEXT_INITIALIZER;
     UText* text = nullptr;
     if (breaks && encoding == Encoding::Cp437) {
         // One unit a byte: the positions are the bytes'.
@@ -182,7 +186,7 @@ bool unicodeWords(std::string_view t, std::size_t begin, std::size_t end, Encodi
         ubrk_setText(breaks, units.data(), static_cast<std::int32_t>(units.size()), &status);
     } else if (breaks) {
         // Over the bytes themselves: the positions are byte offsets.
-        text = utext_openUTF8(nullptr, t.data() + from, static_cast<std::int64_t>(end - from), &status);
+        text = utext_openUTF8(&utf8, t.data() + from, static_cast<std::int64_t>(end - from), &status);
         if (U_SUCCESS(status)) ubrk_setUText(breaks, text, &status);
     }
     if (!breaks || U_FAILURE(status)) {

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,11 +35,10 @@ void prepare(QPrinter& printer, const Spooler::Document& document) {
     printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
 }
 
-}  // namespace
-
-bool QtSpooler::draw(QPrinter& printer, const Document& document, std::string& why) {
+bool draw(QPrinter& printer, const Spooler::Document& document, std::string& why) {
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSizeF cell(double(area.width()) / kColumns, double(area.width()) / kColumns * kCellAspect);
+    const QSizeF cell(double(area.width()) / Spooler::kColumns,
+                      double(area.width()) / Spooler::kColumns * kCellAspect);
     const int rows = static_cast<int>(area.height() / cell.height());
     if (rows < 1) {
         why = "the page has no room for a line";
@@ -50,7 +50,7 @@ bool QtSpooler::draw(QPrinter& printer, const Document& document, std::string& w
         return false;
     }
     bool first = true;
-    for (const Part& part : document.parts) {
+    for (const Spooler::Part& part : document.parts) {
         // Blank lines at the end of a part would only start an empty page.
         std::size_t used = part.size();
         while (used > 0 && part[used - 1].bytes.empty()) --used;
@@ -75,6 +75,8 @@ bool QtSpooler::draw(QPrinter& printer, const Document& document, std::string& w
     }
     return true;
 }
+
+}  // namespace
 
 bool QtSpooler::print(const Document& document, std::string& why) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

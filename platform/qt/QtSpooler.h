@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPrinter>
 #include <string>
 
 #include "platform/Spooler.h"
@@ -9,7 +8,8 @@
 namespace platform::qt {
 
 // Printing through Qt's print support and the desktop's print system (CUPS): the document drawn
-// in the OEM font on the default printer, or into a PDF file. A raw job goes to the default
+// in the OEM font on the default printer, or into a PDF file, 80 columns of cells 1.5 times as
+// high as wide across the page's printable width. A raw job goes to the default
 // queue with `lp -o raw -t NAME [-n COPIES] FILE`, as an argument vector, never a shell; it
 // counts as queued when lp exits with 0, and otherwise the reason is lp's own words.
 class QtSpooler final : public Spooler {
@@ -18,10 +18,6 @@ class QtSpooler final : public Spooler {
     bool print(const Document& document, std::string& why) override;
     bool printToPdf(const Document& document, const std::string& path, std::string& why) override;
     bool spoolRaw(const Job& job, std::string& why) override;
-
-    // The pages on any printer: 80 columns of cells, 1.5 times as high as wide, across the
-    // page's printable width; each part from a page of its own.
-    static bool draw(QPrinter& printer, const Document& document, std::string& why);
 
   private:
     std::string m_program;
