@@ -14,6 +14,7 @@
 #include "platform/test/ScriptedUi.h"
 #include "reader/Reader.h"
 #include "reader/WordWalk.h"
+#include "resources/templates/Spelling.h"
 #include "spelling/Speller.h"
 #include "spelling/Words.h"
 
@@ -23,13 +24,14 @@ using bench::Clock;
 using bench::medianOf;
 using bench::msSince;
 
-// Ends every dialog at once, before its set-up: the dictionary's suggestions and the user's
-// time are not what is measured.
+// Ends every dialog at once, before its set-up, as Skip does, so that the walk goes on: the
+// dictionary's suggestions and the user's time are not what is measured.
 class ClosingUi final : public platform::Ui {
   public:
     int messageBox(std::string_view, std::string_view, platform::Buttons) override { return 1; }
-    int execute(platform::Dialog&) override {
+    int execute(platform::Dialog& dialog) override {
         ++dialogs;
+        dialog.clicked(resources::kSpellSkip);
         return platform::Dialog::kCancel;
     }
     bool waitBox(std::string_view, std::string_view, const std::function<bool()>&) override { return true; }
