@@ -65,21 +65,21 @@ std::vector<std::string> archiverCommand(const std::string& setting, const std::
     return argv;
 }
 
-Presence checkPacketFiles(platform::Files& files, const Paths& paths) {
+Presence checkPacketFiles(platform::Files& files, const settings::Paths& paths) {
     Presence p;
-    const std::string work = paths.text(Paths::kWork);
+    const std::string work = paths.text(settings::Paths::kWork);
     p.inbox = files.lookup(work, "control.dat").has_value();
-    p.packet = !files.find(paths.text(Paths::kPackets), "*.qwk").empty();
-    p.replyPacket = !files.find(paths.text(Paths::kReplies), "*.rep").empty();
+    p.packet = !files.find(paths.text(settings::Paths::kPackets), "*.qwk").empty();
+    p.replyPacket = !files.find(paths.text(settings::Paths::kReplies), "*.rep").empty();
     p.outbox = !files.find(work, "*.msg").empty();
     return p;
 }
 
-bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths, const std::string& dir,
-                   const std::string& name) {
+bool moveToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
+                   const std::string& name, std::string& failure) {
     const auto from = files.lookup(dir, name);
     if (!from || files.isDirectory(*from)) return true;
-    const std::string backups = paths.text(Paths::kBackups);
+    const std::string backups = paths.text(settings::Paths::kBackups);
     std::string why;
     bool ok = files.isDirectory(backups) || files.makeDirectory(backups, why);
     if (ok) {
@@ -91,11 +91,8 @@ bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths,
         }
         ok = files.move(*from, platform::joinPath(backups, actual), why);
     }
-    if (!ok) {
-        ui.messageBox(
-            "Cannot move " + *from + "\r\nto " + backups + ": " + why + ".\r\nIt stays where it is.",
-            "Quorvale", platform::Buttons::Ok);
-    }
+    if (!ok)
+        failure = "Cannot move " + *from + "\r\nto " + backups + ": " + why + ".\r\nIt stays where it is.";
     return ok;
 }
 
@@ -172,10 +169,10 @@ bool moveAll(platform::Files& files, const std::vector<Move>& moves, std::vector
 }
 
 // The moves that take `names` from `dir` into the backups, which are made when missing.
-bool movesToBackups(platform::Files& files, const Paths& paths, const std::string& dir,
+bool movesToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
                     const std::vector<std::string>& names, std::vector<Move>& moves, std::string& why) {
     if (names.empty()) return true;
-    const std::string backups = paths.text(Paths::kBackups);
+    const std::string backups = paths.text(settings::Paths::kBackups);
     std::string err;
     if (!files.isDirectory(backups) && !files.makeDirectory(backups, err)) {
         why = "cannot make the backup dir " + backups + ": " + err;
@@ -210,8 +207,8 @@ std::vector<std::string> packetFileNames(platform::Files& files, const std::stri
     return names;
 }
 
-bool moveInboxToBackups(platform::Files& files, const Paths& paths, std::string& why) {
-    const std::string work = paths.text(Paths::kWork);
+bool moveInboxToBackups(platform::Files& files, const settings::Paths& paths, std::string& why) {
+    const std::string work = paths.text(settings::Paths::kWork);
     std::vector<Move> moves;
     std::vector<Move> done;
     if (!movesToBackups(files, paths, work, packetFileNames(files, work), moves, why) ||
@@ -222,8 +219,9 @@ bool moveInboxToBackups(platform::Files& files, const Paths& paths, std::string&
     return true;
 }
 
-bool replaceInbox(platform::Files& files, const Paths& paths, const std::string& unpacked, std::string& why) {
-    const std::string work = paths.text(Paths::kWork);
+bool replaceInbox(platform::Files& files, const settings::Paths& paths, const std::string& unpacked,
+                  std::string& why) {
+    const std::string work = paths.text(settings::Paths::kWork);
     const std::vector<std::string> incoming = packetFileNames(files, unpacked);
     // The old packet's files, and any other file that a new one would take the place of.
     std::vector<std::string> old = packetFileNames(files, work);

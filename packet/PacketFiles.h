@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "packet/RunState.h"
 #include "platform/Files.h"
-#include "platform/Ui.h"
+#include "settings/Paths.h"
 
 namespace packet {
 
@@ -25,13 +24,13 @@ struct Presence {
 std::vector<std::string> archiverCommand(const std::string& setting, const std::string& first,
                                          const std::string& second);
 
-Presence checkPacketFiles(platform::Files& files, const Paths& paths);
+Presence checkPacketFiles(platform::Files& files, const settings::Paths& paths);
 
 // Moves `name` from `dir` into the backups directory, replacing a file of that name there;
 // a file that is not there is skipped. A missing backups directory is made first. A move
-// that fails leaves the file where it was and says so.
-bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths, const std::string& dir,
-                   const std::string& name);
+// that fails leaves the file where it was; `failure` then says so, to tell the user.
+bool moveToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
+                   const std::string& name, std::string& failure);
 
 // The names of the packet's own files directly in `dir`: CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT,
 // DOOR.ID, TOREADER.EXT, the index files (*.NDX), the bulletins (BLT-*.*), and the welcome, news
@@ -42,11 +41,12 @@ std::vector<std::string> packetFileNames(platform::Files& files, const std::stri
 
 // Moves the packet's own files (packetFileNames) from the work directory to the backups, all of
 // them or none; the backups directory is made when missing.
-bool moveInboxToBackups(platform::Files& files, const Paths& paths, std::string& why);
+bool moveInboxToBackups(platform::Files& files, const settings::Paths& paths, std::string& why);
 
 // Puts the packet unpacked in `unpacked` in place of the inbox as one step: every file of the
 // old packet goes to the backups and the new packet's own files into the work directory, or,
 // when any move fails, everything stays where it was. Other files in `unpacked` stay there.
-bool replaceInbox(platform::Files& files, const Paths& paths, const std::string& unpacked, std::string& why);
+bool replaceInbox(platform::Files& files, const settings::Paths& paths, const std::string& unpacked,
+                  std::string& why);
 
 }  // namespace packet

@@ -15,8 +15,8 @@
 
 namespace reader {
 
-using packet::Paths;
 using platform::Buttons;
+using settings::Paths;
 
 namespace {
 
@@ -39,11 +39,6 @@ std::string savedText(const platform::EditArea& area) {
     const std::size_t lastLine = lastBreak == std::string::npos ? 0 : lastBreak + 2;
     if (lastLine < text.size()) text += kCrLf;
     return text;
-}
-
-std::string conferenceDescription(const packet::HeaderLists& lists, int conference) {
-    const platform::ListIndex at = lists.confNumbers.indexOfExact(std::to_string(conference));
-    return at < 0 ? std::string() : std::string(lists.confDescriptions.textAt(at).substr(0, 25));
 }
 
 }  // namespace
@@ -173,7 +168,7 @@ void TextFiles::saveAscii() {
 void TextFiles::saveMessage() {
     const std::string path = askFileName(platform::FileDialogMode::Save, "*.txt");
     if (path.empty()) return;
-    const std::vector<std::string> header = view::headerLines(m_run.reader);
+    const std::vector<std::string> header = view::headerLines(m_run.place, m_run.current);
     const std::string text = (header.empty() ? std::string() : joined(header) + kCrLf) + savedText(area());
     writeFile(path, text, "Cannot save " + path + ":\r\n");
 }
@@ -208,14 +203,15 @@ std::optional<platform::Spooler::Document> TextFiles::printDocument(bool header,
     if (!all) {
         platform::Spooler::Part part;
         if (header)
-            addHeader(part, view::headerLines(m_run.reader), view::headerEncodings(m_run.reader.current));
+            addHeader(part, view::headerLines(m_run.place, m_run.current),
+                      view::headerEncodings(m_run.current));
         // Every line of the area, the empty one after the last break included.
         if (body) addText(part, area().text(), area().encoding());
         document.parts.push_back(std::move(part));
         return document;
     }
     // Every message of the source in file order, read afresh, a part each; the area is left alone.
-    const packet::ReaderState& st = m_run.reader;
+    const packet::Place& st = m_run.place;
     const packet::MessageIndex& index = m_run.lists.index;
     if (index.size() == 0) {
         why = "this source holds no messages";
@@ -234,7 +230,7 @@ std::optional<platform::Spooler::Document> TextFiles::printDocument(bool header,
             return std::nullopt;
         }
         message.encoding = index[i].encoding();
-        message.conferenceDescription = conferenceDescription(m_run.lists, message.conference);
+        message.conferenceDescription = m_run.lists.conferenceTable.description(message.conference);
         platform::Spooler::Part part;
         if (header)
             addHeader(part, view::headerLines(message, i + 1, index.size()), view::headerEncodings(message));
