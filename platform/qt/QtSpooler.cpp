@@ -1,18 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/QtSpooler.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/qt/OemFont.h"
 
 namespace platform::qt {
 
 namespace {
+
+// A file descriptor that closes itself.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int f) : fd(f) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    // A name for the open file (or, with `name`, for an entry of the open directory) that Qt can
+    // take whatever bytes the real path holds: a QString cannot carry a name that is not UTF-8.
+    QString name(const char* entry = nullptr) const {
+        QString n = QStringLiteral("/proc/self/fd/") + QString::number(fd);
+        if (entry) n += u'/' + QString::fromLatin1(entry);
+        return n;
+    }
+};
 
 constexpr double kMarginMm = 15;
 // A cell is as much higher than wide as the screen's 8 x 12.
@@ -97,12 +119,31 @@ bool QtSpooler::print(const Document& document, std::string& why) {
 }
 
 bool QtSpooler::printToPdf(const Document& document, const std::string& path, std::string& why) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    printer.setOutputFileName(name);
-    prepare(printer, document);
-    if (!draw(printer, document, why)) {
+    // Drawn into a file of its own beside the one named, which takes its place only when whole;
+    // the directory is reached through its descriptor, so that its name is kept as bytes.
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) {
+        why = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string temporary = ".qv-print-" + std::to_string(::getpid()) + ".pdf";
+    bool drawn = false;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.name(temporary.c_str()));
+        prepare(printer, document);
+        drawn = draw(printer, document, why);
+    }
+    if (drawn && ::renameat(dir.fd, temporary.c_str(), dir.fd, file.c_str()) != 0) {
+        why = std::strerror(errno);
+        drawn = false;
+    }
+    if (!drawn) {
+        ::unlinkat(dir.fd, temporary.c_str(), 0);
         why = "cannot write " + path + ": " + why;
         return false;
     }
@@ -118,10 +159,16 @@ bool QtSpooler::spoolRaw(const Job& job, std::string& why) {
     QStringList args{QStringLiteral("-o"), QStringLiteral("raw"), QStringLiteral("-t"),
                      QString::fromStdString(job.name)};
     if (job.copies != 1) args << QStringLiteral("-n") << QString::number(job.copies);
-    args << QFile::decodeName(QByteArray::fromStdString(job.path));
+    // lp reads the job from its input, opened here by the file's bytes: a path that is not
+    // UTF-8 would not survive a QString.
+    const Descriptor input(::open(job.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (input.fd < 0) {
+        why = "cannot read " + job.path + ": " + std::strerror(errno);
+        return false;
+    }
     QProcess lp;
     lp.setProcessChannelMode(QProcess::SeparateChannels);
-    lp.setStandardInputFile(QProcess::nullDevice());
+    lp.setStandardInputFile(input.name());
     lp.start(program, args);
     if (!lp.waitForStarted(10000)) {
         why = m_program + " could not be started: " + lp.errorString().toStdString();

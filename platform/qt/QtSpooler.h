@@ -10,8 +10,8 @@ namespace platform::qt {
 // Printing through Qt's print support and the desktop's print system (CUPS): the document drawn
 // in the OEM font on the default printer, or into a PDF file, 80 columns of cells 1.5 times as
 // high as wide across the page's printable width. A raw job goes to the default
-// queue with `lp -o raw -t NAME [-n COPIES] FILE`, as an argument vector, never a shell; it
-// counts as queued when lp exits with 0, and otherwise the reason is lp's own words.
+// queue with `lp -o raw -t NAME [-n COPIES]` reading the file on its input, as an argument vector, never a
+// shell; it counts as queued when lp exits with 0, and otherwise the reason is lp's own words.
 class QtSpooler final : public Spooler {
   public:
     explicit QtSpooler(std::string lp = "lp") : m_program(std::move(lp)) {}

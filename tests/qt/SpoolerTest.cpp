@@ -314,7 +314,7 @@ TEST_F(ThroughCups, ARawQueueGetsTempTxtAsItIs) {
 TEST_F(ThroughCups, FailuresComeBackWithTheirReason) {
     std::string why;
     EXPECT_FALSE(spooler.spoolRaw({out / "missing.txt", "Quorvale", 1}, why));
-    EXPECT_NE(why.find("lp"), std::string::npos) << why;
+    EXPECT_EQ(why, "cannot read " + (out / "missing.txt") + ": No such file or directory");
     out.write("temp.txt", "x\r\n");
     platform::qt::QtSpooler absent("no-such-lp-program");
     EXPECT_FALSE(absent.spoolRaw({out / "temp.txt", "Quorvale", 1}, why));
@@ -395,4 +395,24 @@ TEST_F(Printing, APdfThatCannotBeWrittenSaysWhy) {
     std::string why;
     EXPECT_FALSE(spooler.printToPdf(document, out / "no-such-dir/x.pdf", why));
     EXPECT_NE(why.find("no-such-dir/x.pdf"), std::string::npos) << why;
+}
+
+// A home whose name is Latin-1 ("Jürgen", 0xFC), which no QString carries: the PDF lands under its
+// own name, whole, and a raw job is read from such a directory byte for byte.
+TEST_F(ThroughCups, NamesThatAreNotUtf8AreWrittenAndReadByTheirBytes) {
+    const std::string latin = "J\xfcrgen";
+    out.makeDir(latin);
+    Spooler::Document document{"Quorvale", 1, {{{kBox + " in a Latin-1 home", Encoding::Cp437}}}};
+    std::string why;
+    ASSERT_TRUE(spooler.printToPdf(document, out / (latin + "/M\xfcller.pdf"), why)) << why;
+    EXPECT_NE(squeezed(pdfText(out / (latin + "/M\xfcller.pdf"))).find(kBoxUtf8 + " in a Latin-1 home"),
+              std::string::npos);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(out / latin)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"M\xfcller.pdf"}) << "no temporary file is left behind";
+
+    const std::string temp = kBox + " raw from J\xfcrgen\r\n";
+    out.write(latin + "/temp.txt", temp);
+    ASSERT_TRUE(spooler.spoolRaw({out / (latin + "/temp.txt"), "Quorvale", 1}, why)) << why << cups().log();
+    EXPECT_EQ(cups().printed(temp.size()), "title=Quorvale copies=1\n" + temp);
 }
