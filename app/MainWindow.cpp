@@ -213,7 +213,6 @@ bool MainWindow::startUp() {
     run.current.header[0] = 0;
     run.info.clearTexts();
     run.current.body.clear();
-    run.palette.create();
     run.colours.reset();
     run.info.lastConferenceIndex = 0;
     run.place.reset();
@@ -348,7 +347,6 @@ void MainWindow::destroy() {
     m_ending = true;
     reply::exportAtExit(m_services.files, m_services.ui, m_services.launcher, m_run->paths, m_run->info);
     m_destroyed = true;
-    m_run->palette.destroy();
     m_host.destroy();
 }
 

@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/MainWindow.h"
 #include "packet/Scanner.h"
@@ -312,16 +313,26 @@ TEST(QtLauncher, StopEndsTheProgramAndItsChildren) {
     TempHome home;
     platform::qt::QtLauncher launcher;
     const std::string late = home / "late";
-    const auto started = launcher.start({"sh", "-c", "(sleep 1; touch '" + late + "') & sleep 30"}, false);
+    const std::string child = home / "child";
+    // The child names itself, then waits long enough to be stopped before it leaves a mark.
+    const auto started = launcher.start(
+        {"sh", "-c", "(sleep 30; touch '" + late + "') & echo $! >'" + child + "'; sleep 30"}, false);
     ASSERT_TRUE(started.ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.read("child").find('\n') != std::string::npos; }, 10000));
+    const pid_t pid = std::stoi(home.read("child"));
     EXPECT_FALSE(launcher.hasEnded(started.handle));
-    QElapsedTimer clock;
-    clock.start();
     launcher.stop(started.handle);
     launcher.waitForEnd(started.handle);
-    EXPECT_LT(clock.elapsed(), 5000);
-    QTest::qWait(1500);
-    EXPECT_FALSE(home.exists("late")) << "the child went with it";
+    // Gone, or dead and waiting to be collected by whoever took it over.
+    const auto gone = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const std::size_t paren = line.rfind(')');
+        return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+    };
+    EXPECT_TRUE(QTest::qWaitFor(gone, 10000)) << "the child went with it";
+    EXPECT_FALSE(home.exists("late"));
 }
 
 // The wait box closes by itself when the program ends; Return does not stop it, Escape does.

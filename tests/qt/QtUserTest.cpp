@@ -70,13 +70,14 @@ TEST(QtUser, TypingAtTheLimitKeepsWhatStillFits) {
     edit.insert(filler);
     ASSERT_EQ(edit.length(), platform::EditArea::kLimit - room);
     edit.setFocus();
+    // What does not fit is taken back once the widget has taken the keys.
+    const auto atLimit = [&] { return edit.length() == platform::EditArea::kLimit; };
     QTest::keyClicks(&edit, "abcdef");
-    QTest::qWait(50);
-    EXPECT_EQ(edit.length(), platform::EditArea::kLimit);
+    EXPECT_TRUE(QTest::qWaitFor(atLimit, 5000)) << edit.length();
     EXPECT_EQ(edit.text().substr(edit.text().size() - 5), "yyabc") << "the three that fit are kept";
     QTest::keyClick(&edit, Qt::Key_Return);
-    QTest::qWait(50);
-    EXPECT_EQ(edit.length(), platform::EditArea::kLimit) << "a line break does not fit in no room";
+    EXPECT_TRUE(QTest::qWaitFor(atLimit, 5000)) << "a line break does not fit in no room";
+    EXPECT_EQ(edit.text().substr(edit.text().size() - 5), "yyabc");
 }
 
 // Loading is no step of the user's: Ctrl+Z never takes away what the program showed.
@@ -285,7 +286,8 @@ TEST(QtUser, EveryBarButtonHasAKeyThatClashesWithNothing) {
         withKeys.insert(b.id);
         events.commands.clear();
         QTest::keySequence(edit, keys);
-        QTest::qWait(150);  // a button pressed by its key comes up after a moment
+        // A button pressed by its key comes up, and clicks, after a moment.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !events.commands.empty(); }, 5000)) << b.keys;
         EXPECT_EQ(events.commands, std::vector<int>{b.id}) << b.keys;
     }
     EXPECT_EQ(withKeys, bar) << "every button of the bar";

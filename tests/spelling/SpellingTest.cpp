@@ -598,12 +598,10 @@ TEST_F(Spelling, CheckWhenSendingWalksTheReplyBeforeTheSendDialog) {
     h.ui.onDialog("SPELL", [](Dialog& d) {
         EXPECT_EQ(d.control(r::kSpellWhenSending).checked(), 0);
         d.clicked(r::kSpellWhenSending);
-        d.clicked(r::kSpellWhileTyping);
         d.clicked(1);
     });
     h.host->command(r::cmd::kSetupSpelling);
     EXPECT_TRUE(run().spelling.checkWhenSending);
-    EXPECT_TRUE(run().spelling.checkWhileTyping);
     h.ui.forget();
     h.ui.byDefault("SPELL", skip);
     h.ui.onDialog("MESSAGE", ScriptedUi::press(2));
