@@ -118,7 +118,7 @@ bool Intake::refuse(const std::string& packetPath, const std::string& reason) {
     return false;
 }
 
-bool Intake::unpackPacket(const std::string& packetPath) {
+bool Intake::unpackPacket(const std::string& packetPath, OldInbox old) {
     platform::Files& files = m_services.files;
     std::string why;
     std::optional<Unpacking> started;
@@ -150,7 +150,7 @@ bool Intake::unpackPacket(const std::string& packetPath) {
     if (!files.lookup(unpacked, "messages.dat")) return fail("it holds no MESSAGES.DAT");
     const auto bytes = platform::readWhole(files, *control, why);
     if (!bytes || !parseControlFile(*bytes, why)) return fail("its CONTROL.DAT cannot be read: " + why);
-    if (!replaceInbox(files, m_run.paths, unpacked, why)) return fail(why);
+    if (!replaceInbox(files, m_run.paths, unpacked, why, old)) return fail(why);
     files.removeTree(unpacked, why);
     return true;
 }
@@ -231,7 +231,7 @@ void Intake::openQwk() {
         return;
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
-    if (!unpackPacket(m_packetBuffer)) return;
+    if (!unpackPacket(m_packetBuffer, OldInbox::Replaced)) return;
     openUnpacked();
 }
 
@@ -264,7 +264,7 @@ bool Intake::openGivenPacket(const std::string& path) {
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return false;
     // A file that is no packet never reaches the packet directory, nor takes another's place.
-    if (!unpackPacket(path)) return false;
+    if (!unpackPacket(path, OldInbox::Replaced)) return false;
     std::string why;
     if (!inPlace &&
         !platform::copyFile(files, path, there ? *there : platform::joinPath(packets, name), why)) {
