@@ -104,7 +104,8 @@ TEST_F(Intake, BothPresentYesMovesTheInboxAsideAndOpensThePacket) {
     h.ui.answer(kYes);
     ASSERT_TRUE(h.start());
     EXPECT_EQ(boxes(), (std::vector<std::string>{kBothQuestion, kUnzipped}));
-    ASSERT_EQ(backupFolders(h).size(), 1u) << "the backups directory is made, with a folder of the inbox's own";
+    ASSERT_EQ(backupFolders(h).size(), 1u)
+        << "the backups directory is made, with a folder of the inbox's own";
     EXPECT_TRUE(std::regex_match(backupFolders(h)[0], std::regex("MYBOARD-[0-9]{8}-[0-9]{6}")))
         << backupFolders(h)[0];
     EXPECT_EQ(h.home.read(inOnlyBackup(h, "MESSAGES.DAT")), messageFile({Msg{}}));
@@ -489,7 +490,8 @@ TEST_F(Intake, ANewPacketReplacesEveryFileOfTheOldOneTogether) {
     EXPECT_EQ(namesIn(h.home / "WORK"),
               (std::vector<std::string>{"control.dat", "MESSAGES.DAT", "MYBOARD.MSG"}))
         << "nothing of the old packet is read with the new one";
-    EXPECT_FALSE(h.home.exists("BACKUPS")) << "File, Open QWK replaces the old inbox; it asks nothing about backups";
+    EXPECT_FALSE(h.home.exists("BACKUPS"))
+        << "File, Open QWK replaces the old inbox; it asks nothing about backups";
     for (const std::string& dir : platform::DiskFiles().subdirectories(h.home.path()))
         EXPECT_NE(dir.rfind(".WORK", 0), 0u) << dir << ": nothing of it is left beside the work directory";
     EXPECT_EQ(lists().messages.count(), 3);
