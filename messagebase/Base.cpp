@@ -29,7 +29,10 @@ constexpr std::int32_t kApplicationId = 0x51564253;
 // `texts` (names and subjects repeat), its date as minutes since 1970 (the packet's own clock)
 // with the texts the packet wrote only where that does not say them, and the rest compressed.
 // `digest` is a hash of its header and body, `msgid` and `replyto` hashes of its Message-ID and
-// In-Reply-To. The search index holds the bodies and the texts folded, without a copy of either.
+// In-Reply-To. A message seen again has its conference and number, so that one index serves the
+// lists in order, the references and the test for a message seen again. The search index holds each message's
+// body and header texts folded, without a copy of them: the body first, since a word of the first column
+// costs the least there.
 constexpr const char* kSchema = R"(
 CREATE TABLE boards(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
 CREATE TABLE conferences(id INTEGER PRIMARY KEY, board INTEGER NOT NULL REFERENCES boards,
@@ -42,28 +45,58 @@ CREATE TABLE texts(id INTEGER PRIMARY KEY, text TEXT NOT NULL UNIQUE);
 CREATE TABLE messages(id INTEGER PRIMARY KEY, conference INTEGER NOT NULL, number INTEGER NOT NULL,
   reference INTEGER NOT NULL, stamp INTEGER NOT NULL, written TEXT, sender INTEGER NOT NULL,
   recipient INTEGER NOT NULL, subject INTEGER NOT NULL, flags INTEGER NOT NULL, read INTEGER NOT NULL,
-  packet INTEGER NOT NULL, msgid INTEGER, replyto INTEGER, digest INTEGER NOT NULL UNIQUE,
+  packet INTEGER NOT NULL, msgid INTEGER, replyto INTEGER, digest INTEGER NOT NULL,
   content BLOB NOT NULL);
-CREATE INDEX messages_place ON messages(conference, number);
-CREATE INDEX messages_sender ON messages(sender);
-CREATE INDEX messages_recipient ON messages(recipient);
-CREATE INDEX messages_subject ON messages(subject);
+CREATE INDEX messages_place ON messages(conference, number, digest);
 CREATE INDEX messages_msgid ON messages(msgid) WHERE msgid IS NOT NULL;
 CREATE INDEX messages_replyto ON messages(replyto) WHERE replyto IS NOT NULL;
 CREATE INDEX messages_reference ON messages(conference, reference) WHERE reference <> 0;
+CREATE TABLE dictionaries(id INTEGER PRIMARY KEY, bytes BLOB NOT NULL);
 CREATE TABLE old_marks(conference INTEGER NOT NULL, number INTEGER NOT NULL,
   PRIMARY KEY(conference, number)) WITHOUT ROWID;
-CREATE VIRTUAL TABLE body_words USING fts5(body, content='', columnsize=0, detail=full,
-  tokenize='unicode61 remove_diacritics 2');
-CREATE VIRTUAL TABLE text_words USING fts5(text, content='', columnsize=0, detail=full,
-  tokenize='unicode61 remove_diacritics 2');
-INSERT INTO body_words(body_words, rank) VALUES('hashsize', 33554432);
+CREATE VIRTUAL TABLE words USING fts5(body, subject, "from", "to", content='', columnsize=0, detail=full,
+  tokenize='quorvale');
+INSERT INTO words(words, rank) VALUES('hashsize', 134217728);
 )";
 
 constexpr std::int64_t kSent = 1;
 constexpr std::int64_t kUtf8 = 2;
 constexpr int kStatusShift = 8;
 constexpr std::int64_t kProgressEvery = 512;
+// Messages a compression dictionary is trained on: a few thousand, a megabyte or so.
+constexpr std::size_t kTrainSamples = 4000;
+
+// ---- the index's tokenizer: text::tokenize, which folds as it cuts ----
+
+int tokenizerCreate(void*, const char**, int, Fts5Tokenizer** out) {
+    static char instance;
+    *out = reinterpret_cast<Fts5Tokenizer*>(&instance);
+    return SQLITE_OK;
+}
+
+void tokenizerDelete(Fts5Tokenizer*) {}
+
+int tokenizerTokenize(Fts5Tokenizer*, void* context, int, const char* text, int length,
+                      int (*token)(void*, int, const char*, int, int, int)) {
+    return text::tokenize(std::string_view(text, static_cast<std::size_t>(std::max(length, 0))), context,
+                          token);
+}
+
+bool registerTokenizer(sqlite3* db, std::string& why) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    static fts5_tokenizer tokenizer{tokenizerCreate, tokenizerDelete, tokenizerTokenize};
+    if (!api || api->xCreateTokenizer(api, "quorvale", nullptr, &tokenizer, nullptr) != SQLITE_OK) {
+        why = "this SQLite has no FTS5";
+        return false;
+    }
+    return true;
+}
 
 // ---- hashing: 64 bits, the same on every machine, since the hashes are stored ----
 
@@ -171,11 +204,20 @@ void textsOf(std::int64_t stamp, std::string& date, std::string& time) {
     const unsigned d = doy - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u-%02u-%02d", m, d, static_cast<int>(y % 100));
-    date = text;
-    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
-    time = text;
+    const auto two = [](std::string& out, unsigned v) {
+        out.push_back(static_cast<char>('0' + v / 10 % 10));
+        out.push_back(static_cast<char>('0' + v % 10));
+    };
+    date.clear();
+    two(date, m);
+    date.push_back('-');
+    two(date, d);
+    date.push_back('-');
+    two(date, static_cast<unsigned>(((y % 100) + 100) % 100));
+    time.clear();
+    two(time, static_cast<unsigned>(minutes / 60));
+    time.push_back(':');
+    two(time, static_cast<unsigned>(minutes % 60));
 }
 
 // A plain text's words as a query of one field: each word, the last one as a prefix.
@@ -202,10 +244,11 @@ struct Base::Statements {
     sql::Statement begin, commit, rollback;
     sql::Statement boardId, addBoard, conference, addConference, nameConference, countConference;
     sql::Statement addPacket, countPacket;
-    sql::Statement textId, addText, addTextWords;
-    sql::Statement sameId, addMessage, addBodyWords;
+    sql::Statement textId, addText;
+    sql::Statement lastNumber, seen, addMessage, addWords;
     sql::Statement anyOldMarks, applyOldMarks;
     sql::Statement setRead, countRead;
+    sql::Statement dictionary, lastDictionary, addDictionary;
     ContentCodec codec;
 };
 
@@ -343,10 +386,16 @@ OpenResult Base::open(const std::string& path, const OpenOptions& options) {
     }
     m_path = path;
     sqlite3_extended_result_codes(m_db, 1);
+    if (!registerTokenizer(m_db, why)) {
+        result.error = "The message base " + path + " cannot be opened: " + why;
+        close();
+        return result;
+    }
     sqlite3_busy_timeout(m_db, 10000);
     // A packet's import is one transaction: synced once at its end, it costs nothing to sync it.
     if (!exec(m_db,
-              "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
+              "PRAGMA page_size=8192; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA "
+              "cache_size=-131072; "
               "PRAGMA temp_store=MEMORY; PRAGMA journal_size_limit=67108864;",
               why)) {
         result.error = "The message base " + path + " cannot be opened: " + why;
@@ -403,14 +452,16 @@ bool Base::prepare(std::string& why) {
         {&s.countPacket, "UPDATE packets SET messages = ?2, added = ?3 WHERE id = ?1"},
         {&s.textId, "SELECT id FROM texts WHERE text = ?1"},
         {&s.addText, "INSERT INTO texts(text) VALUES(?1)"},
-        {&s.addTextWords, "INSERT INTO text_words(rowid, text) VALUES(?1, ?2)"},
-        {&s.sameId, "SELECT 1 FROM messages WHERE msgid = ?1 AND conference = ?2 AND number = ?3 LIMIT 1"},
+        {&s.lastNumber, "SELECT max(number) FROM messages WHERE conference = ?1"},
+        {&s.seen,
+         "SELECT 1 FROM messages WHERE conference = ?1 AND number = ?2 AND (digest = ?3 OR msgid = ?4) LIMIT "
+         "1"},
         {&s.addMessage,
-         "INSERT OR IGNORE INTO messages(conference, number, reference, stamp, written, sender, recipient, "
+         "INSERT INTO messages(conference, number, reference, stamp, written, sender, recipient, "
          "subject, "
          "flags, read, packet, msgid, replyto, digest, content) "
          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10, ?11, ?12, ?13, ?14)"},
-        {&s.addBodyWords, "INSERT INTO body_words(rowid, body) VALUES(?1, ?2)"},
+        {&s.addWords, "INSERT INTO words(rowid, body, subject, \"from\", \"to\") VALUES(?1, ?2, ?3, ?4, ?5)"},
         {&s.anyOldMarks, "SELECT EXISTS(SELECT 1 FROM old_marks)"},
         {&s.applyOldMarks,
          "UPDATE messages SET read = 1 WHERE id >= ?1 AND read = 0 AND EXISTS(SELECT 1 FROM old_marks o "
@@ -418,6 +469,9 @@ bool Base::prepare(std::string& why) {
          "o.conference = messages.conference AND o.number = messages.number) RETURNING conference"},
         {&s.setRead, "UPDATE messages SET read = ?2 WHERE id = ?1 AND read <> ?2 RETURNING conference"},
         {&s.countRead, "UPDATE conferences SET unread = unread + ?2 WHERE id = ?1"},
+        {&s.dictionary, "SELECT bytes FROM dictionaries WHERE id = ?1"},
+        {&s.lastDictionary, "SELECT id, bytes FROM dictionaries ORDER BY id DESC LIMIT 1"},
+        {&s.addDictionary, "INSERT INTO dictionaries(bytes) VALUES(?1)"},
     };
     for (const auto& [st, text] : all) {
         if (!st->prepare(m_db, text)) {
@@ -425,6 +479,12 @@ bool Base::prepare(std::string& why) {
             return false;
         }
     }
+    s.codec.setDictionaries([this](std::int64_t id) -> std::optional<std::string> {
+        sql::Using st(m_st->dictionary);
+        st->bind(1, id);
+        if (st->step() != SQLITE_ROW) return std::nullopt;
+        return std::string(st->blob(0));
+    });
     return true;
 }
 
@@ -524,9 +584,11 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
         rc = code;
         return code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW;
     };
+    bool trainedHere = false;
     const auto fail = [&](ImportResult::Status status, std::string error) {
         s.rollback.run();
         caches.clear();
+        if (trainedHere) s.codec.forgetDictionaries();
         r.status = status;
         r.added = 0;
         r.error = std::move(error);
@@ -593,6 +655,37 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
     const std::int64_t packetId = sqlite3_last_insert_rowid(m_db);
     const std::int64_t firstNew = scalar(m_db, "SELECT ifnull(max(id), 0) + 1 FROM messages");
 
+    // The compression dictionary: the base's, or one trained on the first messages of this import
+    // (those before it are kept without one). Another connection may have made one meanwhile.
+    std::vector<std::string> samples;
+    const auto storeDictionary = [&](const std::string& bytes) {
+        if (bytes.empty()) return true;
+        if (failed(s.addDictionary.bindBlob(1, bytes).run())) return false;
+        s.addDictionary.reset();
+        s.codec.useDictionary(sqlite3_last_insert_rowid(m_db), bytes);
+        trainedHere = true;
+        return true;
+    };
+    if (!s.codec.hasDictionary()) {
+        sql::Using st(s.lastDictionary);
+        if (st->step() == SQLITE_ROW) s.codec.useDictionary(st->integer(0), st->blob(1));
+    }
+    if (!s.codec.hasDictionary() && firstNew > static_cast<std::int64_t>(kTrainSamples)) {
+        // A base of small packets: trained on its latest messages.
+        sql::Statement latest;
+        latest.prepare(
+            m_db, "SELECT content FROM messages ORDER BY id DESC LIMIT " + std::to_string(kTrainSamples));
+        Content c;
+        std::string plain;
+        while (latest.step() == SQLITE_ROW) {
+            if (!s.codec.decode(latest.blob(0), c)) continue;
+            ContentCodec::plainForm(c, plain);
+            samples.push_back(plain);
+        }
+        if (!storeDictionary(ContentCodec::train(samples))) return sqlFail();
+        samples.clear();
+    }
+
     const auto textId = [&](const std::string& t) -> std::int64_t {
         if (const auto it = caches.texts.find(t); it != caches.texts.end()) return it->second;
         std::int64_t id = -1;
@@ -605,9 +698,6 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
             if (failed(s.addText.bind(1, std::string_view(t)).run())) return -1;
             s.addText.reset();
             id = sqlite3_last_insert_rowid(m_db);
-            const std::string folded = text::fold(t);
-            if (failed(s.addTextWords.bind(1, id).bind(2, std::string_view(folded)).run())) return -1;
-            s.addTextWords.reset();
         }
         // Names and subjects repeat; a base of millions of distinct ones is not held whole.
         if (caches.texts.size() > (std::size_t{1} << 20)) caches.texts.clear();
@@ -617,8 +707,20 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
 
     // Per conference: messages and unread messages added.
     std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> counts;
+    // Per conference, the highest number it holds: a board numbers its messages upwards, so that
+    // a message numbered above it is new without a look.
+    std::unordered_map<std::int64_t, std::int64_t> highest;
+    const auto highestOf = [&](std::int64_t conference) -> std::int64_t& {
+        const auto [it, fresh] = highest.try_emplace(conference, 0);
+        if (fresh) {
+            sql::Using st(s.lastNumber);
+            st->bind(1, conference);
+            it->second = st->step() == SQLITE_ROW && !st->isNull(0) ? st->integer(0) : 0;
+        }
+        return it->second;
+    };
     Message m;
-    std::string from, to, subject, folded, stored, date, time;
+    std::string from, to, subject, stored, date, time;
     Content content;
     while (feed.next(m)) {
         ++r.messages;
@@ -651,9 +753,15 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
                                         .value();
         const bool hasId = !content.messageId.empty();
         const std::int64_t msgid = hasId ? idHash(content.messageId) : 0;
-        if (hasId && m.number != 0) {
-            sql::Using st(s.sameId);
-            st->bind(1, msgid).bind(2, conference).bind(3, std::int64_t{m.number});
+        std::int64_t& top = highestOf(conference);
+        if (m.number == 0 || m.number <= top) {
+            sql::Using st(s.seen);
+            st->bind(1, conference).bind(2, std::int64_t{m.number}).bind(3, digest);
+            if (hasId) {
+                st->bind(4, msgid);
+            } else {
+                st->bindNull(4);
+            }
             const int found = st->step();
             if (failed(found)) return sqlFail();
             if (found == SQLITE_ROW) continue;
@@ -671,6 +779,15 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
         const std::string written = writtenAsStamp ? std::string() : m.date + '\t' + m.time;
         content.kludges = std::move(body.kludges);
         content.text = std::move(body.text);
+        if (!s.codec.hasDictionary()) {
+            samples.emplace_back();
+            ContentCodec::plainForm(content, samples.back());
+            if (samples.size() == kTrainSamples) {
+                if (!storeDictionary(ContentCodec::train(samples))) return sqlFail();
+                samples.clear();
+                samples.shrink_to_fit();
+            }
+        }
         s.codec.encode(content, stored);
         const std::int64_t flags = (head.kind == Kind::Sent ? kSent : 0) |
                                    (m.body.encoding == platform::Encoding::Utf8 ? kUtf8 : 0) |
@@ -700,12 +817,15 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
         const int added = add.run();
         add.reset();
         if (failed(added)) return sqlFail();
-        if (sqlite3_changes(m_db) == 0) continue;
+        top = std::max<std::int64_t>(top, m.number);
         const std::int64_t id = sqlite3_last_insert_rowid(m_db);
-        folded.clear();
-        text::appendFolded(folded, content.text);
-        const int indexed = s.addBodyWords.bind(1, id).bind(2, std::string_view(folded)).run();
-        s.addBodyWords.reset();
+        const int indexed = s.addWords.bind(1, id)
+                                .bind(2, std::string_view(content.text))
+                                .bind(3, std::string_view(subject))
+                                .bind(4, std::string_view(from))
+                                .bind(5, std::string_view(to))
+                                .run();
+        s.addWords.reset();
         if (failed(indexed)) return sqlFail();
         ++r.added;
         auto& c = counts[conference];
@@ -952,50 +1072,37 @@ SearchResult Base::search(const SearchQuery& query) {
         result.error = "the message base is not open";
         return result;
     }
-    // The parts of the query: what it looks for, each with its text, and the limits on where.
-    std::vector<std::string> criteria;
-    std::vector<std::string> filters;
-    std::vector<std::string> texts;  // bound in order, as ?1, ?2, ...
-    const auto param = [&texts](std::string text) {
-        texts.push_back(std::move(text));
-        return "?" + std::to_string(texts.size());
-    };
-    const std::string folded = text::fold(query.text);
-    if (folded.find_first_not_of(" \t") != std::string::npos) {
-        const std::string p = param(folded);
-        criteria.push_back("(m.id IN (SELECT rowid FROM body_words WHERE body_words MATCH " + p +
-                           ") OR m.subject IN (SELECT rowid FROM text_words WHERE text_words MATCH " + p +
-                           "))");
+    // What it looks for, as one query of the index: the text in the body and the subject (or
+    // where its own column names say), each field's words in its column.
+    std::vector<std::string> parts;
+    const std::string& text = query.text;
+    if (text.find_first_not_of(" \t") != std::string::npos) {
+        parts.push_back(text::queryNamesColumns(text) ? "(" + text + ")" : "{body subject} : (" + text + ")");
     }
     const std::pair<const std::string*, const char*> fields[] = {
-        {&query.from, "m.sender"}, {&query.to, "m.recipient"}, {&query.subject, "m.subject"}};
-    for (const auto& [text, column] : fields) {
-        const std::string q = fieldQuery(*text);
-        if (q.empty()) continue;
-        criteria.push_back(std::string(column) + " IN (SELECT rowid FROM text_words WHERE text_words MATCH " +
-                           param(q) + ")");
+        {&query.from, "from"}, {&query.to, "to"}, {&query.subject, "subject"}};
+    for (const auto& [field, column] : fields) {
+        const std::string q = fieldQuery(*field);
+        if (!q.empty()) parts.push_back(std::string(column) + " : (" + q + ")");
     }
-    if (criteria.empty()) {
+    if (parts.empty()) {
         result.error = "Nothing to look for: give words, or a From, To or Subject text.";
         return result;
     }
+    std::string match;
+    for (const std::string& p : parts) match += (match.empty() ? "" : query.matchAny ? " OR " : " AND ") + p;
+    std::string where = "m.id IN (SELECT rowid FROM words WHERE words MATCH ?1)";
     if (!query.board.empty() || query.conference) {
-        std::string where;
-        if (!query.board.empty())
-            where = "board = (SELECT id FROM boards WHERE name = " + param(query.board) + ")";
+        std::string which;
+        if (!query.board.empty()) which = "board = (SELECT id FROM boards WHERE name = ?2)";
         if (query.conference) {
-            where +=
-                std::string(where.empty() ? "" : " AND ") + "number = " + std::to_string(*query.conference);
+            which +=
+                std::string(which.empty() ? "" : " AND ") + "number = " + std::to_string(*query.conference);
         }
-        filters.push_back("m.conference IN (SELECT id FROM conferences WHERE " + where + ")");
+        where += " AND m.conference IN (SELECT id FROM conferences WHERE " + which + ")";
     }
-    if (query.since) filters.push_back("m.stamp >= " + std::to_string(minutesOf(*query.since, 0, 0)));
-    if (query.until) filters.push_back("m.stamp < " + std::to_string(minutesOf(*query.until, 0, 0) + 1440));
-    std::string where;
-    for (std::size_t i = 0; i < criteria.size(); ++i)
-        where += (i == 0 ? "(" : query.matchAny ? " OR " : " AND ") + criteria[i];
-    where += ")";
-    for (const std::string& f : filters) where += " AND " + f;
+    if (query.since) where += " AND m.stamp >= " + std::to_string(minutesOf(*query.since, 0, 0));
+    if (query.until) where += " AND m.stamp < " + std::to_string(minutesOf(*query.until, 0, 0) + 1440);
     // The newest first, picked by their stamps alone; then the texts of those picked.
     const std::string limit = std::to_string(query.limit + 1);
     const std::string q = std::string("SELECT ") + kListedColumns +
@@ -1009,9 +1116,9 @@ SearchResult Base::search(const SearchQuery& query) {
         result.error = lastError();
         return result;
     }
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        st.bind(static_cast<int>(i + 1), std::string_view(texts[i]));
-    const std::vector<text::Phrase> phrases = text::queryPhrases(folded);
+    st.bind(1, std::string_view(match));
+    if (!query.board.empty()) st.bind(2, std::string_view(query.board));
+    const std::vector<text::Phrase> phrases = text::queryPhrases(text);
     Content content;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-struct libdeflate_compressor;
-struct libdeflate_decompressor;
+typedef struct ZSTD_CCtx_s ZSTD_CCtx;
+typedef struct ZSTD_DCtx_s ZSTD_DCtx;
+typedef struct ZSTD_CDict_s ZSTD_CDict;
+typedef struct ZSTD_DDict_s ZSTD_DDict;
 
 namespace messagebase {
 
@@ -17,9 +24,13 @@ struct Content {
     std::string text;
 };
 
-// The stored form of a content: a byte that says how it is kept (0 as it is, 1 raw DEFLATE), the
-// length of its plain form as a varint, then its bytes. The plain form is the message id, the
-// In-Reply-To and the kludges, each after its length as a varint, then the text to the end.
+// The stored form of a content. Its plain form is the message id, the In-Reply-To and the kludges,
+// each after its length as a varint, then the text to the end. Stored: a byte that says how (0 as
+// it is; 1 a zstd frame; 2 a zstd frame made with a dictionary, whose number follows as a varint),
+// then the bytes, a frame without the four bytes of its magic number, which every frame has.
+//
+// Messages are short, and alone each compresses poorly; a dictionary trained on a few thousand of
+// them, kept in the base, makes them about half their size, and compresses them fast.
 class ContentCodec {
   public:
     ContentCodec();
@@ -27,14 +38,35 @@ class ContentCodec {
     ContentCodec(const ContentCodec&) = delete;
     ContentCodec& operator=(const ContentCodec&) = delete;
 
+    // A stored dictionary by its number; nullopt when there is none of it.
+    using Dictionaries = std::function<std::optional<std::string>(std::int64_t id)>;
+    void setDictionaries(Dictionaries source) { m_source = std::move(source); }
+    // Compresses with this stored dictionary from now on.
+    bool useDictionary(std::int64_t id, std::string_view bytes);
+    // Forgets the dictionaries loaded (one made in a transaction that was rolled back).
+    void forgetDictionaries();
+    bool hasDictionary() const { return m_encodeWith != 0; }
+
+    // A dictionary trained on these plain forms (as plainForm() makes them); empty when there
+    // are too few of them to train one.
+    static std::string train(const std::vector<std::string>& samples);
+    static void plainForm(const Content& content, std::string& plain);
+
     void encode(const Content& content, std::string& stored);
     // False for bytes that are no stored content (a damaged base).
     bool decode(std::string_view stored, Content& content);
 
   private:
-    libdeflate_compressor* m_compressor;
-    libdeflate_decompressor* m_decompressor;
+    const ZSTD_DDict* decodingDictionary(std::int64_t id);
+
+    ZSTD_CCtx* m_cctx;
+    ZSTD_DCtx* m_dctx;
+    std::int64_t m_encodeWith = 0;
+    ZSTD_CDict* m_cdict = nullptr;
+    std::map<std::int64_t, ZSTD_DDict*> m_ddicts;
+    Dictionaries m_source;
     std::string m_plain;
+    std::string m_frame;
 };
 
 }  // namespace messagebase

@@ -105,21 +105,51 @@ void foldOne(char32_t c, std::string& out) {
     }
 }
 
+bool isWordChar(char32_t c) {
+    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK)) != 0;
+}
+
+// What a character's folded form holds: letters and digits only, none of them, or both.
+enum Kind : std::uint32_t { kSeparator = 0, kWord = 1, kMixed = 2 };
+
 // The folded forms of the Basic Multilingual Plane, made once: each entry the offset of its
-// text in the pool (high 24 bits) and its length (low 8).
+// text in the pool (high 20 bits), its length (6 bits) and its kind (2 bits).
 struct FoldTable {
     std::array<std::uint32_t, 0x10000> entry{};
     std::string pool;
 
     FoldTable() {
         std::string one;
-        for (char32_t c = 0x80; c < 0x10000; ++c) {
+        for (char32_t c = 0; c < 0x10000; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF) continue;
             one.clear();
-            foldOne(c, one);
-            entry[c] = static_cast<std::uint32_t>(pool.size() << 8 | (one.size() & 0xFF));
+            if (c < 0x80) {
+                one.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+            } else {
+                foldOne(c, one);
+            }
+            if (one.size() > 63) one.clear();
+            entry[c] = static_cast<std::uint32_t>(pool.size() << 8 | one.size() << 2 | kindOf(one));
             pool += one;
         }
+    }
+
+    static std::uint32_t kindOf(std::string_view piece) {
+        bool word = false;
+        bool other = false;
+        for (std::size_t at = 0; at < piece.size();) {
+            std::size_t n = platform::utf8::sequenceAt(piece, at);
+            if (n == 0) n = 1;
+            (isWordChar(decode(piece.data() + at, n)) ? word : other) = true;
+            at += n;
+        }
+        return word && other ? kMixed : word ? kWord : kSeparator;
+    }
+    std::string_view piece(char32_t c, std::uint32_t& kind) const {
+        const std::uint32_t e = entry[c];
+        kind = e & 3;
+        return std::string_view(pool).substr(e >> 8, (e >> 2) & 63);
     }
 };
 
@@ -128,9 +158,85 @@ const FoldTable& foldTable() {
     return table;
 }
 
-bool isWordChar(char32_t c) {
-    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK)) != 0;
+// The folded words of a text, each told to `emit(word, start, end)` with the byte range of the
+// text it came from; `emit` returns false to stop. One walk for the index's tokenizer, the query's
+// and the lines of a hit, so that the three always agree.
+template <typename Emit>
+void forEachWord(std::string_view text, Emit&& emit) {
+    static thread_local std::string word;
+    word.clear();
+    std::size_t start = 0;
+    bool in = false;
+    const auto end = [&](std::size_t at) {
+        if (!in) return true;
+        in = false;
+        const bool go = emit(std::string_view(word), start, at);
+        word.clear();
+        return go;
+    };
+    const auto add = [&](std::string_view piece, std::size_t at) {
+        if (!in) {
+            in = true;
+            start = at;
+        }
+        word.append(piece);
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        if (b < 0x80) {
+            if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')) {
+                if (!in) {
+                    in = true;
+                    start = at;
+                }
+                word.push_back(static_cast<char>(b));
+            } else if (b >= 'A' && b <= 'Z') {
+                if (!in) {
+                    in = true;
+                    start = at;
+                }
+                word.push_back(static_cast<char>(b - 'A' + 'a'));
+            } else if (!end(at)) {
+                return;
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t n = platform::utf8::sequenceAt(text, at);
+        if (n == 0) {
+            if (!end(at)) return;
+            ++at;
+            continue;
+        }
+        const char32_t c = decode(text.data() + at, n);
+        std::string other;
+        std::uint32_t kind = kMixed;
+        std::string_view piece;
+        if (c < 0x10000) {
+            piece = foldTable().piece(c, kind);
+        } else {
+            foldOne(c, other);
+            piece = other;
+        }
+        if (kind == kWord) {
+            add(piece, at);
+        } else if (kind == kSeparator) {
+            if (!end(at)) return;
+        } else {
+            for (std::size_t k = 0; k < piece.size();) {
+                std::size_t m = platform::utf8::sequenceAt(piece, k);
+                if (m == 0) m = 1;
+                if (isWordChar(decode(piece.data() + k, m))) {
+                    add(piece.substr(k, m), at);
+                } else if (!end(at)) {
+                    return;
+                }
+                k += m;
+            }
+        }
+        at += n;
+    }
+    end(text.size());
 }
 
 }  // namespace
@@ -161,7 +267,6 @@ std::string toUtf8(std::string_view bytes, platform::Encoding encoding) {
 }
 
 void appendFolded(std::string& out, std::string_view utf8) {
-    const FoldTable* table = nullptr;
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t high = nextHigh(utf8, at);
         out.append(utf8.data() + at, high - at);
@@ -179,9 +284,8 @@ void appendFolded(std::string& out, std::string_view utf8) {
             foldOne(c, out);
             continue;
         }
-        if (!table) table = &foldTable();
-        const std::uint32_t e = table->entry[c];
-        out.append(table->pool, e >> 8, e & 0xFF);
+        std::uint32_t kind;
+        out.append(foldTable().piece(c, kind));
     }
 }
 
@@ -193,27 +297,23 @@ std::string fold(std::string_view utf8) {
 }
 
 std::vector<std::string> words(std::string_view utf8) {
-    const std::string folded = fold(utf8);
     std::vector<std::string> out;
-    std::string word;
-    for (std::size_t at = 0; at < folded.size();) {
-        std::size_t n = platform::utf8::sequenceAt(folded, at);
-        if (n == 0) n = 1;
-        const char32_t c = decode(folded.data() + at, n);
-        if (isWordChar(c)) {
-            if (c >= 'A' && c <= 'Z') {
-                word.push_back(static_cast<char>(c - 'A' + 'a'));
-            } else {
-                word.append(folded, at, n);
-            }
-        } else if (!word.empty()) {
-            out.push_back(std::move(word));
-            word.clear();
-        }
-        at += n;
-    }
-    if (!word.empty()) out.push_back(std::move(word));
+    forEachWord(utf8, [&out](std::string_view w, std::size_t, std::size_t) {
+        out.emplace_back(w);
+        return true;
+    });
     return out;
+}
+
+int tokenize(std::string_view utf8, void* context,
+             int (*token)(void* context, int flags, const char* word, int length, int start, int end)) {
+    int rc = 0;
+    forEachWord(utf8, [&](std::string_view w, std::size_t start, std::size_t end) {
+        rc = token(context, 0, w.data(), static_cast<int>(w.size()), static_cast<int>(start),
+                   static_cast<int>(end));
+        return rc == 0;
+    });
+    return rc;
 }
 
 namespace {
@@ -349,6 +449,15 @@ std::vector<Phrase> queryPhrases(std::string_view query) {
         if (end < query.size() && query[end] == '*' && !out.empty()) out.back().prefix = true;
     }
     return out;
+}
+
+bool queryNamesColumns(std::string_view query) {
+    bool quoted = false;
+    for (const char c : query) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ':' || c == '{')) return true;
+    }
+    return false;
 }
 
 }  // namespace messagebase::text

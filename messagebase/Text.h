@@ -26,9 +26,13 @@ void appendUtf8(std::string& out, std::string_view bytes, platform::Encoding enc
 std::string fold(std::string_view utf8);
 void appendFolded(std::string& out, std::string_view utf8);
 
-// The words of a text, folded and in lower case, as the index's tokenizer cuts them: runs of
-// letters and digits.
+// The words of a text, folded and in lower case: runs of letters and digits. The search index
+// cuts its texts and its queries into these same words.
 std::vector<std::string> words(std::string_view utf8);
+// The same for the index's tokenizer: each word told to `token` with the byte range it came from;
+// a result of `token` other than 0 stops the walk and is returned.
+int tokenize(std::string_view utf8, void* context,
+             int (*token)(void* context, int flags, const char* word, int length, int start, int end));
 
 // A body as the base keeps it: the lines a reader shows, and apart from them the lines that
 // carry a message's own data (the QWKE header lines, kludge lines), each UTF-8 and "\n" between
@@ -52,5 +56,7 @@ std::string_view lineWith(std::string_view text, const std::vector<Phrase>& phra
 // The words and phrases that a query in FTS5's syntax looks for, for lineWith(): its barewords
 // and quoted phrases, without the operators, the column names and what NOT leaves out.
 std::vector<Phrase> queryPhrases(std::string_view query);
+// Whether a query in that syntax names columns of its own ("subject: word", "{from to}: x").
+bool queryNamesColumns(std::string_view query);
 
 }  // namespace messagebase::text
