@@ -331,8 +331,8 @@ Found look(const std::string& path, std::string& why) {
         why = "it was made by a newer Quorvale (format " + std::to_string(version) + ")";
         found = Found::Aside;
     } else if (tables > 0 &&
-               scalar(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('messages', 'body_words')",
-                      &rc) != 2) {
+               scalar(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('messages', 'words')", &rc) !=
+                   2) {
         why = "it is damaged (" +
               std::string(rc == SQLITE_OK ? "its tables are missing" : sqlite3_errstr(rc)) + ")";
         found = Found::Aside;
