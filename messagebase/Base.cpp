@@ -56,7 +56,7 @@ CREATE TABLE old_marks(conference INTEGER NOT NULL, number INTEGER NOT NULL,
   PRIMARY KEY(conference, number)) WITHOUT ROWID;
 CREATE VIRTUAL TABLE words USING fts5(body, subject, "from", "to", content='', columnsize=0, detail=full,
   tokenize='quorvale');
-INSERT INTO words(words, rank) VALUES('hashsize', 134217728);
+INSERT INTO words(words, rank) VALUES('hashsize', 67108864);
 )";
 
 constexpr std::int64_t kSent = 1;
@@ -736,9 +736,10 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
                                                 : text::toUtf8(m.messageId, platform::Encoding::Utf8);
         content.inReplyTo = m.inReplyTo.empty() ? std::move(body.inReplyTo)
                                                 : text::toUtf8(m.inReplyTo, platform::Encoding::Utf8);
-        from = text::toUtf8(m.from.bytes, m.from.encoding);
-        to = text::toUtf8(m.to.bytes, m.to.encoding);
-        subject = text::toUtf8(m.subject.bytes, m.subject.encoding);
+        for (auto [out, in] : {std::pair{&from, &m.from}, {&to, &m.to}, {&subject, &m.subject}}) {
+            out->clear();
+            text::appendUtf8(*out, in->bytes, in->encoding);
+        }
         const std::int64_t digest = Hasher()
                                         .add(std::string_view(head.board))
                                         .add(static_cast<std::uint64_t>(m.conference))
