@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Packets of today's boards, each figure beside its peer measured in the same run (medians):
 //  - opening 100,000 messages with a HEADERS.DAT section for each (reading it included)
-//    beside the scan of the same messages without it, in pairs; target at most 1.5 times;
+//    beside the scan of the same messages without it, in pairs; target at most 1.2 times;
 //  - laying out an ANSI message of 150 blocks for the colour view (lines, the terminal, the
 //    painting) on the recording canvas, target under 1 ms, and the same painted by Qt.
 #include <QApplication>
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
     std::printf("open %lld messages with HEADERS.DAT  %8.1f ms\n", static_cast<long long>(kMessages),
                 with * 1e3);
     std::printf("scan of the same without it         %8.1f ms\n", without * 1e3);
-    std::printf("ratio (median of the pairs)         %8.2f   (target <= 1.50)  %s\n", ratio,
-                ratio <= 1.5 ? "PASS" : "FAIL");
+    std::printf("ratio (median of the pairs)         %8.2f   (target <= 1.20)  %s\n", ratio,
+                ratio <= 1.2 ? "PASS" : "FAIL");
 
     const std::string body = ansiBody();
     platform::ColourSettings colours;
@@ -163,5 +163,5 @@ int main(int argc, char** argv) {
     platform::qt::QtCanvas qt(nullptr, QSize(640, 480), QColor(0, 0, 0));
     const double painted = medianOf(51, [&] { layOut(body, qt, colours); });
     std::printf("the same painted by Qt                     %7.3f ms (for comparison)\n", painted * 1e3);
-    return ratio <= 1.5 && recorded < 1e-3 ? 0 : 1;
+    return ratio <= 1.2 && recorded < 1e-3 ? 0 : 1;
 }

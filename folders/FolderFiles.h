@@ -32,8 +32,14 @@ void refreshSourceList(packet::RunState& run, platform::Files& files);
 // A new folder file holding only its title block, written whole.
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why);
 
-// Appends a message (header and body blocks, as held in memory) to a folder file, creating
-// it with a title block first when it is not there. All or nothing.
+// What a folder keeps of a message: its header and body blocks as held in memory; where the
+// packet said more of it than its own bytes do (texts longer than the header's, UTF-8), those
+// texts as QWKE lines at the body's start, a UTF-8 body in lines ended by LF, and the block count
+// to match. So the folder shows the message as the packet did.
+std::string folderCopy(const packet::CurrentMessage& message);
+
+// Appends a message (folderCopy()) to a folder file, creating it with a title block first when
+// it is not there. All or nothing.
 bool appendMessage(platform::Files& files, const std::string& path, std::string_view titleIfNew,
                    const packet::CurrentMessage& message, std::string& why);
 

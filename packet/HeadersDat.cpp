@@ -106,6 +106,9 @@ Key keyOf(std::string_view key) {
         case 4:
             if (isKey(key, "from")) return Key::kFrom;
             return isKey(key, "utf8") ? Key::kUtf8 : Key::kNone;
+        case 6:
+            // Today's board programs name the sender's whole name so.
+            return isKey(key, "sender") ? Key::kFrom : Key::kNone;
         case 7:
             return isKey(key, "subject") ? Key::kSubject : Key::kNone;
         case 10:
@@ -253,6 +256,7 @@ void HeadersDat::clear() {
     m_cursor = 0;
     m_answers.clear();
     m_readError = false;
+    m_streamed = 0;
 }
 
 void HeadersDat::parseLines(std::string_view text, std::int64_t messagesSize, Ids& ids) {
@@ -987,9 +991,15 @@ const std::vector<HeadersDat::Answer>& HeadersDat::answers() {
         Stream& st = *m_stream;
         findAnswers(
             st.ids, [&st](std::size_t k) { return st.blocks[k]; }, [](std::size_t, std::uint32_t) {});
+        m_streamed = st.blocks.size();
         endStream();
     }
     return m_answers;
+}
+
+std::size_t HeadersDat::described() {
+    answers();
+    return m_sections.empty() ? m_streamed : m_sections.size();
 }
 
 void HeadersDat::give(Section& out, const Raw& r, std::int64_t offset) {

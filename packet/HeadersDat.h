@@ -16,8 +16,9 @@ namespace packet {
 
 // HEADERS.DAT, which today's boards put beside MESSAGES.DAT: an INI-style text with one
 // section per message, named by the byte offset of its header in MESSAGES.DAT in
-// hexadecimal ("[1a80]"), and keys such as "Utf8: true", "To:", "From:", "Subject:" (in
-// UTF-8). Keys may also be written "key=value"; case does not matter.
+// hexadecimal ("[1a80]"), and keys such as "Utf8: true", "To:", "From:" (or "Sender:", as
+// today's board programs name it), "Subject:" (in UTF-8). Keys may also be written "key=value"; case does not
+// matter.
 //
 // Only what the reader uses is kept: whether the text is UTF-8, To, From and Subject, each
 // cut to 255 bytes at a character's end, and which message "In-Reply-To" names by its
@@ -88,6 +89,10 @@ class HeadersDat {
     const std::vector<Answer>& answers();
     // How many bytes read() takes at a time; for tests of pieces that end anywhere.
     void setPieceSize(std::size_t bytes) { m_pieceSize = bytes; }
+
+    // How many messages the file describes: a streamed file is read to its end first, as for
+    // answers().
+    std::size_t described();
 
     // Of a table read whole.
     bool empty() const { return m_sections.empty(); }
@@ -213,6 +218,7 @@ class HeadersDat {
     std::size_t m_cursor = 0;
     std::vector<Answer> m_answers;
     bool m_readError = false;
+    std::size_t m_streamed = 0;  // the sections of a file streamed to its end
 
     // While a file is streamed: its pieces read ahead of the scan by a thread of its own, and
     // parsed (their messages looked at) by several others, a piece each.

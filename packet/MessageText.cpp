@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packet/MessageText.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
 #include "packet/RunState.h"
+#include "platform/Cp437.h"
 #include "platform/Text.h"
 
 namespace packet {
@@ -28,7 +32,9 @@ bool blank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// Reads QWKE lines one by one from `next()`, which gives false at the end of the body.
+// Reads QWKE lines one by one from `next()`, which gives false at the end of the body. The block
+// ends at a blank line (which it takes), at a kludge line (as today's board programs write
+// them, the kludges straight after) or at the body's end.
 template <typename Next>
 QwkeLines readQwke(Next next, platform::Encoding encoding) {
     QwkeLines out;
@@ -39,8 +45,15 @@ QwkeLines readQwke(Next next, platform::Encoding encoding) {
         std::string_view value;
         const int field = qwkeField(line, value);
         if (field < 0) {
-            if (n == 0 || !blank(line)) return {};
-            out.lines = n + 1;
+            if (n == 0) return {};
+            if (blank(line)) {
+                out.lines = n + 1;
+            } else if (isKludgeLine(line)) {
+                out.lines = n;
+                out.kludgesFollow = true;
+            } else {
+                return {};
+            }
             return out;
         }
         ++n;
@@ -69,11 +82,15 @@ QwkeLines qwkeLines(const std::vector<std::string>& bodyLines, platform::Encodin
 }
 
 namespace {
-// Whether a body may begin with a "To: ", "From: " or "Subject: " line.
+// Whether a body begins with a "To:", "From:" or "Subject:" line: the scan asks it of every body.
 bool startsQwkeLine(std::string_view body) {
     if (body.empty()) return false;
     const char c = static_cast<char>(body[0] | 0x20);
-    return c == 't' || c == 'f' || c == 's';
+    if (c != 't' && c != 'f' && c != 's') return false;
+    for (std::string_view key : kQwkeKeys) {
+        if (platform::text::startsWithIgnoringCase(body, key)) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -131,16 +148,105 @@ bool isKludgeLine(std::string_view line) {
     return false;
 }
 
-std::vector<std::string> visibleLines(std::vector<std::string> lines, platform::Encoding encoding,
-                                      bool showKludges) {
-    if (showKludges) return lines;
-    const std::size_t qwke = qwkeLines(lines, encoding).lines;
+namespace {
+
+// How many lines at the start of `lines` the QWKE block takes with what ends it: the kludges
+// after it go with it, and a blank line after those.
+std::size_t qwkeBlock(const std::vector<std::string>& lines, platform::Encoding encoding) {
+    const QwkeLines qwke = qwkeLines(lines, encoding);
+    std::size_t end = qwke.lines;
+    if (!qwke.kludgesFollow) return end;
+    while (end < lines.size() && isKludgeLine(lines[end])) ++end;
+    return end < lines.size() && blank(lines[end]) ? end + 1 : end;
+}
+
+std::vector<std::string> withoutKludges(std::vector<std::string> lines, std::size_t from) {
     std::vector<std::string> out;
-    out.reserve(lines.size());
-    for (std::size_t i = qwke; i < lines.size(); ++i) {
+    out.reserve(lines.size() - std::min(from, lines.size()));
+    for (std::size_t i = from; i < lines.size(); ++i) {
         if (!isKludgeLine(lines[i])) out.push_back(std::move(lines[i]));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> visibleLines(std::vector<std::string> lines, platform::Encoding encoding,
+                                      bool showKludges) {
+    if (showKludges) return lines;
+    return quotedLines(std::move(lines), encoding, true);
+}
+
+std::vector<std::string> quotedLines(std::vector<std::string> lines, platform::Encoding encoding,
+                                     bool atStart) {
+    const std::size_t block = atStart ? qwkeBlock(lines, encoding) : 0;
+    return withoutKludges(std::move(lines), block);
+}
+
+bool readsAsLatin1(std::string_view field, std::string_view body) {
+    const auto high = [](unsigned char c) { return c >= 0x80; };
+    const auto asciiLetter = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    bool boxOrGreek = false;
+    for (std::size_t i = 0; i < field.size();) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (!high(c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        for (; end < field.size() && high(static_cast<unsigned char>(field[end])); ++end) {
+            const auto b = static_cast<unsigned char>(field[end]);
+            // Latin-1's letters are 0xC0 to 0xFF, but for the signs of times and division.
+            if (b < 0xC0 || b == 0xD7 || b == 0xF7) return false;
+            if (b != 0xE1) boxOrGreek = true;
+        }
+        const bool letterBefore = i > 0 && asciiLetter(static_cast<unsigned char>(field[i - 1]));
+        const bool letterAfter = end < field.size() && asciiLetter(static_cast<unsigned char>(field[end]));
+        if (end - i > 2 || (!letterBefore && !letterAfter)) return false;
+        i = end;
+    }
+    if (!boxOrGreek) return false;
+    // CP437 art: ANSI's codes, or box drawing.
+    if (body.find("\x1B[") != std::string_view::npos) return false;
+    std::size_t run = 0;
+    for (const char ch : body) {
+        const auto b = static_cast<unsigned char>(ch);
+        run = b >= 0xB0 && b <= 0xDF ? run + 1 : 0;
+        if (run == 3) return false;
+    }
+    return true;
+}
+
+std::size_t latin1ToUtf8(std::string_view text, char* out) {
+    std::size_t n = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out[n++] = ch;
+        } else {
+            out[n++] = static_cast<char>(0xC0 | (c >> 6));
+            out[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return n;
+}
+
+MessageTexts& MessageTexts::operator=(const MessageTexts& other) {
+    if (this == &other) return *this;
+    encoding = other.encoding;
+    utf8 = other.utf8;
+    const char* from = other.converted.data();
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string_view t = other.text[i];
+        if (!t.empty() && t.data() >= from && t.data() < from + converted.size()) {
+            const auto at = static_cast<std::size_t>(t.data() - from);
+            std::copy(t.begin(), t.end(), converted.begin() + static_cast<std::ptrdiff_t>(at));
+            text[i] = std::string_view(converted.data() + at, t.size());
+        } else {
+            text[i] = t;
+        }
+    }
+    return *this;
 }
 
 bool lookedAt(const HeadersDat::Section* section, std::string_view body) {
@@ -166,6 +272,34 @@ MessageLines::Shown shownLine(const unsigned char* header, const MessageTexts& t
     return line;
 }
 
+namespace {
+
+// Whether any of To, From and Subject (bytes 21 to 95 of the header, side by side) holds a byte
+// from 0x80: few do, and only those may read as Latin-1.
+bool fieldsBeyondAscii(const unsigned char* header) {
+    namespace h = packet::header;
+    static_assert(h::kFrom.offset == h::kTo.offset + h::kTo.width &&
+                  h::kSubject.offset == h::kFrom.offset + h::kFrom.width);
+    std::uint64_t any = 0;
+    const unsigned char* at = header + h::kTo.offset;
+    constexpr std::size_t kBytes = 3 * 25;
+    std::size_t i = 0;
+    for (; i + 8 <= kBytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, at + i, 8);
+        any |= w;
+    }
+    for (; i < kBytes; ++i) any |= at[i];
+    return (any & 0x8080808080808080ull) != 0;
+}
+
+bool beginsWith(std::string_view text, std::string_view field) {
+    const std::string_view head = platform::text::withoutTrailingBlanks(field);
+    return text.size() >= head.size() && text.compare(0, head.size(), head) == 0;
+}
+
+}  // namespace
+
 MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8) {
     namespace h = packet::header;
@@ -176,33 +310,47 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           : looked                      ? detectUtf8 && section->bodyUtf8
                                                         : detectUtf8 && isUtf8Body(body);
     if (utf8Body) out.encoding = platform::Encoding::Utf8;
-    // Most messages have neither: the scan asks this of each one.
-    if (!section && !startsQwkeLine(body)) return out;
-    // The QWKE lines are read only for a field the section does not give.
-    QwkeLines qwke;
-    bool qwkeRead = false;
+    const bool qwkeGiven = startsQwkeLine(body);
+    const bool beyondAscii = fieldsBeyondAscii(header);
+    // Most messages have none of them: the scan asks this of each one.
+    if (!section && !qwkeGiven && !beyondAscii) return out;
+    const QwkeLines qwke = qwkeGiven ? qwkeLinesOf(body, out.encoding) : QwkeLines{};
+    std::size_t room = 0;
     static constexpr std::array<h::Field, 3> kFields{h::kTo, h::kFrom, h::kSubject};
     for (std::size_t i = 0; i < 3; ++i) {
-        std::string_view text;
-        bool utf8 = false;
-        if (section && !section->field[i].empty()) {
-            text = section->field[i];
-            utf8 = true;
-            // What the stream found stands.
-            if (looked ? ((section->sameAsHeader >> i) & 1u) != 0
-                       : isHeaderField(text, h::fieldView(header, kFields[i])))
-                continue;
-        } else {
-            if (!qwkeRead) {
-                qwke = qwkeLinesOf(body, out.encoding);
-                qwkeRead = true;
-            }
-            text = qwke.text[i];
-            utf8 = out.encoding == platform::Encoding::Utf8;
-            if (text.empty() || isHeaderField(text, h::fieldView(header, kFields[i]))) continue;
+        const std::string_view field = h::fieldView(header, kFields[i]);
+        const std::string_view given = section ? section->field[i] : std::string_view{};
+        const std::string_view line = qwke.text[i];
+        bool fromSection = !given.empty();
+        if (fromSection && !line.empty()) {
+            const bool sectionBegins = beginsWith(given, field);
+            fromSection = !beginsWith(line, field) ||
+                          (sectionBegins && platform::columns(given, platform::Encoding::Utf8) >=
+                                                platform::columns(line, out.encoding));
         }
-        out.text[i] = text;
-        if (utf8) out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));
+        const std::string_view text = fromSection ? given : line;
+        // What the stream found stands.
+        const bool stands = text.empty() || (fromSection && looked ? ((section->sameAsHeader >> i) & 1u) != 0
+                                                                   : isHeaderField(text, field));
+        if (!stands) {
+            out.text[i] = text;
+            if (fromSection || utf8Body) out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));
+            continue;
+        }
+        if (!beyondAscii || (utf8Body && platform::utf8::isValid(field))) continue;
+        const std::string_view trimmed = platform::text::withoutTrailingBlanks(field);
+        std::size_t n = 0;
+        if (readsAsLatin1(field, body)) {
+            n = latin1ToUtf8(trimmed, out.converted.data() + room);
+        } else if (utf8Body) {
+            const std::string utf8 = platform::cp437::toUtf8(trimmed);
+            n = utf8.copy(out.converted.data() + room, utf8.size());
+        } else {
+            continue;
+        }
+        out.text[i] = std::string_view(out.converted.data() + room, n);
+        out.utf8 = static_cast<std::uint8_t>(out.utf8 | (1u << i));
+        room += n;
     }
     return out;
 }

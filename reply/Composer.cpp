@@ -6,6 +6,7 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageLine.h"
+#include "packet/MessageText.h"
 #include "platform/Cp437.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/Text.h"
@@ -22,6 +23,25 @@ using packet::CurrentMessage;
 namespace h = packet::header;
 
 namespace {
+// The quoted text of an area that shows the kludge lines and the QWKE block, without them:
+// each line ends with CR LF, but a last one cut inside.
+std::string withoutKludgeLines(std::string_view text, platform::Encoding encoding, bool atStart) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find("\r\n", at), text.size());
+        lines.emplace_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    const bool cutInside = text.size() < 2 || text.substr(text.size() - 2) != "\r\n";
+    std::string out;
+    const std::vector<std::string> kept = packet::quotedLines(std::move(lines), encoding, atStart);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        out += kept[i];
+        if (i + 1 < kept.size() || !cutInside) out += "\r\n";
+    }
+    return out;
+}
+
 // Blanks up to the header field's 25 bytes; a longer text stays whole.
 std::string padded(std::string text, std::size_t width = 25) {
     text.resize(std::max(text.size(), width), ' ');
@@ -110,7 +130,10 @@ void Composer::replyToMessage() {
     if (const auto key = shownMessageKey())
         taglines::grabOnReply(m_taglines, *key, area.text(), m_run.scratch, separator());
     area.setVisible(false);
-    const std::string quoted = area.textBetween(range.start, range.end);
+    std::string quoted = area.textBetween(range.start, range.end);
+    // Neither the QWKE block nor a kludge line is quoted, also where the area shows them.
+    if (m_run.reader.showKludges && !m_run.reader.writingNew)
+        quoted = withoutKludgeLines(quoted, area.encoding(), range.start == 0);
     area.clear();
     area.insert(quoted);
     area.insert("\r\n\r\n");

@@ -129,7 +129,7 @@ int info(const std::string& dir) {
         return 1;
     }
     if (extras.headers)
-        printBytes("HEADERS.DAT: " + std::to_string(headers.size()) + " messages described\n");
+        printBytes("HEADERS.DAT: " + std::to_string(headers.described()) + " messages described\n");
     if (files.lookup(dir, "PERSONAL.NDX"))
         printBytes("PERSONAL.NDX: " + std::to_string(extras.personalOffsets.size()) + " personal messages\n");
     return 0;

@@ -374,6 +374,31 @@ TEST(HeadersDat, AStreamAskedBackwardsOrPassedByIsReadWhole) {
     EXPECT_EQ(field(h, 99 * 128, HeadersDat::kSubject), "<none>");
 }
 
+TEST(HeadersDat, SenderIsTheFromOfTodaysBoardProgramsAndTheFirstOfTheTwoCounts) {
+    HeadersDat h;
+    h.parse(
+        "[80]\r\nSender: Bartholomew Fitzgerald-Worthington\r\nSenderNetAddr: 1:2/3\r\n"
+        "[100]\r\nFrom: Old Style\r\nSender: New Style\r\n"
+        "[180]\r\nsender=Lower Case\r\n",
+        kMessages);
+    EXPECT_EQ(field(h, 128, HeadersDat::kFrom), "Bartholomew Fitzgerald-Worthington");
+    EXPECT_EQ(field(h, 256, HeadersDat::kFrom), "Old Style");
+    EXPECT_EQ(field(h, 384, HeadersDat::kFrom), "Lower Case");
+}
+
+TEST(HeadersDat, HowManyMessagesAFileDescribesWhetherStreamedOrReadWhole) {
+    std::string text;
+    for (int n = 1; n < 99; ++n) text += "[" + hex(n * 128) + "]\nSender: number " + std::to_string(n) + "\n";
+    HeadersDat streamed;
+    streamed.setPieceSize(300);
+    ASSERT_TRUE(streamed.stream(std::make_unique<platform::MemoryInFile>(text),
+                                std::make_unique<platform::MemoryInFile>(text), kMessages));
+    EXPECT_EQ(streamed.described(), 98u) << "read to its end";
+    HeadersDat whole;
+    whole.parse(text + "[2]\n[80]\nSender: again\n", kMessages);
+    EXPECT_EQ(whole.described(), 98u) << "no offset of a header, and a second section, describe none";
+}
+
 TEST(HeadersDat, AStreamThatCannotBeReadSaysSo) {
     std::string text;
     for (int n = 1; n < 99; ++n)

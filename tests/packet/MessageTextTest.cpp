@@ -106,6 +106,37 @@ TEST(Qwke, TheLinesAtTheStartEndedByABlankLine) {
     EXPECT_EQ(whole.lines, 1u) << "a body of the block alone";
 }
 
+TEST(Qwke, TheLinesFollowedByKludgesAsTodaysBoardsWriteThem) {
+    const Lines body{"To: Somebody With A Very Long Name Indeed",
+                     "From: Bartholomew Fitzgerald-Worthington",
+                     "Subject: A subject of many, many words",
+                     "@MSGID: 1:2/3 4567",
+                     "@TZ: 0100",
+                     "",
+                     "Hello"};
+    const auto q = packet::qwkeLines(body, Encoding::Cp437);
+    EXPECT_EQ(q.lines, 3u) << "the kludges are not the block's";
+    EXPECT_TRUE(q.kludgesFollow);
+    EXPECT_EQ(q.text[packet::LongFields::kFrom], "Bartholomew Fitzgerald-Worthington");
+    std::string bytes;
+    for (const std::string& l : body) bytes += l + "\n";
+    const auto fromBytes = packet::qwkeLinesOf(bytes, Encoding::Utf8);
+    EXPECT_EQ(fromBytes.text, q.text);
+    EXPECT_EQ(fromBytes.lines, 3u);
+    EXPECT_EQ(packet::visibleLines(body, Encoding::Cp437, false), (Lines{"Hello"}))
+        << "the block, its kludges and the blank line that ends them";
+    EXPECT_EQ(packet::visibleLines(body, Encoding::Cp437, true), body);
+    EXPECT_EQ(packet::visibleLines({"To: A", "@MSGID: x", "Hello"}, Encoding::Cp437, false),
+              (Lines{"Hello"}));
+    EXPECT_EQ(packet::visibleLines({"@MSGID: x", "", "Hello"}, Encoding::Cp437, false), (Lines{"", "Hello"}))
+        << "kludges without a block keep the blank line after them";
+    EXPECT_EQ(packet::qwkeLines({"To: A", "Hello"}, Encoding::Cp437).lines, 0u) << "text is no kludge";
+    // A quote leaves them out, and the block only where the quote starts at the body's start.
+    EXPECT_EQ(packet::quotedLines(body, Encoding::Cp437, true), (Lines{"Hello"}));
+    EXPECT_EQ(packet::quotedLines({"To: A", "", "text", "@MSGID: x"}, Encoding::Cp437, false),
+              (Lines{"To: A", "", "text"}));
+}
+
 TEST(Qwke, ASubjectOfTenThousandCharactersIsCutAndTheBytesAgree) {
     const std::string subject(10000, 's');
     const Lines lines{"Subject: " + subject, "", "text"};
@@ -159,11 +190,12 @@ TEST(MessageTexts, TheSectionThenTheQwkeLinesThenTheHeader) {
     packet::HeadersDat dat;
     dat.parse("[80]\nFrom: J\xC3\xBCrgen\nTo: Somebody Else\n", 1 << 20);
     const packet::MessageTexts withSection = packet::messageTexts(header, body, dat.find(128), true);
-    EXPECT_EQ(withSection.text[packet::LongFields::kTo], "Somebody Else") << "HEADERS.DAT first";
+    EXPECT_EQ(withSection.text[packet::LongFields::kTo], "SOMEBODY WITH A VERY LONG NAME")
+        << "the QWKE line begins with the header's field, the section's does not";
     EXPECT_EQ(withSection.text[packet::LongFields::kFrom], "J\xC3\xBCrgen");
     EXPECT_EQ(withSection.text[packet::LongFields::kSubject], "")
         << "the QWKE line says what the header says";
-    EXPECT_EQ(withSection.utf8, 0b011) << "HEADERS.DAT's texts are UTF-8";
+    EXPECT_EQ(withSection.utf8, 0b010) << "HEADERS.DAT's texts are UTF-8";
     EXPECT_EQ(withSection.encoding, Encoding::Cp437);
 
     const packet::MessageTexts withoutSection = packet::messageTexts(header, body, nullptr, false);
@@ -181,4 +213,110 @@ TEST(MessageTexts, TheSectionThenTheQwkeLinesThenTheHeader) {
         << "the board's word counts over the look of the bytes";
     EXPECT_EQ(packet::messageTexts(header, "caf\xC3\xA9\xE3", nullptr, false).encoding, Encoding::Cp437)
         << "a classic packet stays CP437";
+}
+
+TEST(MessageTexts, WhereTheSectionAndAQwkeLineGiveATextTheLongerThatBeginsWithTheHeaderWins) {
+    struct Case {
+        const char* name;
+        std::string header;  // the From field
+        std::string section;
+        std::string qwke;
+        std::string shown;  // "" for the header's field
+    };
+    const std::string longName = "Bartholomew Fitzgerald-Worthington";
+    const Case cases[] = {
+        {"the section's longer", longName.substr(0, 25), longName, longName.substr(0, 30), longName},
+        {"the line's longer", longName.substr(0, 25), longName.substr(0, 30), longName, longName},
+        {"the section's not begun so", longName.substr(0, 25), "Somebody Else Altogether", longName,
+         longName},
+        {"neither begun so: the section's", "SOMEBODY", "Somebody Else Altogether", "Another One Entirely",
+         "Somebody Else Altogether"},
+        {"the section alone", longName.substr(0, 25), longName, "", longName},
+        {"the line alone", longName.substr(0, 25), "", longName, longName},
+        {"both the header's own", "Short Name", "Short Name", "Short Name", ""},
+        {"the section the header's, the line longer", "Short Name", "Short Name", "Short Name Jr.",
+         "Short Name Jr."},
+    };
+    for (const Case& c : cases) {
+        testing_support::Msg m;
+        m.from = c.header;
+        const std::string bytes = testing_support::encode(m);
+        const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::string body = (c.qwke.empty() ? "" : "From: " + c.qwke + "\xE3@MSGID: 1\xE3") + "text\xE3";
+        packet::HeadersDat dat;
+        dat.parse(c.section.empty() ? "[80]\n" : "[80]\nSender: " + c.section + "\n", 1 << 20);
+        const packet::MessageTexts t = packet::messageTexts(header, body, dat.find(128), true);
+        EXPECT_EQ(t.text[packet::LongFields::kFrom], c.shown) << c.name;
+    }
+}
+
+TEST(MessageTexts, AHeaderFieldInLatin1IsReadSoAndOneInCp437StaysCp437) {
+    struct Case {
+        const char* field;
+        const char* body;
+        bool latin1;
+    };
+    const Case cases[] = {
+        // Latin-1, as a board of today may write its names.
+        {"Jos\xE9 M\xFCller", "text", true},        // José Müller, CP437 "JosΘ Mⁿller"
+        {"Fran\xE7ois", "text", true},              // François
+        {"\xC9lise \xC5ngstr\xF6m", "text", true},  // Élise Ångström: É is ╔ in CP437
+        {"Ren\xE9"
+         "e",
+         "Gr\xFC\xDF"
+         "e aus M\xFCnchen",
+         true},                            // a Latin-1 body too
+        {"\xC1lvaro Mu\xF1oz", "", true},  // Á is ┴, and á would be ß
+        {"Bj\xF6rn Bj\xF6rk", "\xE9t\xE9", true},
+        // CP437, as a classic board writes it.
+        {"M\x81ller", "text", false},  // Müller
+        {"Stra\xE1"
+         "e",
+         "text", false},                             // Straße: ß either way
+        {"Caf\x82 Se\xA4or", "text", false},         // Café Señor
+        {"\x90lise", "text", false},                 // Élise
+        {"M\x81ller und Jos\xE9", "text", false},    // one byte no Latin-1 letter
+        {"\xC9\xCD\xCD\xBB News", "text", false},    // a box: no word, and ╗ no letter
+        {"Hi \xCD\xCD", "text", false},              // two box bytes beside no letter
+        {"50\xF8 in the shade", "text", false},      // 50°
+        {"\xE0 la carte", "text", false},            // α alone: no word
+        {"Jos\xE9", "\x1B[1;33mcolour", false},      // an ANSI board's message
+        {"Jos\xE9", "\xC9\xCD\xCD\xCD\xBB", false},  // CP437 art in the body
+        {"Plain Name", "text", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(packet::readsAsLatin1(c.field, c.body), c.latin1) << c.field;
+
+    testing_support::Msg m;
+    m.from = "Jos\xE9 M\xFCller";
+    m.to = "M\x81ller";
+    m.subject = "Gr\xFC\xDF Gott";
+    const std::string bytes = testing_support::encode(m);
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+    packet::MessageTexts t = packet::messageTexts(header, "text\xE3", nullptr, false);
+    EXPECT_EQ(t.encoding, Encoding::Cp437);
+    EXPECT_EQ(t.text[packet::LongFields::kFrom], "Jos\xC3\xA9 M\xC3\xBCller") << "in UTF-8";
+    EXPECT_EQ(t.text[packet::LongFields::kTo], "") << "CP437: the header's field stands";
+    EXPECT_EQ(t.text[packet::LongFields::kSubject], "Gr\xC3\xBC\xC3\x9F Gott");
+    EXPECT_EQ(t.utf8, 0b110);
+    // A copy holds its own texts.
+    const packet::MessageTexts copy = t;
+    t.converted.fill('x');
+    EXPECT_EQ(copy.text[packet::LongFields::kFrom], "Jos\xC3\xA9 M\xC3\xBCller");
+    EXPECT_EQ(copy.text[packet::LongFields::kSubject], "Gr\xC3\xBC\xC3\x9F Gott");
+    // In a UTF-8 message a field that is no UTF-8 is looked at too, one that is stays.
+    m.to = "J\xC3\xBCrgen";
+    const std::string utf8 = testing_support::encode(m);
+    const auto* utf8Header = reinterpret_cast<const unsigned char*>(utf8.data());
+    const packet::MessageTexts u = packet::messageTexts(utf8Header, "caf\xC3\xA9\xE3", nullptr, true);
+    EXPECT_EQ(u.encoding, Encoding::Utf8);
+    EXPECT_EQ(u.text[packet::LongFields::kFrom], "Jos\xC3\xA9 M\xC3\xBCller");
+    EXPECT_EQ(u.text[packet::LongFields::kTo], "");
+    m.to = "M\x81ller \xC9\xCD\xCD\xBB";
+    const std::string cp437 = testing_support::encode(m);
+    const packet::MessageTexts v = packet::messageTexts(reinterpret_cast<const unsigned char*>(cp437.data()),
+                                                        "caf\xC3\xA9\xE3", nullptr, true);
+    EXPECT_EQ(v.text[packet::LongFields::kTo],
+              "M\xC3\xBCller \xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97")
+        << "no UTF-8, and no Latin-1 either: the PC's set, in UTF-8";
+    EXPECT_EQ(v.utf8, 0b111);
 }

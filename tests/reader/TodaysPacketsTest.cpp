@@ -6,10 +6,13 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
+#include "platform/Cp437.h"
 #include "platform/Text.h"
 #include "platform/test/RecordingCanvas.h"
 #include "reader/MessageView.h"
 #include "resources/Ids.h"
+#include "resources/templates/Folders.h"
+#include "resources/templates/Platform.h"
 #include "resources/templates/Reply.h"
 #include "resources/templates/Settings.h"
 #include "tests/support/PacketHome.h"
@@ -25,17 +28,6 @@ namespace {
 
 const std::string kPrivet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
 const std::string kJurgen = "J\xC3\xBCrgen M\xC3\xBCller";                       // Jürgen Müller
-
-// A message whose body is these bytes, blocks filled with blanks.
-std::string withBody(const Msg& m, const std::string& body) {
-    std::string bytes = encode(m).substr(0, 128);
-    std::string padded = body;
-    padded.resize((body.size() / 128 + 1) * 128, ' ');
-    bytes += padded;
-    const std::string count = std::to_string(padded.size() / 128 + 1);
-    bytes.replace(116, 6, count + std::string(6 - count.size(), ' '));
-    return bytes;
-}
 
 struct TodaysPackets : ::testing::Test {
     TodaysPackets() { readyForPackets(h); }
@@ -62,14 +54,134 @@ struct TodaysPackets : ::testing::Test {
 
 }  // namespace
 
+TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
+    const TodaysPacket packet = todaysPacket();
+    writeInbox(h.home, controlFile("JOHN DOE", {{"0", "Main"}}), packet.messages);
+    h.home.write("WORK/HEADERS.DAT", packet.headersDat);
+    ASSERT_TRUE(h.start());
+    h.ui.forget();
+    press(r::cmd::kEditBox);
+    const auto n = static_cast<int>(packet.shown.size());
+    ASSERT_EQ(run().lists.messages.count(), n);
+    // Texts compared as characters, in whichever character set each is held.
+    const auto utf8 = [](const std::string& t, Encoding e) {
+        return e == Encoding::Utf8 ? t : platform::cp437::toUtf8(t);
+    };
+    // What a message shows: the list's line, From, To and Subject as the message holds them and
+    // as the panel draws them, and its first line.
+    struct Seen {
+        std::string line;
+        Encoding lineEncoding;
+        std::array<std::string, 3> texts;
+        std::array<std::string, 3> panel;
+        std::string first;
+    };
+    const auto seen = [&](int i) {
+        h.host->choose(r::ctl::kMessageList, i);
+        repaint();
+        const packet::CurrentMessage& cur = run().reader.current;
+        Seen s{std::string(run().lists.messages.textAt(i)),
+               run().lists.messages.encodingAt(i),
+               {},
+               {},
+               h.host->edit().line(0)};
+        static constexpr packet::LongFields::Field kOrder[] = {
+            packet::LongFields::kFrom, packet::LongFields::kTo, packet::LongFields::kSubject};
+        for (std::size_t f = 0; f < 3; ++f) {
+            s.texts[f] =
+                utf8(platform::text::trimTrailingBlanks(cur.shown(kOrder[f])), cur.shownEncoding(kOrder[f]));
+            // The panel: To at 21, From at 35, Subject at 49.
+            const int y = kOrder[f] == packet::LongFields::kTo     ? 21
+                          : kOrder[f] == packet::LongFields::kFrom ? 35
+                                                                   : 49;
+            const auto* drawn = drawnAt({75, y});
+            if (drawn) s.panel[f] = utf8(drawn->text, drawn->encoding);
+        }
+        return s;
+    };
+    std::vector<Seen> inbox;
+    for (int i = 0; i < n; ++i) {
+        const TodaysPacket::Shown& want = packet.shown[static_cast<std::size_t>(i)];
+        inbox.push_back(seen(i));
+        const Seen& s = inbox.back();
+        EXPECT_EQ(s.texts, (std::array<std::string, 3>{want.from, want.to, want.subject})) << i;
+        EXPECT_EQ(s.first, want.firstLine) << i << ": no QWKE or kludge line shown";
+        // The panel shows 25 columns of each, and a mark where there is more.
+        EXPECT_EQ(s.panel[0].rfind(want.from.substr(0, 20), 0), 0u) << i << ": " << s.panel[0];
+        const std::string name = want.from.substr(0, want.from.find(' ', want.from.find(' ') + 1));
+        EXPECT_EQ(utf8(s.line, s.lineEncoding).rfind(name, 0), 0u) << i << ": " << s.line;
+        EXPECT_NE(utf8(s.line, s.lineEncoding).find(" : " + want.subject), std::string::npos)
+            << i << ": " << s.line;
+        EXPECT_TRUE(s.lineEncoding == Encoding::Cp437 || platform::utf8::isValid(s.line))
+            << i << ": mixed bytes";
+    }
+    EXPECT_EQ(inbox[2].panel[0], "Jos\xC3\xA9 M\xC3\xBCller") << "the Latin-1 header";
+    EXPECT_EQ(inbox[2].lineEncoding, Encoding::Utf8);
+
+    // The quote, with the kludge lines hidden and shown: neither the QWKE block nor a kludge.
+    for (const bool shown : {false, true}) {
+        if (shown) press(r::cmd::kKludgeLines);
+        h.host->choose(r::ctl::kMessageList, 1);
+        EXPECT_EQ(areaLines().front(), shown ? "To: Somebody With A Very Long Name Indeed" : "Hello there.");
+        press(r::ctl::kReply);
+        EXPECT_EQ(areaLines(),
+                  (std::vector<std::string>{"AS> Hello there.", "AS> Second line.", "AS> ", "", ""}))
+            << "kludges shown: " << shown;
+        EXPECT_EQ(run().reader.current.shown(packet::LongFields::kTo), packet.shown[1].from);
+        h.ui.answer(platform::answer::kYes);  // the reply is let go
+        h.host->choose(r::ctl::kMessageList, 0);
+        press(r::ctl::kReply);
+        EXPECT_EQ(areaLines().front(),
+                  "MS> Gr\xC3\xBC\xC3\x9F"
+                  "e an alle!")
+            << "the whole sender's initials";
+        EXPECT_EQ(run().reader.current.shown(packet::LongFields::kTo), packet.shown[0].from)
+            << "the reply goes to the whole name";
+        h.ui.answer(platform::answer::kYes);
+    }
+    press(r::cmd::kKludgeLines);
+
+    // Each message filed into a folder shows there what it showed in the inbox.
+    h.ui.onDialog("INPUT", [](Dialog& d) {
+        d.edited(r::kInputEdit, "Kept");
+        d.clicked(1);
+    });
+    for (int i = 0; i < n; ++i) {
+        h.host->choose(r::ctl::kMessageList, i);
+        h.ui.onDialog("DATABASE", [i](Dialog& d) {
+            if (i == 0) d.clicked(r::kFolderNew);
+            d.selected(r::kFolderList, d.list(r::kFolderList).indexOfExact("Kept"));
+            d.clicked(r::kFolderAppend);
+            d.clicked(1);
+        });
+        press(r::ctl::kUnk);
+    }
+    h.ui.onDialog("DATABASE", [](Dialog& d) {
+        d.selected(r::kFolderList, d.list(r::kFolderList).indexOfExact("Kept"));
+        d.clicked(r::kFolderOpen);
+        d.clicked(1);
+    });
+    press(r::ctl::kUnk);
+    ASSERT_EQ(run().reader.source, packet::SourceKind::Folder);
+    ASSERT_EQ(run().lists.messages.count(), n);
+    for (int i = 0; i < n; ++i) {
+        const Seen folder = seen(i);
+        const Seen& was = inbox[static_cast<std::size_t>(i)];
+        EXPECT_EQ(utf8(folder.line, folder.lineEncoding), utf8(was.line, was.lineEncoding)) << i;
+        EXPECT_EQ(folder.texts, was.texts) << i;
+        EXPECT_EQ(folder.panel, was.panel) << i;
+        EXPECT_EQ(folder.first, was.first) << i;
+    }
+}
+
 TEST_F(TodaysPackets, AUtf8MessageIsShownInUtf8EverywhereAndItsBytesKept) {
     Msg m;
     m.from = "J?rgen M?ller";  // the board wrote only the low byte of each letter
     m.to = "ALL";
     m.subject = "Gr??e";
-    open({withBody(m, kPrivet + "\n" + "second line\n")}, "[80]\r\nUtf8: true\r\nFrom: " + kJurgen +
-                                                              "\r\nSubject: Gr\xC3\xBC\xC3\x9F"
-                                                              "e\r\n");
+    open({encodeWithBody(m, kPrivet + "\n" + "second line\n")}, "[80]\r\nUtf8: true\r\nFrom: " + kJurgen +
+                                                                    "\r\nSubject: Gr\xC3\xBC\xC3\x9F"
+                                                                    "e\r\n");
     EXPECT_EQ(h.host->edit().encoding(), Encoding::Utf8);
     EXPECT_EQ(areaLines(), (std::vector<std::string>{kPrivet, "second line", ""})) << "the bytes as written";
     repaint();
@@ -99,7 +211,7 @@ TEST_F(TodaysPackets, ALineOfAUtf8LongTextAndCp437FieldsIsUtf8Throughout) {
     m.subject =
         "Gr\x81\xE1"
         "e";  // Grüße, in the header's CP437
-    open({withBody(m, "plain\n")}, "[80]\r\nUtf8: false\r\nFrom: " + kJurgen + "\r\n");
+    open({encodeWithBody(m, "plain\n")}, "[80]\r\nUtf8: false\r\nFrom: " + kJurgen + "\r\n");
     EXPECT_EQ(run().lists.messages.encodingAt(0), Encoding::Utf8);
     EXPECT_EQ(platform::text::trimTrailingBlanks(run().lists.messages.textAt(0)),
               kJurgen + " > ALL  : Gr\xC3\xBC\xC3\x9F" + "e");
@@ -121,14 +233,14 @@ TEST_F(TodaysPackets, AClassicPacketStaysCp437AndIsSplitAsBefore) {
     // The same UTF-8 bytes without HEADERS.DAT are CP437: nothing changes for a classic packet.
     AppHarness again;
     readyForPackets(again);
-    writeInbox(again.home, controlFile(), packet::titleBlock("x") + withBody(Msg{}, kPrivet + "\n"));
+    writeInbox(again.home, controlFile(), packet::titleBlock("x") + encodeWithBody(Msg{}, kPrivet + "\n"));
     ASSERT_TRUE(again.start());
     EXPECT_EQ(again.host->edit().encoding(), Encoding::Cp437);
     EXPECT_EQ(again.host->edit().line(0), kPrivet) << "LF ends still split it";
 }
 
 TEST_F(TodaysPackets, TheBodyDecidesInAPacketWithHeadersDat) {
-    open({withBody(Msg{}, kPrivet + "\n"), withBody(Msg{}, "caf\x82\n")}, "[1]\r\n");
+    open({encodeWithBody(Msg{}, kPrivet + "\n"), encodeWithBody(Msg{}, "caf\x82\n")}, "[1]\r\n");
     EXPECT_EQ(h.host->edit().encoding(), Encoding::Utf8) << "valid UTF-8 with more than ASCII";
     press(r::ctl::kNext);
     EXPECT_EQ(h.host->edit().encoding(), Encoding::Cp437) << "not UTF-8: CP437";
@@ -140,9 +252,9 @@ TEST_F(TodaysPackets, ALongQwkeSubjectIsCutInThePanelWithTheMarkAndWholeInTheLis
     m.to = "ALL";
     m.subject = "The first twenty-five ch";
     const std::string subject = "The first twenty-five characters and then a good many more";
-    open({withBody(m, "Subject: " + subject +
-                          "\xE3\xE3"
-                          "Hello there.\xE3")});
+    open({encodeWithBody(m, "Subject: " + subject +
+                                "\xE3\xE3"
+                                "Hello there.\xE3")});
     EXPECT_EQ(areaLines(), (std::vector<std::string>{"Hello there.", ""})) << "the QWKE lines are hidden";
     repaint();
     const auto* shown = drawnAt({75, 49});
@@ -263,7 +375,7 @@ TEST_F(TodaysPackets, AReplyToAUtf8MessageIsUtf8AndCarriesTheLongTextsToTheBoard
     m.from = "J?rgen M?ller";
     m.to = "JOHN DOE";
     m.subject = "Gr??e aus K?ln";
-    open({withBody(m, kPrivet + " \xE2\x80\x94 " + "wie geht's?\n")},
+    open({encodeWithBody(m, kPrivet + " \xE2\x80\x94 " + "wie geht's?\n")},
          "[80]\r\nUtf8: true\r\nFrom: " + kJurgen +
              "\r\nSubject: Gr\xC3\xBC\xC3\x9F"
              "e aus K\xC3\xB6ln\r\n");
@@ -426,7 +538,7 @@ TEST_F(TodaysPackets, ABareAddressGivesNoInitialsAndQuoteMarksStillColour) {
 
 TEST_F(TodaysPackets, ATextFileAfterAUtf8MessageIsShownInThePcCharacterSet) {
     h.home.write("WORK/WELCOME.TXT", "Welcome \xC9\xCD\xBB\r\n");
-    open({withBody(Msg{}, kPrivet + "\n")}, "[80]\r\nUtf8: true\r\n");
+    open({encodeWithBody(Msg{}, kPrivet + "\n")}, "[80]\r\nUtf8: true\r\n");
     ASSERT_EQ(h.host->edit().encoding(), Encoding::Utf8);
     press(r::cmd::kWelcome);
     EXPECT_EQ(h.host->edit().encoding(), Encoding::Cp437);

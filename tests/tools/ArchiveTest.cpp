@@ -691,6 +691,13 @@ TEST(Qvtool, InfoPrintsThePacketInformationAndConferences) {
     EXPECT_NE(out.find("User Name: JOHN DOE\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Board identifier: MYBOARD\n"), std::string::npos);
     EXPECT_NE(out.find("10\tChat - 10\n"), std::string::npos);
+
+    // Today's packet: a section for every message of a HEADERS.DAT it streams.
+    const testing_support::TodaysPacket packet = testing_support::todaysPacket();
+    home.write("WORK/MESSAGES.DAT", packet.messages);
+    home.write("WORK/HEADERS.DAT", packet.headersDat);
+    const std::string today = run(std::string(QV_BIN_DIR) + "/qvtool info " + quoted(home / "WORK"), status);
+    EXPECT_NE(today.find("HEADERS.DAT: 5 messages described\n"), std::string::npos) << today;
 }
 
 TEST(Qvtool, ShowPrintsTheLinesOfTheMessageArea) {
