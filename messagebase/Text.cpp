@@ -340,7 +340,7 @@ void addLine(std::string& to, std::string_view line, platform::Encoding encoding
 
 Body splitBody(std::string_view bytes, platform::Encoding encoding) {
     const std::vector<std::string> lines = packet::splitBody(bytes, encoding).lines;
-    const std::size_t qwke = packet::qwkeLines(lines, encoding).lines;
+    const std::size_t qwke = packet::qwkeBlock(lines, encoding);
     Body out;
     out.text.reserve(bytes.size());
     bool firstText = true;

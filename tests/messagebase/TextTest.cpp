@@ -88,6 +88,13 @@ TEST(BaseText, AMessageBodyKeepsItsKludgesApart) {
     EXPECT_EQ(b.inReplyTo, "1:2/3 beef");
     const t::Body lf = t::splitBody("First\r\nSecond\n", Encoding::Utf8);
     EXPECT_EQ(lf.text, "First\nSecond");
+    // Today's board programs write their kludges straight after the QWKE lines, then a blank line.
+    const t::Body qwke = t::splitBody(
+        "Subject: A subject longer than the header's" + sep + "@MSGID: 1:2/3 f00d" + sep + sep + "Hi." + sep,
+        Encoding::Cp437);
+    EXPECT_EQ(qwke.text, "Hi.");
+    EXPECT_EQ(qwke.kludges, "Subject: A subject longer than the header's\n@MSGID: 1:2/3 f00d\n");
+    EXPECT_EQ(qwke.messageId, "1:2/3 f00d");
 }
 
 TEST(BaseText, TheLineOfAHitIsTheFirstThatHoldsAWordOfTheQuery) {
