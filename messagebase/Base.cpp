@@ -331,8 +331,11 @@ Found look(const std::string& path, std::string& why) {
         why = "it was made by a newer Quorvale (format " + std::to_string(version) + ")";
         found = Found::Aside;
     } else if (tables > 0 &&
-               scalar(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('messages', 'words')", &rc) !=
-                   2) {
+               (scalar(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('messages', 'words')", &rc) !=
+                    2 ||
+                scalar(db, "SELECT count(*) FROM words_config", &rc) < 0)) {
+        // The index's own settings are read as the base opens: a base whose pages are gone reads no
+        // further than that.
         why = "it is damaged (" +
               std::string(rc == SQLITE_OK ? "its tables are missing" : sqlite3_errstr(rc)) + ")";
         found = Found::Aside;
@@ -368,7 +371,11 @@ OpenResult Base::open(const std::string& path, const OpenOptions& options) {
     close();
     OpenResult result;
     std::string why;
-    const Found found = look(path, why);
+    Found found = look(path, why);
+    if (options.replace && found != Found::Nothing) {
+        found = Found::Aside;
+        why = "it is damaged";
+    }
     if (found == Found::Aside) {
         std::string error;
         result.movedAside = moveAside(path, why.rfind("it was made", 0) == 0 ? "newer" : "damaged", error);
@@ -596,6 +603,8 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
     };
     const auto sqlFail = [&]() {
         if (isFull(rc)) return fail(ImportResult::Status::DiskFull, "the disk is full: " + lastError());
+        if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB)
+            return fail(ImportResult::Status::Damaged, "the message base is damaged: " + lastError());
         return fail(ImportResult::Status::Failed, lastError());
     };
     if (failed(s.begin.run())) {
@@ -1060,6 +1069,17 @@ std::vector<MessageId> Base::replies(MessageId id) {
 }
 
 // ---- search ----
+
+SearchQuery plainQuery(const std::string& from, const std::string& to, const std::string& subject,
+                       const std::string& body, bool matchEvery) {
+    SearchQuery q;
+    q.from = from;
+    q.to = to;
+    q.subject = subject;
+    q.text = Base::phraseOf(body);
+    q.matchAny = !matchEvery;
+    return q;
+}
 
 std::string Base::phraseOf(std::string_view plain) {
     std::string q;

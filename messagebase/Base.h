@@ -34,6 +34,9 @@ struct OpenResult {
 struct OpenOptions {
     // The old read marks file (qv.mrk): a base made anew takes its marks once, and leaves it as it is.
     std::string oldMarks;
+    // The file there is moved aside as damaged whatever it looks like: for a base that an import
+    // or a search found damaged (ImportResult::Status::Damaged).
+    bool replace = false;
 };
 
 struct ImportProgress {
@@ -50,8 +53,9 @@ struct ImportOptions {
 };
 
 struct ImportResult {
-    // Stopped, Failed and DiskFull leave the base as it was: a packet is in it whole or not at all.
-    enum class Status { Done, Stopped, Failed, DiskFull };
+    // Stopped, Failed, DiskFull and Damaged leave the base as it was: a packet is in it whole or not
+    // at all. Damaged: SQLite found the file damaged; open it again with OpenOptions::replace.
+    enum class Status { Done, Stopped, Failed, DiskFull, Damaged };
     Status status = Status::Failed;
     std::int64_t messages = 0;  // in the packet
     std::int64_t added = 0;     // new to the base
@@ -141,6 +145,11 @@ struct Hit {
     std::string subject;
     std::string line;  // the first line of the body where the words stand; empty for a header match
 };
+
+// The Query dialog's texts as a query of the base: From, To and Subject as they are, the body
+// text as a phrase (Base::phraseOf), joined by And or by Or.
+SearchQuery plainQuery(const std::string& from, const std::string& to, const std::string& subject,
+                       const std::string& body, bool matchEvery);
 
 struct SearchResult {
     std::vector<Hit> hits;  // newest first

@@ -457,6 +457,61 @@ TEST(MessageBaseFile, ADamagedOrNewerBaseIsMovedAsideAndTheBaseMadeAgainFromTheP
     EXPECT_TRUE(home.exists("qv.base.damaged-2")) << "a second one takes the next name";
 }
 
+TEST(MessageBaseFile, DamageFoundInUseIsToldAndTheBaseCanBeReplaced) {
+    TempHome home;
+    writePacketDir(home, "one", kControl, {msg("1", "A", "ALL", "One", {"1"})});
+    writePacketDir(home, "two", kControl, {msg("2", "B", "ALL", "Two", {"2"})});
+    std::vector<std::int64_t> pages;
+    std::int64_t pageSize = 0;
+    {
+        Base base;
+        ASSERT_TRUE(base.open(home / "qv.base").ok);
+        ASSERT_TRUE(importDir(base, home / "one").ok());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(
+            base.handle(),
+            "SELECT pageno, pgsize FROM dbstat WHERE name IN ('texts', 'sqlite_autoindex_texts_1')", -1, &st,
+            nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            pages.push_back(sqlite3_column_int64(st, 0));
+            pageSize = sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+    }
+    ASSERT_FALSE(pages.empty());
+    // The pages of the header texts overwritten, as a disk may damage them.
+    std::string bytes = home.read("qv.base");
+    for (const std::int64_t page : pages) {
+        const auto at = static_cast<std::size_t>((page - 1) * pageSize);
+        ASSERT_LE(at + static_cast<std::size_t>(pageSize), bytes.size());
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), pageSize, '\xA5');
+    }
+    home.write("qv.base", bytes);
+    Base base;
+    ASSERT_TRUE(base.open(home / "qv.base").ok) << "what the base opens with reads";
+    const ImportResult r = importDir(base, home / "two");
+    EXPECT_EQ(r.status, ImportResult::Status::Damaged) << r.error;
+    EXPECT_FALSE(base.search(text("one")).error.empty());
+    messagebase::OpenOptions replace;
+    replace.replace = true;
+    const auto opened = base.open(home / "qv.base", replace);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_TRUE(opened.created);
+    EXPECT_EQ(opened.movedAside, home / "qv.base.damaged");
+    EXPECT_EQ(home.read("qv.base.damaged"), bytes);
+    EXPECT_TRUE(importDir(base, home / "two").ok());
+
+    // A base whose every page but the first is gone is moved aside as it opens.
+    base.close();
+    std::string gone = home.read("qv.base");
+    std::fill(gone.begin() + 8192, gone.end(), '\xA5');
+    home.write("qv.base", gone);
+    const auto again = base.open(home / "qv.base");
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_TRUE(again.created);
+    EXPECT_EQ(again.movedAside, home / "qv.base.damaged-2");
+}
+
 TEST_F(MessageBase, AFullDiskIsReportedAndLeavesTheBaseAsItWas) {
     writePacketDir(home, "small", kControl, {msg("1", "A", "ALL", "One", {"1"})});
     ASSERT_TRUE(importDir(base, home / "small").ok());
