@@ -176,16 +176,15 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvale.Quorvale"));
     QApplication::setWindowIcon(platform::qt::quorvaleIcon());
 
-    // One running copy per user; a second one hands the packet it was given to the first, or is
-    // told by the main window that one runs, and ends.
-    platform::InstanceLock lock("quorvale");
-    const std::string socket = lock.directory().empty()
-                                   ? std::string()
-                                   : platform::joinPath(lock.directory(), platform::kRequestSocketName);
-    platform::SocketRunningCopy runningCopy(socket);
-
     // The home directory is these services' current directory; the process's stays as it was.
     platform::DiskFiles files(home);
+
+    // One running copy per user and home; a second one on the same home hands the packet it was
+    // given to the first, or is told by the main window that one runs, and ends.
+    platform::InstanceLock lock("quorvale", files.currentDirectory());
+    const std::string& socket = lock.socketPath();
+    platform::SocketRunningCopy runningCopy(socket);
+
     platform::qt::QtLauncher launcher(home);
     // The packet that the start-up unpacks unasked is unpacked while the window is made.
     std::optional<packet::Unpacking> ahead;

@@ -11,6 +11,11 @@ void bind(platform::CommandTable& commands, const packet::RunState& run, const p
           platform::CuePlayer& cues) {
     commands.on(resources::cmd::kSetupConferences, [&run, services, &cues] {
         cues.play(resources::cue::kSetupConferences);
+        // Groups are of a packet's conferences, and the first is named after its board.
+        if (run.info.boardId.empty()) {
+            services.ui.messageBox("No .QWK mail packet was loaded.", "Quorvale", platform::Buttons::Ok);
+            return;
+        }
         GroupsDialog dialog(run, services);
         services.ui.execute(dialog);
     });

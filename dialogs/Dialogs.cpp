@@ -53,7 +53,8 @@ void bind(platform::CommandTable& commands, packet::RunState& run, const platfor
     commands.on(r::cmd::kSetupTwits, [&run, services, &cues, &host] {
         cues.play(r::cue::kSetupTwits);
         TwitsDialog dialog(services, run.paths.home());
-        if (services.ui.execute(dialog) == platform::Dialog::kOk) host.twitsChanged();
+        services.ui.execute(dialog);
+        if (dialog.saved()) host.twitsChanged();
     });
     commands.on(r::cmd::kCharacterPicker, [services, &cues, &window] {
         cues.play(r::cue::kCharacterPicker);

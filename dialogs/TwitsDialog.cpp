@@ -25,7 +25,7 @@ TwitsDialog::TwitsDialog(const platform::Services& services, std::string home)
             "Subject and\r\nAdd the text: Next and Last step over every message\r\nwhose field begins with "
             "it "
             "(case aside), and the\r\nmessage list marks it. Erase takes the chosen entry\r\noff the list. "
-            "Continue keeps the list in qv.twt.",
+            "The list is kept in qv.twt as it changes.",
             "Quorvale", platform::Buttons::Ok);
     });
 }
@@ -82,6 +82,7 @@ void TwitsDialog::add() {
     if (twit.text.empty()) return;
     m_twits.add(twit);
     fill(m_twits.find(twit));
+    save();
 }
 
 void TwitsDialog::erase() {
@@ -89,13 +90,22 @@ void TwitsDialog::erase() {
     if (at < 0) return;
     m_twits.erase(static_cast<std::size_t>(at));
     fill(std::min(at, static_cast<int>(m_twits.entries().size()) - 1));
+    save();
+}
+
+bool TwitsDialog::save() {
+    std::string why;
+    if (settings::saveTwits(m_services.files, m_home, m_twits, why)) {
+        m_saved = true;
+        return true;
+    }
+    m_services.ui.messageBox(why + "\r\nThe list is not saved.", "Quorvale", platform::Buttons::Ok);
+    return false;
 }
 
 bool TwitsDialog::canClose() {
-    std::string why;
-    if (settings::saveTwits(m_services.files, m_home, m_twits, why)) return true;
-    m_services.ui.messageBox(why + "\r\nThe list is not saved.", "Quorvale", platform::Buttons::Ok);
-    return false;
+    // Saved already as it changed, unless that failed: Continue tries again.
+    return save();
 }
 
 }  // namespace dialogs

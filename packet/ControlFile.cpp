@@ -55,7 +55,8 @@ std::optional<ControlData> parseControlFile(std::string_view bytes, std::string&
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     long n = 0;
     const auto [rest, err] = std::from_chars(t.data(), t.data() + t.size(), n);
-    if (err != std::errc() || n < SHRT_MIN || n > SHRT_MAX) {
+    // The count less one: -1 says there is no conference, and less says nothing at all.
+    if (err != std::errc() || n < -1 || n > SHRT_MAX) {
         why = "Line 11 of CONTROL.DAT is \"" + std::string(line11->substr(0, 40)) +
               "\", which is not a number of conferences.";
         return std::nullopt;
@@ -107,9 +108,11 @@ void applyControlData(const ControlData& data, PacketInfo& info, HeaderLists& li
     }
     if (info.texts[PacketInfo::kBoardName].empty()) return;
     info.boardId = boardIdentifier(info.texts[PacketInfo::kPacketId]);
-    info.outboxName = info.boardId + ".MSG";
-    info.replyName = info.boardId + ".REP";
-    info.packetName = info.boardId + ".QWK";
+    // "1234,MYBOARD  " names MYBOARD.MSG: no board takes a file name that ends in blanks.
+    const std::string stem = platform::text::trimTrailingBlanks(info.boardId);
+    info.outboxName = stem + ".MSG";
+    info.replyName = stem + ".REP";
+    info.packetName = stem + ".QWK";
 }
 
 }  // namespace packet

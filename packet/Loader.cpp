@@ -11,6 +11,26 @@
 
 namespace packet {
 
+namespace {
+
+// What the user is told of a message file the scan found damaged, after its path; empty for a
+// sound one.
+std::string damageNotice(const ScanResult& result) {
+    const std::int64_t n = result.skippedBlocks;
+    const std::string skipped =
+        n == 0   ? std::string()
+        : n == 1 ? "1 block without a block count, which was skipped."
+                 : std::to_string(n) + " blocks without a block count, which were skipped.";
+    if (result.cutShort) {
+        return "ends inside a message: it is cut short.\r\n" +
+               (skipped.empty() ? "" : "It holds " + skipped + "\r\n") +
+               "The messages before that point are listed.";
+    }
+    return skipped.empty() ? std::string() : "holds " + skipped + "\r\nThe other messages are listed.";
+}
+
+}  // namespace
+
 Loader::Loader(RunState& run, const platform::Services& services)
     : Dialog("PARUSE"), m_run(run), m_services(services) {}
 
@@ -39,11 +59,10 @@ void Loader::setUp() {
         shown = Clock::now();
     });
     if (pending >= 0) draw(pending);
-    if (m_result.cutShort) {
+    if (const std::string damage = damageNotice(m_result); !damage.empty()) {
         m_services.ui.messageBox("The message file\r\n" +
-                                     currentFilePath(m_services.files, m_run.paths, m_run.reader) +
-                                     "\r\nends inside a message: it is cut short.\r\n"
-                                     "The messages before that point are listed.",
+                                     currentFilePath(m_services.files, m_run.paths, m_run.reader) + "\r\n" +
+                                     damage,
                                  "Quorvale", platform::Buttons::Ok);
     }
     platform::Control& ok = control(resources::kIdOk);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "packet/BlockStream.h"
@@ -38,12 +39,15 @@ class MessageWalk {
     std::int64_t position() const { return m_position; }
     // It ended inside a message or a block: the file is cut short there.
     bool cutShort() const { return m_cutShort; }
+    // How many blocks it stepped over for want of a block count, padding of blanks or zeros aside.
+    std::int64_t skippedBlocks() const { return m_skipped; }
     bool readError() const { return m_in.failed(); }
 
   private:
     BlockStream& m_in;
     std::int64_t m_position = header::kSize;  // block 0 is the file's own
     bool m_cutShort = false;
+    std::int64_t m_skipped = 0;
 };
 
 inline bool MessageWalk::next(Message& message) {
@@ -53,6 +57,10 @@ inline bool MessageWalk::next(Message& message) {
         const int blocks = header::blockCount(record);
         if (blocks < 1) {
             m_position += header::kSize;
+            // A block of blanks or zeros is padding; one that holds anything is a message lost.
+            if (std::any_of(record, record + header::kSize,
+                            [](unsigned char b) { return b != ' ' && b != 0; }))
+                ++m_skipped;
             continue;
         }
         message = {m_position, blocks, record};

@@ -137,6 +137,7 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
             index.setInReplyTo(index.find(a.from), a.to);
     }
     result.cutShort = result.cutShort || walk.cutShort();
+    result.skippedBlocks = walk.skippedBlocks();
     result.readError = walk.readError();
     const std::int64_t pos = walk.position();
     drawBar(pos > size ? size : pos);

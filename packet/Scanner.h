@@ -17,6 +17,9 @@ namespace packet {
 struct ScanResult {
     bool found = false;     // the file was there and held a block after block 0
     bool cutShort = false;  // it ends inside a message: what lies whole was listed
+    // Blocks stepped over for want of a block count (a header that says 0 or "-3", and the
+    // blocks of its body): messages lost that the user is told of.
+    std::int64_t skippedBlocks = 0;
     bool readError = false;
     std::int64_t messages = 0;
     std::int64_t fileSize = 0;

@@ -23,6 +23,15 @@ class Canvas {
     // Interior filled with `fill`, outline drawn with a pen of `penWidth` pixels.
     virtual void rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) = 0;
     virtual void line(Point from, Point to, Rgb pen, int penWidth) = 0;
+    // The outline alone, on the rectangle's edge pixels: what lies inside stays to be seen.
+    virtual void frameRect(const Rect& r, Rgb pen, int penWidth) {
+        const int right = r.right - 1;
+        const int bottom = r.bottom - 1;
+        line({r.left, r.top}, {right, r.top}, pen, penWidth);
+        line({right, r.top}, {right, bottom}, pen, penWidth);
+        line({right, bottom}, {r.left, bottom}, pen, penWidth);
+        line({r.left, bottom}, {r.left, r.top}, pen, penWidth);
+    }
     // No background colour: the text is drawn transparently.
     virtual void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background,
                       Encoding encoding = Encoding::Cp437) = 0;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,12 +30,31 @@ bool ownPrivateDirectory(const std::string& dir, std::string& why) {
     return true;
 }
 
+// The home as one file name: a hash of its real path, so that every way of naming it (a link, a
+// relative path) gives the same lock, and any bytes it holds give a short plain name.
+std::string homeTag(const std::string& home) {
+    std::string real = home;
+    if (char* resolved = ::realpath(home.c_str(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, the same in every build
+    for (const char c : real) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
 }  // namespace
 
-InstanceLock::InstanceLock(const std::string& name)
-    : InstanceLock(name, std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "", "/tmp") {}
+InstanceLock::InstanceLock(const std::string& name, const std::string& home)
+    : InstanceLock(name, home, std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "", "/tmp") {
+}
 
-InstanceLock::InstanceLock(const std::string& name, const std::string& runtimeDir,
+InstanceLock::InstanceLock(const std::string& name, const std::string& home, const std::string& runtimeDir,
                            const std::string& fallbackBase) {
     std::string dir = runtimeDir;
     std::string why;
@@ -47,7 +68,9 @@ InstanceLock::InstanceLock(const std::string& name, const std::string& runtimeDi
         if (!ownPrivateDirectory(dir, m_why)) return;
     }
     m_directory = dir;
-    m_path = dir + "/" + name + ".lock";
+    const std::string stem = dir + "/" + name + "-" + homeTag(home);
+    m_path = stem + ".lock";
+    m_socket = stem + ".socket";
     const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         m_why = m_path + ": " + std::strerror(errno);

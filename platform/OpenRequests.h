@@ -11,7 +11,6 @@
 // its absolute path, and nothing else; it is answered "ok" when it was taken, "no" when not.
 namespace platform {
 
-inline constexpr const char* kRequestSocketName = "quorvale.socket";
 // The longest path a request may name.
 inline constexpr std::size_t kMaxRequestPath = 4096;
 

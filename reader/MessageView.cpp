@@ -190,8 +190,8 @@ void paintWordMarks(platform::Canvas& c, const std::vector<packet::ReaderState::
     for (const packet::ReaderState::WordMark& m : marks) {
         const int row = m.row - top;
         if (row < 0 || row >= shown) continue;
-        c.rectangle(art ? artMarkAt(row, m.column, m.length) : wordMarkAt(row, m.column, m.length),
-                    platform::Palette::colour(kWordMarkBrush), kWordMarkPen, 1);
+        c.frameRect(art ? artMarkAt(row, m.column, m.length) : wordMarkAt(row, m.column, m.length),
+                    platform::Palette::colour(kWordMarkPen), 1);
     }
 }
 

@@ -84,9 +84,9 @@ void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
                      const platform::EditArea& area, const platform::ColourSettings& colours);
 
 // The word walk's frame of a word at this line of the view (0 for the first shown) and these
-// columns: brush 4 of the palette inside the default pen, over the word's cells.
-inline constexpr int kWordMarkBrush = 4;
-inline constexpr platform::Rgb kWordMarkPen{0, 0, 0};
+// columns: an outline round the word's cells in colour 4 of the palette, the blue, which leaves
+// the word to be read.
+inline constexpr int kWordMarkPen = 4;
 platform::Rect wordMarkAt(int row, int column, int length);
 // The same over the cells of ANSI art as paintArt scales them.
 constexpr platform::Rect artMarkAt(int row, int column, int length) {

@@ -37,9 +37,9 @@ void WordWalk::run() {
             if (!m_speller.knows(word)) {
                 m_run.scratch = word.substr(0, spelling::kEntryMax);
                 spelling::SpellDialog dialog(m_run, m_speller, area, true);
-                const int result = m_services.ui.execute(dialog);
+                m_services.ui.execute(dialog);
                 clearOutlines();
-                if (result == platform::Dialog::kOk) return finish();
+                if (dialog.action() == spelling::SpellDialog::Action::Closed) return finish();
                 if (dialog.action() == spelling::SpellDialog::Action::Use && dialog.replacement() != word) {
                     const int at = area.lineIndex(i) + column;
                     area.setSelection(at, at + length);

@@ -20,6 +20,8 @@ SpellDialog::SpellDialog(packet::RunState& run, Speller& speller, const platform
     onCommand(r::kSpellAdd, [this] { add(); });
     onCommand(r::kSpellErase, [this] { m_speller.eraseWord(control(r::kSpellWord).text()); });
     onCommand(r::kSpellSkip, [this] { leave(Action::Skip); });
+    // As Help says: OK leaves the walked word unchanged and goes on.
+    if (walking) onCommand(kOk, [this] { leave(Action::Skip); });
     onCommand(r::kSpellUse, [this] { use(); });
     onCommand(r::kSpellWhileTyping, [this] {
         m_speller.options().checkWhileTyping = control(r::kSpellWhileTyping).checked() != 0;

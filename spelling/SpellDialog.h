@@ -15,11 +15,12 @@ int examinedLineCount(const platform::EditArea& area);
 
 // "SPELL", caption "Setup SpellCheck": the unknown word, carried in by the scratch text, and
 // a list of suggestions. Opened by the word walk for an unknown word, the list starts with
-// the dictionary's suggestions for it, and Skip, Use and Add go on with the walk; OK ends it.
+// the dictionary's suggestions for it; OK and Skip leave the word as it is, and they, Use and
+// Add go on with the walk. Escape and the close box end it.
 class SpellDialog final : public platform::Dialog {
   public:
     static constexpr std::size_t kPickedMax = 25;
-    // How a dialog of the walk ended, besides OK.
+    // How a dialog of the walk ended: Closed by Escape or the close box, else by a button.
     enum class Action { Closed, Skip, Use, Added };
 
     SpellDialog(packet::RunState& run, Speller& speller, const platform::EditArea& area, bool walking);

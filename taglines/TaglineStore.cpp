@@ -2,6 +2,7 @@
 #include "taglines/TaglineStore.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/Fatal.h"
 #include "platform/Text.h"
@@ -177,8 +178,26 @@ void TaglineStore::tellWriteFailure(const std::string& file, const std::string& 
 
 bool TaglineStore::saveLines(const std::vector<std::string>& lines) {
     const std::string file = fileInForce();
+    // A line of the file that is more than the tagline it gives (longer than 255, or with a zero
+    // byte) is listed as that tagline; it goes back as it lies in the file, each line once.
+    std::multimap<std::string, std::string> whole;
+    if (m_files.exists(file)) {
+        std::string why;
+        const auto old = platform::readWhole(m_files, file, why);
+        if (!old) platform::fatalFileError("Cannot read " + file + ": " + why);
+        platform::forEachLine(*old, [&whole](std::string_view l) {
+            if (const std::string_view t = asTagline(l); t.size() != l.size()) whole.emplace(t, l);
+        });
+    }
     std::string bytes;
-    for (const std::string& l : lines) bytes += l + "\r\n";
+    for (const std::string& l : lines) {
+        if (auto it = whole.lower_bound(l); it != whole.end() && it->first == l) {
+            bytes += it->second + "\r\n";
+            whole.erase(it);
+        } else {
+            bytes += l + "\r\n";
+        }
+    }
     std::string why;
     if (platform::writeWhole(m_files, file, bytes, why)) return true;
     tellWriteFailure(file, why);

@@ -35,6 +35,10 @@
 
 namespace {
 
+// The exit status of list and search when the message file is damaged: what lies whole in it
+// was printed all the same.
+constexpr int kDamaged = 3;
+
 int usage() {
     std::fprintf(
         stderr,
@@ -83,6 +87,16 @@ struct Scanned {
     }
 };
 
+// Says on stderr what the scan found damaged in the file; true when it found anything.
+bool damaged(const std::string& path, const packet::ScanResult& result) {
+    if (result.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
+    if (result.skippedBlocks > 0) {
+        std::fprintf(stderr, "qvtool: %s holds %lld block%s without a block count, skipped\n", path.c_str(),
+                     static_cast<long long>(result.skippedBlocks), result.skippedBlocks == 1 ? "" : "s");
+    }
+    return result.cutShort || result.skippedBlocks > 0;
+}
+
 int list(const std::string& path) {
     Scanned s;
     if (!s.open(path)) return 1;
@@ -90,8 +104,8 @@ int list(const std::string& path) {
         printBytes(std::to_string(s.own.lists.index[i].offset()) + "\t" +
                    std::string(s.own.messages.textAt(i)) + "\n");
     }
-    if (s.result.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
-    return s.result.readError ? 1 : 0;
+    if (s.result.readError) return 1;
+    return damaged(path, s.result) ? kDamaged : 0;
 }
 
 int info(const std::string& dir) {
@@ -222,12 +236,12 @@ int searchFile(const std::string& path, const search::Query& query) {
     const search::ListedSource listed{path, path, s.own.messages, s.own.lists.index};
     const search::Found found = search::Finder(s.files, query).run(&listed, {});
     for (const search::Hit& hit : found.hits) printBytes(std::to_string(hit.offset) + "\t" + hit.line + "\n");
-    if (s.result.cutShort) std::fprintf(stderr, "qvtool: %s ends inside a message\n", path.c_str());
+    const bool damage = damaged(path, s.result);
     if (!found.error.empty() || !found.missing.empty()) {
         std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());
         return 1;
     }
-    return 0;
+    return damage ? kDamaged : 0;
 }
 
 // ---- the message base ----

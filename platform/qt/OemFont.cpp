@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/OemFont.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QStandardPaths>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/DataDirectory.h"
 #include "platform/qt/Cp437.h"
@@ -15,33 +17,40 @@ namespace {
 QString g_family;
 }  // namespace
 
-QString OemFont::filePath(const std::string& dataDir) {
-    const QString relative = QStringLiteral("fonts/pc/Px_IBM_EGA8.ttf");
+std::string OemFont::filePath(const std::string& dataDir) {
+    const char* relative = "fonts/pc/Px_IBM_EGA8.ttf";
+    std::error_code ec;
     if (!dataDir.empty()) {
-        const QString beside = QString::fromStdString(dataDir) + QStringLiteral("/../") + relative;
-        if (QFile::exists(beside)) return QDir::cleanPath(beside);
+        const std::filesystem::path beside =
+            (std::filesystem::path(dataDir) / ".." / relative).lexically_normal();
+        if (std::filesystem::exists(beside, ec)) return beside.string();
     }
-    QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
-    if (found.isEmpty() && QFile::exists(QStringLiteral("/usr/share/") + relative)) {
-        found = QStringLiteral("/usr/share/") + relative;
-    }
-    return found;
+    const QString found =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(relative));
+    if (!found.isEmpty()) return QFile::encodeName(found).toStdString();
+    const std::string system = std::string("/usr/share/") + relative;
+    return std::filesystem::exists(system, ec) ? system : std::string();
 }
 
 bool OemFont::load(QString* error) {
     if (!g_family.isEmpty()) return true;
-    const QString path = filePath(dataDirectory());
-    if (path.isEmpty()) {
+    const std::string path = filePath(dataDirectory());
+    if (path.empty()) {
         if (error) {
             *error =
                 QStringLiteral("The OEM font file Px_IBM_EGA8.ttf was not found (Debian package fonts-pc).");
         }
         return false;
     }
-    const int id = QFontDatabase::addApplicationFont(path);
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const int id = QFontDatabase::addApplicationFontFromData(
+        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        if (error) *error = QStringLiteral("The OEM font file %1 could not be loaded.").arg(path);
+        if (error)
+            *error = QStringLiteral("The OEM font file %1 could not be loaded.")
+                         .arg(QFile::decodeName(path.c_str()));
         return false;
     }
     g_family = families.first();

@@ -41,8 +41,9 @@ class OemFont {
     // The cells a text takes, in either character set.
     static int cells(std::string_view bytes, Encoding encoding);
     // The font file: in the share directory beside Quorvale's data directory `dataDir`
-    // (the installation prefix's), else in the desktop's data directories.
-    static QString filePath(const std::string& dataDir);
+    // (the installation prefix's), else in the desktop's data directories. Bytes, as the
+    // prefix may hold a name that is not UTF-8.
+    static std::string filePath(const std::string& dataDir);
 };
 
 }  // namespace platform::qt

@@ -55,6 +55,17 @@ void QtCanvas::rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) {
     touched(area.adjusted(-penWidth, -penWidth, penWidth, penWidth));
 }
 
+void QtCanvas::frameRect(const Rect& r, Rgb pen, int penWidth) {
+    QPainter p(&m_image);
+    QPen outline(toQColor(pen));
+    outline.setWidth(penWidth);
+    outline.setJoinStyle(Qt::MiterJoin);
+    p.setPen(outline);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
+    touched(QRect(r.left, r.top, r.width(), r.height()).adjusted(-penWidth, -penWidth, penWidth, penWidth));
+}
+
 void QtCanvas::line(Point from, Point to, Rgb pen, int penWidth) {
     QPainter p(&m_image);
     QPen stroke(toQColor(pen));

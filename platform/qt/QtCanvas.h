@@ -18,6 +18,7 @@ class QtCanvas final : public Canvas {
 
     void fillRect(const Rect& r, Rgb colour) override;
     void rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) override;
+    void frameRect(const Rect& r, Rgb pen, int penWidth) override;
     void line(Point from, Point to, Rgb pen, int penWidth) override;
     void text(Point at, std::string_view bytes, Rgb colour, std::optional<Rgb> background,
               Encoding encoding = Encoding::Cp437) override;

@@ -206,8 +206,9 @@ void QtEditArea::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
     if (m_outlines.empty()) return;
     QPainter p(viewport());
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0, 0, 255));
+    // Outlines only, so that the word they frame is read through them.
+    p.setPen(QPen(QColor(0, 0, 255), 1));
+    p.setBrush(Qt::NoBrush);
     for (const Selection& o : m_outlines) {
         QTextCursor c = textCursor();
         c.setPosition(toQt(o.start));

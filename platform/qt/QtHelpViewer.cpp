@@ -8,15 +8,25 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <fstream>
+#include <iterator>
 
 #include "platform/DiskFiles.h"
 
 namespace platform::qt {
 
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    if (name.scheme() != QUrl(QString::fromLatin1(kUrl)).scheme())
+        return QTextBrowser::loadResource(type, name);
+    std::ifstream file(m_path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle(QString::fromLatin1(kTitle));
     resize(620, 520);
-    m_browser = new QTextBrowser(this);
+    m_browser = new HelpBrowser(this);
     m_browser->setOpenLinks(true);
     m_browser->setOpenExternalLinks(false);
     m_index = new QPushButton(QStringLiteral("&Index"), this);
@@ -62,17 +72,17 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 void HelpWindow::goToIndex() {
-    if (m_path.isEmpty()) return;
-    QUrl url = QUrl::fromLocalFile(m_path);
+    if (m_browser->file().empty()) return;
+    QUrl url(QString::fromLatin1(HelpBrowser::kUrl));
     url.setFragment(QString::fromLatin1(kIndexAnchor));
     // The help file has no extension a browser knows: it is HTML.
     m_browser->setSource(url, QTextDocument::HtmlResource);
 }
 
-void HelpWindow::showIndex(const QString& path, const QString& missingReport) {
+void HelpWindow::showIndex(const std::string& path, const QString& missingReport) {
     m_status->clear();
-    m_path = path;
-    if (path.isEmpty()) {
+    m_browser->setFile(path);
+    if (path.empty()) {
         m_browser->clearHistory();
         m_browser->setHtml(missingReport);
         return;
@@ -113,9 +123,9 @@ std::string QtHelpViewer::locate(const std::string& helpFile) const {
 }
 
 void QtHelpViewer::showIndex(const std::string& helpFile) {
-    const QString path = QString::fromStdString(locate(helpFile));
+    const std::string path = locate(helpFile);
     QString report;
-    if (path.isEmpty()) {
+    if (path.empty()) {
         QString where;
         for (const std::string& dir : m_directories) {
             if (!dir.empty()) where += QStringLiteral("<br>") + QString::fromStdString(dir).toHtmlEscaped();

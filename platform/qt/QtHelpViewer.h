@@ -14,6 +14,21 @@
 
 namespace platform::qt {
 
+// The help file's text browser: the file is read by its bytes, since its path need not be
+// UTF-8 and a QString or a file URL could not carry it.
+class HelpBrowser final : public QTextBrowser {
+  public:
+    // What the browser shows the help file as; links within the file resolve against it.
+    static constexpr const char* kUrl = "quorvale-help:/QVHLP.HLP";
+    using QTextBrowser::QTextBrowser;
+    void setFile(std::string path) { m_path = std::move(path); }
+    const std::string& file() const { return m_path; }
+    QVariant loadResource(int type, const QUrl& name) override;
+
+  private:
+    std::string m_path;
+};
+
 // The help window: the help file in a text browser, with its index, links, back and forward,
 // and find. It is a window of its own and stays open beside the main window.
 class HelpWindow final : public QWidget {
@@ -25,7 +40,7 @@ class HelpWindow final : public QWidget {
     explicit HelpWindow(QWidget* owner);
 
     // Shows the file at its index; an empty path shows why no help file can be shown.
-    void showIndex(const QString& path, const QString& missingReport);
+    void showIndex(const std::string& path, const QString& missingReport);
     // Finds the next (or previous) place of the find field's text, from the cursor, wrapping
     // round once; says so when it is nowhere.
     bool find(bool backward = false);
@@ -36,12 +51,12 @@ class HelpWindow final : public QWidget {
     QPushButton* backButton() const { return m_back; }
     QPushButton* forwardButton() const { return m_forward; }
     QLabel* findStatus() const { return m_status; }
-    const QString& helpFile() const { return m_path; }
+    const std::string& helpFile() const { return m_browser->file(); }
 
   private:
     void goToIndex();
 
-    QTextBrowser* m_browser;
+    HelpBrowser* m_browser;
     QPushButton* m_index;
     QPushButton* m_back;
     QPushButton* m_forward;
@@ -49,7 +64,6 @@ class HelpWindow final : public QWidget {
     QPushButton* m_findNext;
     QPushButton* m_findPrevious;
     QLabel* m_status;
-    QString m_path;
 };
 
 // The help viewer: looks for the help file by its name, ignoring case, in the directories

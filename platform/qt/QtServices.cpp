@@ -1,102 +1,198 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/QtServices.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
 
 namespace platform::qt {
-
-QtLauncher::~QtLauncher() {
-    for (auto& [handle, running] : m_running) {
-        if (running.process->state() != QProcess::NotRunning) running.process->waitForFinished(2000);
-    }
-}
 
 namespace {
 
 // Of a program's error output, the last this many bytes are kept.
-constexpr qsizetype kErrorsKept = 4096;
+constexpr std::size_t kErrorsKept = 4096;
+// How long the end of the run gives a program still running before it is ended.
+constexpr int kEndWaitMs = 2000;
+constexpr int kPollMs = 50;
 
-void prepare(QProcess& process, const QString& directory) {
-    process.setWorkingDirectory(directory);
-    process.setStandardInputFile(QProcess::nullDevice());
-    // A group of its own, so that Stop ends what it started too.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+// Collects detached programs that have ended, so that none stays a zombie.
+void collect(std::vector<pid_t>& pids) {
+    std::erase_if(pids, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 }  // namespace
 
-QString QtLauncher::resolve(const std::string& program) {
-    const QString name = QString::fromStdString(program);
-    if (name.contains(u'/')) return name;
-    const QString beside = QCoreApplication::applicationDirPath() + u'/' + name;
-    const QFileInfo info(beside);
-    if (info.isFile() && info.isExecutable()) return beside;
-    return QStandardPaths::findExecutable(name);
+QtLauncher::~QtLauncher() {
+    for (auto& [handle, running] : m_running) {
+        for (int waited = 0; !reap(running) && waited < kEndWaitMs; waited += kPollMs)
+            ::usleep(kPollMs * 1000);
+        if (!running.ended) {
+            ::kill(-running.pid, SIGKILL);
+            ::kill(running.pid, SIGKILL);
+            ::waitpid(running.pid, nullptr, 0);
+        }
+        running.notifier.reset();
+        if (running.errorsFd >= 0) ::close(running.errorsFd);
+    }
+    collect(m_detached);
+}
+
+std::string QtLauncher::resolve(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::string beside = (self.parent_path() / program).string();
+        struct stat st {};
+        if (::stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(beside.c_str(), X_OK) == 0)
+            return beside;
+    }
+    return program;
+}
+
+void QtLauncher::drain(Running& running) {
+    if (running.errorsFd < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(running.errorsFd, buffer, sizeof buffer);
+        if (n > 0) {
+            running.errors.append(buffer, static_cast<std::size_t>(n));
+            if (running.errors.size() > kErrorsKept)
+                running.errors.erase(0, running.errors.size() - kErrorsKept);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) {
+            // Everyone who could write to it is gone. This may run inside the notifier's own
+            // signal, so it goes later.
+            if (running.notifier) {
+                running.notifier->setEnabled(false);
+                running.notifier.release()->deleteLater();
+            }
+            ::close(running.errorsFd);
+            running.errorsFd = -1;
+        }
+        return;
+    }
+}
+
+bool QtLauncher::reap(Running& running) {
+    if (running.ended) return true;
+    int status = 0;
+    const pid_t r = ::waitpid(running.pid, &status, WNOHANG);
+    if (r == running.pid || (r < 0 && errno == ECHILD)) {
+        running.ended = true;
+        running.waitStatus = r == running.pid ? status : 0;
+    }
+    return running.ended;
 }
 
 Launcher::Started QtLauncher::start(const std::vector<std::string>& argv, bool detached) {
+    collect(m_detached);
     if (argv.empty()) return {kNotFound, 0};
-    const QString program = resolve(argv.front());
-    if (program.isEmpty()) return {kNotFound, 0};
-    QStringList args;
-    for (std::size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
-    const QString directory = QString::fromStdString(m_workingDirectory);
-    if (detached) {
-        QProcess process;
-        prepare(process, directory);
-        process.setProgram(program);
-        process.setArguments(args);
-        return process.startDetached() ? Started{kStarted, 0} : Started{kNotFound, 0};
+    const std::string program = resolve(argv.front());
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    int errorsPipe[2] = {-1, -1};
+    if (!detached && ::pipe2(errorsPipe, O_CLOEXEC) != 0) return {kNotFound, 0};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!detached) ::posix_spawn_file_actions_adddup2(&actions, errorsPipe[1], 2);
+    if (!m_workingDirectory.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, m_workingDirectory.c_str());
+    // A group of its own, so that Stop ends what it started too; a detached one, a session.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes,
+                               static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                  (detached ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP)));
+    pid_t pid = -1;
+    const int failed = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    if (!detached) ::close(errorsPipe[1]);
+    if (failed != 0) {
+        if (!detached) ::close(errorsPipe[0]);
+        return {kNotFound, 0};
     }
-    auto process = std::make_unique<QProcess>();
-    prepare(*process, directory);
-    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    auto errors = std::make_shared<QByteArray>();
-    QProcess* p = process.get();
-    QObject::connect(p, &QProcess::readyReadStandardError, p, [p, errors] {
-        errors->append(p->readAllStandardError());
-        if (errors->size() > kErrorsKept) errors->remove(0, errors->size() - kErrorsKept);
-    });
-    process->start(program, args);
-    if (!process->waitForStarted(10000)) return {kNotFound, 0};
+    if (detached) {
+        m_detached.push_back(pid);
+        return {kStarted, 0};
+    }
+    Running running;
+    running.pid = pid;
+    running.errorsFd = errorsPipe[0];
+    ::fcntl(running.errorsFd, F_SETFL, ::fcntl(running.errorsFd, F_GETFL) | O_NONBLOCK);
     const int handle = m_next++;
-    m_running[handle] = {std::move(process), std::move(errors)};
+    Running& kept = m_running[handle] = std::move(running);
+    // Read as it comes, so that a program that says much never waits for us to read it.
+    if (QCoreApplication::instance()) {
+        kept.notifier = std::make_unique<QSocketNotifier>(kept.errorsFd, QSocketNotifier::Read);
+        QObject::connect(kept.notifier.get(), &QSocketNotifier::activated, kept.notifier.get(),
+                         [this, handle] {
+                             if (auto it = m_running.find(handle); it != m_running.end()) drain(it->second);
+                         });
+    }
     return {kStarted, handle};
 }
 
 bool QtLauncher::hasEnded(int handle) {
     auto it = m_running.find(handle);
-    return it == m_running.end() || it->second.process->state() == QProcess::NotRunning;
+    if (it == m_running.end()) return true;
+    drain(it->second);
+    return reap(it->second);
 }
 
 void QtLauncher::stop(int handle) {
     auto it = m_running.find(handle);
-    if (it == m_running.end()) return;
-    QProcess* p = it->second.process.get();
-    if (p->state() == QProcess::NotRunning) return;
-    if (const qint64 pid = p->processId(); pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
-    p->kill();
+    if (it == m_running.end() || reap(it->second)) return;
+    ::kill(-it->second.pid, SIGKILL);
+    ::kill(it->second.pid, SIGKILL);
 }
 
 Launcher::Ended QtLauncher::waitForEnd(int handle) {
     auto it = m_running.find(handle);
     if (it == m_running.end()) return {};
-    QProcess* p = it->second.process.get();
-    while (p->state() != QProcess::NotRunning && !p->waitForFinished(50)) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Running& running = it->second;
+    for (;;) {
+        drain(running);
+        if (reap(running)) break;
+        if (running.errorsFd >= 0) {
+            pollfd watched{running.errorsFd, POLLIN, 0};
+            ::poll(&watched, 1, kPollMs);
+        } else {
+            ::usleep(kPollMs * 1000);
+        }
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    QByteArray& errors = *it->second.errors;
-    errors.append(p->readAllStandardError());
+    drain(running);
     Ended ended;
-    ended.how = p->exitStatus() == QProcess::CrashExit ? Ended::How::Crashed : Ended::How::Exited;
-    ended.status = p->exitCode();
-    ended.errors = errors.right(kErrorsKept).toStdString();
+    const int status = running.waitStatus;
+    ended.how = WIFSIGNALED(status) ? Ended::How::Crashed : Ended::How::Exited;
+    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    ended.errors = std::move(running.errors);
+    running.notifier.reset();
+    if (running.errorsFd >= 0) ::close(running.errorsFd);
     m_running.erase(it);
     return ended;
 }

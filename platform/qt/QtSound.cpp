@@ -2,9 +2,10 @@
 #include "platform/qt/QtSound.h"
 
 #include <QAudioDevice>
-#include <QFile>
 #include <QMediaDevices>
 #include <QTimer>
+#include <fstream>
+#include <iterator>
 
 #include "platform/WaveFile.h"
 
@@ -15,10 +16,12 @@ QtSound::~QtSound() {
 }
 
 int QtSound::open(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray bytes = file.readAll();
-    const auto wave = parseWave(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // By its bytes: a name that is not UTF-8 cannot pass through a QString.
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return 0;
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) return 0;
+    const auto wave = parseWave(bytes);
     if (!wave || wave->data.empty()) return 0;
     Device d;
     d.format.setSampleRate(wave->rate);

@@ -12,7 +12,7 @@ namespace platform::test {
 // A canvas that keeps a list of what was drawn on it.
 class RecordingCanvas final : public Canvas {
   public:
-    enum class Op { Fill, Rectangle, Line, Text, Grid };
+    enum class Op { Fill, Rectangle, Frame, Line, Text, Grid };
     struct Entry {
         Op op;
         Rect rect;   // Line: from (left, top) to (right, bottom)
@@ -31,6 +31,9 @@ class RecordingCanvas final : public Canvas {
     }
     void rectangle(const Rect& r, Rgb fill, Rgb pen, int penWidth) override {
         m_entries.push_back({Op::Rectangle, r, fill, pen, penWidth, {}, {}, {}});
+    }
+    void frameRect(const Rect& r, Rgb pen, int penWidth) override {
+        m_entries.push_back({Op::Frame, r, {}, pen, penWidth, {}, {}, {}});
     }
     void line(Point from, Point to, Rgb pen, int penWidth) override {
         m_entries.push_back({Op::Line, {from.x, from.y, to.x, to.y}, {}, pen, penWidth, {}, {}, {}});

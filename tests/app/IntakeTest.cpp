@@ -369,6 +369,44 @@ TEST_F(Intake, AMessageFileCutShortIsListedAsFarAsItIsWholeAndToldOnce) {
     EXPECT_EQ(told, 1);
 }
 
+// Blocks stepped over for want of a block count are told in the notice of a file cut short,
+// or in one of their own.
+TEST(IntakeNotice, BlocksWithoutABlockCountAreToldWithHowMany) {
+    // Two messages of two blocks each, at 128 and 384.
+    const std::string whole = messageFile({Msg{}, Msg{}});
+    std::string one = whole;
+    one.insert(384, std::string(128, 'x'));
+    const std::string cut = one + std::string(100, 'x');
+    // The first message's header says "0": it and its body block are stepped over, and a block
+    // between the two messages.
+    std::string three = one;
+    testing_support::setBlockField(three, 128, "0");
+    const struct {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {one,
+         "\r\nholds 1 block without a block count, which was skipped.\r\nThe other messages are listed."},
+        {three,
+         "\r\nholds 3 blocks without a block count, which were skipped.\r\nThe other messages are listed."},
+        {cut,
+         "\r\nends inside a message: it is cut short.\r\nIt holds 1 block without a block count, which was "
+         "skipped.\r\nThe messages before that point are listed."},
+    };
+    for (const auto& c : cases) {
+        AppHarness fresh;
+        readyForPackets(fresh);
+        writeInbox(fresh.home, sampleControl(), c.file);
+        ASSERT_TRUE(fresh.start());
+        std::vector<std::string> told;
+        for (const std::string& b : fresh.ui.boxTexts()) {
+            if (b.starts_with("The message file")) told.push_back(b);
+        }
+        EXPECT_EQ(told, std::vector<std::string>{"The message file\r\n" + (fresh.home / "WORK/MESSAGES.DAT") +
+                                                 c.says});
+    }
+}
+
 TEST(IntakeNotice, ATrailingPieceShorterThanABlockGetsTheSameNotice) {
     for (const std::size_t tail : {1u, 50u, 127u}) {
         SCOPED_TRACE(tail);

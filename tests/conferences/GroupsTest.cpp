@@ -361,3 +361,20 @@ TEST(GroupsWithoutConferences, AllListsButTheGroupAreEmptyAndMovingSaysSo) {
     h.host->command(r::cmd::kSetupConferences);
     EXPECT_EQ(h.ui.boxTexts().back(), "No More Items to Move!");
 }
+
+// With no packet there are no conferences to group and no board to name a group after.
+TEST(GroupsWithoutAPacket, AreRefusedAndNoGroupIsMade) {
+    AppHarness h;
+    readyForPackets(h, {"outorder.wav"});
+    h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(h.start());
+    h.ui.forget();
+    h.ui.byDefault("GROUPS", [](Dialog& d) {
+        ADD_FAILURE() << "opened with " << d.list(r::kGroupList).items().size() << " groups";
+        d.clicked(r::kIdCancel);
+    });
+    h.host->command(r::cmd::kSetupConferences);
+    EXPECT_EQ(h.ui.boxTexts(), Lines{"No .QWK mail packet was loaded."});
+    EXPECT_EQ(h.ui.boxes().at(0).caption, "Quorvale");
+    EXPECT_TRUE(h.files.find(h.home.path(), "*.grp").empty());
+}

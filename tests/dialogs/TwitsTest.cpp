@@ -80,7 +80,7 @@ TEST_F(TwitsDialog, AddEraseAndContinueKeepTheListInQvTwt) {
     EXPECT_EQ(h.home.read("qv.twt"), "F bob byte\nS For sale\n");
     ASSERT_EQ(h.ui.boxes().size(), 2u);
     EXPECT_EQ(h.ui.boxes()[0].text, "Check To User, From User or Subject first.");
-    EXPECT_NE(h.ui.boxes()[1].text.find("Continue keeps the list in qv.twt."), std::string::npos);
+    EXPECT_NE(h.ui.boxes()[1].text.find("The list is kept in qv.twt as it changes."), std::string::npos);
     // At once, the message from BOB BYTE is marked and counted.
     EXPECT_TRUE(marked(1));
     EXPECT_FALSE(marked(0));
@@ -98,14 +98,28 @@ TEST_F(TwitsDialog, AddEraseAndContinueKeepTheListInQvTwt) {
     EXPECT_EQ(h.window().run().reader.twitsHidden, 0);
 }
 
-TEST_F(TwitsDialog, EscapeKeepsTheFileAsItWas) {
+// The dialog has no Cancel: Escape and the close box leave it as Continue does, with what was
+// added and erased kept and screened.
+TEST_F(TwitsDialog, EscapeAndTheCloseBoxKeepWhatWasAddedAndErased) {
     h.home.write("qv.twt", "F SOMEONE\n");
     open([&](Dialog& d) {
         addText(d, r::kTwitsFrom, "BOB");
         d.escapePressed();
     });
+    EXPECT_EQ(h.home.read("qv.twt"), "F SOMEONE\nF BOB\n");
+    EXPECT_TRUE(marked(1));
+    open([&](Dialog& d) {
+        d.list(r::kTwitsList).setSelection(1);
+        d.clicked(r::kTwitsErase);
+        d.closeBoxPressed();
+    });
     EXPECT_EQ(h.home.read("qv.twt"), "F SOMEONE\n");
     EXPECT_FALSE(marked(1));
+    // Opened and left without a change, the file is not written.
+    h.files.failWritesAfter(0);
+    open([&](Dialog& d) { d.escapePressed(); });
+    h.files.failWritesAfter(-1);
+    EXPECT_TRUE(h.ui.boxTexts().empty());
 }
 
 TEST_F(TwitsDialog, AFailedSaveSaysWhyAndTheDialogStaysOpen) {
@@ -113,11 +127,13 @@ TEST_F(TwitsDialog, AFailedSaveSaysWhyAndTheDialogStaysOpen) {
     h.files.failWritesAfter(0);
     open([&](Dialog& d) {
         addText(d, r::kTwitsFrom, "BOB");
+        EXPECT_EQ(h.ui.boxTexts().size(), 1u) << "told at once";
         d.clicked(r::kIdOk);
         EXPECT_FALSE(d.ended());
         d.escapePressed();
     });
     h.files.failWritesAfter(-1);
-    EXPECT_NE(h.ui.boxTexts().back().find("qv.twt"), std::string::npos);
+    ASSERT_EQ(h.ui.boxTexts().size(), 2u);
+    for (const std::string& said : h.ui.boxTexts()) EXPECT_NE(said.find("qv.twt"), std::string::npos) << said;
     EXPECT_EQ(h.home.read("qv.twt"), "F SOMEONE\n");
 }

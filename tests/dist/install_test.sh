@@ -109,20 +109,30 @@ grep -qx "box: When PKUnzip finishes click on OK" <<<"$shown" || fail "the packe
 given_unpacked() { compgen -G "$scratch/given home/.WORK.*.tmp/CONTROL.DAT" >/dev/null; }
 for _ in $(seq 50); do given_unpacked && break; sleep 0.1; done
 given_unpacked || fail "the packet given was not unpacked beside the home's WORK"
-# A second copy with a packet hands it to the one that runs and ends, without a window of its own.
-# The copies above ended at their picture and left their socket; the first one below replaces it.
-rm -f "$scratch/run/quorvale.socket"
+# A second copy on the same home with a packet hands it to the one that runs and ends, without a
+# window of its own. The copies above ended at their picture and left their sockets, one a home.
+rm -f "$scratch"/run/quorvale-*.socket
 cd "$scratch/elsewhere"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch/run "$prefix/bin/quorvale" --home "$scratch/empty home" \
     >/dev/null 2>&1 &
 first=$!
 cd - >/dev/null
-for _ in $(seq 100); do [[ -S $scratch/run/quorvale.socket ]] && break; sleep 0.1; done
-[[ -S $scratch/run/quorvale.socket ]] || fail "the running copy does not listen in its runtime directory"
-(((8#$(stat -c %a "$scratch/run/quorvale.socket") & 8#077) == 0)) || fail "the socket is open to others"
-shown=$(run "$scratch/second.png" "$scratch/files/board.qwk") || fail "the second copy ended with $?"
+listening() { compgen -G "$scratch/run/quorvale-*.socket" >/dev/null; }
+for _ in $(seq 100); do listening && break; sleep 0.1; done
+listening || fail "the running copy does not listen in its runtime directory"
+socket=$(compgen -G "$scratch/run/quorvale-*.socket")
+[[ -S $socket ]] || fail "$socket is no socket"
+(((8#$(stat -c %a "$socket") & 8#077) == 0)) || fail "the socket is open to others"
+shown=$(run "$scratch/second.png" --home "$scratch/empty home" "$scratch/files/board.qwk") ||
+    fail "the second copy ended with $?"
 grep -q "^window:" <<<"$shown" && fail "the second copy showed a window: $shown"
 [[ -z $(ls -A "$scratch/elsewhere") ]] || fail "the second copy made files: $(ls -A "$scratch/elsewhere")"
+# A copy on another home runs as its own beside it, and keeps its packet.
+mkdir -p "$scratch/other home"
+shown=$(run "$scratch/other.png" --home "$scratch/other home" "$scratch/files/UPPER.QWK") ||
+    fail "the copy on another home ended with $?"
+grep -q "^window:" <<<"$shown" || fail "the copy on another home showed no window: $shown"
+[[ ! -e "$scratch/empty home/QWK/UPPER.QWK" ]] || fail "the packet of another home went to the running copy"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 kill "$first"
 wait "$first" 2>/dev/null || true

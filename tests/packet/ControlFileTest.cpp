@@ -59,10 +59,14 @@ TEST(ControlFile, ConferenceCountsOfZeroMinusOneAndTooMany) {
 TEST(ControlFile, ALineElevenThatIsNotANumberIsRefusedWithAReason) {
     std::string why;
     std::string text = controlFile("U", {{"0", "Main"}});
-    std::string bad = text;
-    bad.replace(bad.find("\r\n10\r\n0\r\n") + 6, 1, "many");
-    EXPECT_FALSE(parseControlFile(bad, why));
-    EXPECT_NE(why.find("not a number"), std::string::npos) << why;
+    // Fewer than no conferences is no count either: -1 is the least.
+    for (const char* count : {"many", "-5", "-2", "40000"}) {
+        std::string bad = text;
+        bad.replace(bad.find("\r\n10\r\n0\r\n") + 6, 1, count);
+        EXPECT_FALSE(parseControlFile(bad, why)) << count;
+        EXPECT_EQ(why, "Line 11 of CONTROL.DAT is \"" + std::string(count) +
+                           "\", which is not a number of conferences.");
+    }
     EXPECT_FALSE(parseControlFile("Board\r\nCity\r\n", why)) << "a control file cut short";
     EXPECT_NE(why.find("line 11"), std::string::npos) << why;
     std::string spaced = text;

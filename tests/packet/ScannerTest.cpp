@@ -164,7 +164,32 @@ TEST(Scanner, BlocksWithoutABlockCountAreFillerAndSkipped) {
         file += twoBlocks("After");
         Scan s(file);
         EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", std::to_string(filler + 128)})) << bad;
+        EXPECT_EQ(s.result.skippedBlocks, bad == "      " ? 0 : 1) << bad << ": a block of blanks is padding";
     }
+}
+
+// A message whose header has no block count is stepped over block by block, its body too, and
+// every block it cost is counted.
+TEST(Scanner, AMessageWithoutABlockCountIsCountedBlockByBlock) {
+    for (const std::string& bad : {std::string("0"), std::string("-3"), std::string("  -3  ")}) {
+        Msg lost;
+        lost.lines = std::vector<std::string>(30, "a line of the lost message");
+        std::string file = messageFile({}) + twoBlocks("First");
+        const std::size_t at = file.size();
+        const std::string encoded = testing_support::encode(lost);
+        file += encoded;
+        testing_support::setBlockField(file, at, bad);
+        file += twoBlocks("After");
+        Scan s(file);
+        EXPECT_EQ(s.result.messages, 2) << bad;
+        EXPECT_EQ(s.result.skippedBlocks, static_cast<std::int64_t>(encoded.size() / 128)) << bad;
+        EXPECT_FALSE(s.result.cutShort) << bad;
+    }
+    Scan whole(messageFile({}) + twoBlocks("First") + twoBlocks("Last"));
+    EXPECT_EQ(whole.result.skippedBlocks, 0);
+    Scan padded(messageFile({}) + twoBlocks("First") + std::string(128, '\0') + std::string(128, ' '));
+    EXPECT_EQ(padded.result.messages, 1);
+    EXPECT_EQ(padded.result.skippedBlocks, 0) << "blocks of zeros or blanks are padding";
 }
 
 TEST(Scanner, AFileThatEndsInsideAMessageListsWhatLiesWhole) {

@@ -27,7 +27,7 @@ namespace {
 // The runtime directory, of the user's own.
 struct Runtime {
     Runtime() { ::chmod(dir.path().c_str(), 0700); }
-    std::string socket() const { return dir / platform::kRequestSocketName; }
+    std::string socket() const { return dir / "quorvale.socket"; }
     TempHome dir;
 };
 
@@ -150,11 +150,11 @@ TEST(OpenRequests, TheSocketOfACopyThatEndedIsReplacedAndGoesWithTheServer) {
     struct stat st {};
     EXPECT_NE(::lstat(rt.socket().c_str(), &st), 0) << "removed when the copy ends";
     // A file that is no socket is never removed for one.
-    rt.dir.write(platform::kRequestSocketName, "mine");
+    rt.dir.write("quorvale.socket", "mine");
     RequestServer refused;
     EXPECT_FALSE(refused.listen(rt.socket(), why));
     EXPECT_EQ(why, rt.socket() + " is there and is no socket");
-    EXPECT_EQ(rt.dir.read(platform::kRequestSocketName), "mine");
+    EXPECT_EQ(rt.dir.read("quorvale.socket"), "mine");
 }
 
 TEST(OpenRequests, WithNobodyListeningTheSecondCopyIsToldWhyAfterAWhile) {

@@ -21,6 +21,7 @@
 #include "platform/MemoryFile.h"
 #include "platform/ProgramWait.h"
 #include "platform/qt/OemFont.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtEditArea.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtServices.h"
@@ -30,6 +31,7 @@
 #include "platform/test/ScriptedUi.h"
 #include "resources/Ids.h"
 #include "resources/MainLayout.h"
+#include "tests/support/PacketHome.h"
 #include "tests/support/Packets.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RealWindow.h"
@@ -44,7 +46,7 @@ TEST(QtBackend, TheOemFontIsLoadedFromItsFile) {
     testing_support::qtApp();
     QString error;
     ASSERT_TRUE(platform::qt::OemFont::load(&error)) << error.toStdString();
-    EXPECT_TRUE(platform::qt::OemFont::filePath(platform::dataDirectory()).endsWith("Px_IBM_EGA8.ttf"));
+    EXPECT_TRUE(platform::qt::OemFont::filePath(platform::dataDirectory()).ends_with("Px_IBM_EGA8.ttf"));
     const QFontInfo info(platform::qt::OemFont::font());
     EXPECT_EQ(info.family(), platform::qt::OemFont::font().family()) << "no other font stands in";
 }
@@ -54,11 +56,16 @@ TEST(QtBackend, TheOemFontIsFirstLookedForUnderTheInstallationPrefix) {
     testing_support::qtApp();
     TempHome prefix;
     prefix.makeDir("share/quorvale");
-    EXPECT_NE(platform::qt::OemFont::filePath(prefix / "share/quorvale").toStdString(),
+    EXPECT_NE(platform::qt::OemFont::filePath(prefix / "share/quorvale"),
               prefix / "share/fonts/pc/Px_IBM_EGA8.ttf");
     prefix.write("share/fonts/pc/Px_IBM_EGA8.ttf", "font");
-    EXPECT_EQ(platform::qt::OemFont::filePath(prefix / "share/quorvale").toStdString(),
+    EXPECT_EQ(platform::qt::OemFont::filePath(prefix / "share/quorvale"),
               prefix / "share/fonts/pc/Px_IBM_EGA8.ttf");
+    // A prefix whose name is Latin-1, not UTF-8.
+    prefix.makeDir("J\xfcrgen/share/quorvale");
+    prefix.write("J\xfcrgen/share/fonts/pc/Px_IBM_EGA8.ttf", "font");
+    EXPECT_EQ(platform::qt::OemFont::filePath(prefix / "J\xfcrgen/share/quorvale"),
+              prefix / "J\xfcrgen/share/fonts/pc/Px_IBM_EGA8.ttf");
 }
 
 TEST(QtBackend, MainWindowIsAFixedWindowWithMenuButtonsAndLists) {
@@ -174,14 +181,15 @@ TEST(InstanceLock, OnlyOneHolderAtATime) {
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = old ? old : "";
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    TempHome home;
     {
-        platform::InstanceLock first("quorvale-test");
-        platform::InstanceLock second("quorvale-test");
+        platform::InstanceLock first("quorvale-test", home.path());
+        platform::InstanceLock second("quorvale-test", home.path());
         EXPECT_TRUE(first.acquired());
         EXPECT_FALSE(second.acquired());
-        EXPECT_EQ(first.path(), runtime / "quorvale-test.lock");
+        EXPECT_TRUE(first.path().starts_with(runtime / "quorvale-test-")) << first.path();
     }
-    platform::InstanceLock again("quorvale-test");
+    platform::InstanceLock again("quorvale-test", home.path());
     EXPECT_TRUE(again.acquired()) << "the lock goes with its holder";
     if (old) {
         setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
@@ -222,6 +230,32 @@ TEST(QtLauncher, StartsProgramsInTheDirectoryGiven) {
     ASSERT_TRUE(launcher.start({"touch", "detached-here"}, true).ok());
     for (int i = 0; i < 100 && !home.exists("detached-here"); ++i) QTest::qWait(20);
     EXPECT_TRUE(home.exists("detached-here"));
+}
+
+// A home whose name is Latin-1, not UTF-8: the archiver gets its directory, its packet and its
+// target byte for byte, attached or detached.
+TEST(QtLauncher, NamesThatAreNotUtf8ReachTheProgramByteForByte) {
+    testing_support::qtApp();
+    TempHome base;
+    const std::string latin = "J\xfcrgen";
+    base.makeDir(latin + "/QWK");
+    const std::string home = base / latin;
+    testing_support::writePacket(home + "/QWK/M\xfcLLER.QWK", testing_support::sampleControl(),
+                                 testing_support::sampleMessages());
+    platform::qt::QtLauncher launcher(home);
+    const auto unpack = launcher.start({"pkunzip", home + "/QWK/M\xfcLLER.QWK", home + "/WORK\xe9"}, false);
+    ASSERT_TRUE(unpack.ok());
+    const auto ended = launcher.waitForEnd(unpack.handle);
+    EXPECT_TRUE(ended.ok()) << ended.errors;
+    EXPECT_EQ(base.read(latin + "/WORK\xe9/CONTROL.DAT"), testing_support::sampleControl());
+
+    const auto touched = launcher.start({"touch", "attached-\xfc"}, false);
+    ASSERT_TRUE(touched.ok());
+    launcher.waitForEnd(touched.handle);
+    EXPECT_TRUE(base.exists(latin + "/attached-\xfc")) << "started in the home directory";
+    ASSERT_TRUE(launcher.start({"touch", "detached-\xfc"}, true).ok());
+    for (int i = 0; i < 100 && !base.exists(latin + "/detached-\xfc"); ++i) QTest::qWait(20);
+    EXPECT_TRUE(base.exists(latin + "/detached-\xfc"));
 }
 
 // An archiver that asks a question reads the end of its input at once instead of waiting for
@@ -425,6 +459,51 @@ TEST(QtBackend, AnOutlinedWordIsScrolledIntoTheEditorsView) {
     EXPECT_EQ(area.textCursor().position(), 0);
 }
 
+// The word walk's frames are outlines: the word inside is drawn as it was, in the colour view's
+// canvas and in the editor.
+TEST(QtBackend, TheWalksFramesAreOutlinesThatLeaveTheWordToBeRead) {
+    testing_support::qtApp();
+    const QColor blue(0, 0, 255);
+    const auto count = [](const QImage& img, const QRect& r, auto&& which) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) n += which(QColor(img.pixel(x, y)));
+        }
+        return n;
+    };
+    platform::qt::QtCanvas canvas(nullptr, QSize(100, 60), Qt::black);
+    canvas.text({10, 10}, "Hi", {255, 255, 255}, std::nullopt);
+    canvas.frameRect({10, 10, 26, 22}, {0, 0, 255}, 1);
+    const QImage& img = canvas.image();
+    for (const QPoint corner : {QPoint(10, 10), QPoint(25, 10), QPoint(10, 21), QPoint(25, 21)})
+        EXPECT_EQ(QColor(img.pixel(corner)), blue) << corner.x() << "," << corner.y();
+    const QRect inside(11, 11, 14, 10);
+    EXPECT_EQ(count(img, inside, [&](QColor c) { return c == blue; }), 0);
+    EXPECT_GT(count(img, inside, [](QColor c) { return c == Qt::white; }), 0) << "the text is there";
+
+    platform::test::MemoryClipboard clipboard;
+    platform::qt::QtEditArea area(nullptr, clipboard);
+    area.resize(300, 120);
+    area.show();
+    area.insert("WWWWWWW here\r\n");
+    area.outline(0, 7);
+    QApplication::processEvents();
+    QTextCursor c = area.textCursor();
+    c.setPosition(0);
+    const QRect from = area.cursorRect(c);
+    c.setPosition(7);
+    const QRect to = area.cursorRect(c);
+    const QImage shown = area.viewport()->grab().toImage();
+    const QRect word = QRect(from.left() + 2, from.top() + 2, to.left() - from.left() - 4, from.height() - 5);
+    ASSERT_GT(word.width(), 10);
+    EXPECT_EQ(count(shown, word, [&](QColor p) { return p == blue; }), 0) << "nothing filled over it";
+    EXPECT_GT(count(shown, word, [](QColor p) { return p.lightness() < 128; }), 0) << "its letters show";
+    EXPECT_GT(count(shown, QRect(from.left(), from.top(), to.left() - from.left(), 1),
+                    [&](QColor p) { return p == blue; }),
+              0)
+        << "the frame is there";
+}
+
 TEST(QtBackend, TheCellsOfAUtf8LineHoldGlyphsFromTheFallbackFont) {
     // Привет мир, and a Greek word: letters of no CP437 glyph (but for a few of the Greek).
     const std::string line =
@@ -497,12 +576,15 @@ TEST(QtBackend, TheWordWalkFramesAWordOfAnsiArtOnTheCellsThatShowIt) {
     const double cw = 573.0 / 80, ch = cw * 12 / 8;
     const QRect cells(static_cast<int>(20 * cw), 67 + static_cast<int>(10 * ch), static_cast<int>(7 * cw),
                       static_cast<int>(ch));
-    const QColor blue(0, 0, 255), black(0, 0, 0);
+    const QColor blue(0, 0, 255);
     const QRect inside = cells.adjusted(2, 2, -2, -2);
-    EXPECT_EQ(countColour(framed, inside, blue), inside.width() * inside.height()) << "filled blue";
-    // Its outline black, one pixel wide, on the cells' edges.
-    EXPECT_EQ(QColor(framed.pixel(cells.left(), cells.center().y())), black);
-    EXPECT_EQ(QColor(framed.pixel(cells.center().x(), cells.top())), black);
+    // An outline: the word stays to be read, white on red, inside it.
+    EXPECT_EQ(countColour(framed, inside, blue), 0) << "nothing filled over the word";
+    EXPECT_GT(countColour(framed, inside, QColor(255, 255, 255)), 0);
+    EXPECT_GT(countColour(framed, inside, QColor(128, 0, 0)), 0);
+    // Its outline blue, one pixel wide, on the cells' edges.
+    EXPECT_EQ(QColor(framed.pixel(cells.left(), cells.center().y())), blue);
+    EXPECT_EQ(QColor(framed.pixel(cells.center().x(), cells.top())), blue);
     EXPECT_EQ(countColour(framed, cells.adjusted(0, -4, 0, -cells.height() - 1), blue), 0) << "nothing above";
     EXPECT_EQ(countColour(framed, QRect(cells.right() + 2, cells.top() + 2, 20, 6), blue), 0) << "nor after";
     // Where the text's 8 x 12 layout would have put it there is the art's black, not blue.

@@ -62,11 +62,31 @@ TEST(QtHelpViewer, OpensTheFileAtItsIndexInAWindowOfItsOwn) {
     EXPECT_TRUE(w.isWindow());
     EXPECT_EQ(w.windowTitle(), "Quorvale Help");
     EXPECT_EQ(w.windowModality(), Qt::NonModal) << "asked from the main window, it stays open beside it";
-    EXPECT_EQ(w.helpFile().toStdString(), v.home / "qvhlp.hlp");
+    EXPECT_EQ(w.helpFile(), v.home / "qvhlp.hlp");
     EXPECT_EQ(w.browser()->source().fragment(), "index");
     EXPECT_TRUE(w.browser()->toPlainText().contains(QString::fromUtf8("Colours \xC2\xBB grid")))
         << "read as UTF-8";
     EXPECT_FALSE(w.backButton()->isEnabled());
+}
+
+// Installed under a directory whose name is Latin-1, not UTF-8, the help is shown and its links
+// work.
+TEST(QtHelpViewer, AFileWhosePathIsNotUtf8IsShown) {
+    testing_support::qtApp();
+    TempHome base;
+    base.write("J\xfcrgen/QVHLP.HLP", smallHelp());
+    QtHelpViewer viewer({base / "J\xfcrgen"});
+    viewer.showIndex(platform::kHelpFile);
+    HelpWindow* w = viewer.window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->helpFile(), base / "J\xfcrgen/QVHLP.HLP");
+    EXPECT_TRUE(w->browser()->toPlainText().contains("The needle is here."))
+        << w->browser()->toPlainText().toStdString();
+    QUrl second = w->browser()->source();
+    second.setFragment("second");
+    w->browser()->setSource(second);
+    EXPECT_EQ(w->browser()->source().fragment(), "second");
+    EXPECT_TRUE(w->browser()->toPlainText().contains("The needle is here."));
 }
 
 TEST(QtHelpViewer, LinksBackForwardAndIndexMoveThroughTheTopics) {

@@ -50,7 +50,7 @@ TEST(QtOpenRequests, APacketHandedOverDuringAStartUpQuestionIsOpenedAfterIt) {
     ui.setOwner(&host);
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, true);
     platform::qt::QtOpenRequests requests(window);
-    const std::string socket = runtime / platform::kRequestSocketName;
+    const std::string socket = runtime / "quorvale.socket";
     std::string why;
     ASSERT_TRUE(requests.listen(socket, why)) << why;
 

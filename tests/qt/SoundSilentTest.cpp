@@ -73,6 +73,16 @@ TEST(SoundWithoutServer, TheModuleLoadsAtTheFirstFileAndItsAbsenceIsSilence) {
     missing.close(1);
 }
 
+// A cue of the user's own in a home whose name is Latin-1, not UTF-8.
+TEST(SoundWithoutServer, AFileWhoseNameIsNotUtf8Opens) {
+    testing_support::TempHome base;
+    base.write("J\xfcrgen/cr\xe9ky.wav", testing_support::toneWave(200));
+    platform::qt::QtSound sound;
+    const int device = sound.open(base / "J\xfcrgen/cr\xe9ky.wav");
+    EXPECT_NE(device, 0);
+    sound.close(device);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -552,6 +552,34 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     EXPECT_EQ(body.lines.at(3), "Yes, every word.");
 }
 
+// A board identifier with trailing blanks names the files without them, as the board expects
+// them; the outbox's identity block is the identifier padded with blanks as ever.
+TEST_F(Reply, ABoardIdentifierWithTrailingBlanksNamesTheFilesWithout) {
+    h.launcher.program = [](const std::vector<std::string>& argv) {
+        std::string error;
+        if (argv[0] == "pkzip") tools::putFile(argv[1], argv[2], error);
+    };
+    writeInbox(h.home, controlFile("JOHN DOE", {{"0", "Main"}}, "Test Board", "1234,MYBOARD  "),
+               messageFile({from("JOHN SMITH", {"hello"})}));
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.window().run().info.outboxName, "MYBOARD.MSG");
+    EXPECT_EQ(h.window().run().info.packetName, "MYBOARD.QWK");
+    press(r::ctl::kReply);
+    send();
+    EXPECT_EQ(platform::DiskFiles().find(h.home / "WORK", "MYBOARD*"),
+              std::vector<std::string>{"MYBOARD.MSG"});
+    EXPECT_EQ(outbox().substr(0, 128), "MYBOARD" + std::string(121, ' '));
+    h.ui.answer(platform::answer::kOk);
+    h.ui.answer(platform::answer::kYes);
+    press(r::ctl::kExitButton);
+    EXPECT_EQ(platform::DiskFiles().find(h.home / "REP", "*"), std::vector<std::string>{"MYBOARD.REP"});
+    std::vector<tools::Entry> entries;
+    std::string error;
+    ASSERT_TRUE(tools::readEntries(h.home / "REP/MYBOARD.REP", entries, error)) << error;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, "MYBOARD.MSG");
+}
+
 // The dialog's fields hold 25 characters, as the header's do: an address of exactly 25 goes out whole.
 TEST_F(Reply, AnAddressOfTwentyFiveCharactersIsKeptWhole) {
     const std::string sender = "BARTHOLOMEW WILLIAMSON JR";

@@ -177,16 +177,21 @@ TEST_F(Spelling, TheWalkFramesEachWordAtTheColourViewsCells) {
     const auto frames = [&canvas] {
         std::vector<platform::Rect> out;
         for (const auto& e : canvas.entries()) {
-            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255}) {
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255}) {
                 out.push_back(e.rect);
-                EXPECT_EQ(e.pen, (platform::Rgb{0, 0, 0}));
                 EXPECT_EQ(e.penWidth, 1);
             }
         }
         return out;
     };
+    std::vector<platform::Rect> filledBlue;
     h.ui.byDefault("SPELL", [&](Dialog& d) {
         framed = frames();
+        for (const auto& e : canvas.entries()) {
+            if ((e.op == RecordingCanvas::Op::Rectangle || e.op == RecordingCanvas::Op::Fill) &&
+                e.colour == platform::Rgb{0, 0, 255})
+                filledBlue.push_back(e.rect);
+        }
         // The window is painted afresh while the dialog is open, as a desktop may.
         canvas.clear();
         h.window().paint();
@@ -197,6 +202,7 @@ TEST_F(Spelling, TheWalkFramesEachWordAtTheColourViewsCells) {
     walk();
     const std::vector<platform::Rect> expected{{6, 71, 30, 83}, {38, 71, 78, 83}, {22, 83, 46, 95}};
     EXPECT_EQ(framed, expected) << "8 pixels a column from x 6, 12 a line from y 71";
+    EXPECT_TRUE(filledBlue.empty()) << "outlines only: the words are read through them";
     EXPECT_EQ(repainted, expected) << "a painting keeps the frames";
     canvas.clear();
     h.window().paint();
@@ -216,7 +222,7 @@ TEST_F(Spelling, InAUtf8MessageTheFramesStandOnTheCellsOfTheCharacters) {
     std::vector<platform::Rect> framed;
     h.ui.byDefault("SPELL", [&](Dialog& d) {
         for (const auto& e : h.host->recorded().entries()) {
-            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255})
                 framed.push_back(e.rect);
         }
         d.clicked(r::kSpellSkip);
@@ -239,8 +245,7 @@ TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
     h.ui.byDefault("SPELL", [&](Dialog&) {
         top = run().reader.colourTop;
         for (const auto& e : h.host->recorded().entries()) {
-            if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
-                frame = e.rect;
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255}) frame = e.rect;
         }
     });
     walk();
@@ -296,7 +301,7 @@ TEST_F(Spelling, OnAnsiArtTheFramesStandOnTheCellsOfTheArt) {
         const auto frames = [&canvas] {
             std::vector<platform::Rect> out;
             for (const auto& e : canvas.entries()) {
-                if (e.op == RecordingCanvas::Op::Rectangle && e.colour == platform::Rgb{0, 0, 255})
+                if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255})
                     out.push_back(e.rect);
             }
             return out;
@@ -338,20 +343,27 @@ TEST_F(Spelling, InTheEditBoxViewTheWordsAreFramedOnTheEditorsText) {
     EXPECT_TRUE(area().outlines().empty()) << "the walk's end takes them away";
 }
 
-TEST_F(Spelling, OkEndsTheWalkAndSkipGoesOn) {
+// As the dialog's Help says, OK leaves the word unchanged and goes on, as Skip does; Escape and
+// the close box end the walk.
+TEST_F(Spelling, OkAndSkipGoOnEscapeAndTheCloseBoxEndTheWalk) {
     dictionaries.installed = false;
     open({"one two", "three"});
-    int opened = 0;
-    h.ui.byDefault("SPELL", [&](Dialog& d) { d.clicked(++opened == 2 ? 1 : r::kSpellSkip); });
-    walk();
-    EXPECT_EQ(opened, 2);
-    opened = 0;
-    h.ui.byDefault("SPELL", [&](Dialog& d) {
-        d.escapePressed();
-        ++opened;
-    });
-    walk();
-    EXPECT_EQ(opened, 3) << "closed without a button, the walk goes on";
+    for (const int button : {1, r::kSpellSkip}) {
+        area().setModified(false);
+        EXPECT_EQ(walkAnswering(ScriptedUi::press(button)), (Lines{"one", "two", "three"})) << button;
+        EXPECT_EQ(area().line(0), "one two") << button;
+        EXPECT_FALSE(area().modified()) << button;
+    }
+    for (const bool closeBox : {false, true}) {
+        int opened = 0;
+        h.ui.byDefault("SPELL", [&](Dialog& d) {
+            ++opened;
+            closeBox ? d.closeBoxPressed() : d.escapePressed();
+        });
+        walk();
+        EXPECT_EQ(opened, 1) << closeBox;
+        EXPECT_TRUE(area().outlines().empty()) << "the frames go with the walk";
+    }
 }
 
 TEST_F(Spelling, TheDialogOffersTheDictionarysSuggestionsAndUseReplacesTheWord) {

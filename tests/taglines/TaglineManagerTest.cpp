@@ -128,6 +128,34 @@ TEST_F(Manager, AddRefusesNothingBlanksAndWhatIsThereAndSavesTheRest) {
         << "the list is written whole, in list order; Add takes at most 254 characters";
 }
 
+// A line longer than a tagline, or with a zero byte in it, is listed as the tagline it gives;
+// Add, Erase and Import write every line they did not touch back as it was, byte for byte.
+TEST_F(Manager, LinesTheManagerDidNotTouchStayWhole) {
+    const std::string mib(1 << 20, 'm');
+    const std::string zero = std::string("nul\0after", 9);
+    const std::string twin = std::string(255, 'm') + "other end";
+    h.home.write("qv.tag", "Zebras\r\n" + mib + "\r\n" + zero + "\r\n" + twin + "\r\napples\r\n");
+    h.home.write("more.txt", "Imported\r\n");
+    open();
+    Lines listed;
+    manage([&](Dialog& d) {
+        listed = entries(d);
+        type(d, "Bananas");
+        d.clicked(r::kTagAdd);
+        type(d, "zebras");
+        d.clicked(r::kTagErase);
+    });
+    EXPECT_EQ(listed, (Lines{"apples", std::string(255, 'm'), std::string(255, 'm'), "nul", "Zebras"}));
+    EXPECT_EQ(h.home.read("qv.tag"), "apples\r\nBananas\r\n" + mib + "\r\n" + twin + "\r\n" + zero + "\r\n");
+    h.ui.onDialog("FILEOPEN", [](Dialog& d) {
+        d.edited(r::kFileName, "more.txt");
+        d.clicked(1);
+    });
+    manage([&](Dialog& d) { d.clicked(r::kTagImport); });
+    EXPECT_EQ(h.home.read("qv.tag"),
+              "apples\r\nBananas\r\n" + mib + "\r\n" + twin + "\r\n" + zero + "\r\nImported\r\n");
+}
+
 TEST_F(Manager, EraseRemovesTheFirstEntryItBeginsAndSelectsTheOneBefore) {
     h.home.write("qv.tag", "apple pie\r\nApricots\r\nAPPLE JUICE\r\nbread\r\n");
     open();

@@ -682,6 +682,54 @@ TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
     EXPECT_EQ(own.messages.count(), 40);
 }
 
+// A damaged message file is listed and searched as far as it lies whole, said so, and the
+// status tells a script.
+TEST(Qvtool, ADamagedMessageFileEndsListAndSearchWithStatusThree) {
+    TempHome home;
+    testing_support::Msg m;
+    m.from = "SYSOP";
+    // Two messages of two blocks, at 128 and 384.
+    const std::string whole = testing_support::messageFile({m, m});
+    std::string skipped = whole;
+    testing_support::setBlockField(skipped, 384, "-3");
+    const std::string file = home / "MESSAGES.DAT";
+    const struct {
+        std::string bytes;
+        int status;
+        std::vector<std::string> offsets;
+        std::string says;
+    } cases[] = {
+        {whole, 0, {"128", "384"}, ""},
+        {whole + "tail", 3, {"128", "384"}, "qvtool: " + file + " ends inside a message\n"},
+        {skipped, 3, {"128"}, "qvtool: " + file + " holds 2 blocks without a block count, skipped\n"},
+    };
+    for (const auto& c : cases) {
+        home.write("MESSAGES.DAT", c.bytes);
+        for (const std::string& command :
+             {std::string(QV_BIN_DIR) + "/qvtool list " + quoted(file),
+              std::string(QV_BIN_DIR) + "/qvtool search " + quoted(file) + " --from SYSOP"}) {
+            int status = 0;
+            const std::string out = run(command, status);
+            ASSERT_TRUE(WIFEXITED(status)) << command;
+            EXPECT_EQ(WEXITSTATUS(status), c.status) << command << "\n" << out;
+            std::vector<std::string> offsets;
+            std::string said;
+            for (std::size_t at = 0; at < out.size();) {
+                const std::size_t end = out.find('\n', at) + 1;
+                const std::string line = out.substr(at, end - at);
+                if (line.find('\t') != std::string::npos) {
+                    offsets.push_back(line.substr(0, line.find('\t')));
+                } else {
+                    said += line;
+                }
+                at = end;
+            }
+            EXPECT_EQ(offsets, c.offsets) << command << "\n" << out;
+            EXPECT_EQ(said, c.says) << command;
+        }
+    }
+}
+
 TEST(Qvtool, InfoPrintsThePacketInformationAndConferences) {
     TempHome home;
     home.write("WORK/control.dat", testing_support::controlFile("JOHN DOE", {{"0", "Main"}, {"10", "Chat"}}));
