@@ -302,43 +302,57 @@ std::int64_t scalar(sqlite3* db, const char* sql, int* rc = nullptr) {
     return r == SQLITE_ROW ? st.integer(0) : -1;
 }
 
-// What stands at `path`: nothing, a base of ours (of this format or an older one), or a file to
-// move aside, and why.
-enum class Found { Nothing, Ours, Aside };
+// Codes that say a file is no database or a damaged one. Any other failure (busy, no room, no
+// right to read) is no reason to move a base aside.
+bool meansDamaged(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+}
+
+// What stands at `path`: nothing, a base of ours (of this format or an older one), a file to move
+// aside, or one that cannot be read now; and why.
+enum class Found { Nothing, Ours, Aside, Unreadable };
 Found look(const std::string& path, std::string& why) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return Found::Nothing;
     if (fs::file_size(path, ec) == 0 && !ec) return Found::Nothing;
     sqlite3* db = nullptr;
     // Read only, and without making a WAL: only a look.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        why = "it cannot be opened";
+    if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); rc != SQLITE_OK) {
+        why = sqlite3_errstr(rc);
         sqlite3_close_v2(db);
-        return Found::Aside;
+        return meansDamaged(rc) ? Found::Aside : Found::Unreadable;
     }
     int rc = SQLITE_OK;
+    const auto failed = [&](const char* what) {
+        why = meansDamaged(rc) ? "it is damaged (" + std::string(what ? what : sqlite3_errstr(rc)) + ")"
+                               : std::string(sqlite3_errstr(rc));
+        return meansDamaged(rc) ? Found::Aside : Found::Unreadable;
+    };
+    Found found = Found::Ours;
     const std::int64_t tables = scalar(db, "SELECT count(*) FROM sqlite_schema", &rc);
     const std::int64_t version = rc == SQLITE_OK ? scalar(db, "PRAGMA user_version", &rc) : -1;
     const std::int64_t app = rc == SQLITE_OK ? scalar(db, "PRAGMA application_id", &rc) : -1;
-    Found found = Found::Ours;
-    if (rc != SQLITE_OK || tables < 0) {
-        why = "it is damaged (" + std::string(sqlite3_errstr(rc)) + ")";
-        found = Found::Aside;
+    if (rc != SQLITE_OK) {
+        found = failed(nullptr);
     } else if (tables > 0 && app != kApplicationId) {
         why = "it is no message base of Quorvale's";
         found = Found::Aside;
     } else if (version > Base::kVersion) {
         why = "it was made by a newer Quorvale (format " + std::to_string(version) + ")";
         found = Found::Aside;
-    } else if (tables > 0 &&
-               (scalar(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('messages', 'words')", &rc) !=
-                    2 ||
-                scalar(db, "SELECT count(*) FROM words_config", &rc) < 0)) {
+    } else if (tables > 0) {
         // The index's own settings are read as the base opens: a base whose pages are gone reads no
         // further than that.
-        why = "it is damaged (" +
-              std::string(rc == SQLITE_OK ? "its tables are missing" : sqlite3_errstr(rc)) + ")";
-        found = Found::Aside;
+        const std::int64_t ours =
+            scalar(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('messages', 'words')", &rc);
+        if (rc == SQLITE_OK && ours != 2) {
+            why = "it is damaged (its tables are missing)";
+            found = Found::Aside;
+        } else if (rc != SQLITE_OK ||
+                   (scalar(db, "SELECT count(*) FROM words_config", &rc), rc != SQLITE_OK)) {
+            found = failed(nullptr);
+        }
     }
     sqlite3_close_v2(db);
     return found;
@@ -375,6 +389,10 @@ OpenResult Base::open(const std::string& path, const OpenOptions& options) {
     if (options.replace && found != Found::Nothing) {
         found = Found::Aside;
         why = "it is damaged";
+    }
+    if (found == Found::Unreadable) {
+        result.error = "The message base " + path + " cannot be read: " + why;
+        return result;
     }
     if (found == Found::Aside) {
         std::string error;
