@@ -362,27 +362,42 @@ Body splitBody(std::string_view bytes, platform::Encoding encoding) {
 }
 
 std::string_view lineWith(std::string_view text, const std::vector<Phrase>& phrases) {
-    for (std::size_t at = 0; at <= text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        const std::vector<std::string> lineWords = words(line);
+    std::size_t longest = 0;
+    for (const Phrase& p : phrases) longest = std::max(longest, p.words.size());
+    if (longest == 0) return {};
+    // The last words of the text, as many as the longest phrase has, with where each starts; the
+    // walk ends at the first phrase that the words in a row end, and no line end parts.
+    static thread_local std::vector<std::string> last;
+    static thread_local std::vector<std::size_t> starts;
+    last.resize(longest);
+    starts.resize(longest);
+    std::size_t seen = 0;
+    std::size_t first = std::string_view::npos;
+    forEachWord(text, [&](std::string_view w, std::size_t start, std::size_t end) {
+        last[seen % longest].assign(w);
+        starts[seen % longest] = start;
+        ++seen;
         for (const Phrase& p : phrases) {
-            if (p.words.empty() || p.words.size() > lineWords.size()) continue;
-            for (std::size_t i = 0; i + p.words.size() <= lineWords.size(); ++i) {
-                bool match = true;
-                for (std::size_t k = 0; k < p.words.size() && match; ++k) {
-                    const std::string& w = lineWords[i + k];
-                    const bool last = k + 1 == p.words.size();
-                    match =
-                        last && p.prefix ? w.compare(0, p.words[k].size(), p.words[k]) == 0 : w == p.words[k];
-                }
-                if (match) return line;
+            const std::size_t n = p.words.size();
+            if (n == 0 || n > seen) continue;
+            bool match = true;
+            for (std::size_t k = 0; k < n && match; ++k) {
+                const std::string& word = last[(seen - n + k) % longest];
+                match = k + 1 == n && p.prefix ? word.compare(0, p.words[k].size(), p.words[k]) == 0
+                                               : word == p.words[k];
+            }
+            const std::size_t from = starts[(seen - n) % longest];
+            if (match && text.substr(from, end - from).find('\n') == std::string_view::npos) {
+                first = from;
+                return false;
             }
         }
-        at = end + 1;
-    }
-    return {};
+        return true;
+    });
+    if (first == std::string_view::npos) return {};
+    const std::size_t lineStart = first == 0 ? 0 : text.rfind('\n', first - 1) + 1;  // npos + 1 is 0
+    const std::size_t lineEnd = std::min(text.find('\n', first), text.size());
+    return text.substr(lineStart, lineEnd - lineStart);
 }
 
 std::vector<Phrase> queryPhrases(std::string_view query) {
