@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     }
 
     platform::qt::useWholeScaleFactors();
+    platform::qt::LoadedSound::nameStreams();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvale.Quorvale"));

@@ -14,6 +14,7 @@
 #include "bench/BenchData.h"
 #include "bench/BenchPackets.h"
 #include "bench/BenchProcess.h"
+#include "platform/DataDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -67,8 +68,7 @@ double bareFiles(int count, const std::string& out) {
 }  // namespace
 
 int main() {
-    const std::string bin = fs::canonical("/proc/self/exe").parent_path().string();
-    const std::string pkunzip = bin + "/pkunzip";
+    const std::string pkunzip = platform::helperDirectory() + "/pkunzip";
     const std::string out = bench::dataDir() + "/unpacked";
     bool pass = true;
 

@@ -147,7 +147,7 @@ void writeHeadersDat(const std::string& messagesPath, std::ostream& out) {
         char name[32];
         std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(m.offset));
         const auto field = [&m](h::Field f) {
-            return std::string(h::fieldView(m.header, f).substr(0, f.width));
+            return std::string(h::fieldView(m.header, f).substr(0, static_cast<std::size_t>(f.width)));
         };
         // Half of them say UTF-8; of the others the reader looks at the body.
         out << name << (n % 2 ? "Utf8: true\r\n" : "") << "Message-ID: <" << n << "@bench.example>\r\n"

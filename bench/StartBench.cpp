@@ -18,6 +18,7 @@
 #include "packet/HeadersDat.h"
 #include "packet/Loader.h"
 #include "packet/Scanner.h"
+#include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ class Bench {
         const std::string out = m_dir + "/unpacked";
         fs::remove_all(out);
         fs::create_directories(out);
-        const double t = bench::timed({m_bin + "/pkunzip", packet, out});
+        const double t = bench::timed({platform::helperDirectory() + "/pkunzip", packet, out});
         if (t < 0) fail("pkunzip failed on " + packet);
         fs::remove_all(out);
         return t;

@@ -10,4 +10,9 @@ namespace platform {
 // installed (bin/../share/quorvale). Empty when there is none.
 std::string dataDirectory();
 
+// Where Quorvale's own programs lie (pkunzip, pkzip), out of everyone's PATH: lib/quorvale at
+// the same place from the running program in the build tree as once installed. Empty when
+// there is none.
+std::string helperDirectory();
+
 }  // namespace platform

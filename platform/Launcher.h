@@ -7,7 +7,7 @@
 namespace platform {
 
 // Starts programs by argument vector, never through a shell. A program name without a
-// slash is looked for beside the running executable first, then on PATH. A program reads
+// slash is looked for among Quorvale's own programs first, then on PATH. A program reads
 // its standard input from /dev/null: one that asks a question gets no answer and cannot
 // hang on one.
 class Launcher {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -699,7 +700,9 @@ bool readEntries(const std::string& archivePath, std::vector<Entry>& entries, st
     return true;
 }
 
-bool writeZip(const std::string& archivePath, const std::vector<Entry>& entries, std::string& error) {
+bool writeZip(const std::string& archivePath, const std::vector<Entry>& entries, std::string& error,
+              std::optional<std::int64_t> date) {
+    const auto mtime = static_cast<std::time_t>(date ? *date : ::time(nullptr));
     const std::string temp = platform::zipTempName(archivePath, static_cast<int>(::getpid()));
     const auto fail = [&](std::string why) {
         error = std::move(why);
@@ -719,7 +722,7 @@ bool writeZip(const std::string& archivePath, const std::vector<Entry>& entries,
             archive_entry_set_filetype(e.get(), AE_IFREG);
             archive_entry_set_perm(e.get(), 0644);
             archive_entry_set_size(e.get(), static_cast<la_int64_t>(entry.second.size()));
-            archive_entry_set_mtime(e.get(), ::time(nullptr), 0);
+            archive_entry_set_mtime(e.get(), mtime, 0);
             if (archive_write_header(w.get(), e.get()) != ARCHIVE_OK ||
                 archive_write_data(w.get(), entry.second.data(), entry.second.size()) !=
                     static_cast<la_ssize_t>(entry.second.size()) ||

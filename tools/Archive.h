@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,8 +45,11 @@ using Entry = std::pair<std::string, std::string>;  // name, bytes
 bool readEntries(const std::string& archive, std::vector<Entry>& entries, std::string& error,
                  const ExtractLimits& limits = {});
 
-// Writes a ZIP archive through a temporary file, synced and renamed into place.
-bool writeZip(const std::string& archive, const std::vector<Entry>& entries, std::string& error);
+// Writes a ZIP archive through a temporary file, synced and renamed into place. The entries are
+// dated `date` (seconds since 1970) when one is given, else now; ZIP keeps the date in local time
+// too, so the same bytes come again only in the same time zone.
+bool writeZip(const std::string& archive, const std::vector<Entry>& entries, std::string& error,
+              std::optional<std::int64_t> date = std::nullopt);
 
 // Makes `archive` hold `file` under its own name, keeping its other entries. An old archive
 // that cannot be read as one is replaced by a new one holding `file` alone, and `warning` says

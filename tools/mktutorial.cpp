@@ -6,8 +6,15 @@
 // then its body lines, then "@end". Each file of files/ (the welcome, news and bulletin
 // texts) goes into the packet under its own name, its lines ended by CR LF. "\xHH" in a body
 // or a file stands for the byte HH.
+//
+// Two builds of the same sources give the same bytes: the entries are dated SOURCE_DATE_EPOCH
+// where the build sets it, else a fixed day, and in UTC.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +27,20 @@
 #include "tools/Archive.h"
 
 namespace {
+
+constexpr std::int64_t kTutorialDate = 1797984000;  // 2026-12-23 00:00 UTC
+
+// The date of the entries; false for a SOURCE_DATE_EPOCH that is no number of seconds.
+bool entryDate(std::int64_t& date) {
+    const char* given = std::getenv("SOURCE_DATE_EPOCH");
+    if (!given) {
+        date = kTutorialDate;
+        return true;
+    }
+    const char* end = given + std::char_traits<char>::length(given);
+    const auto [rest, ec] = std::from_chars(given, end, date);
+    return ec == std::errc() && rest == end && rest != given && date >= 0;
+}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -124,8 +145,16 @@ int main(int argc, char** argv) {
         for (const std::string& l : splitLines(text)) packed += unescape(l) + "\r\n";
         entries.emplace_back(path.filename().string(), packed);
     }
+    std::int64_t date = 0;
+    if (!entryDate(date)) {
+        std::fprintf(stderr, "mktutorial: SOURCE_DATE_EPOCH is not a number of seconds\n");
+        return 1;
+    }
+    // ZIP's other date field is in local time.
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
     std::string error;
-    if (!tools::writeZip(argv[2], entries, error)) {
+    if (!tools::writeZip(argv[2], entries, error, date)) {
         std::fprintf(stderr, "mktutorial: %s\n", error.c_str());
         return 1;
     }

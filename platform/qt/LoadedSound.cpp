@@ -2,6 +2,7 @@
 #include "platform/qt/LoadedSound.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,14 @@ std::string LoadedSound::modulePath() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     return (program.parent_path() / QV_SOUND_MODULE_FROM_BIN).lexically_normal().string();
+}
+
+void LoadedSound::nameStreams() {
+    // PULSE_PROP_<key> for the client and, through it, each of its streams; the name replaces
+    // the one Qt gives, which tells nothing.
+    ::setenv("PULSE_PROP_OVERRIDE_application.name", "Quorvale", 0);
+    ::setenv("PULSE_PROP_application.icon_name", "org.quorvale.Quorvale", 0);
+    ::setenv("PULSE_PROP_media.role", "event", 0);
 }
 
 LoadedSound::Make LoadedSound::link(const std::string& path) {

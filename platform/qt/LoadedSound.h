@@ -37,6 +37,11 @@ class LoadedSound final : public SoundService {
     bool load();
     bool loaded() const { return m_sound != nullptr; }
     static std::string modulePath();
+    // Names the program to the sound server and gives its streams the role of event sounds, so
+    // that the desktop's volume and mute of system sounds reach the cues. Qt Multimedia sets
+    // neither; the server's client library takes them from the environment when the audio
+    // backend first connects. Call it before any other thread runs; what the user set is kept.
+    static void nameStreams();
 
   private:
     using Make = SoundService* (*)();

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/DataDirectory.h"
+
 namespace platform::qt {
 
 namespace {
@@ -49,13 +51,10 @@ QtLauncher::~QtLauncher() {
 
 std::string QtLauncher::resolve(const std::string& program) {
     if (program.find('/') != std::string::npos) return program;
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::string beside = (self.parent_path() / program).string();
+    if (const std::string helpers = helperDirectory(); !helpers.empty()) {
+        const std::string own = helpers + "/" + program;
         struct stat st {};
-        if (::stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(beside.c_str(), X_OK) == 0)
-            return beside;
+        if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(own.c_str(), X_OK) == 0) return own;
     }
     return program;
 }

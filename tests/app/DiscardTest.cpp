@@ -227,5 +227,6 @@ TEST_F(Discard, ACommandThatReplacesNothingAsksNothing) {
     typeAnswer();
     h.host->command(r::cmd::kOpenQwk);  // the file dialog cancelled
     EXPECT_EQ(questions(), 0);
-    EXPECT_EQ(h.host->edit().text().substr(h.host->edit().length() - kTyped.size()), kTyped);
+    EXPECT_EQ(h.host->edit().text().substr(static_cast<std::size_t>(h.host->edit().length()) - kTyped.size()),
+              kTyped);
 }

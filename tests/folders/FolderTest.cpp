@@ -232,8 +232,9 @@ TEST_F(Folders, MessPlusCopiesAMessageOfAnyLengthWhole) {
     big.lines.assign(300, std::string(100, 'L'));
     open({big, subject("Other")});
     const std::string inbox = h.home.read("WORK/MESSAGES.DAT");
-    const std::size_t length =
-        packet::header::blockCount(reinterpret_cast<const unsigned char*>(inbox.data()) + 128) * 128u;
+    const std::size_t length = static_cast<std::size_t>(packet::header::blockCount(
+                                   reinterpret_cast<const unsigned char*>(inbox.data()) + 128)) *
+                               128u;
     ASSERT_GT(length, 151u * 128u);
     h.home.write("Work.db", packet::titleBlock("Work"));
     folderDialog([&](Dialog& d) {

@@ -123,7 +123,8 @@ TEST(Scanner, EachListedMessageHasItsRecordInTheIndex) {
     const packet::MessageIndex& index = s.own.lists.index;
     ASSERT_EQ(index.size(), 3);
     ASSERT_EQ(s.own.messages.count(), 3) << "record n is entry n of the message list";
-    for (int i = 0; i < index.size(); ++i) EXPECT_EQ(std::to_string(index[i].offset()), s.offsets()[i]);
+    for (int i = 0; i < index.size(); ++i)
+        EXPECT_EQ(std::to_string(index[i].offset()), s.offsets()[static_cast<std::size_t>(i)]);
     EXPECT_EQ(index[0].offset(), 128);
     EXPECT_EQ(index[0].blocks, 2u);
     EXPECT_EQ(index[0].number, 1234u);

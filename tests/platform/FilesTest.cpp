@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -169,4 +170,15 @@ TEST(DataDirectory, IsTheShareDirectoryBesideTheProgram) {
     EXPECT_TRUE(std::filesystem::equivalent(data, QV_BUILD_DATA_DIR));
     EXPECT_TRUE(std::filesystem::is_regular_file(data + "/TUTORIAL.QWK"));
     EXPECT_TRUE(std::filesystem::is_regular_file(data + "/sounds/hum.wav"));
+}
+
+// Quorvale's own programs lie out of PATH, in lib/quorvale beside bin/, found the same way.
+TEST(DataDirectory, TheHelperProgramsLieInLibQuorvaleBesideThePrograms) {
+    const std::string helpers = platform::helperDirectory();
+    ASSERT_FALSE(helpers.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(helpers, QV_BUILD_HELPER_DIR));
+    EXPECT_EQ(std::filesystem::path(helpers).filename(), "quorvale");
+    EXPECT_EQ(std::filesystem::path(helpers).parent_path().filename(), "lib");
+    for (const char* name : {"pkunzip", "pkzip"})
+        EXPECT_EQ(::access((helpers + "/" + name).c_str(), X_OK), 0) << name;
 }

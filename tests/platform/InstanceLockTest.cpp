@@ -94,7 +94,7 @@ TEST(InstanceLock, ALockThatCannotBeTakenLeavesTheGuardOffAndSaysWhy) {
     ::chmod(runtime.path().c_str(), 0700);
     const std::string lockPath = InstanceLock("qv", base.path(), runtime.path(), "").path();
     ::unlink(lockPath.c_str());
-    ::symlink((base / "afile").c_str(), lockPath.c_str());
+    ASSERT_EQ(::symlink((base / "afile").c_str(), lockPath.c_str()), 0);
     InstanceLock linked("qv", base.path(), runtime.path(), base / "afile");
     EXPECT_EQ(linked.check().state, InstanceCheck::State::Unknown);
     EXPECT_EQ(linked.check().why.find(lockPath + ": "), 0u) << linked.check().why;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/MainWindow.h"
@@ -256,6 +258,27 @@ TEST(QtLauncher, NamesThatAreNotUtf8ReachTheProgramByteForByte) {
     ASSERT_TRUE(launcher.start({"touch", "detached-\xfc"}, true).ok());
     for (int i = 0; i < 100 && !base.exists(latin + "/detached-\xfc"); ++i) QTest::qWait(20);
     EXPECT_TRUE(base.exists(latin + "/detached-\xfc"));
+}
+
+// Quorvale's own archivers come from its own directory, even when a program of the same name
+// stands earlier on PATH; any other name comes from PATH.
+TEST(QtLauncher, FindsItsOwnArchiversFirstAndOtherProgramsOnPath) {
+    TempHome decoys;
+    decoys.write("pkunzip", "#!/bin/sh\nexit 0\n");
+    ::chmod((decoys / "pkunzip").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (decoys.path() + ":" + path).c_str(), 1);
+    const std::string unzip = platform::qt::QtLauncher::resolve("pkunzip");
+    const std::string zip = platform::qt::QtLauncher::resolve("pkzip");
+    const std::string sh = platform::qt::QtLauncher::resolve("sh");
+    ::setenv("PATH", path.c_str(), 1);
+    const std::string helpers = platform::helperDirectory();
+    ASSERT_FALSE(helpers.empty());
+    EXPECT_EQ(unzip, helpers + "/pkunzip");
+    EXPECT_EQ(zip, helpers + "/pkzip");
+    EXPECT_FALSE(sh.empty());
+    EXPECT_NE(sh.rfind(helpers, 0), 0u);
+    EXPECT_EQ(platform::qt::QtLauncher::resolve("./pkunzip"), "./pkunzip");
 }
 
 // An archiver that asks a question reads the end of its input at once instead of waiting for

@@ -108,7 +108,7 @@ TEST(QtUser, TheMessageAreaHasTheKeyboardAfterReplyNewAndAClick) {
     const auto& area = w.window->messageArea();
     EXPECT_EQ(area.selection().start, area.length()) << "the caret below the quote";
     QTest::keyClicks(QApplication::focusWidget(), "Hi");
-    EXPECT_EQ(area.text().substr(area.length() - 2), "Hi");
+    EXPECT_EQ(area.text().substr(static_cast<std::size_t>(area.length() - 2)), "Hi");
 
     w.policy = [](QWidget* modal) {  // OK to discard what was typed
         if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();

@@ -230,6 +230,42 @@ TEST(SoundServer, TheLoadedModulePlaysToTheServer) {
         << "the sound reached the server";
 }
 
+// What the server says of its playback streams, as pactl lists them.
+std::string sinkInputs() {
+    std::string out;
+    FILE* p = ::popen("pactl list sink-inputs 2>/dev/null", "r");
+    if (!p) return out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    ::pclose(p);
+    return out;
+}
+
+// The desktop's volume and mute of system sounds reach a stream by its role, and its mixer shows
+// whose it is by the client's name: a cue is an event of Quorvale's.
+TEST(SoundServer, ACueStreamIsAnEventOfQuorvales) {
+    if (!g_started) GTEST_SKIP() << "no PulseAudio server could be started here";
+    testing_support::TempHome home;
+    home.write("beep.wav", testing_support::toneWave(1500, 22050));
+    platform::qt::LoadedSound sound;
+    const int device = sound.open(home / "beep.wav");
+    ASSERT_NE(device, 0) << platform::qt::LoadedSound::modulePath();
+    ASSERT_TRUE(sound.play(device, nullptr));
+    // The stream stays until the device is closed, also once the cue has played.
+    std::string streams;
+    EXPECT_TRUE(waitUntil([&] {
+        streams = sinkInputs();
+        return streams.find("Sink Input #") != std::string::npos;
+    })) << "no stream reached the server";
+    EXPECT_NE(streams.find("application.name = \"Quorvale\""), std::string::npos) << streams;
+    EXPECT_NE(streams.find("media.role = \"event\""), std::string::npos) << streams;
+    EXPECT_NE(streams.find("application.icon_name = \"org.quorvale.Quorvale\""), std::string::npos)
+        << streams;
+    sound.stop(device);
+    sound.close(device);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A program too busy to feed the stream for a moment lets it run dry: the cue goes on
 // afterwards and plays to its end, and only then is its end told.
 TEST(SoundServer, ACueThatRanDryWhileTheProgramWasBusyPlaysToItsEnd) {
@@ -357,6 +393,8 @@ TEST(SoundServer, TheEndOfACueWhoseListenerIsGoneCallsNoOne) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // As the program does before its first thread.
+    platform::qt::LoadedSound::nameStreams();
     g_started = startServer();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int result = 0;

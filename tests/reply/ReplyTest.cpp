@@ -644,8 +644,8 @@ TEST_F(Reply, TheReferenceIsTheMessageRepliedToNotOneOfTheSameNumber) {
     packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(file), "", {});
     ASSERT_EQ(own.offsets.count(), 3);
     for (int i = 1; i < 3; ++i) {
-        const auto* rec =
-            reinterpret_cast<const unsigned char*>(file.data() + std::stoll(own.offsets.items()[i]));
+        const auto* rec = reinterpret_cast<const unsigned char*>(
+            file.data() + std::stoll(own.offsets.items()[static_cast<std::size_t>(i)]));
         EXPECT_EQ(h::fieldText(rec, h::kReference), "7       ") << i;
     }
 }

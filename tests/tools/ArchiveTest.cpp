@@ -80,8 +80,9 @@ std::string quoted(const std::string& s) {
     return "'" + s + "'";
 }
 
+// pkunzip or pkzip, where the build puts Quorvale's own programs.
 std::string tool(const std::string& name) {
-    return std::string(QV_BIN_DIR) + "/" + name;
+    return std::string(QV_HELPER_DIR) + "/" + name;
 }
 
 std::string randomBytes(std::size_t size, unsigned seed = 7) {
@@ -268,14 +269,13 @@ TEST(Pkunzip, TheProgramSaysWhatIsWrongAndExitsNonZero) {
     TempHome home;
     writeTar(home / "bad.qwk", {{"../evil", "x"}});
     int status = 0;
-    const std::string out = run(
-        std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "bad.qwk") + " " + quoted(home.path()), status);
+    const std::string out =
+        run(tool("pkunzip") + " " + quoted(home / "bad.qwk") + " " + quoted(home.path()), status);
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("pkunzip: refused a path that leaves the directory"), std::string::npos) << out;
-    run(std::string(QV_BIN_DIR) + "/pkunzip", status);
+    run(tool("pkunzip") + "", status);
     EXPECT_NE(status, 0) << "usage";
-    run(std::string(QV_BIN_DIR) + "/pkunzip " + quoted(home / "missing.qwk") + " " + quoted(home.path()),
-        status);
+    run(tool("pkunzip") + " " + quoted(home / "missing.qwk") + " " + quoted(home.path()), status);
     EXPECT_NE(status, 0);
 }
 
@@ -563,8 +563,8 @@ TEST(Pkzip, TheProgramPacksEveryFileNamed) {
     home.write("WORK/MYBOARD.MSG", "the outbox");
     home.write("WORK/EXPORT/HEADERS.DAT", "[80]\r\nUtf8: true\r\n");
     int status = 0;
-    run(std::string(QV_BIN_DIR) + "/pkzip " + quoted(home / "MYBOARD.REP") + " " +
-            quoted(home / "WORK/MYBOARD.MSG") + " " + quoted(home / "WORK/EXPORT/HEADERS.DAT"),
+    run(tool("pkzip") + " " + quoted(home / "MYBOARD.REP") + " " + quoted(home / "WORK/MYBOARD.MSG") + " " +
+            quoted(home / "WORK/EXPORT/HEADERS.DAT"),
         status);
     ASSERT_EQ(status, 0);
     std::vector<tools::Entry> entries;
