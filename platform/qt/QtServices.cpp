@@ -54,7 +54,8 @@ std::string QtLauncher::resolve(const std::string& program) {
     if (const std::string helpers = helperDirectory(); !helpers.empty()) {
         const std::string own = helpers + "/" + program;
         struct stat st {};
-        if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(own.c_str(), X_OK) == 0) return own;
+        if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(own.c_str(), X_OK) == 0)
+            return own;
     }
     return program;
 }
