@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "app/Settings.h"
-#include "packet/RunState.h"
 #include "resources/Version.h"
 
 namespace fs = std::filesystem;
@@ -169,10 +168,10 @@ std::optional<std::string> prepareHome(const std::string& dir, const std::string
         return std::nullopt;
     }
     if (made && !tutorialPacket.empty() && fs::is_regular_file(tutorialPacket, ec)) {
-        packet::Paths paths;
+        settings::Paths paths;
         paths.setHome(home);
         setDefaultPaths(paths);
-        const fs::path packets = paths.text(packet::Paths::kPackets);
+        const fs::path packets = paths.text(settings::Paths::kPackets);
         // Without the tutorial the user is asked for a packet, as in any empty home.
         if (fs::create_directory(packets, ec)) {
             fs::copy_file(tutorialPacket, packets / fs::path(tutorialPacket).filename(), ec);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "app/LoaderDialog.h"
 #include "app/Settings.h"
 #include "conferences/Conferences.h"
 #include "dialogs/Dialogs.h"
@@ -31,14 +32,14 @@ using platform::Buttons;
 std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher) {
     // The paths and directories as the start-up makes them; where it would stop or ask, nothing
     // starts.
-    packet::Paths paths;
+    settings::Paths paths;
     paths.setHome(files.currentDirectory());
     if (paths.home().empty() || !homeFitsDefaults(paths.home())) return std::nullopt;
     setDefaultPaths(paths);
     std::string why;
     if (!readPathSettings(files, paths, why) || !makeWorkingDirectories(files, paths, why))
         return std::nullopt;
-    return packet::Intake::unpackAhead(files, launcher, paths);
+    return PacketOpening::unpackAhead(files, launcher, paths);
 }
 
 MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& services,
@@ -57,7 +58,7 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
             std::make_unique<platform::Control>(c.id, c.kind, std::string(c.label), styles, 0));
         children.push_back(m_controls.back().get());
     }
-    m_run = std::make_unique<packet::RunState>(packet::ListModels{
+    m_run = std::make_unique<RunState>(packet::ListModels{
         listModel(r::ctl::kSourceList),
         listModel(r::ctl::kConferenceList),
         listModel(r::ctl::kMessageList),
@@ -75,19 +76,22 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
     m_host.create(*this, children, kBackground);
     m_taglines = std::make_unique<taglines::TaglineStore>(m_services.ui, m_services.files, m_run->taglines,
                                                           static_cast<taglines::TaglineHost&>(*this));
-    m_intake = std::make_unique<packet::Intake>(*m_run, m_services, m_host.editArea(),
-                                                static_cast<packet::IntakeHost&>(*this));
-    m_reader = std::make_unique<reader::Reader>(*m_run, m_services, m_cues, m_host);
-    m_textFiles = std::make_unique<reader::TextFiles>(*m_run, m_services, m_host, *m_reader);
+    m_intake = std::make_unique<PacketOpening>(*m_run, m_services, m_host.editArea(),
+                                               static_cast<IntakeHost&>(*this));
+    m_reader = std::make_unique<reader::Reader>(m_run->forReader(), m_services, m_cues, m_host,
+                                                static_cast<packet::ShownScan&>(*this));
+    m_textFiles = std::make_unique<reader::TextFiles>(m_run->forReader(), m_services, m_host, *m_reader);
     if (!dictionary) {
         const char* lang = std::getenv("LANG");
         m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(lang ? lang : "");
         dictionary = m_systemDictionary.get();
     }
-    m_speller = std::make_unique<spelling::Speller>(*m_run, m_services.ui, m_services.files, *dictionary);
-    m_walk = std::make_unique<reader::WordWalk>(*m_run, m_services, m_host, *m_speller, *m_reader);
-    m_composer = std::make_unique<reply::Composer>(*m_run, m_services, m_host.editArea(), *m_taglines,
-                                                   static_cast<reply::ComposeHost&>(*this));
+    m_speller = std::make_unique<spelling::Speller>(m_run->spelling, m_run->lists.dictionary, m_run->paths,
+                                                    m_services.ui, m_services.files, *dictionary);
+    m_walk =
+        std::make_unique<reader::WordWalk>(m_run->forReader(), m_services, m_host, *m_speller, *m_reader);
+    m_composer = std::make_unique<reply::Composer>(m_run->forReply(), m_services, m_host.editArea(),
+                                                   *m_taglines, static_cast<reply::ComposeHost&>(*this));
     m_host.setTitle(kTitle);
     const platform::Size screen = m_host.screenSize();
     // Integer division truncates toward zero, so a small screen gives a negative place.
@@ -116,29 +120,19 @@ void MainWindow::bindCommands() {
     m_commands.on(r::ctl::kExitButton, [this] { exitButton(); });
     m_commands.on(r::cmd::kUndo, [this] { messageArea().undo(); });
     m_commands.on(r::cmd::kSelectAll, [this] { messageArea().selectAll(); });
-    bindSettings(m_commands, *m_run, m_services, m_cues);
+    RunState& run = *m_run;
+    bindSettings(m_commands, run.paths, m_services, m_cues);
     m_intake->bind(m_commands);
     m_reader->bind(m_commands);
     m_textFiles->bind(m_commands);
     m_composer->bind(m_commands);
     m_walk->bind(m_commands);
-    spelling::bind(m_commands, *m_run, m_services, m_cues, *m_speller, messageArea());
-    folders::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
-    search::bind(m_commands, *m_run, m_services, m_cues, *this);
-    conferences::bind(m_commands, *m_run, m_services, m_cues);
-    dialogs::bind(m_commands, *m_run, m_services, m_cues, m_host, *this);
-    taglines::bind(m_commands, *m_run, m_services, m_cues, *m_taglines, messageArea());
-
-    // Every menu item and button has a handler; those of features still to come do nothing yet.
-    const auto nothing = [] {};
-    for (const r::MenuPopup& popup : r::kMenu1) {
-        for (const r::MenuItem& item : popup.items) {
-            if (item.id != 0 && !m_commands.handles(item.id)) m_commands.on(item.id, nothing);
-        }
-    }
-    for (const r::MainControl& c : r::kMainLayout) {
-        if (c.kind == r::ControlKind::BitmapButton && !m_commands.handles(c.id)) m_commands.on(c.id, nothing);
-    }
+    spelling::bind(m_commands, m_services, m_cues, *m_speller, messageArea());
+    folders::bind(m_commands, run.source(), run.current, m_services, m_cues, m_host, *this);
+    search::bind(m_commands, run.forSearch(), m_services, m_cues, *this);
+    conferences::bind(m_commands, run.paths, run.info, run.lists.conferenceTable, m_services, m_cues);
+    dialogs::bind(m_commands, run.paths, run.colours, m_services, m_cues, m_host, *this);
+    taglines::bind(m_commands, m_services, m_cues, *m_taglines, messageArea());
 }
 
 bool MainWindow::setUp() {
@@ -171,7 +165,7 @@ void MainWindow::takeRequests() {
 }
 
 bool MainWindow::startUp() {
-    packet::RunState& run = *m_run;
+    RunState& run = *m_run;
     // A second copy hands the packet it was given to the copy that runs, and ends; without one,
     // it says so and ends, with nothing else done.
     if (m_instance.state == platform::InstanceCheck::State::AnotherRuns) {
@@ -215,22 +209,21 @@ bool MainWindow::startUp() {
     setDefaultPaths(run.paths);
     loadPathSettings(m_services.files, run.paths);
     // Header fields, header record, body and packet information start empty.
-    packet::ReaderState& reader = run.reader;
-    reader.current.clearFields();
-    reader.current.header[0] = 0;
+    run.current.clearFields();
+    run.current.header[0] = 0;
     run.info.clearTexts();
-    reader.current.body.clear();
+    run.current.body.clear();
     run.palette.create();
     run.colours.reset();
-    run.info.conferencesMinusOne = 0;
-    reader.reset();
-    reader.switchView(true);
-    reader.colourView = true;
-    reader.firstScan = true;
-    reader.rememberedFolder = 0;
+    run.info.lastConferenceIndex = 0;
+    run.place.reset();
+    run.place.switchView(true);
+    run.reader.colourView = true;
+    run.lists.firstScan = true;
+    run.place.rememberedFolder = 0;
     // The inbox is the source.
-    reader.source = packet::SourceKind::Inbox;
-    reader.currentFile = packet::kInboxFile;
+    run.place.source = packet::SourceKind::Inbox;
+    run.place.currentFile = packet::kInboxFile;
     // The tagline store's generator is seeded from the clock; the tagline starts as the default.
     m_taglines->reset(run.paths.home(), static_cast<std::uint32_t>(
                                             std::chrono::system_clock::now().time_since_epoch().count()));
@@ -242,7 +235,7 @@ bool MainWindow::startUp() {
         given = m_requests.front();
         m_requests.pop_front();
     }
-    m_intake->startupPacketStep(given);
+    m_intake->openPacketAtStartup(given);
     return true;
 }
 
@@ -254,7 +247,7 @@ void MainWindow::makeWorkingDirectories() {
 }
 
 bool MainWindow::prepareDirectories() {
-    packet::Paths& paths = m_run->paths;
+    settings::Paths& paths = m_run->paths;
     std::string why;
     if (app::makeWorkingDirectories(m_services.files, paths, why)) return true;
     // Saved paths that cannot serve would end every start: the defaults are offered instead.
@@ -268,6 +261,10 @@ bool MainWindow::prepareDirectories() {
     m_services.ui.messageBox("Quorvale cannot run without its QWK, REP and WORK directories.", "Quorvale",
                              Buttons::Ok);
     return false;
+}
+
+packet::ScanResult MainWindow::scanShown() {
+    return runLoader(m_run->source(), m_services);
 }
 
 void MainWindow::loadCurrentMessage() {
@@ -303,14 +300,13 @@ void MainWindow::openTaglineManager() {
 }
 
 int MainWindow::shownConference() {
-    return m_run->reader.current.conference;
+    return m_run->current.conference;
 }
 
 taglines::ShownMessage MainWindow::shownMessage() {
-    const packet::ReaderState& st = m_run->reader;
-    return {st.current.conference,
-            platform::text::trimTrailingBlanks(st.current.shown(packet::LongFields::kSubject)),
-            st.writingNew ? std::string() : messageArea().text()};
+    const packet::CurrentMessage& shown = m_run->current;
+    return {shown.conference, platform::text::trimTrailingBlanks(shown.shown(packet::LongFields::kSubject)),
+            shown.writingNew ? std::string() : messageArea().text()};
 }
 
 std::vector<packet::FolderFile> MainWindow::folders() {

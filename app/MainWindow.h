@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/PacketOpening.h"
+#include "app/RunState.h"
 #include "dialogs/DialogsHost.h"
 #include "folders/FolderHost.h"
-#include "packet/Intake.h"
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/Control.h"
 #include "platform/CuePlayer.h"
@@ -32,7 +32,7 @@
 namespace app {
 
 // The unarchiver on the packet that the start-up will unpack unasked, started from the saved
-// paths before the window is built (see packet::Intake::unpackAhead).
+// paths before the window is built (see PacketOpening::unpackAhead).
 std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher);
 
 // The one top-level window: it owns the run state and the child controls, runs the start-up
@@ -40,7 +40,8 @@ std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::L
 class MainWindow final : public platform::WindowEvents,
                          public platform::SoundListener,
                          public platform::OpenRequestListener,
-                         private packet::IntakeHost,
+                         private IntakeHost,
+                         private packet::ShownScan,
                          private reply::ComposeHost,
                          private folders::FolderHost,
                          private search::SearchHost,
@@ -89,11 +90,11 @@ class MainWindow final : public platform::WindowEvents,
     bool handlesList(int id) const { return m_commands.handlesList(id); }
 
     // ---- for the tests ----
-    packet::RunState& run() { return *m_run; }
+    RunState& run() { return *m_run; }
     platform::CuePlayer& cues() { return m_cues; }
     platform::Control& control(int id);
     platform::EditArea& messageArea() { return m_host.editArea(); }
-    packet::Intake& intake() { return *m_intake; }
+    PacketOpening& intake() { return *m_intake; }
     reader::Reader& reader() { return *m_reader; }
     reader::TextFiles& textFiles() { return *m_textFiles; }
 
@@ -121,11 +122,12 @@ class MainWindow final : public platform::WindowEvents,
     // Asks before the program ends over what the user is writing.
     bool mayDiscard();
 
-    // packet::IntakeHost, reply::ComposeHost, folders::FolderHost, search::SearchHost,
+    // IntakeHost, packet::ShownScan, reply::ComposeHost, folders::FolderHost, search::SearchHost,
     // taglines::TaglineHost, dialogs::DialogsHost
     void showWindow() override { m_host.show(); }
     void makeWorkingDirectories() override;
     void loadCurrentMessage() override;
+    packet::ScanResult scanShown() override;
     void twitsChanged() override;
     void showPacketInformation() override;
     void applySelectionMode() override;
@@ -151,10 +153,10 @@ class MainWindow final : public platform::WindowEvents,
     bool m_started = false;
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;
-    std::unique_ptr<packet::RunState> m_run;
+    std::unique_ptr<RunState> m_run;
     platform::CuePlayer m_cues;
     std::unique_ptr<taglines::TaglineStore> m_taglines;
-    std::unique_ptr<packet::Intake> m_intake;
+    std::unique_ptr<PacketOpening> m_intake;
     std::unique_ptr<reader::Reader> m_reader;
     std::unique_ptr<reader::TextFiles> m_textFiles;
     std::unique_ptr<reply::Composer> m_composer;

@@ -16,7 +16,7 @@
 namespace app {
 
 namespace r = resources;
-using packet::Paths;
+using settings::Paths;
 
 namespace {
 constexpr const char* kSuffixes[] = {"/QWK", "/REP", "/WORK", "/BACKUPS", "/DATABASE"};
@@ -225,22 +225,22 @@ bool SetupSoundsDialog::canClose() {
     return true;
 }
 
-void bindSettings(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
-                  platform::CuePlayer& cues) {
-    commands.on(r::cmd::kSetupPaths, [&run, services, &cues] {
+void bindSettings(platform::CommandTable& commands, settings::Paths& paths,
+                  const platform::Services& services, platform::CuePlayer& cues) {
+    commands.on(r::cmd::kSetupPaths, [&paths, services, &cues] {
         cues.play(r::cue::kSetupPaths);
         // The dialog saves the paths before it closes with OK.
-        SetupPathsDialog dialog(services.ui, services.files, run.paths);
+        SetupPathsDialog dialog(services.ui, services.files, paths);
         if (services.ui.execute(dialog) != platform::Dialog::kOk) return;
-        dialog.apply(run.paths);
+        dialog.apply(paths);
     });
-    commands.on(r::cmd::kSetupNames, [services, &run] {
-        settings::NamesDialog dialog(services.ui, services.files, run.paths.home());
+    commands.on(r::cmd::kSetupNames, [services, &paths] {
+        settings::NamesDialog dialog(services.ui, services.files, paths.home());
         services.ui.execute(dialog);
     });
-    commands.on(r::cmd::kSetupSounds, [&run, services, &cues] {
+    commands.on(r::cmd::kSetupSounds, [&paths, services, &cues] {
         cues.play(r::cue::kSetupSounds);
-        SetupSoundsDialog dialog(services, run.paths.home());
+        SetupSoundsDialog dialog(services, paths.home());
         if (services.ui.execute(dialog) == platform::Dialog::kOk)
             cues.useOwnSounds(dialog.chosen().ownSounds);
     });

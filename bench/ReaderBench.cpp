@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/RunState.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "packet/MessageWriter.h"
@@ -86,23 +87,24 @@ struct World {
     platform::CuePlayer cues{sound, files};
     BenchHost host;
     packet::StandaloneLists own;
-    packet::RunState run{own.lists};
-    packet::ReaderState& state = run.reader;
-    reader::Reader reader{run, {ui, files, sound, launcher, spooler, help}, cues, host};
+    app::RunState run{own.lists};
+    packet::Place& state = run.place;
+    packet::QuietScan scan{run.source(), files};
+    reader::Reader reader{run.forReader(), {ui, files, sound, launcher, spooler, help}, cues, host, scan};
 
     World() {
         const std::string dir = workDir();
         run.paths.setHome(dir);
-        run.paths.set(packet::Paths::kWork, dir);
+        run.paths.set(settings::Paths::kWork, dir);
         std::string control = "B\r\nC\r\nP\r\nS\r\n1,BENCH\r\nD\r\nJOHN DOE\r\n\r\n0\r\n0\r\n49\r\n";
         for (int c = 0; c < 50; ++c)
             control += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
         std::string why;
         packet::applyControlData(*packet::parseControlFile(control, why), run.info, own.lists);
         auto in = files.openRead(dir + "/MESSAGES.DAT", why);
-        packet::Scanner(own.lists, state).scan(std::move(in), run.info.userName(), {});
+        packet::scanInto(own.lists, state, std::move(in), run.info.userName(), {});
         packet::countPersonalMail(own.lists, state);
-        state.colourView = true;
+        run.reader.colourView = true;
     }
 };
 

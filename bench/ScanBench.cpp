@@ -15,7 +15,7 @@ namespace {
 
 struct Fixture {
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     Fixture() {
         std::string why;
         packet::PacketInfo info;
@@ -36,9 +36,9 @@ std::int64_t scanOnce(Fixture& f, const std::string& path) {
     platform::DiskFiles files;
     std::string why;
     auto in = files.openRead(path, why);
-    packet::Scanner scanner(f.own.lists, f.state);
     int draws = 0;
-    const auto r = scanner.scan(std::move(in), "JOHN DOE", [&draws](int) { ++draws; });
+    const auto r =
+        packet::scanInto(f.own.lists, f.state, std::move(in), "JOHN DOE", [&draws](int) { ++draws; });
     packet::countPersonalMail(f.own.lists, f.state);
     benchmark::DoNotOptimize(draws);
     return r.messages;

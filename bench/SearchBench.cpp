@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/RunState.h"
 #include "bench/BenchData.h"
 #include "bench/Timing.h"
 #include "packet/ControlFile.h"
@@ -40,19 +41,19 @@ struct Window {
     platform::ListModel sources{true}, conferences{true}, messages{true}, confDescriptions{true},
         confNumbers{true}, firstMessages{true}, offsets{true}, names{true}, subjects{true}, personal{true},
         dictionary{true};
-    packet::RunState run{packet::ListModels{sources, conferences, messages, confDescriptions, confNumbers,
-                                            firstMessages, offsets, names, subjects, personal, dictionary}};
+    app::RunState run{packet::ListModels{sources, conferences, messages, confDescriptions, confNumbers,
+                                         firstMessages, offsets, names, subjects, personal, dictionary}};
 
     // The inbox of `work`, scanned, in a home with folders.
     Window(platform::Files& files, const fs::path& home, const fs::path& work) {
         run.paths.setHome(home.string());
-        run.paths.set(packet::Paths::kWork, work.string());
-        run.reader.source = packet::SourceKind::Inbox;
-        run.reader.currentFile = "MESSAGES.DAT";
+        run.paths.set(settings::Paths::kWork, work.string());
+        run.place.source = packet::SourceKind::Inbox;
+        run.place.currentFile = "MESSAGES.DAT";
         std::string why;
         packet::applyControlData(*packet::parseControlFile(bench::controlFile(), why), run.info, run.lists);
         auto in = files.openRead((work / "MESSAGES.DAT").string(), why);
-        packet::Scanner(run.lists, run.reader).scan(std::move(in), "JOHN DOE", {});
+        packet::scanInto(run.lists, run.place, std::move(in), "JOHN DOE", {});
     }
 };
 
@@ -108,7 +109,7 @@ struct NoOpener final : search::HitOpener {
 // The results dialog from its opening until it is painted with its list, in ms.
 double openResults(platform::qt::QtUi& ui, Window& w, platform::Files& files, int& listed) {
     NoOpener opener;
-    search::ResultsDialog dialog(ui, w.run, files, opener);
+    search::ResultsDialog dialog(ui, w.run.forSearch(), files, opener);
     double ms = 0;
     const auto start = Clock::now();
     QTimer::singleShot(0, [&] {
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
         q.everySource = every;
         return leastOf(5, [&] {
             const auto start = Clock::now();
-            const search::Found f = search::find(w.run, files, q).found;
+            const search::Found f = search::find(w.run.forSearch(), files, q).found;
             const double ms = msSince(start);
             if (!f.hits.empty() || !f.error.empty()) std::abort();
             return ms;
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     q.everySource = false;
     const double worst = leastOf(3, [&] {
         const auto start = Clock::now();
-        search::find(w.run, files, q);
+        search::find(w.run.forSearch(), files, q);
         return msSince(start);
     });
     line("body search, a text begun on every byte", worst, "memory scan, same bytes", floor, n);
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
     std::size_t found = 0;
     const double lines = leastOf(5, [&] {
         const auto start = Clock::now();
-        found = search::find(w.run, files, header).found.hits.size();
+        found = search::find(w.run.forSearch(), files, header).found.hits.size();
         return msSince(start);
     });
     line("From, To and Subject over the message list", lines, "memory scan, same bytes", floor, n);

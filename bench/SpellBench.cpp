@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/RunState.h"
 #include "bench/Timing.h"
 #include "platform/DiskFiles.h"
 #include "platform/test/RecordingServices.h"
@@ -67,9 +68,9 @@ int main() {
         return medianOf(5, [&] {
             platform::DiskFiles files(dir.string());
             packet::StandaloneLists own;
-            packet::RunState run(own.lists);
+            app::RunState run(own.lists);
             run.paths.setHome(dir.string());
-            spelling::Speller speller(run, ui, files, dictionaries);
+            spelling::Speller speller(run.spelling, run.lists.dictionary, run.paths, ui, files, dictionaries);
             const auto start = Clock::now();
             speller.checkWordList();
             return msSince(start);
@@ -81,14 +82,15 @@ int main() {
     // The walk over 150 lines of 79 characters, a misspelt word in every third line.
     platform::DiskFiles files(home.string());
     packet::StandaloneLists own;
-    packet::RunState run(own.lists);
+    app::RunState run(own.lists);
     run.paths.setHome(home.string());
     platform::test::ScriptedHost host;
     const platform::Services services{ui, files, sound, launcher, spooler, help};
     platform::CuePlayer cues(sound, files);
-    reader::Reader reader(run, services, cues, host);
-    spelling::Speller speller(run, ui, files, dictionaries);
-    reader::WordWalk walk(run, services, host, speller, reader);
+    packet::QuietScan scan(run.source(), services.files);
+    reader::Reader reader(run.forReader(), services, cues, host, scan);
+    spelling::Speller speller(run.spelling, run.lists.dictionary, run.paths, ui, files, dictionaries);
+    reader::WordWalk walk(run.forReader(), services, host, speller, reader);
     run.reader.colourView = true;
     std::string text;
     for (int i = 0; i < 150; ++i) {

@@ -16,7 +16,7 @@
 #include "bench/BenchProcess.h"
 #include "packet/ControlFile.h"
 #include "packet/HeadersDat.h"
-#include "packet/Loader.h"
+#include "packet/Intake.h"
 #include "packet/Scanner.h"
 #include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
@@ -73,7 +73,7 @@ class Bench {
     // personal count after it, in this process.
     static double scan(const std::string& dir) {
         packet::StandaloneLists own;
-        packet::ReaderState state;
+        packet::Place state;
         packet::PacketInfo info;
         std::string why;
         packet::applyControlData(*packet::parseControlFile(bench::controlFile(), why), info, own.lists);
@@ -85,9 +85,8 @@ class Bench {
         packet::ScanExtras extras;
         if (!packet::besideTheFile(files, dir, true, in->size(), dir + "/MESSAGES.DAT", headers, extras, why))
             fail(why);
-        packet::Scanner(own.lists, state)
-            .scan(
-                in, "JOHN DOE", [](int) {}, extras);
+        packet::scanInto(
+            own.lists, state, in, "JOHN DOE", [](int) {}, extras);
         packet::countPersonalMail(own.lists, state);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

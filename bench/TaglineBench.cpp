@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     platform::test::RecordingHelp help;
     platform::CuePlayer cues(sound, files);
     const platform::Services services{ui, files, sound, launcher, spooler, help};
-    packet::TaglineState state;
+    taglines::TaglineState state;
     Shown shown;
     for (int i = 0; i < 150; ++i)
         shown.message.body += "Line " + std::to_string(i) + " of a long message about modems at midnight\r\n";

@@ -20,7 +20,7 @@
 #include "packet/BlockStream.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
-#include "packet/Loader.h"
+#include "packet/Intake.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageText.h"
 #include "packet/MessageWalk.h"
@@ -66,7 +66,7 @@ std::string packetDir(bool withHeaders) {
 std::int64_t openPacket(const std::string& dir, const std::string& control) {
     platform::DiskFiles files;
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::PacketInfo info;
     std::string why;
     packet::applyControlData(*packet::parseControlFile(control, why), info, own.lists);
@@ -77,9 +77,8 @@ std::int64_t openPacket(const std::string& dir, const std::string& control) {
         std::fprintf(stderr, "todays_packets_bench: %s\n", why.c_str());
         std::exit(1);
     }
-    const auto r = packet::Scanner(own.lists, state)
-                       .scan(
-                           in, "JOHN DOE", [](int) {}, extras);
+    const auto r = packet::scanInto(
+        own.lists, state, in, "JOHN DOE", [](int) {}, extras);
     packet::countPersonalMail(own.lists, state);
     return r.messages;
 }

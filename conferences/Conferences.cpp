@@ -7,16 +7,17 @@
 
 namespace conferences {
 
-void bind(platform::CommandTable& commands, const packet::RunState& run, const platform::Services& services,
+void bind(platform::CommandTable& commands, const settings::Paths& paths, const packet::PacketInfo& info,
+          const packet::ConferenceTable& conferences, const platform::Services& services,
           platform::CuePlayer& cues) {
-    commands.on(resources::cmd::kSetupConferences, [&run, services, &cues] {
+    commands.on(resources::cmd::kSetupConferences, [&paths, &info, &conferences, services, &cues] {
         cues.play(resources::cue::kSetupConferences);
         // Groups are of a packet's conferences, and the first is named after its board.
-        if (run.info.boardId.empty()) {
+        if (info.boardId.empty()) {
             services.ui.messageBox("No .QWK mail packet was loaded.", "Quorvale", platform::Buttons::Ok);
             return;
         }
-        GroupsDialog dialog(run, services);
+        GroupsDialog dialog(paths, info, conferences, services);
         services.ui.execute(dialog);
     });
 }

@@ -17,8 +17,9 @@ constexpr const char* kInputCaption = "Quor Vale";
 constexpr int kLineCapacity = 256;
 }  // namespace
 
-GroupsDialog::GroupsDialog(const packet::RunState& run, const platform::Services& services)
-    : Dialog("GROUPS"), m_run(run), m_services(services) {
+GroupsDialog::GroupsDialog(const settings::Paths& paths, const packet::PacketInfo& info,
+                           const packet::ConferenceTable& conferences, const platform::Services& services)
+    : Dialog("GROUPS"), m_paths(paths), m_info(info), m_conferences(conferences), m_services(services) {
     onCommand(r::kGroupNew, [this] { newGroup(); });
     onCommand(r::kGroupSpecial, [this] { renameGroup(); });
     onCommand(r::kGroupDelete, [this] { deleteGroup(); });
@@ -33,14 +34,13 @@ int GroupsDialog::box(const std::string& text, const std::string& caption, Butto
 
 void GroupsDialog::setUp() {
     platform::ListModel& unselected = list(r::kGroupUnselected);
-    const platform::ListModel& conferences = m_run.lists.confDescriptions;
-    for (platform::ListIndex i = 0; i < conferences.count(); ++i) unselected.add(conferences.textAt(i));
+    for (const packet::Conference& c : m_conferences.entries()) unselected.add(c.description);
     loadGroups();
 }
 
 void GroupsDialog::loadGroups() {
     platform::Files& files = m_services.files;
-    const std::string& home = m_run.paths.home();
+    const std::string& home = m_paths.home();
     platform::ListModel& groups = list(r::kGroupList);
     platform::ListModel& unselected = list(r::kGroupUnselected);
     platform::ListModel& selected = list(r::kGroupSelected);
@@ -64,7 +64,7 @@ void GroupsDialog::loadGroups() {
         }
         m_loaded.push_back({group.name, group.name, path});
     }
-    if (m_loaded.empty()) groups.add(m_run.info.boardId);
+    if (m_loaded.empty()) groups.add(m_info.boardId);
     for (int id : {r::kGroupList, r::kGroupUnselected, r::kGroupSelected}) list(id).setSelection(0);
     if (m_loaded.empty()) {
         if (platform::DialogSurface* s = surface()) s->showNow();
@@ -169,7 +169,7 @@ bool GroupsDialog::canClose() {
 
 bool GroupsDialog::save() {
     platform::Files& files = m_services.files;
-    const std::string& home = m_run.paths.home();
+    const std::string& home = m_paths.home();
     const platform::ListModel& groups = list(r::kGroupList);
     const std::string chosen = groups.selectedIndex() >= 0 ? groups.selectedText() : std::string();
     struct Write {

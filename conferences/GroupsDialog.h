@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "packet/RunState.h"
+#include "packet/ConferenceTable.h"
+#include "packet/PacketInfo.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
+#include "settings/Paths.h"
 
 namespace conferences {
 
@@ -17,7 +19,8 @@ namespace conferences {
 // else in the program reads the groups.
 class GroupsDialog final : public platform::Dialog {
   public:
-    GroupsDialog(const packet::RunState& run, const platform::Services& services);
+    GroupsDialog(const settings::Paths& paths, const packet::PacketInfo& info,
+                 const packet::ConferenceTable& conferences, const platform::Services& services);
 
   protected:
     void setUp() override;
@@ -45,7 +48,9 @@ class GroupsDialog final : public platform::Dialog {
     // Writes what OK keeps; false (and said why) when something cannot be written.
     bool save();
 
-    const packet::RunState& m_run;
+    const settings::Paths& m_paths;
+    const packet::PacketInfo& m_info;
+    const packet::ConferenceTable& m_conferences;
     platform::Services m_services;
     std::vector<Loaded> m_loaded;
 };

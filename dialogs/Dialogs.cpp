@@ -18,9 +18,9 @@ namespace r = resources;
 
 namespace {
 
-void setupColors(packet::RunState& run, const platform::Services& services, platform::WindowHost& window,
-                 DialogsHost& host) {
-    ColorsDialog dialog(run.colours, services.ui);
+void setupColors(platform::ColourSettings& colours, const platform::Services& services,
+                 platform::WindowHost& window, DialogsHost& host) {
+    ColorsDialog dialog(colours, services.ui);
     services.ui.execute(dialog);
     // The message is read again so that the view shows the new colours; what the user is
     // writing is kept if he says so, and painted in them as it is.
@@ -39,20 +39,21 @@ void showAbout(platform::Ui& ui) {
     ui.execute(about);
 }
 
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
-          platform::CuePlayer& cues, platform::WindowHost& window, DialogsHost& host) {
-    commands.on(r::cmd::kSetupColors, [&run, services, &cues, &window, &host] {
+void bind(platform::CommandTable& commands, const settings::Paths& paths, platform::ColourSettings& colours,
+          const platform::Services& services, platform::CuePlayer& cues, platform::WindowHost& window,
+          DialogsHost& host) {
+    commands.on(r::cmd::kSetupColors, [&colours, services, &cues, &window, &host] {
         cues.play(r::cue::kSetupColors);
-        setupColors(run, services, window, host);
+        setupColors(colours, services, window, host);
     });
-    commands.on(r::cmd::kSetupSystem, [&run, services, &cues] {
+    commands.on(r::cmd::kSetupSystem, [&paths, services, &cues] {
         cues.play(r::cue::kSetupSystem);
-        SystemDialog dialog(services, run.paths.home());
+        SystemDialog dialog(services, paths.home());
         services.ui.execute(dialog);
     });
-    commands.on(r::cmd::kSetupTwits, [&run, services, &cues, &host] {
+    commands.on(r::cmd::kSetupTwits, [&paths, services, &cues, &host] {
         cues.play(r::cue::kSetupTwits);
-        TwitsDialog dialog(services, run.paths.home());
+        TwitsDialog dialog(services, paths.home());
         services.ui.execute(dialog);
         if (dialog.saved()) host.twitsChanged();
     });

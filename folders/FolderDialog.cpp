@@ -3,7 +3,6 @@
 
 #include "folders/FolderFiles.h"
 #include "packet/HeaderRecord.h"
-#include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
@@ -20,8 +19,9 @@ namespace {
 constexpr const char* kUnique = "Sorry, the first 8 letters of folder names\r\nmust be unique!";
 }
 
-FolderDialog::FolderDialog(packet::RunState& run, const platform::Services& services)
-    : Dialog("DATABASE"), m_run(run), m_services(services) {
+FolderDialog::FolderDialog(const packet::CurrentSource& run, const packet::CurrentMessage& current,
+                           const platform::Services& services, FolderHost& host)
+    : Dialog("DATABASE"), m_run(run), m_services(services), m_current(current), m_host(host) {
     onCommand(r::kFolderNew, [this] { newFolder(); });
     onCommand(r::kFolderOpen, [this] { openFolder(); });
     onCommand(r::kFolderRename, [this] { renameFolder(); });
@@ -40,11 +40,11 @@ void FolderDialog::setUp() {
 
 void FolderDialog::load() {
     entries().fill(folderTitles(m_services.files, m_run.paths.home()));
-    list(r::kFolderList).setSelection(m_run.reader.rememberedFolder);
+    list(r::kFolderList).setSelection(m_run.place.rememberedFolder);
 }
 
 bool FolderDialog::canClose() {
-    m_run.reader.rememberedFolder = list(r::kFolderList).selectedIndex();
+    m_run.place.rememberedFolder = list(r::kFolderList).selectedIndex();
     return true;
 }
 
@@ -100,13 +100,13 @@ void FolderDialog::unchanged(const std::string& what, const std::string& why) {
 void FolderDialog::openFolder() {
     platform::ListModel& l = list(r::kFolderList);
     if (l.empty() || l.selectedIndex() < 0) return;
-    m_run.reader.rememberedFolder = l.selectedIndex();
-    m_run.reader.currentFile = fileOf(l.selectedIndex());
-    m_run.reader.source = packet::SourceKind::Folder;
-    packet::resetHeaderLists(m_run.lists, m_run.reader);
-    packet::selectSourceInForce(m_run.lists, m_run.reader);
-    packet::runLoader(m_run, m_services);
-    if (m_run.reader.messageCount() == 0) box("That database has no messages yet!!");
+    m_run.place.rememberedFolder = l.selectedIndex();
+    m_run.place.currentFile = fileOf(l.selectedIndex());
+    m_run.place.source = packet::SourceKind::Folder;
+    packet::resetHeaderLists(m_run.lists, m_run.place);
+    packet::selectSourceInForce(m_run.lists, m_run.place);
+    m_host.scanShown();
+    if (m_run.place.messageCount() == 0) box("That database has no messages yet!!");
 }
 
 void FolderDialog::renameFolder() {
@@ -143,7 +143,7 @@ void FolderDialog::renameFolder() {
     }
     rename();
     // A folder being read goes on being read under its new name.
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     if (st.source == packet::SourceKind::Folder &&
         platform::text::equalsIgnoringCase(st.currentFile, platform::fileName(*oldPath))) {
         st.currentFile = platform::fileName(newPath);
@@ -174,7 +174,7 @@ void FolderDialog::deleteFolder() {
 
 void FolderDialog::appendCurrent() {
     platform::ListModel& l = list(r::kFolderList);
-    const packet::CurrentMessage& current = m_run.reader.current;
+    const packet::CurrentMessage& current = m_current;
     if (l.selectedIndex() < 0 || current.blockCount == 0) return;
     const std::string name = l.selectedText().substr(0, 127);
     const std::string file = fileOf(l.selectedIndex());

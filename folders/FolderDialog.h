@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "packet/RunState.h"
+#include "folders/FolderHost.h"
+#include "packet/CurrentMessage.h"
+#include "packet/CurrentScan.h"
 #include "packet/SourceList.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
@@ -16,7 +18,9 @@ namespace folders {
 // Rename, Delete, Help! and Mess+ on them.
 class FolderDialog final : public platform::Dialog {
   public:
-    FolderDialog(packet::RunState& run, const platform::Services& services);
+    // `current` is the message shown, which Add appends to a folder.
+    FolderDialog(const packet::CurrentSource& run, const packet::CurrentMessage& current,
+                 const platform::Services& services, FolderHost& host);
 
   protected:
     void setUp() override;
@@ -44,8 +48,10 @@ class FolderDialog final : public platform::Dialog {
     // any file of the home directory, which a new folder must never overwrite.
     bool clashes(const std::string& fileName, int except);
 
-    packet::RunState& m_run;
+    packet::CurrentSource m_run;
     platform::Services m_services;
+    const packet::CurrentMessage& m_current;
+    FolderHost& m_host;
     std::vector<std::string> m_files;  // beside each entry of the list: its file
 };
 

@@ -48,9 +48,9 @@ std::vector<packet::FolderFile> folderTitles(platform::Files& files, const std::
     return found;
 }
 
-void refreshSourceList(packet::RunState& run, platform::Files& files) {
+void refreshSourceList(const packet::CurrentSource& run, platform::Files& files) {
     packet::fillSourceList(run.lists, folderTitles(files, run.paths.home()));
-    packet::selectSourceInForce(run.lists, run.reader);
+    packet::selectSourceInForce(run.lists, run.place);
 }
 
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why) {

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "packet/RunState.h"
+#include "packet/CurrentMessage.h"
+#include "packet/CurrentScan.h"
 #include "packet/SourceList.h"
 #include "platform/Files.h"
 
@@ -27,7 +28,7 @@ std::string folderNameProblem(std::string_view folderName);
 std::vector<packet::FolderFile> folderTitles(platform::Files& files, const std::string& home);
 
 // The main window's source list shows the folders as they now are, the source in force selected.
-void refreshSourceList(packet::RunState& run, platform::Files& files);
+void refreshSourceList(const packet::CurrentSource& run, platform::Files& files);
 
 // A new folder file holding only its title block, written whole.
 bool createFolder(platform::Files& files, const std::string& path, std::string_view title, std::string& why);

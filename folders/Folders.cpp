@@ -9,10 +9,11 @@
 
 namespace folders {
 
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+void bind(platform::CommandTable& commands, const packet::CurrentSource& run,
+          const packet::CurrentMessage& current, const platform::Services& services,
           platform::CuePlayer& cues, platform::WindowHost& window, FolderHost& host) {
-    const auto folderDialog = [&run, services] {
-        FolderDialog dialog(run, services);
+    const auto folderDialog = [run, &current, services, &host] {
+        FolderDialog dialog(run, current, services, host);
         services.ui.execute(dialog);
         refreshSourceList(run, services.files);
     };
@@ -22,7 +23,7 @@ void bind(platform::CommandTable& commands, packet::RunState& run, const platfor
     });
     commands.on(resources::ctl::kUnk, folderDialog);
     commands.on(resources::ctl::kTrash,
-                [&run, services, &cues, &window, &host] { trash(run, services, cues, window, host); });
+                [run, services, &cues, &window, &host] { trash(run, services, cues, window, host); });
 }
 
 }  // namespace folders

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "folders/FolderHost.h"
-#include "packet/RunState.h"
+#include "packet/CurrentMessage.h"
+#include "packet/CurrentScan.h"
 #include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
 #include "platform/Services.h"
@@ -11,7 +12,9 @@
 namespace folders {
 
 // Setup, Database and the Unk button (the folder dialog), and the Trash button.
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+// `current` is the message shown, which the folder dialog's Add appends.
+void bind(platform::CommandTable& commands, const packet::CurrentSource& run,
+          const packet::CurrentMessage& current, const platform::Services& services,
           platform::CuePlayer& cues, platform::WindowHost& window, FolderHost& host);
 
 }  // namespace folders

@@ -6,7 +6,6 @@
 #include "folders/FolderFiles.h"
 #include "packet/HeaderRecord.h"
 #include "packet/HeadersDat.h"
-#include "packet/Loader.h"
 #include "packet/PersonalNdx.h"
 #include "packet/Scanner.h"
 #include "platform/DiscardQuestion.h"
@@ -26,7 +25,7 @@ struct Beside {
     const char* name;
     bool (*write)(std::string_view text, const std::vector<HeadersDat::Moved>& moved, platform::OutFile& out);
 };
-const Beside kBeside[] = {
+const Beside kFilesNamingOffsets[] = {
     {"HEADERS.DAT", HeadersDat::writeMoved},
     {"PERSONAL.NDX",
      [](std::string_view text, const std::vector<HeadersDat::Moved>& moved, platform::OutFile& out) {
@@ -67,8 +66,8 @@ std::unique_ptr<platform::OutFile> moved(platform::Files& files, const std::stri
 
 }  // namespace
 
-bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform::Ui& ui) {
-    packet::ReaderState& st = run.reader;
+bool deleteShownMessage(const packet::CurrentSource& run, platform::Files& files, platform::Ui& ui) {
+    packet::Place& st = run.place;
     packet::HeaderLists& l = run.lists;
     const std::string path = packet::currentFilePath(files, run.paths, st);
     if (path.empty() || !files.exists(path)) return false;
@@ -85,8 +84,8 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     // beside the message file and take their places once it has taken its own.
     std::vector<std::pair<std::string, std::unique_ptr<platform::OutFile>>> beside;
     if (st.source == packet::SourceKind::Inbox) {
-        for (const Beside& kind : kBeside) {
-            const auto found = files.lookup(run.paths.text(packet::Paths::kWork), kind.name);
+        for (const Beside& kind : kFilesNamingOffsets) {
+            const auto found = files.lookup(run.paths.text(settings::Paths::kWork), kind.name);
             if (!found) continue;
             auto out = moved(files, *found, kind, l.index, ordinal, why);
             if (!out) return refuse();
@@ -110,7 +109,8 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     for (platform::ListIndex i = 0; i < l.index.size(); ++i)
         read.push_back(l.index[i].has(packet::flag::kRead));
     packet::resetHeaderLists(l, st);
-    packet::scanCurrentFile(run, files, {});
+    if (const auto outcome = packet::scanCurrentFile(run, files, {}); !outcome.failure.empty())
+        platform::fatalFileError(outcome.failure);
     if (hadPersonal) packet::countPersonalMail(l, st);
     if (st.source == packet::SourceKind::Inbox) {
         // The messages after the deleted one moved up: each keeps its own mark, and the
@@ -136,10 +136,10 @@ bool deleteShownMessage(packet::RunState& run, platform::Files& files, platform:
     return true;
 }
 
-void trash(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+void trash(const packet::CurrentSource& run, const platform::Services& services, platform::CuePlayer& cues,
            platform::WindowHost& window, FolderHost& host) {
     cues.play(resources::cue::kTrash);
-    if (run.reader.messageCount() <= 0) {
+    if (run.place.messageCount() <= 0) {
         services.ui.messageBox("This database has no messages to delete!", "Quorvale", Buttons::Ok);
         return;
     }
@@ -150,8 +150,11 @@ void trash(packet::RunState& run, const platform::Services& services, platform::
         return;
     }
     if (!deleteShownMessage(run, services.files, services.ui)) return;
-    if (run.reader.source == packet::SourceKind::Inbox) run.marks.keep(services.files, services.ui);
-    if (run.reader.messageCount() > 0) {
+    if (run.place.source == packet::SourceKind::Inbox) {
+        if (const std::string told = run.marks.keep(services.files); !told.empty())
+            services.ui.messageBox(told, "Quorvale", Buttons::Ok);
+    }
+    if (run.place.messageCount() > 0) {
         host.loadCurrentMessage();
     } else {
         window.editArea().clear();

@@ -14,7 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         packet::StandaloneLists own;
         packet::PacketInfo info;
         packet::applyControlData(*parsed, info, own.lists);
-        if (parsed->numbers.size() != parsed->descriptions.size()) __builtin_trap();
+        // The table and the hidden lists shown from it hold the same conferences.
+        const packet::ConferenceTable& table = own.lists.conferenceTable;
+        if (table.size() != parsed->conferences.size() ||
+            static_cast<std::size_t>(own.lists.confNumbers.count()) != table.size() ||
+            static_cast<std::size_t>(own.lists.confDescriptions.count()) != table.size()) {
+            __builtin_trap();
+        }
+        for (const packet::Conference& c : table.entries()) {
+            const std::string tail = " - " + c.numberText;
+            if (c.description.size() < tail.size() ||
+                c.description.compare(c.description.size() - tail.size(), tail.size(), tail) != 0)
+                __builtin_trap();
+            if (c.number >= 0 && table.find(c.number) < 0 && std::to_string(c.number) == c.numberText)
+                __builtin_trap();
+        }
         if (!info.texts[0].empty() && (info.boardId.empty() || info.boardId.find('/') != std::string::npos)) {
             __builtin_trap();
         }

@@ -19,9 +19,9 @@ std::int64_t listed(platform::Files& files, const std::string& path, packet::Sta
     std::string why;
     std::shared_ptr<platform::InFile> in = files.openRead(path, why);
     if (!in) __builtin_trap();
-    packet::ReaderState state;
+    packet::Place state;
     packet::resetHeaderLists(own.lists, state);
-    return packet::Scanner(own.lists, state).scan(in, "", {}).messages;
+    return packet::scanInto(own.lists, state, in, "", {}).messages;
 }
 
 }  // namespace

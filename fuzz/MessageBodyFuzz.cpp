@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto file =
         std::make_shared<platform::MemoryInFile>(std::string(reinterpret_cast<const char*>(data), size));
     packet::StandaloneLists own;
-    packet::ReaderState state;
-    packet::Scanner(own.lists, state).scan(file, "JOHN DOE", {});
+    packet::Place state;
+    packet::scanInto(own.lists, state, file, "JOHN DOE", {});
     const int shown = std::min(own.lists.index.size(), 64);
     for (int i = 0; i < shown; ++i) {
         const std::int64_t offset = own.lists.index[i].offset();

@@ -9,21 +9,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     for (int round = 0; round < 2; ++round) {
         auto file =
             std::make_shared<platform::MemoryInFile>(std::string(reinterpret_cast<const char*>(data), size));
-        packet::Scanner scanner(own.lists, state);
         int lastWidth = -1;
-        const auto result = scanner.scan(file, "JOHN DOE", [&](int w) {
+        const auto result = packet::scanInto(own.lists, state, file, "JOHN DOE", [&](int w) {
             if (w < lastWidth || w > packet::Scanner::kBarWidth) __builtin_trap();
             lastWidth = w;
         });
         if (own.messages.count() != own.offsets.count()) __builtin_trap();
         if (result.messages != own.messages.count()) __builtin_trap();
-        // The last message listed stays behind whole: its body is its blocks after the header.
-        if (result.messages > 0 &&
-            state.current.body.size() != static_cast<std::size_t>(state.current.blockCount - 1) * 128) {
+        // The conference list shows what the scan listed, each entry with its first message.
+        if (static_cast<std::size_t>(own.conferences.count()) != own.lists.listedConferences.size() ||
+            own.firstMessages.count() != own.conferences.count()) {
             __builtin_trap();
         }
         packet::countPersonalMail(own.lists, state);

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::DiskFiles files;
     platform::test::ScriptedUi ui;
     Shown host;
-    packet::TaglineState state;
+    taglines::TaglineState state;
     taglines::TaglineStore store(ui, files, state, host);
     store.reset(scratch.path(), static_cast<std::uint32_t>(size));
     const std::vector<std::string> lines = store.loadLines();

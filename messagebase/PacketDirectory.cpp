@@ -55,13 +55,11 @@ bool PacketDirectory::open(platform::Files& files, const std::string& dir, const
         m_head.board = packet::boardIdentifier(data->info[packet::PacketInfo::kPacketId]);
         m_head.created = data->info[packet::PacketInfo::kCreation];
         m_head.kind = Kind::Inbox;
-        for (std::size_t i = 0; i < data->numbers.size(); ++i) {
-            // The description is "name - number".
-            const std::string& d = data->descriptions[i];
-            const std::size_t nameLength = d.size() - std::min(d.size(), data->numbers[i].size() + 3);
+        for (const packet::Conference& entry : data->conferences.entries()) {
+            if (entry.number < 0) continue;
             Conference c;
-            c.number = static_cast<int>(std::strtol(data->numbers[i].c_str(), nullptr, 10));
-            c.name = controlText(std::string_view(d).substr(0, nameLength));
+            c.number = entry.number;
+            c.name = controlText(entry.name);
             m_head.conferences.push_back(std::move(c));
         }
         const auto found = files.lookup(dir, "messages.dat");

@@ -244,7 +244,7 @@ void AnsiScreen::control(char final, const std::array<int, 16>& params, int coun
     // Codes it does not know (modes, scrolling regions) change nothing it shows.
     static constexpr std::string_view kKnown = "ABCDEFGHfJKsu";
     if (kKnown.find(final) == std::string_view::npos) return;
-    m_moved = true;
+    m_movesCursor = true;
     m_pendingWrap = false;
     switch (final) {
         case 'A':
@@ -334,7 +334,7 @@ void AnsiScreen::write(std::string_view s) {
                 const int given = static_cast<int>(std::min(kMaxParams, any ? count + 1 : 0));
                 if (final) control(final, params, given);
             } else if (n == 2 && (s[i + 1] == '7' || s[i + 1] == '8')) {
-                m_moved = true;
+                m_movesCursor = true;
                 if (s[i + 1] == '7') {
                     m_saved = m_cursor;
                 } else {
@@ -404,7 +404,7 @@ std::string AnsiScreen::rowText(int row) const {
 std::vector<AnsiScreen::Cells> AnsiScreen::cellsOf(int line, int column, int length) const {
     std::vector<Cells> out;
     if (line < 0 || column < 0 || length <= 0) return out;
-    if (m_moved) {
+    if (m_movesCursor) {
         if (line < rows() && column < kColumns)
             out.push_back({line, column, std::min(length, kColumns - column)});
         return out;

@@ -47,7 +47,7 @@ class AnsiScreen {
     int rows() const { return std::max(1, m_used); }
     // Whether anything but colour was asked: cursor moves, clearing, saving the cursor. Such
     // art only reads as the screen shows it.
-    bool moved() const { return m_moved; }
+    bool movesCursor() const { return m_movesCursor; }
     // A row's characters, without the blanks at its end.
     std::string rowText(int row) const;
     // Rows [first, first + count) with their colours in the palette's RGB.
@@ -96,7 +96,7 @@ class AnsiScreen {
     bool m_bold = false;
     bool m_reverse = false;
     bool m_pendingWrap = false;
-    bool m_moved = false;
+    bool m_movesCursor = false;
     Cursor m_cursor;
     Cursor m_saved;
     std::uint8_t m_savedForeground, m_savedBackground;

@@ -61,7 +61,7 @@ std::optional<ControlData> parseControlFile(std::string_view bytes, std::string&
               "\", which is not a number of conferences.";
         return std::nullopt;
     }
-    d.conferencesMinusOne = static_cast<int>(n);
+    d.lastConferenceIndex = static_cast<int>(n);
     d.info[PacketInfo::kConferences] = std::to_string(n);
     for (long i = 0; i <= n; ++i) {
         const auto number = in.next();
@@ -70,8 +70,7 @@ std::optional<ControlData> parseControlFile(std::string_view bytes, std::string&
         const std::string num = platform::text::trimTrailingBlanks(number->substr(0, kLineCapacity));
         const std::string nam =
             name ? platform::text::trimTrailingBlanks(name->substr(0, kLineCapacity)) : std::string();
-        d.numbers.push_back(num);
-        d.descriptions.push_back(nam + " - " + num);
+        d.conferences.add(num, nam);
     }
     for (std::string* name : {&d.welcomeFile, &d.newsFile, &d.goodbyeFile}) {
         const auto line = in.next();
@@ -99,12 +98,13 @@ std::string boardIdentifier(std::string_view line) {
 
 void applyControlData(const ControlData& data, PacketInfo& info, HeaderLists& lists) {
     info.texts = data.info;
-    info.conferencesMinusOne = data.conferencesMinusOne;
+    info.lastConferenceIndex = data.lastConferenceIndex;
+    lists.conferenceTable = data.conferences;
     lists.confNumbers.clear();
     lists.confDescriptions.clear();
-    for (std::size_t i = 0; i < data.numbers.size(); ++i) {
-        lists.confNumbers.insert(-1, data.numbers[i]);
-        lists.confDescriptions.insert(-1, data.descriptions[i]);
+    for (const Conference& c : data.conferences.entries()) {
+        lists.confNumbers.insert(-1, c.numberText);
+        lists.confDescriptions.insert(-1, c.description);
     }
     if (info.texts[PacketInfo::kBoardName].empty()) return;
     info.boardId = boardIdentifier(info.texts[PacketInfo::kPacketId]);

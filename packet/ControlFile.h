@@ -6,16 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/RunState.h"
+#include "packet/ConferenceTable.h"
+#include "packet/HeaderLists.h"
+#include "packet/PacketInfo.h"
 
 namespace packet {
 
 // What the packet's control file says, read from its bytes.
 struct ControlData {
     std::array<std::string, 9> info;  // packet information texts, at most 20 bytes each
-    int conferencesMinusOne = 0;
-    std::vector<std::string> numbers;       // trimmed conference numbers, in file order
-    std::vector<std::string> descriptions;  // "name - number", parallel to numbers
+    int lastConferenceIndex = 0;
+    ConferenceTable conferences;  // in file order, without the scan's counts
     // The packet's own text files that the lines after the conference list name (blanks
     // trimmed); empty when a line is missing or blank.
     std::string welcomeFile;
@@ -32,7 +33,8 @@ std::optional<ControlData> parseControlFile(std::string_view bytes, std::string&
 // control character, which a file name cannot hold safely, becomes "_".
 std::string boardIdentifier(std::string_view identityLine);
 
-// Fills the packet information, the two conference lists and the board's file names.
+// Fills the packet information, the conference table with the two hidden conference lists
+// shown from it, and the board's file names.
 void applyControlData(const ControlData& data, PacketInfo& info, HeaderLists& lists);
 
 }  // namespace packet

@@ -8,6 +8,9 @@
 
 namespace packet {
 
+// The byte that ends every line of a message body.
+inline constexpr char kLineSeparator = static_cast<char>(0xE3);
+
 // The 128-byte message header of the QWK block format, decoded and encoded at fixed offsets.
 namespace header {
 

@@ -1,51 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packet/Intake.h"
 
-#include <filesystem>
-
-#include "packet/ControlFile.h"
-#include "packet/Loader.h"
-#include "packet/Scanner.h"
-#include "platform/CommonDialogs.h"
-#include "platform/DiscardQuestion.h"
+#include "packet/BlockStream.h"
+#include "packet/HeaderRecord.h"
+#include "packet/PacketFiles.h"
+#include "packet/PersonalNdx.h"
 #include "platform/Leftovers.h"
-#include "platform/ProgramWait.h"
-#include "resources/Ids.h"
-#include "settings/SystemSettings.h"
 
 namespace packet {
 
-using platform::Buttons;
-
-namespace {
-
-constexpr const char* kPacketPattern = "*.?W?";
-
-std::string firstPacketIn(platform::Files& files, const Paths& paths) {
-    const auto found = files.find(paths.text(Paths::kPackets), "*.qwk");
+std::string firstPacketIn(platform::Files& files, const std::string& packetDirectory) {
+    const auto found = files.find(packetDirectory, "*.qwk");
     return found.empty() ? std::string() : found.front();
 }
 
-// Beside the work directory, on its file system, so that the files move in by renaming; a
-// packet's files reach the work directory only by name, after the archiver ended well.
-std::string unpackDirectory(const Paths& paths) {
-    std::string work = paths.text(Paths::kWork);
+std::string unpackDirectory(const std::string& workDirectory) {
+    std::string work = workDirectory;
     while (work.size() > 1 && work.back() == '/') work.pop_back();
     return platform::ownTemporaryName(work);
 }
 
-// Starts the unarchiver on the packet into a fresh unpackDirectory; nothing, with the reason in
-// `why`, when the directory cannot be made or the program cannot be started.
 std::optional<Unpacking> startUnpacking(platform::Files& files, platform::Launcher& launcher,
-                                        const Paths& paths, const std::string& packetPath, std::string& why) {
+                                        const std::string& unarchiver, const std::string& packetPath,
+                                        const std::string& directory, std::string& why) {
     Unpacking u;
-    u.directory = unpackDirectory(paths);
+    u.directory = directory;
     if (files.exists(u.directory)) files.removeTree(u.directory, why);
     if (!files.makePrivateDirectory(u.directory, why)) {
         why = "cannot make " + u.directory + ": " + why;
         return std::nullopt;
     }
-    u.command = archiverCommand(paths.text(Paths::kUnarchiver), packetPath, u.directory);
+    u.command = archiverCommand(unarchiver, packetPath, u.directory);
     const auto started = launcher.start(u.command, false);
     if (!started.ok()) {
         std::string ignored;
@@ -58,7 +43,11 @@ std::optional<Unpacking> startUnpacking(platform::Files& files, platform::Launch
     return u;
 }
 
-}  // namespace
+bool unpacks(const Unpacking& unpacking, const std::string& unarchiver, const std::string& packetPath,
+             const std::string& directory) {
+    return unpacking.directory == directory &&
+           unpacking.command == archiverCommand(unarchiver, packetPath, unpacking.directory);
+}
 
 void stopUnpacking(platform::Files& files, platform::Launcher& launcher, const Unpacking& unpacking) {
     launcher.stop(unpacking.handle);
@@ -67,267 +56,164 @@ void stopUnpacking(platform::Files& files, platform::Launcher& launcher, const U
     files.removeTree(unpacking.directory, ignored);
 }
 
-Intake::~Intake() {
-    dropAhead();
-}
-
-std::optional<Unpacking> Intake::unpackAhead(platform::Files& files, platform::Launcher& launcher,
-                                             const Paths& paths) {
-    // As the start-up decides once the window shows: without an inbox, or with one that Setup,
-    // System says to replace, the first packet is unpacked unasked.
-    Presence presence = checkPacketFiles(files, paths);
-    if (presence.inbox && presence.packet &&
-        settings::loadSystemSettings(files, paths.home()).opensNewPackets()) {
-        presence.inbox = false;
+bool checkUnpacked(platform::Files& files, const std::string& directory, std::string& why) {
+    const ControlRead control = readControlFile(files, directory);
+    if (!control.present) {
+        why = "it holds no CONTROL.DAT";
+        return false;
     }
-    if (presence.inbox || !presence.packet) return std::nullopt;
+    if (!files.lookup(directory, "messages.dat")) {
+        why = "it holds no MESSAGES.DAT";
+        return false;
+    }
+    if (!control.data) {
+        why = "its CONTROL.DAT cannot be read: " + control.why;
+        return false;
+    }
+    return true;
+}
+
+bool unpackPacketFile(platform::Files& files, platform::Launcher& launcher, const std::string& unarchiver,
+                      const std::string& packetPath, const std::string& directory, std::string& why) {
+    const std::optional<Unpacking> started =
+        startUnpacking(files, launcher, unarchiver, packetPath, directory, why);
+    if (!started) return false;
+    const platform::Launcher::Ended ended = launcher.waitForEnd(started->handle);
+    if (!ended.ok()) {
+        why = platform::endReason(ended, started->command.empty() ? std::string() : started->command.front());
+    } else if (checkUnpacked(files, directory, why)) {
+        return true;
+    }
     std::string ignored;
-    return startUnpacking(files, launcher, paths,
-                          platform::joinPath(paths.text(Paths::kPackets), firstPacketIn(files, paths)),
-                          ignored);
-}
-
-void Intake::dropAhead() {
-    if (!m_ahead) return;
-    stopUnpacking(m_services.files, m_services.launcher, *m_ahead);
-    m_ahead.reset();
-}
-
-void Intake::bind(platform::CommandTable& commands) {
-    commands.on(resources::cmd::kOpenQwk, [this] { openQwk(); });
-}
-
-const Presence& Intake::check() {
-    m_presence = checkPacketFiles(m_services.files, m_run.paths);
-    return m_presence;
-}
-
-bool Intake::ask(const std::string& text) {
-    return m_services.ui.messageBox(text, "Quorvale", Buttons::YesNo) == platform::answer::kYes;
-}
-
-std::string Intake::firstPacket() const {
-    return firstPacketIn(m_services.files, m_run.paths);
-}
-
-bool Intake::refuse(const std::string& packetPath, const std::string& reason) {
-    const char* stop = !reason.empty() && reason.back() == '.' ? "" : ".";
-    m_services.ui.messageBox("The packet " + packetPath + " could not be unpacked: " + reason + stop +
-                                 "\r\nThe inbox is as it was.",
-                             "Quorvale", Buttons::Ok);
+    files.removeTree(directory, ignored);
     return false;
 }
 
-bool Intake::unpackPacket(const std::string& packetPath, OldInbox old) {
-    platform::Files& files = m_services.files;
-    std::string why;
-    std::optional<Unpacking> started;
-    // The unarchiver started ahead serves when it is at work on this very packet, into the place
-    // this unpack would take.
-    if (m_ahead && m_ahead->directory == unpackDirectory(m_run.paths) &&
-        m_ahead->command ==
-            archiverCommand(m_run.paths.text(Paths::kUnarchiver), packetPath, m_ahead->directory)) {
-        started.swap(m_ahead);
-    } else {
-        dropAhead();
-        started = startUnpacking(files, m_services.launcher, m_run.paths, packetPath, why);
+ControlRead readControlFile(platform::Files& files, const std::string& directory) {
+    ControlRead out;
+    const auto path = files.lookup(directory, "control.dat");
+    if (!path) return out;
+    out.present = true;
+    out.path = *path;
+    const auto bytes = platform::readWhole(files, *path, out.why);
+    if (bytes) out.data = parseControlFile(*bytes, out.why);
+    return out;
+}
+
+bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, std::int64_t messagesSize,
+                   const std::string& messagesPath, HeadersDat& headers, ScanExtras& extras,
+                   std::string& why) {
+    if (!inbox) {
+        // The outbox and folders hold replies to UTF-8 messages and copies of them.
+        extras.detectUtf8 = true;
+        return true;
     }
-    if (!started) return refuse(packetPath, why);
-    const std::string unpacked = started->directory;
-    const std::string program = started->command.empty() ? std::string() : started->command.front();
-    const auto fail = [&](const std::string& reason) {
-        std::string ignored;
-        files.removeTree(unpacked, ignored);
-        return refuse(packetPath, reason);
-    };
-    m_services.ui.messageBox("When PKUnzip finishes click on OK", "Quorvale", Buttons::Ok);
-    const auto ended = platform::awaitProgram(
-        m_services.ui, m_services.launcher, started->handle,
-        "PKUnzip is still unpacking\r\n" + packetPath + ".\r\nStop ends it; the inbox stays as it was.");
-    if (!ended.ok()) return fail(platform::endReason(ended, program));
-    const auto control = files.lookup(unpacked, "control.dat");
-    if (!control) return fail("it holds no CONTROL.DAT");
-    if (!files.lookup(unpacked, "messages.dat")) return fail("it holds no MESSAGES.DAT");
-    const auto bytes = platform::readWhole(files, *control, why);
-    if (!bytes || !parseControlFile(*bytes, why)) return fail("its CONTROL.DAT cannot be read: " + why);
-    if (!replaceInbox(files, m_run.paths, unpacked, why, old)) return fail(why);
-    files.removeTree(unpacked, why);
+    if (const auto dat = files.lookup(dir, "HEADERS.DAT")) {
+        auto in = files.openRead(*dat, why);
+        auto again = in ? files.openRead(*dat, why) : nullptr;
+        // A message file that cannot be opened again is looked at by the scan alone.
+        HeadersDat::Opener messages;
+        if (!messagesPath.empty()) {
+            messages = [&files, &messagesPath] {
+                std::string ignored;
+                return files.openRead(messagesPath, ignored);
+            };
+        }
+        if (!again || !headers.stream(std::move(in), std::move(again), messagesSize, messages)) {
+            why = "Cannot read " + *dat + ": " + why;
+            return false;
+        }
+        extras.headers = &headers;
+        extras.detectUtf8 = true;
+    }
+    if (const auto ndx = files.lookup(dir, "PERSONAL.NDX")) {
+        const auto bytes = platform::readWhole(files, *ndx, why);
+        if (!bytes) {
+            why = "Cannot read " + *ndx + ": " + why;
+            return false;
+        }
+        extras.personalOffsets = personalIndexOffsets(*bytes);
+    }
     return true;
 }
 
-void Intake::chooseAtStartup(const settings::SystemSettings& system) {
-    const std::string packets = m_run.paths.text(Paths::kPackets);
-    if (!m_presence.inbox && !m_presence.packet) {
-        m_services.ui.messageBox(
-            "No QWK packets found.\r\nNo INBOX messages found.\r\nPlease locate a QWK packet!", "Quorvale",
-            Buttons::Ok);
-        m_packetBuffer = kPacketPattern;
-        if (platform::fileDialog(m_services.ui, m_services.files, platform::FileDialogMode::Open,
-                                 m_run.paths.home(), m_packetBuffer) == platform::Dialog::kOk &&
-            !m_packetBuffer.empty()) {
-            unpackPacket(m_packetBuffer);
-            check();
+ScanOutcome scanMessageFile(platform::Files& files, const ScanRequest& request, const ScanTarget& into,
+                            const Scanner::Progress& progress) {
+    ScanOutcome out;
+    const std::string& path = request.messageFile;
+    std::unique_ptr<platform::InFile> file;
+    if (!path.empty() && files.exists(path)) {
+        std::string why;
+        file = files.openRead(path, why);
+        if (!file) {
+            out.failure = "Cannot open " + path + ": " + why;
+            return out;
         }
     }
-    if (!m_presence.inbox && !m_presence.packet) {
-        m_area.setVisible(false);
-        m_area.insert("No .QWK mail packet was loaded.\r\n");
-        m_area.insert("Please use File|Open to load the\r\n");
-        m_area.insert("packet called 'TUTORIAL.QWK'.\r\n");
-        m_run.reader.switchView(false);
-    }
-    if (m_presence.inbox && m_presence.packet) {
-        // The old inbox goes to the backups with the unpack, as one step: when the packet
-        // cannot be unpacked, it stays, and is read.
-        if (system.opensNewPackets() ||
-            ask("Both the INBOX and the QWK dir\r\ncontain message files.\r\nMove INBOX messages to backup "
-                "dir?")) {
-            m_presence.inbox = false;
-        } else if (ask("Move QWK to backup dir?")) {
-            moveToBackups(m_services.files, m_services.ui, m_run.paths, packets, firstPacket());
-            check();
-        }
-    }
-    if (!m_presence.inbox && m_presence.packet) {
-        unpackPacket(platform::joinPath(packets, firstPacket()));
-        check();
-    }
-    if (m_presence.inbox) openPacket();
-}
-
-void Intake::startupPacketStep(const std::string& givenPacket) {
-    const std::string work = m_run.paths.text(Paths::kWork);
-    m_host.showWindow();
-    m_host.makeWorkingDirectories();
-    check();
-    // Setup, System may answer two of the questions below for good.
-    const settings::SystemSettings system =
-        settings::loadSystemSettings(m_services.files, m_run.paths.home());
-    if (!givenPacket.empty() && openGivenPacket(givenPacket)) {
-        check();
-    } else {
-        chooseAtStartup(system);
-    }
-    if (m_presence.replyPacket && !system.keepsReplyPackets() &&
-        ask("The REP dir contains a reply packet.\r\nMove it to the backup dir?")) {
-        if (!m_run.info.replyName.empty()) {
-            moveToBackups(m_services.files, m_services.ui, m_run.paths, m_run.paths.text(Paths::kReplies),
-                          m_run.info.replyName);
-        }
-    }
-    if (m_presence.outbox && ask("The OUTBOX contains messages.\r\nMove them to the backup dir?")) {
-        if (!m_run.info.outboxName.empty())
-            moveToBackups(m_services.files, m_services.ui, m_run.paths, work, m_run.info.outboxName);
-    }
-    m_host.applySelectionMode();
-    m_host.wordListCheck();
-}
-
-void Intake::openQwk() {
-    m_packetBuffer = kPacketPattern;
-    if (platform::fileDialog(m_services.ui, m_services.files, platform::FileDialogMode::Open,
-                             m_run.paths.text(Paths::kPackets), m_packetBuffer) != platform::Dialog::kOk ||
-        m_packetBuffer.empty()) {
-        return;
-    }
-    if (!platform::mayDiscard(m_area, m_services.ui)) return;
-    if (!unpackPacket(m_packetBuffer, OldInbox::Replaced)) return;
-    openUnpacked();
-}
-
-void Intake::openUnpacked() {
-    resetHeaderLists(m_run.lists, m_run.reader);
-    m_run.reader.source = SourceKind::Inbox;
-    m_run.reader.currentFile = kInboxFile;
-    openPacket();
-}
-
-bool Intake::openGivenPacket(const std::string& path) {
-    platform::Files& files = m_services.files;
-    const auto cannot = [&](const std::string& reason) {
-        m_services.ui.messageBox("The packet\r\n" + path + "\r\ncannot be opened: " + reason + ".",
-                                 "Quorvale", Buttons::Ok);
-        return false;
-    };
-    if (!files.exists(path)) return cannot("it is not there");
-    if (files.isDirectory(path)) return cannot("it is a directory");
-    const std::string packets = m_run.paths.text(Paths::kPackets);
-    const std::string name = platform::fileName(path);
-    // Names in the packet directory are told apart ignoring case, as its search does.
-    const auto there = files.lookup(packets, name);
-    std::error_code ec;
-    const bool inPlace = there && std::filesystem::equivalent(*there, path, ec);
-    if (there && !inPlace &&
-        !ask("The QWK dir already holds a packet named\r\n" + platform::fileName(*there) +
-             ".\r\nReplace it with the packet opened?")) {
-        return false;
-    }
-    if (!platform::mayDiscard(m_area, m_services.ui)) return false;
-    // A file that is no packet never reaches the packet directory, nor takes another's place.
-    if (!unpackPacket(path, OldInbox::Replaced)) return false;
+    HeadersDat headers;
     std::string why;
-    if (!inPlace &&
-        !platform::copyFile(files, path, there ? *there : platform::joinPath(packets, name), why)) {
-        m_services.ui.messageBox(
-            "The packet could not be copied into the QWK dir:\r\n" + why + "\r\nIt is open all the same.",
-            "Quorvale", Buttons::Ok);
+    ScanExtras extras;
+    if (!besideTheFile(files, request.directory, request.inbox, file ? file->size() : 0,
+                       file ? path : std::string(), headers, extras, why)) {
+        out.failure = why;
+        return out;
     }
-    openUnpacked();
+    extras.otherNames = request.otherNames;
+    out.result = Scanner(into).scan(std::move(file), request.userName, progress, extras);
+    if (out.result.readError) {
+        out.failure = "Cannot read " + path;
+    } else if (headers.readError()) {
+        out.failure = "Cannot read " + platform::joinPath(request.directory, "HEADERS.DAT");
+    }
+    return out;
+}
+
+PacketContents readPacketDirectory(platform::Files& files, const std::string& directory,
+                                   const std::vector<std::string>& otherNames,
+                                   const Scanner::Progress& progress) {
+    PacketContents out;
+    out.control = readControlFile(files, directory);
+    if (!out.control.data) return out;
+    out.listing->conferences = out.control.data->conferences;
+    const auto messages = files.lookup(directory, "messages.dat");
+    if (!messages) return out;
+    out.messageFile = *messages;
+    ScanRequest request;
+    request.messageFile = out.messageFile;
+    request.directory = directory;
+    request.userName = out.control.data->info[PacketInfo::kUserName];
+    request.otherNames = otherNames;
+    out.scan = scanMessageFile(files, request, out.listing->target(), progress);
+    out.listing->index.listPersonal();
+    return out;
+}
+
+bool walkMessages(platform::Files& files, const std::string& messageFile, const Listing& listing,
+                  const std::function<bool(const ListedMessage&)>& each, std::string& why) {
+    namespace h = header;
+    auto file = files.openRead(messageFile, why);
+    if (!file) return false;
+    BlockStream in(*file);
+    ListedMessage m;
+    for (MessageIndex::Index i = 0; i < listing.index.size(); ++i) {
+        const MessageRecord& record = listing.index[i];
+        const std::int64_t length = std::int64_t{record.blocks} * h::kBlockSize;
+        const unsigned char* bytes = in.at(record.offset(), length);
+        if (!bytes) {
+            why =
+                "Cannot read the message at offset " + std::to_string(record.offset()) + " of " + messageFile;
+            return false;
+        }
+        m.ordinal = i;
+        m.record = &record;
+        for (int f = 0; f < 3; ++f)
+            m.texts[static_cast<std::size_t>(f)] = listing.lines.field(i, static_cast<LongFields::Field>(f));
+        m.header = bytes;
+        m.body = std::string_view(reinterpret_cast<const char*>(bytes) + h::kSize,
+                                  static_cast<std::size_t>(length - h::kSize));
+        if (!each(m)) break;
+    }
     return true;
-}
-
-bool Intake::readControlFile() {
-    const auto path = m_services.files.lookup(m_run.paths.text(Paths::kWork), "control.dat");
-    if (!path) return true;
-    std::string why;
-    const auto bytes = platform::readWhole(m_services.files, *path, why);
-    const auto data = bytes ? parseControlFile(*bytes, why) : std::nullopt;
-    if (!data) {
-        // Left in place, it would stop every later start the same way.
-        if (ask("The packet's " + *path + " cannot be read:\r\n" + why +
-                "\r\nMove the packet's files to the backup dir,\r\nso that the next start is clean?")) {
-            if (!moveInboxToBackups(m_services.files, m_run.paths, why)) {
-                m_services.ui.messageBox("The packet's files could not be moved: " + why + ".", "Quorvale",
-                                         Buttons::Ok);
-            }
-        }
-        return false;
-    }
-    applyControlData(*data, m_run.info, m_run.lists);
-    return true;
-}
-
-void Intake::openPacket() {
-    if (!readControlFile()) return;
-    if (m_run.info.texts[PacketInfo::kBoardName].empty()) return;
-    if (!m_services.files.lookup(m_run.paths.text(Paths::kWork), "messages.dat")) {
-        m_services.ui.messageBox("The inbox in " + m_run.paths.text(Paths::kWork) +
-                                     "\r\nhas a CONTROL.DAT but no MESSAGES.DAT:\r\nit holds no messages.",
-                                 "Quorvale", Buttons::Ok);
-    }
-    std::string why;
-    if (!m_run.marks.open(m_services.files, m_run.paths.home(), m_run.info.boardId,
-                          m_run.info.texts[PacketInfo::kCreation], why)) {
-        m_services.ui.messageBox("The read marks cannot be read from " + std::string(ReadMarks::kFileName) +
-                                     ":\r\n" + why + "\r\nThis run keeps its own.",
-                                 "Quorvale", Buttons::Ok);
-    }
-    runLoader(m_run, m_services);
-    countPersonalMail(m_run.lists, m_run.reader);
-    if (m_run.reader.personalCount() == 0) {
-        m_run.reader.switchView(false);
-        m_services.ui.messageBox("You have NO personal mail today!!\r\nStart whine/pout sequence?!!",
-                                 "Quorvale", Buttons::Ok);
-    }
-    m_host.loadCurrentMessage();
-    m_run.reader.lastConference = m_run.reader.current.conference;
-    buildSourceList();
-    m_host.showPacketInformation();
-}
-
-void Intake::buildSourceList() {
-    fillSourceList(m_run.lists, m_host.folders());
-    selectSourceInForce(m_run.lists, m_run.reader);
 }
 
 }  // namespace packet

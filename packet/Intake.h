@@ -1,33 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "packet/PacketFiles.h"
-#include "packet/RunState.h"
-#include "packet/SourceList.h"
-#include "platform/CommandTable.h"
-#include "platform/EditArea.h"
-#include "platform/Services.h"
-#include "settings/SystemSettings.h"
+#include "packet/ControlFile.h"
+#include "packet/HeadersDat.h"
+#include "packet/MessageIndex.h"
+#include "packet/MessageLines.h"
+#include "packet/ScanTarget.h"
+#include "packet/Scanner.h"
+#include "platform/Encoding.h"
+#include "platform/Files.h"
+#include "platform/Launcher.h"
 
+// Opening a packet as plain functions: unpack, read the control file, scan the message file
+// with what lies beside it, and walk the messages with their bodies. They ask nothing and show
+// nothing; what went wrong is in what they return. Everything they use is passed in, so that
+// one packet can be opened on a thread of its own while the window works on another.
 namespace packet {
 
-// What packet intake asks of the window it works for.
-class IntakeHost {
-  public:
-    virtual ~IntakeHost() = default;
-    virtual void showWindow() = 0;
-    virtual void makeWorkingDirectories() = 0;
-    virtual void loadCurrentMessage() = 0;
-    virtual void showPacketInformation() = 0;
-    virtual void applySelectionMode() = 0;
-    virtual void wordListCheck() = 0;
-    // The folders of the home directory, for the source list.
-    virtual std::vector<FolderFile> folders() = 0;
-};
+// ---- unpacking ----
 
 // An unarchiver at work on a packet, into a private directory beside the work directory.
 struct Unpacking {
@@ -36,72 +33,111 @@ struct Unpacking {
     int handle = 0;
 };
 
+// The first packet ("*.qwk", in name order) of the packet directory; empty when it holds none.
+std::string firstPacketIn(platform::Files& files, const std::string& packetDirectory);
+// Beside the work directory, on its file system, so that the files move in by renaming; a
+// packet's files reach the work directory only by name, after the archiver ended well.
+std::string unpackDirectory(const std::string& workDirectory);
+// Starts the unarchiver (`unarchiver`, the setting) on the packet into a fresh directory; nothing,
+// with the reason in `why`, when the directory cannot be made or the program cannot be started.
+std::optional<Unpacking> startUnpacking(platform::Files& files, platform::Launcher& launcher,
+                                        const std::string& unarchiver, const std::string& packetPath,
+                                        const std::string& directory, std::string& why);
+// Whether this unpacking is the one startUnpacking would start for the packet into `directory`.
+bool unpacks(const Unpacking& unpacking, const std::string& unarchiver, const std::string& packetPath,
+             const std::string& directory);
 // Ends it, if it still runs, and removes what it unpacked.
 void stopUnpacking(platform::Files& files, platform::Launcher& launcher, const Unpacking& unpacking);
+// What an unpacked directory holds of a packet: false, with the reason, when it has no
+// CONTROL.DAT that reads, or no MESSAGES.DAT.
+bool checkUnpacked(platform::Files& files, const std::string& directory, std::string& why);
+// A packet file unpacked into `directory` (made afresh) and checked, asking nothing: the
+// unarchiver is started and waited for, on the caller's thread (on a thread with no window,
+// give it a launcher whose wait runs no window's events). False, with the reason, when it could
+// not be started, ended badly or left no packet; the directory is then removed.
+bool unpackPacketFile(platform::Files& files, platform::Launcher& launcher, const std::string& unarchiver,
+                      const std::string& packetPath, const std::string& directory, std::string& why);
 
-// Finding, unpacking and opening packets: the start-up decisions and File, Open QWK.
-class Intake {
-  public:
-    Intake(RunState& run, const platform::Services& services, platform::EditArea& messageArea,
-           IntakeHost& host)
-        : m_run(run), m_services(services), m_area(messageArea), m_host(host) {}
-    ~Intake();
-    Intake(const Intake&) = delete;
-    Intake& operator=(const Intake&) = delete;
+// ---- the control file ----
 
-    // Before the window is built, from the saved paths: when the start-up decisions will unpack
-    // the first packet of the packet directory without a question, its unarchiver starts now,
-    // so that it works while the window is made. Nothing when they may ask or choose otherwise.
-    static std::optional<Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher,
-                                                const Paths& paths);
-    // The unarchiver unpackAhead started: the start-up's unpack of the same packet into the same
-    // place waits for it instead of starting its own; any other unpack, or none, stops it.
-    void takeAhead(Unpacking ahead) { m_ahead = std::move(ahead); }
-
-    // File, Open QWK.
-    void bind(platform::CommandTable& commands);
-
-    // The start-up decisions. A packet given (on the command line) is opened in their place, as
-    // openGivenPacket does; when it is not opened, they are made as ever.
-    void startupPacketStep(const std::string& givenPacket = {});
-    void openQwk();
-    // A packet named on the command line or handed over by a second copy of the program: copied
-    // into the packet directory (a packet of the same name there is replaced only after asking)
-    // once it has been unpacked, and opened as File, Open QWK does. False when it is not opened:
-    // the user said no, or was told why.
-    bool openGivenPacket(const std::string& path);
-    void openPacket();
-    // Starts the unarchiver on the packet into a private directory beside the work directory
-    // and waits for the user's word, then for its end (the user may stop it). Only when it ended
-    // well is the packet put in place of the inbox, whole; otherwise the inbox stays as it was,
-    // and the user reads why. True when the new packet is in place. The old inbox goes to the
-    // backups only when the user's answer said so.
-    bool unpackPacket(const std::string& packetPath, OldInbox old = OldInbox::ToBackups);
-    // Without a control file, changes nothing. False for one that cannot be read: the user is
-    // told, and offered to move the packet's files to the backups.
-    bool readControlFile();
-    void buildSourceList();
-    const Presence& check();
-    const Presence& presence() const { return m_presence; }
-
-  private:
-    bool ask(const std::string& text);
-    bool refuse(const std::string& packetPath, const std::string& reason);
-    std::string firstPacket() const;
-    void dropAhead();
-    // A new packet in place of the inbox: the lists made afresh from it, as its source.
-    void openUnpacked();
-    // The start-up's own choice of a packet, and its questions.
-    void chooseAtStartup(const settings::SystemSettings& system);
-
-    RunState& m_run;
-    platform::Services m_services;
-    platform::EditArea& m_area;
-    IntakeHost& m_host;
-    Presence m_presence;
-    // The packet file-name buffer of the open dialogs.
-    std::string m_packetBuffer;
-    std::optional<Unpacking> m_ahead;
+struct ControlRead {
+    bool present = false;  // the directory holds a CONTROL.DAT
+    std::string path;
+    std::optional<ControlData> data;  // empty when it is absent or cannot be read
+    std::string why;                  // why it cannot be read
 };
+ControlRead readControlFile(platform::Files& files, const std::string& directory);
+
+// ---- the scan ----
+
+// What lies beside a message file for its scan: for an inbox, the packet's HEADERS.DAT (which
+// `headers` streams as the scan asks) and PERSONAL.NDX in `dir`; for our own files (the outbox,
+// folders), the UTF-8 reading. False, and `why`, when one of those files cannot be read.
+// `messagesPath`, the message file's (empty when it is not scanned), lets the stream look at
+// each section's message beside the scan.
+bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, std::int64_t messagesSize,
+                   const std::string& messagesPath, HeadersDat& headers, ScanExtras& extras,
+                   std::string& why);
+
+// One message file to scan.
+struct ScanRequest {
+    std::string messageFile;  // its path; a file that is not there lists nothing
+    std::string directory;    // where an inbox's HEADERS.DAT and PERSONAL.NDX lie
+    bool inbox = true;        // the packet's MESSAGES.DAT, not one of our own files
+    // Mail to these names is personal: the user's, then the other names.
+    std::string userName;
+    std::vector<std::string> otherNames;
+};
+
+// What a scan found, and what went wrong: `failure` says why the file, or a file beside it,
+// could not be read (the listing then holds what was read before).
+struct ScanOutcome {
+    ScanResult result;
+    std::string failure;
+};
+
+ScanOutcome scanMessageFile(platform::Files& files, const ScanRequest& request, const ScanTarget& into,
+                            const Scanner::Progress& progress = {});
+
+// ---- a whole packet, without a window ----
+
+// A message file's listing of its own: what the window keeps in its header lists.
+struct Listing {
+    MessageIndex index;
+    MessageLines lines;
+    ConferenceTable conferences;
+    std::vector<std::string> listedConferences;
+    ScanTarget target() { return {index, lines, conferences, listedConferences}; }
+};
+
+// An unpacked packet (a directory with CONTROL.DAT and MESSAGES.DAT) read as the window reads
+// it: its control file, and the scan of its message file.
+struct PacketContents {
+    ControlRead control;
+    std::string messageFile;  // the path of its MESSAGES.DAT; empty when it has none
+    std::unique_ptr<Listing> listing = std::make_unique<Listing>();
+    ScanOutcome scan;
+    // Nothing went wrong: the control file read, the message file was there and read whole.
+    bool ok() const {
+        return control.data && !messageFile.empty() && scan.failure.empty() && !scan.result.cutShort;
+    }
+};
+PacketContents readPacketDirectory(platform::Files& files, const std::string& directory,
+                                   const std::vector<std::string>& otherNames = {},
+                                   const Scanner::Progress& progress = {});
+
+// One listed message with everything known of it: its record, its whole To, From and Subject
+// each in its character set, and its body blocks as stored.
+struct ListedMessage {
+    MessageIndex::Index ordinal = 0;
+    const MessageRecord* record = nullptr;
+    std::array<MessageLines::Field, 3> texts;  // LongFields' order: To, From, Subject
+    const unsigned char* header = nullptr;     // the 128 header bytes
+    std::string_view body;
+};
+// Calls `each` for every listed message of the file in file order, until it returns false.
+// False, with `why`, when the file cannot be opened or read.
+bool walkMessages(platform::Files& files, const std::string& messageFile, const Listing& listing,
+                  const std::function<bool(const ListedMessage&)>& each, std::string& why);
 
 }  // namespace packet

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/RunState.h"
+#include "packet/CurrentMessage.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 

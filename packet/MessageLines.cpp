@@ -102,6 +102,17 @@ platform::Encoding MessageLines::encoding(platform::ListIndex entry) const {
                : platform::Encoding::Cp437;
 }
 
+MessageLines::Field MessageLines::field(platform::ListIndex entry, LongFields::Field which) const {
+    Field out;
+    if (entry < 0 || entry >= count()) return out;
+    const auto f = static_cast<std::size_t>(which);
+    const FieldTexts::Id bits = m_messages[static_cast<std::size_t>(entry)][f];
+    out.text = texts(f).text(bits & kId);
+    out.encoding = texts(f).encoding(bits & kId);
+    out.isLong = (bits & kLong) != 0;
+    return out;
+}
+
 LongFields MessageLines::longFields(platform::ListIndex entry) const {
     LongFields out;
     if (entry < 0 || entry >= count()) return out;

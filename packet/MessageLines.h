@@ -52,6 +52,14 @@ class MessageLines final : public platform::ListSource {
     void text(platform::ListIndex entry, std::string& out) const override;
     std::uint64_t revision() const override { return m_revision; }
     platform::Encoding encoding(platform::ListIndex entry) const override;
+    // A listed message's To, From or Subject whole, in its character set: the long text, else
+    // the header's 25 bytes as stored.
+    struct Field {
+        std::string_view text;
+        platform::Encoding encoding = platform::Encoding::Cp437;
+        bool isLong = false;  // longer than the header's field, from HEADERS.DAT or QWKE
+    };
+    Field field(platform::ListIndex entry, LongFields::Field which) const;
     // The long To, From and Subject of a listed message, empty where its header says it all.
     // Valid while the lines stay.
     LongFields longFields(platform::ListIndex entry) const;

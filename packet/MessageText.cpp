@@ -6,7 +6,6 @@
 
 #include "packet/HeaderRecord.h"
 #include "packet/MessageBody.h"
-#include "packet/RunState.h"
 #include "platform/Cp437.h"
 #include "platform/Text.h"
 
@@ -249,7 +248,7 @@ MessageTexts& MessageTexts::operator=(const MessageTexts& other) {
     return *this;
 }
 
-bool lookedAt(const HeadersDat::Section* section, std::string_view body) {
+bool foundOfThisBody(const HeadersDat::Section* section, std::string_view body) {
     namespace h = packet::header;
     // The same length: what the stream read is what the scan reads.
     return section && section->blocks > 0 &&
@@ -304,7 +303,7 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8) {
     namespace h = packet::header;
     MessageTexts out;
-    const bool looked = lookedAt(section, body);
+    const bool looked = foundOfThisBody(section, body);
     // The board's word first; a body is looked at only where it says nothing.
     const bool utf8Body = section && section->utf8Given ? section->utf8
                           : looked                      ? detectUtf8 && section->bodyUtf8

@@ -97,7 +97,7 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
                           const HeadersDat::Section* section, bool detectUtf8);
 // Whether what a stream found of a message (Section::blocks) was found of this very body:
 // only then does it stand.
-bool lookedAt(const HeadersDat::Section* section, std::string_view body);
+bool foundOfThisBody(const HeadersDat::Section* section, std::string_view body);
 
 // The message list's line of a message: each text the long one where there is one, else the
 // header's field.

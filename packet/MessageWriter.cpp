@@ -2,7 +2,6 @@
 #include "packet/MessageWriter.h"
 
 #include "packet/HeaderRecord.h"
-#include "packet/RunState.h"
 
 namespace packet {
 

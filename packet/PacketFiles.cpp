@@ -68,12 +68,12 @@ std::vector<std::string> archiverCommand(const std::string& setting, const std::
     return argv;
 }
 
-Presence checkPacketFiles(platform::Files& files, const Paths& paths) {
+Presence checkPacketFiles(platform::Files& files, const settings::Paths& paths) {
     Presence p;
-    const std::string work = paths.text(Paths::kWork);
+    const std::string work = paths.text(settings::Paths::kWork);
     p.inbox = files.lookup(work, "control.dat").has_value();
-    p.packet = !files.find(paths.text(Paths::kPackets), "*.qwk").empty();
-    p.replyPacket = !files.find(paths.text(Paths::kReplies), "*.rep").empty();
+    p.packet = !files.find(paths.text(settings::Paths::kPackets), "*.qwk").empty();
+    p.replyPacket = !files.find(paths.text(settings::Paths::kReplies), "*.rep").empty();
     p.outbox = !files.find(work, "*.msg").empty();
     return p;
 }
@@ -101,9 +101,9 @@ std::string now() {
 
 }  // namespace
 
-std::string makeBackupFolder(platform::Files& files, const Paths& paths, const std::string& board,
+std::string makeBackupFolder(platform::Files& files, const settings::Paths& paths, const std::string& board,
                              std::string& why) {
-    const std::string backups = paths.text(Paths::kBackups);
+    const std::string backups = paths.text(settings::Paths::kBackups);
     std::string err;
     if (!files.isDirectory(backups) && !files.makeDirectory(backups, err)) {
         why = "cannot make the backup dir " + backups + ": " + err;
@@ -124,8 +124,8 @@ std::string makeBackupFolder(platform::Files& files, const Paths& paths, const s
     }
 }
 
-bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths, const std::string& dir,
-                   const std::string& name) {
+bool moveToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
+                   const std::string& name, std::string& failure) {
     const auto from = files.lookup(dir, name);
     if (!from || files.isDirectory(*from)) return true;
     const std::string actual = platform::fileName(*from);
@@ -138,9 +138,8 @@ bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths,
         if (!ok) files.removeTree(folder, ignored);
     }
     if (!ok) {
-        ui.messageBox("Cannot move " + *from + "\r\nto " + paths.text(Paths::kBackups) + ": " + why +
-                          ".\r\nIt stays where it is.",
-                      "Quorvale", platform::Buttons::Ok);
+        failure = "Cannot move " + *from + "\r\nto " + paths.text(settings::Paths::kBackups) + ": " + why +
+                  ".\r\nIt stays where it is.";
     }
     return ok;
 }
@@ -237,8 +236,8 @@ void movesInto(const std::string& dir, const std::vector<std::string>& names, co
 
 // Where the old inbox's files go: a backup folder of their own, or, when they are simply replaced,
 // a private directory beside the work directory, removed once the new packet is in.
-std::string placeForOld(platform::Files& files, const Paths& paths, const std::string& work, OldInbox old,
-                        std::string& why) {
+std::string placeForOld(platform::Files& files, const settings::Paths& paths, const std::string& work,
+                        OldInbox old, std::string& why) {
     if (old == OldInbox::ToBackups) return makeBackupFolder(files, paths, inboxBoard(files, work), why);
     std::string dir = work;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -263,8 +262,8 @@ std::vector<std::string> packetFileNames(platform::Files& files, const std::stri
     return names;
 }
 
-bool moveInboxToBackups(platform::Files& files, const Paths& paths, std::string& why) {
-    const std::string work = paths.text(Paths::kWork);
+bool moveInboxToBackups(platform::Files& files, const settings::Paths& paths, std::string& why) {
+    const std::string work = paths.text(settings::Paths::kWork);
     const std::vector<std::string> names = packetFileNames(files, work);
     if (names.empty()) return true;
     const std::string folder = placeForOld(files, paths, work, OldInbox::ToBackups, why);
@@ -280,9 +279,9 @@ bool moveInboxToBackups(platform::Files& files, const Paths& paths, std::string&
     return true;
 }
 
-bool replaceInbox(platform::Files& files, const Paths& paths, const std::string& unpacked, std::string& why,
-                  OldInbox old) {
-    const std::string work = paths.text(Paths::kWork);
+bool replaceInbox(platform::Files& files, const settings::Paths& paths, const std::string& unpacked,
+                  std::string& why, OldInbox old) {
+    const std::string work = paths.text(settings::Paths::kWork);
     const std::vector<std::string> incoming = packetFileNames(files, unpacked);
     // The old packet's files, and any other file that a new one would take the place of.
     std::vector<std::string> oldNames = packetFileNames(files, work);

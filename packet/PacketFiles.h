@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "packet/RunState.h"
 #include "platform/Files.h"
-#include "platform/Ui.h"
+#include "settings/Paths.h"
 
 namespace packet {
 
@@ -25,20 +24,20 @@ struct Presence {
 std::vector<std::string> archiverCommand(const std::string& setting, const std::string& first,
                                          const std::string& second);
 
-Presence checkPacketFiles(platform::Files& files, const Paths& paths);
+Presence checkPacketFiles(platform::Files& files, const settings::Paths& paths);
 
 // A new folder of the backups for what moves there now, so that nothing there is ever
 // replaced: "<board>-YYYYMMDD-HHMMSS" (local time), and "-2", "-3"... after it when a folder of
 // that name is there. The backups directory is made when missing. Empty, with `why`, when it
 // cannot be made.
-std::string makeBackupFolder(platform::Files& files, const Paths& paths, const std::string& board,
+std::string makeBackupFolder(platform::Files& files, const settings::Paths& paths, const std::string& board,
                              std::string& why);
 
 // Moves `name` from `dir` into a backup folder of its own (makeBackupFolder), named for the board
 // that the file's name begins with ("MYBOARD.REP"); a file that is not there is skipped. A move
-// that fails leaves the file where it was and says so.
-bool moveToBackups(platform::Files& files, platform::Ui& ui, const Paths& paths, const std::string& dir,
-                   const std::string& name);
+// that fails leaves the file where it was; `failure` then says so, to tell the user.
+bool moveToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
+                   const std::string& name, std::string& failure);
 
 // The names of the packet's own files directly in `dir`: CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT,
 // DOOR.ID, TOREADER.EXT, the index files (*.NDX), the bulletins (BLT-*.*), and the welcome, news
@@ -49,7 +48,7 @@ std::vector<std::string> packetFileNames(platform::Files& files, const std::stri
 
 // Moves the packet's own files (packetFileNames) from the work directory into a backup folder of
 // their own, named for the board of their CONTROL.DAT; all of them or none.
-bool moveInboxToBackups(platform::Files& files, const Paths& paths, std::string& why);
+bool moveInboxToBackups(platform::Files& files, const settings::Paths& paths, std::string& why);
 
 // What becomes of the old inbox when a new packet takes its place: it goes into a backup folder
 // of its own (the start-up's "Move INBOX messages to backup dir?"), or the new packet's files
@@ -60,7 +59,7 @@ enum class OldInbox { ToBackups, Replaced };
 // old packet goes (to the backups, or away) and the new packet's own files come into the work
 // directory, or, when any move fails, everything stays where it was. Other files in `unpacked`
 // stay there.
-bool replaceInbox(platform::Files& files, const Paths& paths, const std::string& unpacked, std::string& why,
-                  OldInbox old = OldInbox::ToBackups);
+bool replaceInbox(platform::Files& files, const settings::Paths& paths, const std::string& unpacked,
+                  std::string& why, OldInbox old = OldInbox::ToBackups);
 
 }  // namespace packet

@@ -184,13 +184,12 @@ bool ReadMarks::save(platform::Files& files, std::string& why) const {
     return platform::writeWhole(files, found ? *found : path(), out, why);
 }
 
-void ReadMarks::keep(platform::Files& files, platform::Ui& ui) {
+std::string ReadMarks::keep(platform::Files& files) {
     std::string why;
-    if (save(files, why) || m_told) return;
+    if (save(files, why) || m_told) return {};
     m_told = true;
-    ui.messageBox("The read marks cannot be written to " + std::string(kFileName) + ":\r\n" + why +
-                      "\r\nThey are kept until Quorvale ends.",
-                  "Quorvale", platform::Buttons::Ok);
+    return "The read marks cannot be written to " + std::string(kFileName) + ":\r\n" + why +
+           "\r\nThey are kept until Quorvale ends.";
 }
 
 }  // namespace packet

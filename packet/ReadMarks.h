@@ -9,7 +9,6 @@
 
 #include "packet/MessageIndex.h"
 #include "platform/Files.h"
-#include "platform/Ui.h"
 
 namespace packet {
 
@@ -54,9 +53,9 @@ class ReadMarks {
 
     // Writes the file whole through a temporary file. False, with `why`, when it cannot.
     bool save(platform::Files& files, std::string& why) const;
-    // Saves, and tells the first failure of a run in a message box (later ones quietly: the
+    // Saves; the first failure of a run gives the text to tell the user, later ones nothing (the
     // marks stay in memory and the next save tries again).
-    void keep(platform::Files& files, platform::Ui& ui);
+    std::string keep(platform::Files& files);
 
     const std::vector<Mark>& marks() const { return m_marks; }
 

@@ -32,28 +32,27 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
                          const Progress& progress, const ScanExtras& extras) {
     namespace h = header;
     ScanResult result;
-    auto finish = [&] {
-        m_state.firstScan = false;
-        return result;
-    };
-    if (!file || file->size() <= h::kSize) return finish();
+    if (!file || file->size() <= h::kSize) return result;
     BlockStream in(*file);
     result.found = true;
     result.fileSize = in.size();
     const std::int64_t size = in.size();
 
-    const bool firstScan = m_state.firstScan;
-    // Per conference number: its entry in the number list (-1 none, -2 not looked up yet),
+    // Per conference number: its entry in the conference table (-1 none, -2 not looked up yet),
     // and whether its description is known to be listed.
-    std::vector<int> numberIndex(65536, -2);
+    std::vector<int> tableEntry(65536, -2);
     std::vector<bool> listed(65536, false);
+    ConferenceTable& table = m_target.conferences;
+    table.clearCounts();
+    std::vector<std::string>& listedConferences = m_target.listedConferences;
+    const auto less = [](const std::string& a, const std::string& b) {
+        return platform::text::compareIgnoringCase(a, b) < 0;
+    };
 
     std::int64_t count = 0;
     int previousConference = -1;
-    // The number list's selection follows the conferences passed, as the list's own selection
-    // would; the list is told once, at the end.
-    int selectedNumber = m_lists.confNumbers.selectedIndex();
-    std::int64_t lastHeader = -1;
+    // The conference last found in the table: one it does not list is shown under it.
+    int found = table.lastFound();
     int lastWidth = -1;
     auto drawBar = [&](std::int64_t position) {
         const int w = static_cast<int>(position * kBarWidth / size);
@@ -65,9 +64,9 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     // Room for as many messages as the file could hold, a block each: what is not used is never
     // touched, so it costs no memory, and the lists never move to grow or to shrink.
     const auto most = static_cast<std::size_t>(size / h::kBlockSize);
-    MessageIndex& index = m_lists.index;
+    MessageIndex& index = m_target.index;
     index.reserve(static_cast<std::size_t>(index.size()) + most);
-    m_lists.lines.reserve(static_cast<std::size_t>(m_lists.lines.count()) + most);
+    m_target.lines.reserve(static_cast<std::size_t>(m_target.lines.count()) + most);
 
     MessageWalk walk(in);
     MessageWalk::Message m;
@@ -94,24 +93,28 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         if (conference != previousConference) {
             previousConference = conference;
             const auto c = static_cast<std::size_t>(conference);
-            if (numberIndex[c] == -2)
-                numberIndex[c] = m_lists.confNumbers.indexOfExact(std::to_string(conference));
-            // An unknown number keeps the earlier selection, as the list does.
-            if (numberIndex[c] >= 0) selectedNumber = numberIndex[c];
+            if (tableEntry[c] == -2) tableEntry[c] = table.find(conference);
+            if (tableEntry[c] >= 0) found = tableEntry[c];
             if (!listed[c]) {
                 const std::string description =
-                    selectedNumber < 0 ? std::to_string(conference)
-                                       : std::string(m_lists.confDescriptions.textAt(selectedNumber));
-                if (m_lists.conferences.indexOfExact(description) < 0) {
-                    index.insertConferenceFirst(m_lists.conferences.add(description), index.size());
+                    found < 0 ? std::to_string(conference) : table[found].description;
+                // The list is kept in its sorted order: a description listed already, ignoring
+                // case, lies where it would be put.
+                const auto place =
+                    std::lower_bound(listedConferences.begin(), listedConferences.end(), description, less);
+                if (place == listedConferences.end() ||
+                    !platform::text::equalsIgnoringCase(*place, description)) {
+                    const auto at = static_cast<MessageIndex::Index>(place - listedConferences.begin());
+                    listedConferences.insert(place, description);
+                    index.insertConferenceFirst(at, index.size());
                 }
                 // A number of the control file always has the same description.
-                if (numberIndex[c] >= 0) listed[c] = true;
+                if (tableEntry[c] >= 0) listed[c] = true;
             }
         }
         // The stream hashed the line's fields of what it looked at, on a thread of its own.
-        m_lists.lines.add(line,
-                          section && section->probes && lookedAt(section, body) ? section->probes : nullptr);
+        m_target.lines.add(
+            line, section && section->probes && foundOfThisBody(section, body) ? section->probes : nullptr);
         MessageRecord record;
         record.block = static_cast<std::uint32_t>(m.offset / h::kBlockSize);
         record.blocks = static_cast<std::uint32_t>(m.blocks);
@@ -124,13 +127,14 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
         if (!texts.text[0].empty() || !texts.text[1].empty() || !texts.text[2].empty())
             record.flags |= flag::kLongFields;
         index.add(record);
-        lastHeader = m.offset;
+        if (const int entry = tableEntry[static_cast<std::size_t>(conference)]; entry >= 0)
+            table.count(entry, record.has(flag::kPersonal));
         ++count;
         if (count % 10 == 0) drawBar(walk.position());
         // What HEADERS.DAT says of the messages passed is needed no more.
         if (extras.headers && count % 4096 == 0) extras.headers->release(m.offset);
     }
-    m_lists.confNumbers.setSelection(selectedNumber);
+    table.setLastFound(found);
     // Which message answers which is known once HEADERS.DAT is read to its end.
     if (extras.headers) {
         for (const HeadersDat::Answer& a : extras.headers->answers())
@@ -141,51 +145,40 @@ ScanResult Scanner::scan(std::shared_ptr<platform::InFile> file, std::string_vie
     result.readError = walk.readError();
     const std::int64_t pos = walk.position();
     drawBar(pos > size ? size : pos);
-    m_lists.lines.flush();
-    if (firstScan) m_lists.pendingNames.keep(m_lists.lines);
-
-    // The last message scanned stays behind as the current message.
-    if (lastHeader >= 0) {
-        const unsigned char* rec = in.at(lastHeader, h::kSize);
-        CurrentMessage& cur = m_state.current;
-        if (rec) {
-            std::memcpy(cur.header.data(), rec, h::kSize);
-            cur.fields[CurrentMessage::kTo] = h::fieldText(rec, h::kTo);
-            cur.fields[CurrentMessage::kFrom] = h::fieldText(rec, h::kFrom);
-            cur.fields[CurrentMessage::kSubject] = h::fieldText(rec, h::kSubject);
-            cur.fields[CurrentMessage::kBlocks] = h::fieldText(rec, h::kBlocks);
-            cur.blockCount = h::blockCount(rec);
-            cur.conference = h::conference(rec);
-            ++cur.serial;
-            const MessageIndex::Index last = index.size() - 1;
-            cur.encoding = index[last].encoding();
-            cur.setLongFields(m_lists.lines.longFields(last));
-            const std::int64_t bodyLength = std::int64_t{std::max(cur.blockCount - 1, 0)} * h::kBlockSize;
-            const unsigned char* body = in.at(lastHeader + h::kSize, bodyLength);
-            cur.body.clear();
-            if (body)
-                cur.body.assign(reinterpret_cast<const char*>(body), static_cast<std::size_t>(bodyLength));
-        }
-    }
-    m_state.setMessageCount(static_cast<ReaderState::Index>(count));
+    m_target.lines.flush();
     result.messages = count;
-    return finish();
+    return result;
 }
 
-std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state) {
+ScanResult scanInto(HeaderLists& lists, Place& state, std::shared_ptr<platform::InFile> file,
+                    std::string_view userName, const Scanner::Progress& progress, const ScanExtras& extras) {
+    const ScanResult result = Scanner(lists.target()).scan(std::move(file), userName, progress, extras);
+    showScan(lists, state, result);
+    return result;
+}
+
+void showScan(HeaderLists& lists, Place& state, const ScanResult& result) {
+    lists.showConferences();
+    if (lists.firstScan) lists.pendingNames.keep(lists.lines);
+    lists.firstScan = false;
+    state.setMessageCount(static_cast<Place::Index>(result.messages));
+}
+
+std::string currentFilePath(platform::Files& files, const settings::Paths& paths, const Place& state) {
     return sourceFilePath(files, paths, state.source, state.currentFile);
 }
 
-std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind,
+std::string sourceFilePath(platform::Files& files, const settings::Paths& paths, SourceKind kind,
                            const std::string& file) {
     if (file.empty()) return {};
-    const std::string dir = kind == SourceKind::Folder ? paths.home() : paths.text(Paths::kWork);
+    const std::string dir = kind == SourceKind::Folder ? paths.home() : paths.text(settings::Paths::kWork);
     if (auto found = files.lookup(dir, file)) return *found;
     return platform::joinPath(dir, file);
 }
 
-void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
+void resetHeaderLists(HeaderLists& lists, Place& state) {
     lists.conferences.clear();
+    lists.listedConferences.clear();
     // The first scan's names and subjects are made before its texts go.
     lists.fillNameLists();
     lists.lines.clear();
@@ -195,9 +188,9 @@ void resetHeaderLists(HeaderLists& lists, ReaderState& state) {
     state.reset();
 }
 
-void countPersonalMail(HeaderLists& lists, ReaderState& state) {
+void countPersonalMail(HeaderLists& lists, Place& state) {
     lists.index.listPersonal();
-    state.setPersonalCount(static_cast<ReaderState::Index>(lists.index.personal().size()));
+    state.setPersonalCount(static_cast<Place::Index>(lists.index.personal().size()));
 }
 
 }  // namespace packet

@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/HeaderLists.h"
 #include "packet/HeadersDat.h"
-#include "packet/RunState.h"
+#include "packet/Place.h"
+#include "packet/ScanTarget.h"
 #include "platform/Files.h"
+#include "settings/Paths.h"
 
 namespace packet {
 
@@ -38,16 +41,15 @@ struct ScanExtras {
     std::vector<std::int64_t> personalOffsets;
 };
 
-// The scan: one pass over a message file that lists every message lying whole in it in the
-// header lists, and in the same pass makes its record in the message index. The last message scanned becomes
-// the current message, as the work area the reader later loads over.
+// The scan: one pass over a message file that lists every message lying whole in it, its
+// record in the message index and its texts in the lines, adding to what the target holds.
 class Scanner {
   public:
     // Called with the bar's width w, from 0 to 517, as the scan goes on.
     using Progress = std::function<void(int width)>;
     static constexpr int kBarWidth = 517;
 
-    Scanner(HeaderLists& lists, ReaderState& state) : m_lists(lists), m_state(state) {}
+    explicit Scanner(const ScanTarget& target) : m_target(target) {}
 
     // `userName` decides which messages count personal mail finds later. The file is read
     // during the call only: nothing listed needs it afterwards.
@@ -55,22 +57,30 @@ class Scanner {
                     const Progress& progress, const ScanExtras& extras = {});
 
   private:
-    HeaderLists& m_lists;
-    ReaderState& m_state;
+    ScanTarget m_target;
 };
+
+// The scan into the header lists of the window (or of a tool) at its place: the conference
+// list shows what it found, the first scan of a run keeps its texts for the names and subjects
+// lists, and the place counts the messages listed.
+ScanResult scanInto(HeaderLists& lists, Place& place, std::shared_ptr<platform::InFile> file,
+                    std::string_view userName, const Scanner::Progress& progress,
+                    const ScanExtras& extras = {});
+// What scanInto does after the scan itself, for a scan made into the lists' target.
+void showScan(HeaderLists& lists, Place& place, const ScanResult& result);
 
 // The current message file's path: the work directory for the inbox and the outbox, the
 // home directory for a folder; the name is looked up ignoring case.
-std::string currentFilePath(platform::Files& files, const Paths& paths, const ReaderState& state);
+std::string currentFilePath(platform::Files& files, const settings::Paths& paths, const Place& place);
 // The same for any source's file.
-std::string sourceFilePath(platform::Files& files, const Paths& paths, SourceKind kind,
+std::string sourceFilePath(platform::Files& files, const settings::Paths& paths, SourceKind kind,
                            const std::string& file);
 
 // Empties the conference, message, first-message, offset and personal lists and the index,
-// and sets the reader to position 1 of nothing in the all view.
-void resetHeaderLists(HeaderLists& lists, ReaderState& state);
+// and sets the place to position 1 of nothing in the all view.
+void resetHeaderLists(HeaderLists& lists, Place& place);
 
 // Lists in the personal view every scanned message addressed to the user.
-void countPersonalMail(HeaderLists& lists, ReaderState& state);
+void countPersonalMail(HeaderLists& lists, Place& place);
 
 }  // namespace packet

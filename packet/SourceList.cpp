@@ -52,7 +52,7 @@ void fillSourceList(HeaderLists& lists, const std::vector<FolderFile>& folders) 
     sources.add("OUTBOX", {});
 }
 
-void selectSourceInForce(HeaderLists& lists, const ReaderState& state) {
+void selectSourceInForce(HeaderLists& lists, const Place& state) {
     platform::ListModel& sources = lists.sources;
     if (state.source == SourceKind::Folder) {
         const platform::ListIndex at = FileList(sources, lists.sourceFiles).indexOfFile(state.currentFile);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "packet/RunState.h"
+#include "packet/HeaderLists.h"
+#include "packet/Place.h"
 #include "platform/ListModel.h"
 
 namespace packet {
@@ -42,6 +43,6 @@ class FileList {
 void fillSourceList(HeaderLists& lists, const std::vector<FolderFile>& folders);
 // Selects the source list's entry of the source being read: "INBOX", "OUTBOX" or the folder
 // whose file is the current file.
-void selectSourceInForce(HeaderLists& lists, const ReaderState& state);
+void selectSourceInForce(HeaderLists& lists, const Place& place);
 
 }  // namespace packet

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "platform/Leftovers.h"
@@ -42,9 +43,26 @@ bool writeAllTo(int fd, std::string_view bytes, std::string& why) {
 
 // The temporary files this process is writing now. Named after the process, so that a later
 // start can tell those a killed run left; one of that name that is not ours now is such a
-// leftover (of a process whose number this one has been given again).
-std::set<std::string>& writing() {
-    static std::set<std::string> names;
+// leftover (of a process whose number this one has been given again). Files may be written on
+// more than one thread (a packet imported beside the window), so the set has its lock.
+class Writing {
+  public:
+    // False when the name is being written already.
+    bool begin(const std::string& temp) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_names.insert(temp).second;
+    }
+    void end(const std::string& temp) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_names.erase(temp);
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::set<std::string> m_names;
+};
+Writing& writing() {
+    static Writing names;
     return names;
 }
 
@@ -82,7 +100,7 @@ class DiskOutFile final : public OutFile {
             ::close(m_fd);
             ::unlink(m_temp.c_str());
         }
-        writing().erase(m_temp);
+        writing().end(m_temp);
     }
     bool write(std::string_view bytes) override {
         if (m_fd < 0) return false;
@@ -237,7 +255,7 @@ std::unique_ptr<InFile> DiskFiles::openRead(const std::string& path, std::string
 std::unique_ptr<OutFile> DiskFiles::create(const std::string& path, std::string& why) {
     const std::string target = onDisk(path);
     const std::string temp = temporaryName(target, static_cast<int>(::getpid()));
-    if (writing().count(temp)) {
+    if (!writing().begin(temp)) {
         why = "it is being written already";
         return nullptr;
     }
@@ -246,9 +264,9 @@ std::unique_ptr<OutFile> DiskFiles::create(const std::string& path, std::string&
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = errnoText(errno);
+        writing().end(temp);
         return nullptr;
     }
-    writing().insert(temp);
     return std::make_unique<DiskOutFile>(*this, target, temp, fd);
 }
 

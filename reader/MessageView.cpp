@@ -40,7 +40,7 @@ std::string numberText(const CurrentMessage& m, platform::ListIndex position, pl
 }
 
 namespace {
-platform::ListIndex viewSize(const packet::ReaderState& state) {
+platform::ListIndex viewSize(const packet::Place& state) {
     return state.personalView() ? state.personalCount() : state.messageCount();
 }
 }  // namespace
@@ -62,9 +62,9 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
     };
 }
 
-std::vector<std::string> headerLines(const packet::ReaderState& state) {
+std::vector<std::string> headerLines(const packet::Place& state, const packet::CurrentMessage& message) {
     if (state.messageCount() <= 0) return {};
-    return headerLines(state.current, state.position(), viewSize(state));
+    return headerLines(message, state.position(), viewSize(state));
 }
 
 std::string fitColumns(std::string_view text, platform::Encoding encoding, std::size_t columns) {
@@ -74,7 +74,8 @@ std::string fitColumns(std::string_view text, platform::Encoding encoding, std::
     return cut;
 }
 
-void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
+void paintHeaderPanel(platform::Canvas& c, const packet::Place& state, const packet::CurrentMessage& message,
+                      platform::ListIndex twitsHidden) {
     c.rectangle(kPanel, kNavy, kNavy, 3);
     const auto label = [&c](int x, int y, const char* text) { c.text({x, y}, text, kWhite, kNavy); };
     label(10, 7, "Date");
@@ -86,35 +87,47 @@ void paintHeaderPanel(platform::Canvas& c, const packet::ReaderState& state) {
     label(300, 35, "Ref");
     label(300, 49, "Status");
     if (state.messageCount() <= 0) return;
-    const auto& f = state.current.fields;
+    const auto& f = message.fields;
     const auto value = [&c](int x, int y, const std::string& text) { c.text({x, y}, text, kYellow, kNavy); };
     value(75, 7, f[CurrentMessage::kDate]);
     value(150, 7, f[CurrentMessage::kTime]);
     const auto field = [&](int y, packet::LongFields::Field which) {
-        const platform::Encoding encoding = state.current.shownEncoding(which);
-        c.text({75, y}, fitColumns(state.current.shown(which), encoding, kFieldColumns), kYellow, kNavy,
-               encoding);
+        const platform::Encoding encoding = message.shownEncoding(which);
+        c.text({75, y}, fitColumns(message.shown(which), encoding, kFieldColumns), kYellow, kNavy, encoding);
     };
     field(21, packet::LongFields::kTo);
     field(35, packet::LongFields::kFrom);
     field(49, packet::LongFields::kSubject);
-    value(365, 7, numberText(state.current, state.position(), viewSize(state)));
-    value(365, 21, state.current.conferenceDescription);
+    value(365, 7, numberText(message, state.position(), viewSize(state)));
+    value(365, 21, message.conferenceDescription);
     value(365, 35, f[CurrentMessage::kReference]);
     value(365, 49, statusText(f[CurrentMessage::kStatus]));
     // Beside the longest status text.
-    if (state.current.seen != CurrentMessage::Seen::Unmarked)
-        value(kSeenX, 49, state.current.seen == CurrentMessage::Seen::New ? "New" : "Read");
-    if (state.twitsHidden > 0) {
-        const std::string hidden = std::to_string(state.twitsHidden) + " twits hidden";
+    if (message.seen != CurrentMessage::Seen::Unmarked)
+        value(kSeenX, 49, message.seen == CurrentMessage::Seen::New ? "New" : "Read");
+    if (twitsHidden > 0) {
+        const std::string hidden = std::to_string(twitsHidden) + " twits hidden";
         value(kTwitsRight - static_cast<int>(hidden.size()) * platform::Canvas::kCellWidth, kTwitsY, hidden);
     }
 }
 
-int colourLineCount(const platform::EditArea& area) {
+int colourLineCount(const ReaderState::ShownLines& shown) {
     // The empty line after the last line break is not a line of the text.
-    const int total = area.lineCount();
-    return total > 1 && area.lineLength(total - 1) == 0 ? total - 1 : total;
+    const int total = static_cast<int>(shown.lines.size());
+    return total > 1 && shown.lines.back().empty() ? total - 1 : total;
+}
+
+ReaderState::ShownLines shownLinesOf(std::string_view text, platform::Encoding encoding) {
+    ReaderState::ShownLines out;
+    out.encoding = encoding;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find("\r\n", at);
+        out.lines.emplace_back(
+            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) break;
+        at = end + 2;
+    }
+    return out;
 }
 
 int artTopLimit(const packet::AnsiScreen& screen) {
@@ -123,7 +136,7 @@ int artTopLimit(const packet::AnsiScreen& screen) {
 
 void paintArt(platform::Canvas& c, const packet::AnsiScreen& screen, int top,
               const platform::ColourSettings& colours,
-              const std::vector<packet::ReaderState::WordMark>& marks) {
+              const std::vector<reader::ReaderState::WordMark>& marks) {
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
     top = std::clamp(top, 0, artTopLimit(screen));
@@ -135,30 +148,25 @@ void paintArt(platform::Canvas& c, const packet::AnsiScreen& screen, int top,
     paintWordMarks(c, marks, top, true);
 }
 
-int colourTopLimit(const platform::EditArea& area) {
-    return std::max(0, colourLineCount(area) - kColourLines);
+int colourTopLimit(const ReaderState::ShownLines& shown) {
+    return std::max(0, colourLineCount(shown) - kColourLines);
 }
 
-void paintColourView(platform::Canvas& c, const packet::ReaderState& state, const platform::EditArea& area,
-                     const platform::ColourSettings& colours) {
+void paintColourView(platform::Canvas& c, const packet::Place& state, const packet::CurrentMessage& message,
+                     const ReaderState& view, const platform::ColourSettings& colours) {
     const platform::Rgb background = platform::Palette::colour(colours.background);
     c.rectangle(kColourArea, background, background, 1);
-    const std::string initials = recipientInitials(state.current.fields[CurrentMessage::kTo]);
+    const std::string initials = recipientInitials(message.fields[CurrentMessage::kTo]);
     if (state.messageCount() <= 0) return;
-    const std::string text = area.text();
-    const std::string_view all(text);
-    const int lines = colourLineCount(area);
-    const int top = std::clamp(state.colourTop, 0, colourTopLimit(area));
+    const ReaderState::ShownLines& shown = view.shown;
+    const int lines = colourLineCount(shown);
+    const int top = std::clamp(view.colourTop, 0, colourTopLimit(shown));
     // Lines above the first one shown still decide where the tagline part starts; the
-    // area's empty last line is drawn as the empty text it is.
-    const int total = area.lineCount();
-    std::size_t at = 0;
+    // empty last line is drawn as the empty text it is.
+    const int total = static_cast<int>(shown.lines.size());
     bool tagline = false;
-    for (int i = 0; i < top + kColourLines && i < total && at <= all.size(); ++i) {
-        std::size_t end = all.find("\r\n", at);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view line = all.substr(at, end - at);
-        at = end + 2;
+    for (int i = 0; i < top + kColourLines && i < total; ++i) {
+        const std::string_view line = shown.lines[static_cast<std::size_t>(i)];
         int colour = colours.message;
         const std::size_t gt = line.find('>');
         const std::size_t lt = line.find('<');
@@ -174,20 +182,20 @@ void paintColourView(platform::Canvas& c, const packet::ReaderState& state, cons
         }
         if (i < top) continue;
         c.text({kColourLeft, kColourTop + platform::Canvas::kCellHeight * (i - top)},
-               line.substr(0, platform::bytesOfColumns(line, area.encoding(), kColourColumns)),
-               platform::Palette::colour(colour), std::nullopt, area.encoding());
+               line.substr(0, platform::bytesOfColumns(line, shown.encoding, kColourColumns)),
+               platform::Palette::colour(colour), std::nullopt, shown.encoding);
     }
     // Marks at the right edge: more lines above, more below.
     const platform::Rgb mark = platform::Palette::colour(colours.message);
     if (top > 0) c.text(kMoreAbove, kMarkUp, mark, std::nullopt);
     if (top + kColourLines < lines) c.text(kMoreBelow, kMarkDown, mark, std::nullopt);
-    paintWordMarks(c, state.wordMarks, top, false);
+    paintWordMarks(c, view.wordMarks, top, false);
 }
 
-void paintWordMarks(platform::Canvas& c, const std::vector<packet::ReaderState::WordMark>& marks, int top,
+void paintWordMarks(platform::Canvas& c, const std::vector<reader::ReaderState::WordMark>& marks, int top,
                     bool art) {
     const int shown = art ? kArtRows : kColourLines;
-    for (const packet::ReaderState::WordMark& m : marks) {
+    for (const reader::ReaderState::WordMark& m : marks) {
         const int row = m.row - top;
         if (row < 0 || row >= shown) continue;
         c.frameRect(art ? artMarkAt(row, m.column, m.length) : wordMarkAt(row, m.column, m.length),

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "packet/AnsiScreen.h"
-#include "packet/RunState.h"
 #include "platform/Canvas.h"
 #include "platform/EditArea.h"
 #include "platform/Palette.h"
+#include "reader/ReaderRun.h"
 
 namespace reader {
 
@@ -61,14 +61,18 @@ std::string numberText(const packet::CurrentMessage& message, platform::ListInde
 std::vector<std::string> headerLines(const packet::CurrentMessage& message, platform::ListIndex position,
                                      platform::ListIndex of);
 // The same for the message being shown; none when the panel shows no message.
-std::vector<std::string> headerLines(const packet::ReaderState& state);
+std::vector<std::string> headerLines(const packet::Place& place, const packet::CurrentMessage& message);
 
-void paintHeaderPanel(platform::Canvas& canvas, const packet::ReaderState& state);
-// The lines of the message area the colour view shows: all but the empty one after the last
-// line break.
-int colourLineCount(const platform::EditArea& area);
+// `twitsHidden`: how many messages of the source the twit list screens out.
+void paintHeaderPanel(platform::Canvas& canvas, const packet::Place& place,
+                      const packet::CurrentMessage& message, platform::ListIndex twitsHidden);
+// The lines the colour view shows: all but the empty one after the last line break.
+int colourLineCount(const ReaderState::ShownLines& shown);
 // The farthest first line: the last 28 lines shown.
-int colourTopLimit(const platform::EditArea& area);
+int colourTopLimit(const ReaderState::ShownLines& shown);
+// A text as the colour view's lines: split at its line breaks, the empty line after the last
+// one kept, as the message area counts them.
+ReaderState::ShownLines shownLinesOf(std::string_view text, platform::Encoding encoding);
 // ANSI art fills the colour view's width with the terminal's 80 columns: rows of 10.7 pixels,
 // 32 of them in view.
 inline constexpr int kArtRows = kColourArea.height() * packet::AnsiScreen::kColumns *
@@ -79,9 +83,11 @@ int artTopLimit(const packet::AnsiScreen& screen);
 // walk's frames.
 void paintArt(platform::Canvas& canvas, const packet::AnsiScreen& screen, int top,
               const platform::ColourSettings& colours,
-              const std::vector<packet::ReaderState::WordMark>& marks = {});
-void paintColourView(platform::Canvas& canvas, const packet::ReaderState& state,
-                     const platform::EditArea& area, const platform::ColourSettings& colours);
+              const std::vector<reader::ReaderState::WordMark>& marks = {});
+// The colour view of view.shown, from its line view.colourTop on.
+void paintColourView(platform::Canvas& canvas, const packet::Place& place,
+                     const packet::CurrentMessage& message, const ReaderState& view,
+                     const platform::ColourSettings& colours);
 
 // The word walk's frame of a word at this line of the view (0 for the first shown) and these
 // columns: an outline round the word's cells in colour 4 of the palette, the blue, which leaves
@@ -93,7 +99,7 @@ constexpr platform::Rect artMarkAt(int row, int column, int length) {
     return platform::Canvas::gridCells(kColourArea, packet::AnsiScreen::kColumns, row, column, length);
 }
 // The frames of the rows in view from `top`, on the text's cells or on the art's.
-void paintWordMarks(platform::Canvas& canvas, const std::vector<packet::ReaderState::WordMark>& marks,
+void paintWordMarks(platform::Canvas& canvas, const std::vector<reader::ReaderState::WordMark>& marks,
                     int top, bool art);
 
 }  // namespace view

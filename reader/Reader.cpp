@@ -6,7 +6,6 @@
 
 #include "folders/FolderFiles.h"
 #include "packet/AnsiScreen.h"
-#include "packet/Loader.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageText.h"
@@ -46,16 +45,18 @@ void Reader::bind(platform::CommandTable& commands) {
 }
 
 void Reader::setConferenceDescription() {
-    const std::string number = std::to_string(m_run.reader.current.conference);
-    // Whole numbers only: conference 1 is never found under 10.
-    if (m_run.lists.confNumbers.findExact(number) < 0) return;
-    m_run.lists.confDescriptions.setSelection(m_run.lists.confNumbers.selectedIndex());
-    m_run.reader.current.conferenceDescription = m_run.lists.confDescriptions.selectedText().substr(0, 25);
+    packet::ConferenceTable& table = m_run.lists.conferenceTable;
+    // A number the control file does not list keeps the description shown before.
+    const packet::ConferenceTable::Entry at = table.find(m_run.current.conference);
+    if (at < 0) return;
+    table.setLastFound(at);
+    m_run.current.conferenceDescription =
+        table[at].description.substr(0, packet::ConferenceTable::kDescriptionMax);
 }
 
 void Reader::loadCurrentMessage() {
-    packet::ReaderState& st = m_run.reader;
-    st.writingNew = false;
+    packet::Place& st = m_run.place;
+    m_run.current.writingNew = false;
     area().setVisible(false);
     area().clear();
     const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);
@@ -67,8 +68,8 @@ void Reader::loadCurrentMessage() {
     const platform::ListIndex ordinal = m_run.lists.index.ordinal(st.personalView(), st.entry());
     if (ordinal < 0) {
         // No message at this place: nothing is read and the area stays empty.
-        st.current.seen = CurrentMessage::Seen::Unmarked;
-        if (st.colourView) {
+        m_run.current.seen = CurrentMessage::Seen::Unmarked;
+        if (m_run.reader.colourView) {
             paintColourView();
         } else {
             area().setVisible(true);
@@ -79,20 +80,20 @@ void Reader::loadCurrentMessage() {
     std::string why;
     auto file = m_services.files.openRead(path, why);
     if (!file) platform::fatalFileError("Cannot open " + path + ": " + why);
-    if (packet::readMessageAt(*file, offset, st.current) < 0) {
+    if (packet::readMessageAt(*file, offset, m_run.current) < 0) {
         platform::fatalFileError("Cannot read the message at offset " + std::to_string(offset) + " of " +
                                  path);
     }
     file.reset();
     noteRead(ordinal);
     // What the scan found of it: its character set and its long texts.
-    st.current.encoding = m_run.lists.index[ordinal].encoding();
-    st.current.setLongFields(m_run.lists.lines.longFields(ordinal));
+    m_run.current.encoding = m_run.lists.index[ordinal].encoding();
+    m_run.current.setLongFields(m_run.lists.lines.longFields(ordinal));
     setConferenceDescription();
-    st.colourTop = 0;
+    m_run.reader.colourTop = 0;
     showBody();
     paintHeaderPanel();
-    if (st.colourView) {
+    if (m_run.reader.colourView) {
         paintColourView();
     } else {
         area().setVisible(true);
@@ -102,9 +103,9 @@ void Reader::loadCurrentMessage() {
 }
 
 void Reader::sayMissing(const std::string& path) {
-    const std::string dir = m_run.reader.source == packet::SourceKind::Folder
+    const std::string dir = m_run.place.source == packet::SourceKind::Folder
                                 ? m_run.paths.home()
-                                : m_run.paths.text(packet::Paths::kWork);
+                                : m_run.paths.text(settings::Paths::kWork);
     if (!m_services.files.isDirectory(dir)) {
         m_services.ui.messageBox("The directory\r\n" + dir +
                                      "\r\ndoes not exist, so no message can be read from it.\r\n"
@@ -118,9 +119,9 @@ void Reader::sayMissing(const std::string& path) {
 }
 
 void Reader::noteRead(platform::ListIndex ordinal) {
-    CurrentMessage& cur = m_run.reader.current;
+    CurrentMessage& cur = m_run.current;
     packet::MessageIndex& index = m_run.lists.index;
-    if (m_run.reader.source != packet::SourceKind::Inbox || !m_run.marks.isOpen()) {
+    if (m_run.place.source != packet::SourceKind::Inbox || !m_run.marks.isOpen()) {
         cur.seen = CurrentMessage::Seen::Unmarked;
         return;
     }
@@ -132,11 +133,12 @@ void Reader::noteRead(platform::ListIndex ordinal) {
     index.setFlags(ordinal, packet::flag::kRead, true);
     m_run.marks.mark(index[ordinal]);
     m_run.lists.messages.marksChanged(ordinal);
-    m_run.marks.keep(m_services.files, m_services.ui);
+    if (const std::string told = m_run.marks.keep(m_services.files); !told.empty())
+        m_services.ui.messageBox(told, "Quorvale", Buttons::Ok);
 }
 
 void Reader::showBody() {
-    const CurrentMessage& cur = m_run.reader.current;
+    const CurrentMessage& cur = m_run.current;
     packet::BodyLines body = packet::splitBody(cur.body, cur.encoding);
     if (body.cleaned) {
         m_services.ui.messageBox(
@@ -155,7 +157,7 @@ void Reader::showBody() {
         auto art = std::make_unique<Art>(
             packet::AnsiScreen(cur.encoding, m_run.colours.message, m_run.colours.background));
         for (const std::string& l : lines) art->screen.line(l);
-        if (art->screen.moved()) {
+        if (art->screen.movesCursor()) {
             lines.clear();
             for (int row = 0; row < art->screen.rows(); ++row) lines.push_back(art->screen.rowText(row));
         } else {
@@ -175,26 +177,36 @@ void Reader::showBody() {
     }
     area().setEncoding(cur.encoding);
     area().insert(text);
-    if (m_art) m_art->shownText = area().text();
+    // The area was empty: it holds the message's lines alone, which the colour view shows.
+    m_run.reader.shown = view::shownLinesOf(text, cur.encoding);
+    m_shownText = area().text();
+    if (m_art) m_art->shownText = m_shownText;
+}
+
+void Reader::takeInAreaText() {
+    std::string text = area().text();
+    if (text == m_shownText && area().encoding() == m_run.reader.shown.encoding) return;
+    m_run.reader.shown = view::shownLinesOf(text, area().encoding());
+    m_shownText = std::move(text);
 }
 
 const Reader::Art* Reader::artShown() {
     // Once the text is no longer the message's (a reply, a text file, typing), the colour
     // view paints the text.
-    if (!m_art || m_run.reader.messageCount() <= 0 || area().text() != m_art->shownText) return nullptr;
+    if (!m_art || m_run.place.messageCount() <= 0 || area().text() != m_art->shownText) return nullptr;
     return m_art.get();
 }
 
 void Reader::afterLoadChecks() {
-    packet::ReaderState& st = m_run.reader;
-    const CurrentMessage& cur = st.current;
+    packet::Place& st = m_run.place;
+    const CurrentMessage& cur = m_run.current;
     // The same test as the personal list's, as the scan made it.
     const platform::ListIndex ordinal = m_run.lists.index.ordinal(st.personalView(), st.entry());
     const bool personal = ordinal >= 0 && m_run.lists.index[ordinal].has(packet::flag::kPersonal);
     if (personal && st.position() != 1 && !st.personalView()) {
         m_cues.play(cue::kPersonal);
-    } else if (cur.conference != st.lastConference && st.position() != 1) {
-        st.lastConference = cur.conference;
+    } else if (cur.conference != m_run.reader.lastConference && st.position() != 1) {
+        m_run.reader.lastConference = cur.conference;
         m_cues.play(cue::kConferenceChange);
     }
     // Line by line, the kind found last wins; within a line PCBoard over RIP over ANSI. Now
@@ -211,7 +223,7 @@ void Reader::afterLoadChecks() {
 }
 
 void Reader::selectCurrentEntries() {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     packet::HeaderLists& l = m_run.lists;
     const platform::ListIndex index = st.entry();
     if (st.personalView()) {
@@ -225,7 +237,7 @@ void Reader::selectCurrentEntries() {
         l.messages.setSelection(index);
     }
     // The description was cut to 25: the whole text first, else the entry it begins.
-    l.conferences.findNamed(st.current.conferenceDescription);
+    l.conferences.findNamed(m_run.current.conferenceDescription);
 }
 
 bool Reader::mayReplaceText() {
@@ -236,13 +248,13 @@ void Reader::chooseSource() {
     platform::ListModel& sources = m_run.lists.sources;
     if (sources.empty() || sources.selectedIndex() < 0) return;
     if (!mayReplaceText()) {
-        packet::selectSourceInForce(m_run.lists, m_run.reader);
+        packet::selectSourceInForce(m_run.lists, m_run.place);
         return;
     }
     const std::string text = sources.selectedText().substr(0, 25);
     const std::string file =
         packet::FileList(sources, m_run.lists.sourceFiles).fileAt(sources.selectedIndex());
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     st.rememberedFolder = sources.selectedIndex();
     packet::resetHeaderLists(m_run.lists, st);
     if (text.find("INBOX") != std::string::npos) {
@@ -256,7 +268,7 @@ void Reader::chooseSource() {
         // The file the folder was found in: its title need not give its name.
         st.currentFile = file.empty() ? folders::folderFileName(text) : file;
     }
-    packet::runLoader(m_run, m_services);
+    m_scan.scanShown();
     // The inbox is the packet's message file: its personal mail is listed as the intake lists it.
     if (st.source == packet::SourceKind::Inbox) packet::countPersonalMail(m_run.lists, st);
     if (st.messageCount() == 0) {
@@ -267,7 +279,7 @@ void Reader::chooseSource() {
 }
 
 bool Reader::openSource(const std::string& name, packet::SourceKind kind, const std::string& file) {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     const std::string path = packet::sourceFilePath(m_services.files, m_run.paths, kind, file);
     if (path.empty() || !m_services.files.exists(path)) return false;
     packet::resetHeaderLists(m_run.lists, st);
@@ -282,12 +294,12 @@ bool Reader::openSource(const std::string& name, packet::SourceKind kind, const 
         packet::selectSourceInForce(m_run.lists, st);
     }
     if (sources.selectedIndex() >= 0) st.rememberedFolder = sources.selectedIndex();
-    packet::runLoader(m_run, m_services);
+    m_scan.scanShown();
     return true;
 }
 
 void Reader::goToConference() {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     const platform::ListIndex at = m_run.lists.index.conferenceFirst(m_run.lists.conferences.selectedIndex());
     if (at < 0) {
         // Nothing to go to: the all view, at the place it had.
@@ -308,12 +320,12 @@ void Reader::goToMessage() {
         selectCurrentEntries();
         return;
     }
-    m_run.reader.switchView(false, m_run.lists.messages.selectedIndex());
+    m_run.place.switchView(false, m_run.lists.messages.selectedIndex());
     loadCurrentMessage();
 }
 
 void Reader::viewPersonal() {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     if (st.personalCount() <= 0) {
         m_services.ui.messageBox("No Personal Mail!", "Quorvale", Buttons::Ok);
         return;
@@ -325,12 +337,12 @@ void Reader::viewPersonal() {
 
 void Reader::viewOther() {
     if (!mayReplaceText()) return;
-    m_run.reader.switchView(false);
+    m_run.place.switchView(false);
     loadCurrentMessage();
 }
 
 platform::ListIndex Reader::shownFrom(platform::ListIndex from, int step) const {
-    const packet::ReaderState& st = m_run.reader;
+    const packet::Place& st = m_run.place;
     const platform::ListIndex count = st.personalView() ? st.personalCount() : st.messageCount();
     for (platform::ListIndex e = from; e >= 0 && e < count; e += step) {
         if (!m_twits.screened(m_run.lists.index.ordinal(st.personalView(), e))) return e;
@@ -339,7 +351,7 @@ platform::ListIndex Reader::shownFrom(platform::ListIndex from, int step) const 
 }
 
 void Reader::next() {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     const platform::ListIndex to = shownFrom(st.entry() + 1, 1);
     if (!st.personalView()) {
         if (to >= 0) {
@@ -366,7 +378,7 @@ void Reader::next() {
 }
 
 void Reader::nextUnread() {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     const packet::MessageIndex& index = m_run.lists.index;
     const auto unread = [&index](platform::ListIndex ordinal) {
         return !index[ordinal].has(packet::flag::kRead);
@@ -388,7 +400,7 @@ void Reader::nextUnread() {
 }
 
 void Reader::last() {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     const platform::ListIndex to = shownFrom(st.entry() - 1, -1);
     if (to >= 0) {
         if (!mayReplaceText()) return;
@@ -424,7 +436,7 @@ void Reader::viewEditBox(std::optional<platform::Point> clickedAt) {
 
 void Reader::paintHeaderPanel() {
     m_run.reader.twitsHidden = m_twits.hidden();
-    view::paintHeaderPanel(m_window.canvas(), m_run.reader);
+    view::paintHeaderPanel(m_window.canvas(), m_run.place, m_run.current, m_run.reader.twitsHidden);
 }
 
 void Reader::twitsChanged() {
@@ -440,42 +452,42 @@ void Reader::paintColourView() {
                        m_run.reader.wordMarks);
         return;
     }
-    view::paintColourView(m_window.canvas(), m_run.reader, area(), m_run.colours);
+    takeInAreaText();
+    view::paintColourView(m_window.canvas(), m_run.place, m_run.current, m_run.reader, m_run.colours);
 }
 
 void Reader::toggleKludgeLines() {
-    packet::ReaderState& st = m_run.reader;
+    packet::Place& st = m_run.place;
     // The message is shown again, with or without them: what the user wrote would be lost.
     if (!platform::mayDiscard(area(), m_services.ui)) return;
-    st.showKludges = !st.showKludges;
-    m_window.setMenuChecked(resources::cmd::kKludgeLines, st.showKludges);
-    if (st.messageCount() <= 0 || st.current.serial == 0) return;
+    m_run.reader.showKludges = !m_run.reader.showKludges;
+    m_window.setMenuChecked(resources::cmd::kKludgeLines, m_run.reader.showKludges);
+    if (st.messageCount() <= 0 || m_run.current.serial == 0) return;
     area().clear();
-    st.colourTop = 0;
+    m_run.reader.colourTop = 0;
     showBody();
-    if (st.colourView) paintColourView();
+    if (m_run.reader.colourView) paintColourView();
 }
 
 void Reader::scrollColourView(int lines) {
-    packet::ReaderState& st = m_run.reader;
-    if (!st.colourView) return;
+    if (!m_run.reader.colourView) return;
     const Art* art = artShown();
-    const int limit = art ? view::artTopLimit(art->screen) : view::colourTopLimit(area());
-    const int top = std::clamp(st.colourTop + lines, 0, limit);
-    if (top == st.colourTop) return;
-    st.colourTop = top;
+    if (!art) takeInAreaText();
+    const int limit = art ? view::artTopLimit(art->screen) : view::colourTopLimit(m_run.reader.shown);
+    const int top = std::clamp(m_run.reader.colourTop + lines, 0, limit);
+    if (top == m_run.reader.colourTop) return;
+    m_run.reader.colourTop = top;
     paintColourView();
 }
 
 void Reader::markWord(int line, std::string_view text, int column, int length) {
-    packet::ReaderState& st = m_run.reader;
     // The view draws a character a cell: in UTF-8 the bytes before the word may be fewer cells.
     const int cell = static_cast<int>(
         platform::columns(text.substr(0, static_cast<std::size_t>(column)), area().encoding()));
     // As last painted: comparing the whole text with the message's a word would cost the
     // walk over a long message dearly.
     const Art* art = m_paintedArt ? m_art.get() : nullptr;
-    std::vector<packet::ReaderState::WordMark> marks;
+    std::vector<reader::ReaderState::WordMark> marks;
     if (art) {
         if (line >= static_cast<int>(art->pieces.size())) return;
         const packet::ShownPiece& piece = art->pieces[static_cast<std::size_t>(line)];
@@ -489,10 +501,10 @@ void Reader::markWord(int line, std::string_view text, int column, int length) {
     // A word out of view brings a page with it at the top (as far as the view goes), so
     // that the walk does not paint the view again for every line.
     const int shown = art ? view::kArtRows : view::kColourLines;
-    if (marks.front().row < st.colourTop || marks.back().row >= st.colourTop + shown)
-        scrollColourView(marks.front().row - st.colourTop);
-    st.wordMarks.insert(st.wordMarks.end(), marks.begin(), marks.end());
-    view::paintWordMarks(m_window.canvas(), marks, st.colourTop, art != nullptr);
+    if (marks.front().row < m_run.reader.colourTop || marks.back().row >= m_run.reader.colourTop + shown)
+        scrollColourView(marks.front().row - m_run.reader.colourTop);
+    m_run.reader.wordMarks.insert(m_run.reader.wordMarks.end(), marks.begin(), marks.end());
+    view::paintWordMarks(m_window.canvas(), marks, m_run.reader.colourTop, art != nullptr);
 }
 
 void Reader::paint() {

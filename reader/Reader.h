@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "packet/AnsiScreen.h"
+#include "packet/CurrentScan.h"
 #include "packet/MessageBody.h"
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
 #include "platform/EditArea.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
+#include "reader/ReaderRun.h"
 #include "reader/TwitScreen.h"
 
 namespace reader {
@@ -23,9 +24,14 @@ namespace reader {
 // in the message area and the header panel, and moves between messages.
 class Reader {
   public:
-    Reader(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
-           platform::WindowHost& window)
-        : m_run(run), m_services(services), m_cues(cues), m_window(window), m_twits(run, services.files) {}
+    Reader(const ReaderRun& run, const platform::Services& services, platform::CuePlayer& cues,
+           platform::WindowHost& window, packet::ShownScan& scan)
+        : m_run(run),
+          m_services(services),
+          m_cues(cues),
+          m_window(window),
+          m_scan(scan),
+          m_twits(run, services.files) {}
 
     // The views, the navigation, the packet information and the three lists.
     void bind(platform::CommandTable& commands);
@@ -95,14 +101,20 @@ class Reader {
     // Asks before what the user wrote in the message area is replaced.
     bool mayReplaceText();
     void setConferenceDescription();
+    // The area's text in place of the lines shown, when it is no longer what they were made
+    // from (a reply being written, a text file, typing).
+    void takeInAreaText();
     // Tells the user that the current message file, or its directory, is not there.
     void sayMissing(const std::string& path);
 
-    packet::RunState& m_run;
+    ReaderRun m_run;
     platform::Services m_services;
     platform::CuePlayer& m_cues;
     platform::WindowHost& m_window;
+    packet::ShownScan& m_scan;
     std::unique_ptr<Art> m_art;
+    // The message area's text as the lines shown were last made from it.
+    std::string m_shownText;
     // Whether the colour view was last painted from the art, not from the text.
     bool m_paintedArt = false;
     packet::Graphics m_graphics = packet::Graphics::None;

@@ -14,8 +14,8 @@
 
 namespace reader {
 
-using packet::Paths;
 using platform::Buttons;
+using settings::Paths;
 
 namespace {
 
@@ -38,11 +38,6 @@ std::string savedText(const platform::EditArea& area) {
     const std::size_t lastLine = lastBreak == std::string::npos ? 0 : lastBreak + 2;
     if (lastLine < text.size()) text += kCrLf;
     return text;
-}
-
-std::string conferenceDescription(const packet::HeaderLists& lists, int conference) {
-    const platform::ListIndex at = lists.confNumbers.indexOfExact(std::to_string(conference));
-    return at < 0 ? std::string() : std::string(lists.confDescriptions.textAt(at).substr(0, 25));
 }
 
 }  // namespace
@@ -171,7 +166,7 @@ void TextFiles::saveAscii() {
 void TextFiles::saveMessage() {
     const std::string path = askFileName(platform::FileDialogMode::Save, "*.txt");
     if (path.empty()) return;
-    const std::vector<std::string> header = view::headerLines(m_run.reader);
+    const std::vector<std::string> header = view::headerLines(m_run.place, m_run.current);
     const std::string text = (header.empty() ? std::string() : joined(header) + kCrLf) + savedText(area());
     writeFile(path, text, "Cannot save " + path + ":\r\n");
 }
@@ -180,7 +175,7 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
     if (!all) {
         std::string text;
         if (header) {
-            const std::vector<std::string> lines = view::headerLines(m_run.reader);
+            const std::vector<std::string> lines = view::headerLines(m_run.place, m_run.current);
             if (!lines.empty()) text += joined(lines) + (body ? kCrLf : "");
         }
         // Every line of the area, the empty one after the last break included.
@@ -188,7 +183,7 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
         return text;
     }
     // Every message of the source in file order, read afresh; the area is left alone.
-    const packet::ReaderState& st = m_run.reader;
+    const packet::Place& st = m_run.place;
     const packet::MessageIndex& index = m_run.lists.index;
     if (index.size() == 0) {
         why = "this source holds no messages";
@@ -207,7 +202,7 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
             why = "cannot read the message at offset " + std::to_string(index[i].offset()) + " of " + path;
             return std::nullopt;
         }
-        message.conferenceDescription = conferenceDescription(m_run.lists, message.conference);
+        message.conferenceDescription = m_run.lists.conferenceTable.description(message.conference);
         if (i > 0) text += std::string(kRuleWidth, '-') + kCrLf;
         if (header) text += joined(view::headerLines(message, i + 1, index.size())) + (body ? kCrLf : "");
         // The lines as the message area would show the message.

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/CommonDialogs.h"
 #include "platform/EditArea.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
+#include "reader/ReaderRun.h"
 
 namespace reader {
 
@@ -29,7 +29,7 @@ class TextFiles {
     static constexpr const char* kPrintFile = "temp.txt";
     static constexpr const char* kJobName = "Quorvale";
 
-    TextFiles(packet::RunState& run, const platform::Services& services, platform::WindowHost& window,
+    TextFiles(const ReaderRun& run, const platform::Services& services, platform::WindowHost& window,
               Reader& reader)
         : m_run(run), m_services(services), m_window(window), m_reader(reader) {}
 
@@ -66,7 +66,7 @@ class TextFiles {
     std::optional<std::string> printText(bool header, bool body, bool all, std::string& why);
     std::string packetTextPath(PacketText which);
 
-    packet::RunState& m_run;
+    ReaderRun m_run;
     platform::Services m_services;
     platform::WindowHost& m_window;
     Reader& m_reader;

@@ -7,7 +7,7 @@
 
 namespace reader {
 
-TwitScreen::TwitScreen(packet::RunState& run, platform::Files& files) : m_run(run), m_files(files) {
+TwitScreen::TwitScreen(const ReaderRun& run, platform::Files& files) : m_run(run), m_files(files) {
     m_run.lists.messages.addMarks(this);
 }
 
@@ -41,7 +41,7 @@ void TwitScreen::refresh() const {
         ~Told() { list.marksChanged(); }
     } told{m_run.lists.messages};
     if (m_twits.empty() || index.size() == 0) return;
-    const std::string path = packet::currentFilePath(m_files, m_run.paths, m_run.reader);
+    const std::string path = packet::currentFilePath(m_files, m_run.paths, m_run.place);
     std::string why;
     const auto file = path.empty() ? nullptr : m_files.openRead(path, why);
     if (!file) return;

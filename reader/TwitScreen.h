@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "packet/RunState.h"
 #include "platform/Files.h"
 #include "platform/ListModel.h"
+#include "reader/ReaderRun.h"
 #include "settings/TwitList.h"
 
 namespace reader {
@@ -16,7 +16,7 @@ namespace reader {
 // twits; it marks the screened lines of the message list beside their text.
 class TwitScreen final : public platform::ListMarks {
   public:
-    TwitScreen(packet::RunState& run, platform::Files& files);
+    TwitScreen(const ReaderRun& run, platform::Files& files);
     ~TwitScreen() override;
     TwitScreen(const TwitScreen&) = delete;
     TwitScreen& operator=(const TwitScreen&) = delete;
@@ -33,7 +33,7 @@ class TwitScreen final : public platform::ListMarks {
     void refresh() const;
     bool upToDate() const;
 
-    packet::RunState& m_run;
+    ReaderRun m_run;
     platform::Files& m_files;
     mutable bool m_loaded = false;
     mutable settings::TwitList m_twits;

@@ -35,9 +35,9 @@ void WordWalk::run() {
             outline(i, line, column, length);
             const std::string word = line.substr(w.column, w.length);
             if (!m_speller.knows(word)) {
-                m_run.scratch = word.substr(0, spelling::kEntryMax);
-                spelling::SpellDialog dialog(m_run, m_speller, area, true);
+                spelling::SpellDialog dialog(word.substr(0, spelling::kEntryMax), m_speller, area, true);
                 m_services.ui.execute(dialog);
+                m_speller.setLastWord(dialog.word());
                 clearOutlines();
                 if (dialog.action() == spelling::SpellDialog::Action::Closed) return finish();
                 if (dialog.action() == spelling::SpellDialog::Action::Use && dialog.replacement() != word) {

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/Geometry.h"
 #include "platform/Services.h"
 #include "platform/WindowHost.h"
 #include "reader/Reader.h"
+#include "reader/ReaderRun.h"
 #include "spelling/Speller.h"
 
 namespace reader {
@@ -19,7 +19,7 @@ namespace reader {
 // puts another word in its place.
 class WordWalk {
   public:
-    WordWalk(packet::RunState& run, const platform::Services& services, platform::WindowHost& window,
+    WordWalk(const ReaderRun& run, const platform::Services& services, platform::WindowHost& window,
              spelling::Speller& speller, Reader& reader)
         : m_run(run), m_services(services), m_window(window), m_speller(speller), m_reader(reader) {}
 
@@ -33,7 +33,7 @@ class WordWalk {
     void clearOutlines();
     void finish();
 
-    packet::RunState& m_run;
+    ReaderRun m_run;
     platform::Services m_services;
     platform::WindowHost& m_window;
     spelling::Speller& m_speller;

@@ -82,7 +82,7 @@ std::string Composer::taglineLine(const std::string& tagline, char separator, pl
 void Composer::setHeaderText(packet::LongFields::Field which, std::string_view text,
                              platform::Encoding encoding) {
     static constexpr int kSlots[] = {CurrentMessage::kTo, CurrentMessage::kFrom, CurrentMessage::kSubject};
-    CurrentMessage& cur = m_run.reader.current;
+    CurrentMessage& cur = m_run.current;
     const std::string_view whole = platform::text::withoutTrailingBlanks(text);
     // The header holds what fits of it; a longer text, or one in another character set than
     // the message's, is kept whole beside it.
@@ -103,7 +103,7 @@ void Composer::setHeaderText(packet::LongFields::Field which, std::string_view t
 
 void Composer::setField(int slot, const std::string& text) {
     // The working header record and its field copy change together.
-    CurrentMessage& cur = m_run.reader.current;
+    CurrentMessage& cur = m_run.current;
     cur.fields[static_cast<std::size_t>(slot)] = text;
     h::putText(cur.header.data(), h::kFields[static_cast<std::size_t>(slot)], text);
 }
@@ -127,12 +127,11 @@ void Composer::replyToMessage() {
         }
         area.setSelection(range.start, range.end);
     }
-    if (const auto key = shownMessageKey())
-        taglines::grabOnReply(m_taglines, *key, area.text(), m_run.scratch, separator());
+    if (const auto key = shownMessageKey()) taglines::grabOnReply(m_taglines, *key, area.text(), separator());
     area.setVisible(false);
     std::string quoted = area.textBetween(range.start, range.end);
     // Neither the QWKE block nor a kludge line is quoted, also where the area shows them.
-    if (m_run.reader.showKludges && !m_run.reader.writingNew)
+    if (m_run.showKludges && !m_run.current.writingNew)
         quoted = withoutKludgeLines(quoted, area.encoding(), range.start == 0);
     area.clear();
     area.insert(quoted);
@@ -140,7 +139,7 @@ void Composer::replyToMessage() {
     prefixQuotedLines();
     // The answer goes below the quote.
     area.setSelection(area.length(), area.length());
-    const CurrentMessage& cur = m_run.reader.current;
+    const CurrentMessage& cur = m_run.current;
     m_repliedTo.reset();
     if (cur.serial != 0) {
         const std::string& status = cur.fields[CurrentMessage::kStatus];
@@ -160,7 +159,7 @@ void Composer::replyToMessage() {
 
 void Composer::prefixQuotedLines() {
     platform::EditArea& area = m_area;
-    const CurrentMessage& cur = m_run.reader.current;
+    const CurrentMessage& cur = m_run.current;
     const std::string prefix =
         quoteInitials(cur.shown(packet::LongFields::kFrom), cur.shownEncoding(packet::LongFields::kFrom)) +
         "> ";
@@ -200,8 +199,8 @@ char Composer::separator() const {
 }
 
 std::optional<std::string> Composer::shownMessageKey() const {
-    const packet::ReaderState& st = m_run.reader;
-    if (st.writingNew) return std::nullopt;
+    if (m_run.current.writingNew) return std::nullopt;
+    const packet::Place& st = m_run.place;
     const platform::ListIndex at = m_run.lists.index.ordinal(st.personalView(), st.entry());
     if (at < 0) return std::nullopt;
     return st.currentFile + "@" + std::to_string(m_run.lists.index[at].offset());
@@ -211,7 +210,7 @@ void Composer::newMessage() {
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
     m_area.clear();
     m_repliedTo.reset();
-    m_run.reader.writingNew = true;
+    m_run.current.writingNew = true;
     setHeaderText(packet::LongFields::kTo, "ALL" + std::string(22, ' '), platform::Encoding::Cp437);
     setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
     m_host.redrawHeader();
@@ -221,17 +220,14 @@ void Composer::newMessage() {
 }
 
 void Composer::conferenceFromName(const std::string& conf) {
-    CurrentMessage& cur = m_run.reader.current;
+    CurrentMessage& cur = m_run.current;
     cur.conferenceDescription = platform::text::trimTrailingBlanks(conf);
-    platform::ListModel& descriptions = m_run.lists.confDescriptions;
-    descriptions.findNamed(cur.conferenceDescription);
-    if (descriptions.selectedIndex() < 0) return;
-    m_run.lists.confNumbers.setSelection(descriptions.selectedIndex());
-    const std::string number =
-        platform::text::trimTrailingBlanks(m_run.lists.confNumbers.selectedText().substr(0, 25));
-    int value = 0;
-    const auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (err == std::errc() && end == number.data() + number.size()) cur.conference = value;
+    packet::ConferenceTable& table = m_run.lists.conferenceTable;
+    const packet::ConferenceTable::Entry at = table.findNamed(cur.conferenceDescription);
+    if (at < 0) return;
+    table.setLastFound(at);
+    // A conference whose number is no number leaves the one before.
+    if (table[at].number >= 0) cur.conference = table[at].number;
 }
 
 void Composer::appendFooter() {
@@ -245,7 +241,7 @@ void Composer::appendFooter() {
 }
 
 const Composer::RepliedTo* Composer::answering() const {
-    if (m_repliedTo && m_repliedTo->serial == m_run.reader.current.serial) return &*m_repliedTo;
+    if (m_repliedTo && m_repliedTo->serial == m_run.current.serial) return &*m_repliedTo;
     return nullptr;
 }
 
@@ -270,16 +266,15 @@ void Composer::send() {
 
     ReplyFields fields;
     fields.status = dialog.isPrivate() ? '*' : ' ';
-    fields.conference = m_run.reader.current.conference;
+    fields.conference = m_run.current.conference;
     std::tie(fields.date, fields.time) = localNow();
     if (answered) fields.reference = answered->number;
     // To and Subject longer than the header holds go first in the body, as QWKE's lines, so
     // that the board receives them whole.
-    std::vector<std::string> lines = qwkeHeaderLines(m_run.reader.current);
+    std::vector<std::string> lines = qwkeHeaderLines(m_run.current);
     for (std::string& l : replyBodyLines(m_area, footer)) lines.push_back(std::move(l));
     // Once stored, the text is safe: nothing asks before it is replaced.
-    if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.reader.current, fields,
-                  lines)) {
+    if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.current, fields, lines)) {
         m_area.setModified(false);
     } else {
         // Not stored: the draft is as it was, so that the next Send adds the one footer.

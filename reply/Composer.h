@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/EditArea.h"
 #include "platform/Services.h"
 #include "reply/ComposeHost.h"
+#include "reply/ReplyRun.h"
 #include "taglines/TaglineStore.h"
 
 namespace reply {
@@ -19,7 +19,7 @@ class Composer {
   public:
     static constexpr int kQuoteLimit = 10;
 
-    Composer(packet::RunState& run, const platform::Services& services, platform::EditArea& area,
+    Composer(const ReplyRun& run, const platform::Services& services, platform::EditArea& area,
              taglines::TaglineStore& taglines, ComposeHost& host)
         : m_run(run), m_services(services), m_area(area), m_taglines(taglines), m_host(host) {}
 
@@ -66,7 +66,7 @@ class Composer {
     // The message being answered, or nullptr when what is sent is no reply to the message read in.
     const RepliedTo* answering() const;
 
-    packet::RunState& m_run;
+    ReplyRun m_run;
     platform::Services m_services;
     platform::EditArea& m_area;
     taglines::TaglineStore& m_taglines;

@@ -138,11 +138,11 @@ bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui) {
     return false;
 }
 
-bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths,
+bool saveReply(platform::Files& files, platform::Ui& ui, const settings::Paths& paths,
                const packet::PacketInfo& info, const CurrentMessage& current, const ReplyFields& fields,
                const std::vector<std::string>& lines) {
     if (!outboxNamed(info, ui)) return false;
-    const std::string work = paths.text(packet::Paths::kWork);
+    const std::string work = paths.text(settings::Paths::kWork);
     const auto existing = files.lookup(work, info.outboxName);
     const std::string path = existing ? *existing : platform::joinPath(work, info.outboxName);
     std::string bytes;
@@ -168,7 +168,7 @@ bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& pa
 }
 
 void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher,
-                  const packet::Paths& paths, const packet::PacketInfo& info) {
+                  const settings::Paths& paths, const packet::PacketInfo& info) {
     if (!packet::checkPacketFiles(files, paths).outbox) return;
     // Setup, System may have answered the question for good.
     if (!settings::loadSystemSettings(files, paths.home()).packsOutbox() &&
@@ -181,7 +181,7 @@ void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& 
                       Buttons::Ok);
         return;
     }
-    const std::string replies = paths.text(packet::Paths::kReplies);
+    const std::string replies = paths.text(settings::Paths::kReplies);
     const std::string reply = platform::joinPath(replies, info.replyName);
     const auto old = files.lookup(replies, info.replyName);
     const std::string staging = platform::ownTemporaryName(reply);
@@ -203,10 +203,10 @@ void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& 
         if (!before || !platform::writeWhole(files, made, *before, why))
             return failed("cannot copy " + *old + ": " + why);
     }
-    const std::string work = paths.text(packet::Paths::kWork);
+    const std::string work = paths.text(settings::Paths::kWork);
     const std::string outbox = platform::joinPath(work, info.outboxName);
     std::vector<std::string> command =
-        packet::archiverCommand(paths.text(packet::Paths::kArchiver), made, outbox);
+        packet::archiverCommand(paths.text(settings::Paths::kArchiver), made, outbox);
     // The reply packet's HEADERS.DAT, when the replies need one, is made beside the copy and
     // packed after the outbox.
     const auto outboxBytes =

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "packet/RunState.h"
+#include "packet/CurrentMessage.h"
+#include "packet/PacketInfo.h"
 #include "platform/EditArea.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/Ui.h"
+#include "settings/Paths.h"
 
 namespace reply {
 
@@ -48,7 +50,7 @@ bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui);
 // Appends the reply to the outbox in the work directory, creating the file with its identity
 // block first. All of it lands or none of it: on a failure the outbox is as it was, and the
 // user is told. Returns whether the reply was stored.
-bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& paths,
+bool saveReply(platform::Files& files, platform::Ui& ui, const settings::Paths& paths,
                const packet::PacketInfo& info, const packet::CurrentMessage& current,
                const ReplyFields& fields, const std::vector<std::string>& lines);
 
@@ -59,6 +61,6 @@ bool saveReply(platform::Files& files, platform::Ui& ui, const packet::Paths& pa
 // was. The outbox stays in either case. The reply packet's HEADERS.DAT, when the replies
 // need one, is made in that directory and packed after the outbox.
 void exportAtExit(platform::Files& files, platform::Ui& ui, platform::Launcher& launcher,
-                  const packet::Paths& paths, const packet::PacketInfo& info);
+                  const settings::Paths& paths, const packet::PacketInfo& info);
 
 }  // namespace reply

@@ -9,8 +9,8 @@ namespace reply {
 namespace r = resources;
 using packet::CurrentMessage;
 
-SendMessageDialog::SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines,
-                                     ComposeHost& host, bool privateByDefault)
+SendMessageDialog::SendMessageDialog(const ReplyRun& run, taglines::TaglineStore& taglines, ComposeHost& host,
+                                     bool privateByDefault)
     : Dialog("MESSAGE"),
       m_run(run),
       m_taglines(taglines),
@@ -33,13 +33,12 @@ void SendMessageDialog::showTagline() {
 
 void SendMessageDialog::setUp() {
     platform::Control& conf = control(r::kMsgConf);
-    conf.setText(m_run.reader.current.conferenceDescription);
-    for (int i = 0; i <= m_run.info.conferencesMinusOne && i < m_run.lists.confDescriptions.count(); ++i) {
-        if (!m_run.lists.confDescriptions.textAt(i).empty())
-            conf.list()->add(m_run.lists.confDescriptions.textAt(i));
-    }
+    conf.setText(m_run.current.conferenceDescription);
+    const packet::ConferenceTable& table = m_run.lists.conferenceTable;
+    for (int i = 0; i <= m_run.info.lastConferenceIndex && i < static_cast<int>(table.size()); ++i)
+        conf.list()->add(table[i].description);
     m_run.lists.fillNameLists();
-    const CurrentMessage& cur = m_run.reader.current;
+    const CurrentMessage& cur = m_run.current;
     platform::Control& to = control(r::kMsgTo);
     to.setEncoding(cur.shownEncoding(packet::LongFields::kTo));
     to.setText(platform::text::trimTrailingBlanks(cur.shown(packet::LongFields::kTo)));

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "packet/RunState.h"
 #include "platform/Dialog.h"
 #include "reply/ComposeHost.h"
+#include "reply/ReplyRun.h"
 #include "taglines/TaglineStore.h"
 
 namespace reply {
@@ -19,7 +19,7 @@ class SendMessageDialog final : public platform::Dialog {
     static constexpr std::size_t kLongFieldMax = 60;
 
     // `privateByDefault`: the message is a reply to private mail, so it starts private.
-    SendMessageDialog(const packet::RunState& run, taglines::TaglineStore& taglines, ComposeHost& host,
+    SendMessageDialog(const ReplyRun& run, taglines::TaglineStore& taglines, ComposeHost& host,
                       bool privateByDefault);
 
     const std::string& to() const { return m_to; }
@@ -37,7 +37,7 @@ class SendMessageDialog final : public platform::Dialog {
   private:
     void showTagline();
 
-    const packet::RunState& m_run;
+    ReplyRun m_run;
     taglines::TaglineStore& m_taglines;
     ComposeHost& m_host;
     bool m_privateByDefault;

@@ -83,7 +83,7 @@ inline constexpr std::array kHelp{
 }  // namespace menu_detail
 
 // Resource "MENU_1", the main window's menu bar.
-inline constexpr std::array kMenu1{
+inline constexpr std::array kMainMenu{
     MenuPopup{"&File", menu_detail::kFile},       MenuPopup{"&Edit", menu_detail::kEdit},
     MenuPopup{"&View", menu_detail::kView},       MenuPopup{"&Setup", menu_detail::kSetup},
     MenuPopup{"&Help", menu_detail::kHelp, true},

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "packet/MessageIndex.h"
-#include "packet/RunState.h"
 #include "platform/Files.h"
 #include "platform/ListModel.h"
 #include "search/BodyMatch.h"
+#include "search/QueryTexts.h"
 
 namespace search {
 
 // The query as the dialog leaves it (the run keeps it between searches).
-using Query = packet::QueryTexts;
+using Query = search::QueryTexts;
 
 // A source as the main window lists it: its message-list lines and its index, from the scan.
 struct ListedSource {

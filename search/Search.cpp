@@ -29,7 +29,7 @@ std::vector<int> match(const platform::ListModel& messages, const Query& q) {
     return found;
 }
 
-std::vector<Source> everySource(const packet::RunState& run, platform::Files& files) {
+std::vector<Source> everySource(const SearchRun& run, platform::Files& files) {
     std::vector<Source> all{{"INBOX", SourceKind::Inbox, "MESSAGES.DAT"}};
     if (!run.info.outboxName.empty()) all.push_back({"OUTBOX", SourceKind::Outbox, run.info.outboxName});
     for (auto& [title, file] : folders::folderTitles(files, run.paths.home()))
@@ -37,8 +37,8 @@ std::vector<Source> everySource(const packet::RunState& run, platform::Files& fi
     return all;
 }
 
-Source currentSource(const packet::RunState& run, platform::Files& files) {
-    const packet::ReaderState& st = run.reader;
+Source currentSource(const SearchRun& run, platform::Files& files) {
+    const packet::Place& st = run.place;
     switch (st.source) {
         case SourceKind::Inbox:
             return {"INBOX", st.source, st.currentFile};
@@ -53,11 +53,11 @@ Source currentSource(const packet::RunState& run, platform::Files& files) {
     return {st.currentFile, st.source, st.currentFile};
 }
 
-std::string sourcePath(const packet::RunState& run, platform::Files& files, const Source& source) {
+std::string sourcePath(const SearchRun& run, platform::Files& files, const Source& source) {
     return packet::sourceFilePath(files, run.paths, source.kind, source.file);
 }
 
-Results find(const packet::RunState& run, platform::Files& files, const Query& query) {
+Results find(const SearchRun& run, platform::Files& files, const Query& query) {
     Results r;
     const Source current = currentSource(run, files);
     r.sources.push_back(current);
@@ -66,7 +66,7 @@ Results find(const packet::RunState& run, platform::Files& files, const Query& q
     std::vector<SourceFile> others;
     if (query.everySource) {
         const bool inboxHeaders =
-            files.lookup(run.paths.text(packet::Paths::kWork), "HEADERS.DAT").has_value();
+            files.lookup(run.paths.text(settings::Paths::kWork), "HEADERS.DAT").has_value();
         for (const Source& s : everySource(run, files)) {
             if (s.kind == current.kind && platform::text::equalsIgnoringCase(s.file, current.file)) continue;
             others.push_back(
@@ -80,8 +80,9 @@ Results find(const packet::RunState& run, platform::Files& files, const Query& q
 
 // ---- the query ------------------------------------------------------------------
 
-QueryDialog::QueryDialog(platform::Ui& ui, const packet::ReaderState& state, const packet::HeaderLists& lists)
-    : Dialog("SEARCH"), m_ui(ui), m_state(state), m_lists(lists) {
+QueryDialog::QueryDialog(platform::Ui& ui, const packet::CurrentMessage& shown,
+                         const packet::HeaderLists& lists)
+    : Dialog("SEARCH"), m_ui(ui), m_shown(shown), m_lists(lists) {
     onCommand(r::kSearchHelp, [this] {
         m_ui.messageBox(
             "SEARCH QUERY lets you search the present\r\ndatabase for any combination of message "
@@ -101,7 +102,7 @@ void QueryDialog::setUp() {
     for (int id : {r::kSearchFrom, r::kSearchTo}) list(id).appendAll(m_lists.names);
     list(r::kSearchSubject).appendAll(m_lists.subjects);
     // The shown message's texts as its header panel shows them.
-    const CurrentMessage& cur = m_state.current;
+    const CurrentMessage& cur = m_shown;
     const std::pair<int, packet::LongFields::Field> rows[] = {
         {r::kSearchFrom, packet::LongFields::kFrom},
         {r::kSearchTo, packet::LongFields::kTo},
@@ -179,7 +180,7 @@ class ResultsDialog::Lines final : public platform::ListSource {
     std::vector<std::uint32_t> m_entries;
 };
 
-ResultsDialog::ResultsDialog(platform::Ui& ui, const packet::RunState& run, platform::Files& files,
+ResultsDialog::ResultsDialog(platform::Ui& ui, const SearchRun& run, platform::Files& files,
                              HitOpener& opener)
     : Dialog("RESULTS"), m_ui(ui), m_run(run), m_files(files), m_opener(opener) {
     onCommand(r::kResultsView, [this] {
@@ -230,7 +231,7 @@ namespace {
 // Opens a hit in its source, found by the offset of its header in that source's index.
 class Opener final : public HitOpener {
   public:
-    Opener(packet::RunState& run, const platform::Services& services, SearchHost& host)
+    Opener(const SearchRun& run, const platform::Services& services, SearchHost& host)
         : m_run(run), m_services(services), m_host(host) {}
 
     bool open(const Source& source, const Hit& hit) override {
@@ -255,17 +256,17 @@ class Opener final : public HitOpener {
         }
         const platform::ListIndex ordinal = m_run.lists.index.find(offset);
         if (ordinal < 0) return false;
-        m_run.reader.switchView(false, ordinal);
+        m_run.place.switchView(false, ordinal);
         m_host.loadCurrentMessage();
         return true;
     }
 
-    packet::RunState& m_run;
+    SearchRun m_run;
     const platform::Services& m_services;
     SearchHost& m_host;
 };
 
-void showResults(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+void showResults(const SearchRun& run, const platform::Services& services, platform::CuePlayer& cues,
                  SearchHost& host) {
     cues.play(resources::cue::kResults);
     Opener opener(run, services, host);
@@ -274,10 +275,10 @@ void showResults(packet::RunState& run, const platform::Services& services, plat
     dialog.open(dialog.chosen());
 }
 
-void runQuery(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+void runQuery(const SearchRun& run, const platform::Services& services, platform::CuePlayer& cues,
               SearchHost& host) {
     cues.play(resources::cue::kQuery);
-    QueryDialog dialog(services.ui, run.reader, run.lists);
+    QueryDialog dialog(services.ui, run.current, run.lists);
     if (services.ui.execute(dialog) != platform::Dialog::kOk) return;
     run.query = dialog.query();
     showResults(run, services, cues, host);
@@ -286,7 +287,7 @@ void runQuery(packet::RunState& run, const platform::Services& services, platfor
 // The A button, View, Thread and View, Referenced Message: moving along what answers what.
 class Following {
   public:
-    Following(packet::RunState& run, const platform::Services& services, platform::CuePlayer& cues,
+    Following(const SearchRun& run, const platform::Services& services, platform::CuePlayer& cues,
               SearchHost& host)
         : m_run(run), m_services(services), m_cues(cues), m_host(host) {}
 
@@ -327,7 +328,7 @@ class Following {
 
   private:
     platform::ListIndex shownMessage() const {
-        const packet::ReaderState& st = m_run.reader;
+        const packet::Place& st = m_run.place;
         if (st.messageCount() <= 0) return -1;
         return m_run.lists.index.ordinal(st.personalView(), st.entry());
     }
@@ -345,12 +346,12 @@ class Following {
 
     bool go(platform::ListIndex ordinal) {
         if (!m_host.mayReplaceText()) return false;
-        m_run.reader.switchView(false, ordinal);
+        m_run.place.switchView(false, ordinal);
         m_host.loadCurrentMessage();
         return true;
     }
 
-    packet::RunState& m_run;
+    SearchRun m_run;
     const platform::Services m_services;
     platform::CuePlayer& m_cues;
     SearchHost& m_host;
@@ -362,12 +363,12 @@ class Following {
 
 }  // namespace
 
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+void bind(platform::CommandTable& commands, const SearchRun& run, const platform::Services& services,
           platform::CuePlayer& cues, SearchHost& host) {
     commands.on(resources::ctl::kQuery,
-                [&run, services, &cues, &host] { runQuery(run, services, cues, host); });
+                [run, services, &cues, &host] { runQuery(run, services, cues, host); });
     commands.on(resources::ctl::kResults,
-                [&run, services, &cues, &host] { showResults(run, services, cues, host); });
+                [run, services, &cues, &host] { showResults(run, services, cues, host); });
     auto following = std::make_shared<Following>(run, services, cues, host);
     commands.on(resources::ctl::kAllButton, [following] { following->answers(); });
     commands.on(resources::cmd::kThread, [following] { following->thread(); });

@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "packet/RunState.h"
+#include "packet/CurrentMessage.h"
+#include "packet/HeaderLists.h"
+#include "packet/PacketInfo.h"
+#include "packet/Place.h"
 #include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 #include "platform/Ui.h"
 #include "search/Finder.h"
+#include "search/QueryTexts.h"
+#include "settings/Paths.h"
 
 namespace search {
 
@@ -28,8 +33,19 @@ class SearchHost {
     virtual bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) = 0;
 };
 
+// What the search reads and sets, each part owned by the app: the sources and the current
+// one with its place, the message shown (whose texts a query may start from), the last query.
+struct SearchRun {
+    const settings::Paths& paths;
+    const packet::PacketInfo& info;
+    packet::HeaderLists& lists;
+    packet::Place& place;
+    const packet::CurrentMessage& current;
+    QueryTexts& query;
+};
+
 // The Query and Results buttons.
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
+void bind(platform::CommandTable& commands, const SearchRun& run, const platform::Services& services,
           platform::CuePlayer& cues, SearchHost& host);
 
 // A source the search may look in, with the name the source list gives it.
@@ -40,11 +56,11 @@ struct Source {
 };
 
 // The inbox, the outbox and every folder of the home directory, in that order.
-std::vector<Source> everySource(const packet::RunState& run, platform::Files& files);
+std::vector<Source> everySource(const SearchRun& run, platform::Files& files);
 // The current source among them (or as the reader names it when it is none of them).
-Source currentSource(const packet::RunState& run, platform::Files& files);
+Source currentSource(const SearchRun& run, platform::Files& files);
 // Where a source's file lies: the work directory, or the home directory for a folder.
-std::string sourcePath(const packet::RunState& run, platform::Files& files, const Source& source);
+std::string sourcePath(const SearchRun& run, platform::Files& files, const Source& source);
 
 // What a query found, and the sources its hits lie in (by the number each hit carries).
 struct Results {
@@ -53,7 +69,7 @@ struct Results {
 };
 
 // The query over the current source, or over every source when the query says so.
-Results find(const packet::RunState& run, platform::Files& files, const Query& query);
+Results find(const SearchRun& run, platform::Files& files, const Query& query);
 
 // The message-list lines that match the From, To and Subject texts (case counts, an empty
 // text occurs nowhere): their indices, in list order.
@@ -62,7 +78,7 @@ std::vector<int> match(const platform::ListModel& messages, const Query& query);
 // "SEARCH", caption "Search Query".
 class QueryDialog final : public platform::Dialog {
   public:
-    QueryDialog(platform::Ui& ui, const packet::ReaderState& state, const packet::HeaderLists& lists);
+    QueryDialog(platform::Ui& ui, const packet::CurrentMessage& shown, const packet::HeaderLists& lists);
     // The query as the user left it, when the dialog ended with OK.
     const Query& query() const { return m_query; }
 
@@ -72,7 +88,7 @@ class QueryDialog final : public platform::Dialog {
 
   private:
     platform::Ui& m_ui;
-    const packet::ReaderState& m_state;
+    const packet::CurrentMessage& m_shown;
     const packet::HeaderLists& m_lists;
     Query m_query;
 };
@@ -91,7 +107,7 @@ class HitOpener {
 // stays; OK gives the chosen one.
 class ResultsDialog final : public platform::Dialog {
   public:
-    ResultsDialog(platform::Ui& ui, const packet::RunState& run, platform::Files& files, HitOpener& opener);
+    ResultsDialog(platform::Ui& ui, const SearchRun& run, platform::Files& files, HitOpener& opener);
     ~ResultsDialog() override;
     const Results& results() const { return m_results; }
     // The hit chosen with OK, or -1.
@@ -108,7 +124,7 @@ class ResultsDialog final : public platform::Dialog {
     int selectedHit();
 
     [[maybe_unused]] platform::Ui& m_ui;
-    const packet::RunState& m_run;
+    SearchRun m_run;
     platform::Files& m_files;
     HitOpener& m_opener;
     Results m_results;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "packet/HeaderLists.h"
 #include "packet/MessageIndex.h"
-#include "packet/RunState.h"
 #include "platform/Dialog.h"
 
 namespace search {

@@ -12,9 +12,8 @@ int examinedLineCount(const platform::EditArea& area) {
     return std::max(0, area.lineCount() - 1);
 }
 
-SpellDialog::SpellDialog(packet::RunState& run, Speller& speller, const platform::EditArea& area,
-                         bool walking)
-    : Dialog("SPELL"), m_run(run), m_speller(speller), m_area(area), m_walking(walking) {
+SpellDialog::SpellDialog(std::string word, Speller& speller, const platform::EditArea& area, bool walking)
+    : Dialog("SPELL"), m_word(std::move(word)), m_speller(speller), m_area(area), m_walking(walking) {
     onCommand(r::kSpellCheck, [this] { check(); });
     onCommand(r::kSpellHelp, [this] { help(); });
     onCommand(r::kSpellAdd, [this] { add(); });
@@ -30,20 +29,20 @@ SpellDialog::SpellDialog(packet::RunState& run, Speller& speller, const platform
         m_speller.options().checkWhenSending = control(r::kSpellWhenSending).checked() != 0;
     });
     onSelectionChanged(r::kSpellSuggestions, [this] {
-        m_run.scratch = list(r::kSpellSuggestions).selectedText().substr(0, kPickedMax);
+        m_word = list(r::kSpellSuggestions).selectedText().substr(0, kPickedMax);
         // The word picked is the one Use takes.
-        control(r::kSpellWord).setText(m_run.scratch);
+        control(r::kSpellWord).setText(m_word);
     });
 }
 
 void SpellDialog::setUp() {
-    control(r::kSpellWord).setText(m_run.scratch);
+    control(r::kSpellWord).setText(m_word);
     control(r::kSpellWhileTyping).setChecked(m_speller.options().checkWhileTyping ? 1 : 0);
     control(r::kSpellWhenSending).setChecked(m_speller.options().checkWhenSending ? 1 : 0);
     // Without a walked word there is nothing to skip or to replace.
     control(r::kSpellSkip).setEnabled(m_walking);
     control(r::kSpellUse).setEnabled(m_walking);
-    if (m_walking) list(r::kSpellSuggestions).addMany(m_speller.suggestions(m_run.scratch));
+    if (m_walking) list(r::kSpellSuggestions).addMany(m_speller.suggestions(m_word));
 }
 
 void SpellDialog::leave(Action action) {

@@ -28,7 +28,7 @@ std::vector<std::string> Speller::entriesOf(std::string_view bytes) {
 
 void Speller::checkWordList() {
     m_wordList.clear();
-    for (const std::string& dir : {m_files.currentDirectory(), m_run.paths.home()}) {
+    for (const std::string& dir : {m_files.currentDirectory(), m_paths.home()}) {
         const auto found = m_files.lookup(dir, kWordListFile);
         if (found && !m_files.isDirectory(*found)) {
             m_wordList = *found;
@@ -45,15 +45,15 @@ void Speller::checkWordList() {
         box("The spellcheck file " + m_wordList + " could not be read:\r\n" + why);
         return;
     }
-    m_run.lists.dictionary.addMany(entriesOf(*bytes));
+    m_list.addMany(entriesOf(*bytes));
 }
 
 std::string Speller::wordListPath() const {
-    return m_wordList.empty() ? platform::joinPath(m_run.paths.home(), kWordListFile) : m_wordList;
+    return m_wordList.empty() ? platform::joinPath(m_paths.home(), kWordListFile) : m_wordList;
 }
 
 bool Speller::listKnows(std::string_view word) const {
-    return m_run.lists.dictionary.indexOfPrefix(word) >= 0;
+    return m_list.indexOfPrefix(word) >= 0;
 }
 
 const Dictionary* Speller::dictionary() {
@@ -83,7 +83,7 @@ bool Speller::addWord(std::string_view typed) {
         box("Nothing to add!");
         return false;
     }
-    platform::ListModel& list = m_run.lists.dictionary;
+    platform::ListModel& list = m_list;
     if (list.indexOfExact(word) >= 0) {
         box("That word is already in the dictionary!");
         return false;
@@ -105,7 +105,7 @@ bool Speller::eraseWord(std::string_view typed) {
         box("Nothing to erase!");
         return false;
     }
-    platform::ListModel& list = m_run.lists.dictionary;
+    platform::ListModel& list = m_list;
     if (list.indexOfExact(word) < 0) {
         box("That word is not in the dictionary!");
         return false;

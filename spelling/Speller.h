@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/RunState.h"
 #include "platform/Files.h"
+#include "platform/ListModel.h"
 #include "platform/Ui.h"
+#include "settings/Paths.h"
 #include "spelling/Dictionary.h"
+#include "spelling/SpellingOptions.h"
 
 namespace spelling {
 
@@ -21,8 +23,15 @@ inline constexpr std::size_t kEntryMax = 255;
 // an entry of the list begins with it, ignoring case, or the dictionary accepts it.
 class Speller {
   public:
-    Speller(packet::RunState& run, platform::Ui& ui, platform::Files& files, DictionarySource& source)
-        : m_run(run), m_ui(ui), m_files(files), m_source(source) {}
+    // `dictionaryList` is the main window's list 570; `paths` gives the home directory.
+    Speller(SpellingOptions& options, platform::ListModel& dictionaryList, const settings::Paths& paths,
+            platform::Ui& ui, platform::Files& files, DictionarySource& source)
+        : m_options(options),
+          m_list(dictionaryList),
+          m_paths(paths),
+          m_ui(ui),
+          m_files(files),
+          m_source(source) {}
 
     // At the end of the start-up: "qv.spl" in the current directory, else in the home
     // directory, read into the dictionary list; "No spellcheck file found!" without one.
@@ -40,8 +49,12 @@ class Speller {
     bool addWord(std::string_view word);
     bool eraseWord(std::string_view word);
 
-    packet::SpellingOptions& options() { return m_run.spelling; }
+    SpellingOptions& options() { return m_options; }
     platform::Ui& ui() { return m_ui; }
+    // The word the spelling dialog ended with last (the walk's unknown word, or the suggestion
+    // picked): Setup, Spelling starts on it.
+    const std::string& lastWord() const { return m_lastWord; }
+    void setLastWord(std::string word) { m_lastWord = std::move(word); }
 
   private:
     // Loads it on the first call; tells once that there is none.
@@ -50,7 +63,10 @@ class Speller {
     std::string wordListPath() const;
     void box(const std::string& text);
 
-    packet::RunState& m_run;
+    SpellingOptions& m_options;
+    platform::ListModel& m_list;
+    const settings::Paths& m_paths;
+    std::string m_lastWord;
     platform::Ui& m_ui;
     platform::Files& m_files;
     DictionarySource& m_source;

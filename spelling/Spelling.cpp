@@ -7,12 +7,13 @@
 
 namespace spelling {
 
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
-          platform::CuePlayer& cues, Speller& speller, const platform::EditArea& area) {
-    commands.on(resources::cmd::kSetupSpelling, [&run, services, &cues, &speller, &area] {
+void bind(platform::CommandTable& commands, const platform::Services& services, platform::CuePlayer& cues,
+          Speller& speller, const platform::EditArea& area) {
+    commands.on(resources::cmd::kSetupSpelling, [services, &cues, &speller, &area] {
         cues.play(resources::cue::kSetupSpelling);
-        SpellDialog dialog(run, speller, area, false);
+        SpellDialog dialog(speller.lastWord(), speller, area, false);
         services.ui.execute(dialog);
+        speller.setLastWord(dialog.word());
     });
 }
 

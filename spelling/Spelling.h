@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "packet/RunState.h"
 #include "platform/CommandTable.h"
 #include "platform/CuePlayer.h"
 #include "platform/EditArea.h"
@@ -10,8 +9,8 @@
 
 namespace spelling {
 
-// Setup, Spelling: the spelling dialog on the scratch text.
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
-          platform::CuePlayer& cues, Speller& speller, const platform::EditArea& area);
+// Setup, Spelling: the spelling dialog on the word it ended with last.
+void bind(platform::CommandTable& commands, const platform::Services& services, platform::CuePlayer& cues,
+          Speller& speller, const platform::EditArea& area);
 
 }  // namespace spelling

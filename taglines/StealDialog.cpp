@@ -7,16 +7,16 @@ namespace taglines {
 
 namespace r = resources;
 
-StealDialog::StealDialog(std::string& scratch, packet::TaglineOptions& options)
-    : Dialog("STEALTAG"), m_scratch(scratch), m_options(options) {}
+StealDialog::StealDialog(std::string text, TaglineOptions& options)
+    : Dialog("STEALTAG"), m_text(std::move(text)), m_options(options) {}
 
 void StealDialog::setUp() {
-    control(r::kStealText).setText(m_scratch);
+    control(r::kStealText).setText(m_text);
     control(r::kStealStopAsking).setChecked(0);
 }
 
 bool StealDialog::canClose() {
-    m_scratch = control(r::kStealText).text().substr(0, kTextMax);
+    m_text = control(r::kStealText).text().substr(0, kTextMax);
     if (control(r::kStealStopAsking).checked()) m_options.askWhenGrabbing = false;
     return true;
 }

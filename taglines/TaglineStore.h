@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/RunState.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
 #include "taglines/TaglineHost.h"
+#include "taglines/TaglineState.h"
 
 namespace taglines {
 
@@ -18,14 +18,14 @@ inline constexpr const char* kTaglineFile = "qv.tag";
 inline constexpr const char* kFallback = "The tagline logic has failed!";
 inline constexpr int kTaglineMax = 255;
 
-using SelectionMode = packet::TaglineMode;
-using Options = packet::TaglineOptions;
+using SelectionMode = taglines::TaglineMode;
+using Options = taglines::TaglineOptions;
 
 // The tagline file in the home directory, and the changes to the current tagline: the options
 // and the tagline itself are the run's, kept in its state.
 class TaglineStore {
   public:
-    TaglineStore(platform::Ui& ui, platform::Files& files, packet::TaglineState& state, TaglineHost& host)
+    TaglineStore(platform::Ui& ui, platform::Files& files, taglines::TaglineState& state, TaglineHost& host)
         : m_ui(ui), m_files(files), m_state(state), m_host(host) {}
 
     // Start-up state: the default tagline and options, and a generator seeded from the clock.
@@ -35,7 +35,7 @@ class TaglineStore {
     void setCurrent(std::string tagline) { m_state.current = std::move(tagline).substr(0, kTaglineMax); }
     Options& options() { return m_state.options; }
     const Options& options() const { return m_state.options; }
-    packet::TaglineState& state() { return m_state; }
+    taglines::TaglineState& state() { return m_state; }
     platform::Ui& ui() { return m_ui; }
     const std::string& homeDirectory() const { return m_home; }
     // "qv.tag" in the home directory.
@@ -86,7 +86,7 @@ class TaglineStore {
 
     platform::Ui& m_ui;
     platform::Files& m_files;
-    packet::TaglineState& m_state;
+    taglines::TaglineState& m_state;
     TaglineHost& m_host;
     std::string m_home;
     std::mt19937 m_random;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "taglines/Taglines.h"
 
+#include <optional>
+
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "taglines/StealDialog.h"
@@ -8,13 +10,13 @@
 
 namespace taglines {
 
-void bind(platform::CommandTable& commands, packet::RunState& run, const platform::Services& services,
-          platform::CuePlayer& cues, TaglineStore& store, platform::EditArea& area) {
+void bind(platform::CommandTable& commands, const platform::Services& services, platform::CuePlayer& cues,
+          TaglineStore& store, platform::EditArea& area) {
     commands.on(resources::cmd::kSetupTaglines, [&store, services, &cues] {
         cues.play(resources::cue::kSetupTaglines);
         runManager(store, services, cues);
     });
-    commands.on(resources::ctl::kSteal, [&store, &area, &run] { steal(store, area, run.scratch); });
+    commands.on(resources::ctl::kSteal, [&store, &area] { steal(store, area); });
 }
 
 void runManager(TaglineStore& store, const platform::Services& services, platform::CuePlayer& cues) {
@@ -23,12 +25,11 @@ void runManager(TaglineStore& store, const platform::Services& services, platfor
 }
 
 namespace {
-// The steal dialog on the scratch text: true when it ended with OK.
-bool runStealDialog(TaglineStore& store, std::string& scratch) {
-    StealDialog dialog(scratch, store.options());
-    if (store.ui().execute(dialog) == platform::Dialog::kOk) return true;
-    scratch.clear();
-    return false;
+// The steal dialog on a text: the text it ended with on OK, nothing on Cancel.
+std::optional<std::string> runStealDialog(TaglineStore& store, std::string text) {
+    StealDialog dialog(std::move(text), store.options());
+    if (store.ui().execute(dialog) != platform::Dialog::kOk) return std::nullopt;
+    return dialog.text();
 }
 
 constexpr char kFooterSeparator = static_cast<char>(0xFE);
@@ -40,23 +41,24 @@ std::string_view trimmed(std::string_view s) {
 }
 }  // namespace
 
-void steal(TaglineStore& store, platform::EditArea& area, std::string& scratch) {
+void steal(TaglineStore& store, platform::EditArea& area) {
     const platform::EditArea::Selection marked = area.selection();
     // A tagline is one line: the breaks of a mark over several lines become blanks.
     const std::string text = area.textBetween(marked.start, marked.end);
-    scratch.clear();
+    std::string oneLine;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        scratch += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
+        oneLine += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
     }
-    scratch.resize(std::min<std::size_t>(scratch.size(), kTaglineMax));
-    if (scratch.empty()) {
+    oneLine.resize(std::min<std::size_t>(oneLine.size(), kTaglineMax));
+    if (oneLine.empty()) {
         store.ui().messageBox("Nothing marked to steal!", "Quorvale", platform::Buttons::Ok);
         return;
     }
-    if (!runStealDialog(store, scratch)) return;
-    store.setCurrent(scratch);
-    if (!scratch.empty()) store.appendLine(scratch);
+    const std::optional<std::string> kept = runStealDialog(store, std::move(oneLine));
+    if (!kept) return;
+    store.setCurrent(*kept);
+    if (!kept->empty()) store.appendLine(*kept);
 }
 
 std::string endingTagline(std::string_view message, char separator) {
@@ -88,9 +90,8 @@ std::string endingTagline(std::string_view message, char separator) {
     return {};
 }
 
-void grabOnReply(TaglineStore& store, const std::string& key, std::string_view message, std::string& scratch,
-                 char separator) {
-    packet::TaglineState& state = store.state();
+void grabOnReply(TaglineStore& store, const std::string& key, std::string_view message, char separator) {
+    taglines::TaglineState& state = store.state();
     if (!state.options.autoGrab || !state.grabbed.insert(key).second) return;
     const std::string found = endingTagline(message, separator);
     if (found.empty() || store.holds(found)) return;
@@ -98,8 +99,8 @@ void grabOnReply(TaglineStore& store, const std::string& key, std::string_view m
         store.appendLine(found.substr(0, StealDialog::kTextMax));
         return;
     }
-    scratch = found.substr(0, kTaglineMax);
-    if (runStealDialog(store, scratch) && !scratch.empty()) store.appendLine(scratch);
+    const std::optional<std::string> kept = runStealDialog(store, found.substr(0, kTaglineMax));
+    if (kept && !kept->empty()) store.appendLine(*kept);
 }
 
 }  // namespace taglines

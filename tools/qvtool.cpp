@@ -21,8 +21,9 @@
 #include "messagebase/Base.h"
 #include "messagebase/ImportFiles.h"
 #include "packet/ControlFile.h"
+#include "packet/HeaderRecord.h"
 #include "packet/HeadersDat.h"
-#include "packet/Loader.h"
+#include "packet/Intake.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageText.h"
 #include "packet/Scanner.h"
@@ -61,7 +62,7 @@ struct Scanned {
     platform::DiskFiles files;
     std::shared_ptr<platform::InFile> in;
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::ScanResult result;
 
     // False after saying why on stderr.
@@ -75,14 +76,18 @@ struct Scanned {
         const std::size_t slash = path.rfind('/');
         const std::string dir =
             slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
-        const bool inbox = platform::text::equalsIgnoringCase(platform::fileName(path), "MESSAGES.DAT");
-        packet::HeadersDat headers;
-        packet::ScanExtras extras;
-        if (!packet::besideTheFile(files, dir, inbox, in->size(), path, headers, extras, why)) {
-            std::fprintf(stderr, "qvtool: %s\n", why.c_str());
+        packet::ScanRequest request;
+        request.messageFile = path;
+        request.directory = dir;
+        request.inbox = platform::text::equalsIgnoringCase(platform::fileName(path), "MESSAGES.DAT");
+        const packet::ScanOutcome outcome = packet::scanMessageFile(files, request, own.lists.target());
+        packet::showScan(own.lists, state, outcome.result);
+        result = outcome.result;
+        // A read error of the file itself is told by the verb, with what was listed before it.
+        if (!outcome.failure.empty() && !result.readError) {
+            std::fprintf(stderr, "qvtool: %s\n", outcome.failure.c_str());
             return false;
         }
-        result = packet::Scanner(own.lists, state).scan(in, "", {}, extras);
         return true;
     }
 };
@@ -110,25 +115,24 @@ int list(const std::string& path) {
 
 int info(const std::string& dir) {
     platform::DiskFiles files;
-    const auto path = files.lookup(dir, "control.dat");
-    if (!path) {
+    const packet::ControlRead control = packet::readControlFile(files, dir);
+    if (!control.present) {
         std::fprintf(stderr, "qvtool: no CONTROL.DAT in %s\n", dir.c_str());
         return 1;
     }
-    std::string why;
-    const auto bytes = platform::readWhole(files, *path, why);
-    const auto data = bytes ? packet::parseControlFile(*bytes, why) : std::nullopt;
+    const std::optional<packet::ControlData>& data = control.data;
     if (!data) {
-        std::fprintf(stderr, "qvtool: %s\n", why.c_str());
+        std::fprintf(stderr, "qvtool: %s\n", control.why.c_str());
         return 1;
     }
+    std::string why;
     static const char* kLabels[] = {"BBS Name", "Location",  "Data Number", "SysOp Name", "Packet ID",
                                     "Creation", "User Name", "Messages",    "Conferences"};
     for (std::size_t i = 0; i < 9; ++i) printBytes(std::string(kLabels[i]) + ": " + data->info[i] + "\n");
     printBytes("Board identifier: " + packet::boardIdentifier(data->info[packet::PacketInfo::kPacketId]) +
                "\n");
-    for (std::size_t i = 0; i < data->numbers.size(); ++i) {
-        printBytes(data->numbers[i] + "\t" + data->descriptions[i] + "\n");
+    for (const packet::Conference& c : data->conferences.entries()) {
+        printBytes(c.numberText + "\t" + c.description + "\n");
     }
     // What today's boards add beside the message file.
     const auto messages = files.lookup(dir, "MESSAGES.DAT");

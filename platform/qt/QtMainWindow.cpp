@@ -105,7 +105,7 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
     m_events = &events;
     // Menu "MENU_1"; the Help menu stands at the right end of the bar.
     auto* rightBar = new QMenuBar(this);
-    for (const r::MenuPopup& popup : r::kMenu1) {
+    for (const r::MenuPopup& popup : r::kMainMenu) {
         QMenu* menu = (popup.atRightEnd ? rightBar : menuBar())->addMenu(bytesToQString(popup.title));
         for (const r::MenuItem& item : popup.items) {
             if (item.id == 0) {

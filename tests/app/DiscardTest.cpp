@@ -65,10 +65,10 @@ struct Discard : ::testing::Test {
     Snapshot snapshot() {
         auto& run = h.window().run();
         return {h.host->edit().text(),
-                run.reader.position(),
-                run.reader.personalView(),
-                run.reader.currentFile,
-                run.reader.current.fields[packet::CurrentMessage::kTo],
+                run.place.position(),
+                run.place.personalView(),
+                run.place.currentFile,
+                run.current.fields[packet::CurrentMessage::kTo],
                 run.lists.sources.selectedIndex(),
                 run.lists.messages.selectedIndex(),
                 run.lists.conferences.selectedIndex(),

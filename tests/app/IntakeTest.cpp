@@ -72,8 +72,8 @@ TEST_F(Intake, APacketDroppedInIsUnpackedScannedAndListed) {
     EXPECT_EQ(lists().conferences.items(), (std::vector<std::string>{"Chat - 1", "Main - 0"}));
     EXPECT_EQ(lists().firstMessages.items(), (std::vector<std::string>{"384", "128"}));
     EXPECT_EQ(lists().personal.items(), (std::vector<std::string>{"128", "640"}));
-    EXPECT_EQ(w.run().reader.personalCount(), 2);
-    EXPECT_TRUE(w.run().reader.personalView());
+    EXPECT_EQ(w.run().place.personalCount(), 2);
+    EXPECT_TRUE(w.run().place.personalView());
     EXPECT_EQ(lists().sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX"}));
     EXPECT_EQ(lists().sources.selectedText(), "INBOX");
     EXPECT_TRUE(h.home.exists("QWK/MYBOARD.QWK")) << "the packet itself stays";
@@ -297,7 +297,7 @@ TEST_F(Intake, NoPacketAndCancelLeavesTheThreeHintLinesHidden) {
     EXPECT_EQ(h.host->edit().text(),
               "No .QWK mail packet was loaded.\r\nPlease use File|Open to load the\r\npacket called "
               "'TUTORIAL.QWK'.\r\n");
-    EXPECT_FALSE(h.window().run().reader.personalView());
+    EXPECT_FALSE(h.window().run().place.personalView());
     EXPECT_TRUE(h.ui.allAnswersUsed());
 }
 
@@ -355,7 +355,7 @@ TEST_F(Intake, APacketWithoutPersonalMailSaysSoAndShowsAllMail) {
     ASSERT_TRUE(h.start());
     EXPECT_EQ(boxes(),
               std::vector<std::string>{"You have NO personal mail today!!\r\nStart whine/pout sequence?!!"});
-    EXPECT_FALSE(h.window().run().reader.personalView());
+    EXPECT_FALSE(h.window().run().place.personalView());
 }
 
 TEST_F(Intake, AMessageFileCutShortIsListedAsFarAsItIsWholeAndToldOnce) {
@@ -435,7 +435,7 @@ TEST_F(Intake, FileOpenQwkUnpacksTheChosenPacketIntoTheAllView) {
     h.host->command(r::cmd::kOpenQwk);
     EXPECT_EQ(lists().messages.count(), 3);
     EXPECT_EQ(lists().personal.count(), 2) << "the personal list is filled";
-    EXPECT_FALSE(h.window().run().reader.personalView()) << "but the lists were reset, so the all view shows";
+    EXPECT_FALSE(h.window().run().place.personalView()) << "but the lists were reset, so the all view shows";
     h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
     h.host->command(r::cmd::kOpenQwk);
     EXPECT_EQ(h.launcher.calls().size(), 1u) << "Cancel changes nothing";
@@ -613,7 +613,7 @@ TEST_F(Intake, APacketThatCannotBeUnpackedLeavesTheOldInboxAndSaysWhy) {
         const std::string& said = a.ui.boxes().back().text;
         EXPECT_EQ(said.substr(0, prefix.size()), prefix) << c.what << ": " << said;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
-        EXPECT_EQ(a.window().run().reader.messageCount(), 2) << c.what << ": the old inbox is still read";
+        EXPECT_EQ(a.window().run().place.messageCount(), 2) << c.what << ": the old inbox is still read";
     }
 }
 
@@ -685,7 +685,7 @@ TEST_F(Intake, AControlFileThatCannotBeReadIsToldAndItsPacketCanBeMovedAside) {
                   "The packet's " + (a.home / "WORK/CONTROL.DAT") + " cannot be read:\r\n" +
                       "Line 11 of CONTROL.DAT is \"x\", which is not a number of conferences." +
                       "\r\nMove the packet's files to the backup dir,\r\nso that the next start is clean?");
-        EXPECT_EQ(a.window().run().reader.messageCount(), 0);
+        EXPECT_EQ(a.window().run().place.messageCount(), 0);
         EXPECT_TRUE(a.home.exists("WORK/MYBOARD.MSG")) << "the outbox is the user's";
         EXPECT_EQ(a.home.exists("WORK/CONTROL.DAT"), answer == kNo);
         EXPECT_EQ(a.home.exists("WORK/BLT-0.1"), answer == kNo);

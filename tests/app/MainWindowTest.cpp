@@ -39,11 +39,11 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     auto& w = h.window();
     EXPECT_TRUE(w.run().palette.created());
     EXPECT_EQ(w.run().palette.brushCount(), 16);
-    EXPECT_EQ(w.run().reader.position(), 1);
-    EXPECT_FALSE(w.run().reader.personalView()) << "no packet at start turns the personal view off";
+    EXPECT_EQ(w.run().place.position(), 1);
+    EXPECT_FALSE(w.run().place.personalView()) << "no packet at start turns the personal view off";
     EXPECT_TRUE(w.run().reader.colourView);
-    EXPECT_EQ(w.run().reader.currentFile, packet::kInboxFile);
-    EXPECT_TRUE(w.run().reader.current.body.empty());
+    EXPECT_EQ(w.run().place.currentFile, packet::kInboxFile);
+    EXPECT_TRUE(w.run().current.body.empty());
     EXPECT_EQ(w.run().colours.background, 0);
     EXPECT_EQ(w.run().colours.message, 7);
     EXPECT_EQ(w.run().colours.quote, 14);
@@ -81,23 +81,31 @@ TEST(MainWindow, CreatesTheChildrenOfTheLayoutInOrder) {
     }
 }
 
-TEST(MainWindow, EveryCommandOfTheTablesHasAHandler) {
+TEST(MainWindow, EveryMenuItemButtonAndListHasAHandlerOfItsOwn) {
+    // The tables decide what must be handled, so that an item added to the menu or a button
+    // added to the layout without its subsystem's binding fails here.
     AppHarness h;
     ASSERT_TRUE(h.start());
     auto& w = h.window();
     int menuItems = 0;
-    for (const r::MenuPopup& popup : r::kMenu1) {
+    for (const r::MenuPopup& popup : r::kMainMenu) {
         for (const r::MenuItem& item : popup.items) {
             if (item.id == 0) continue;
             ++menuItems;
-            EXPECT_TRUE(w.handles(item.id)) << item.id;
+            EXPECT_TRUE(w.handles(item.id)) << "menu item " << item.text << " (" << item.id << ")";
         }
     }
     EXPECT_EQ(menuItems, 37);
-    for (int id : {501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 580, 581, 582}) {
-        EXPECT_TRUE(w.handles(id)) << id;
+    int buttons = 0;
+    for (const r::MainControl& c : r::kMainLayout) {
+        if (c.kind == r::ControlKind::BitmapButton) {
+            ++buttons;
+            EXPECT_TRUE(w.handles(c.id)) << "button " << c.label << " (" << c.id << ")";
+        }
     }
-    for (int id : {539, 532, 534}) EXPECT_TRUE(w.handlesList(id)) << id;
+    EXPECT_EQ(buttons, 16);
+    for (int id : {r::ctl::kSourceList, r::ctl::kConferenceList, r::ctl::kMessageList})
+        EXPECT_TRUE(w.handlesList(id)) << id;
 }
 
 TEST(MainWindow, EditMenuUndoAndSelectAllActOnTheMessageArea) {

@@ -205,10 +205,10 @@ TEST(Settings, ASavedDirectoryThatCannotBeMadeIsToldAndTheDefaultsAreOffered) {
     for (const int answer : {platform::answer::kYes, platform::answer::kNo}) {
         AppHarness h;
         h.home.write("afile", "not a directory");
-        packet::Paths paths;
+        settings::Paths paths;
         paths.setHome(h.home.path());
         app::setDefaultPaths(paths);
-        paths.set(packet::Paths::kWork, h.home / "afile/WORK");
+        paths.set(settings::Paths::kWork, h.home / "afile/WORK");
         ASSERT_TRUE(app::savePathSettings(h.files, paths));
         h.ui.answer(answer);
         h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
@@ -218,7 +218,7 @@ TEST(Settings, ASavedDirectoryThatCannotBeMadeIsToldAndTheDefaultsAreOffered) {
                                           " cannot be made: Not a directory.\r\nUse the default paths this "
                                           "time?\r\n(Setup, Paths changes them for good.)");
         if (answer == platform::answer::kYes) {
-            EXPECT_EQ(h.window().run().paths.text(packet::Paths::kWork), h.home / "WORK");
+            EXPECT_EQ(h.window().run().paths.text(settings::Paths::kWork), h.home / "WORK");
             EXPECT_TRUE(h.home.exists("WORK"));
             EXPECT_EQ(h.home.read("qv.pth").substr(2 * 68, 68), entryBytes(h.home / "afile/WORK"))
                 << "the saved paths stay for the user to mend";
@@ -239,10 +239,10 @@ TEST(Settings, ASavedDirectoryThatCannotBeMadeIsToldAndTheDefaultsAreOffered) {
 
 TEST(Settings, AMissingParentOfASavedDirectoryIsMadeToo) {
     AppHarness h;
-    packet::Paths paths;
+    settings::Paths paths;
     paths.setHome(h.home.path());
     app::setDefaultPaths(paths);
-    paths.set(packet::Paths::kWork, h.home / "MAIL/BBS/WORK");
+    paths.set(settings::Paths::kWork, h.home / "MAIL/BBS/WORK");
     ASSERT_TRUE(app::savePathSettings(h.files, paths));
     h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
     ASSERT_TRUE(h.start());
@@ -349,11 +349,11 @@ TEST(Settings, TheArchiverSettingsRunAsProgramWithArguments) {
     AppHarness h;
     testing_support::readyForPackets(h);
     h.home.write("QWK/MYBOARD.QWK", "a packet");
-    packet::Paths paths;
+    settings::Paths paths;
     paths.setHome(h.home.path());
     app::setDefaultPaths(paths);
-    paths.set(packet::Paths::kUnarchiver, "unzip -o -qq %1 -d %2");
-    paths.set(packet::Paths::kArchiver, "zip -j");
+    paths.set(settings::Paths::kUnarchiver, "unzip -o -qq %1 -d %2");
+    paths.set(settings::Paths::kArchiver, "zip -j");
     app::savePathSettings(h.files, paths);
     ASSERT_TRUE(h.start());
     ASSERT_FALSE(h.launcher.calls().empty());

@@ -117,7 +117,7 @@ TEST(HelpFile, EveryMenuCommandButtonAndDialogHasItsTopic) {
     std::set<std::string> have;
     for (const std::string& a : anchors(helpText())) have.insert(a);
     std::vector<std::string> wanted = {"main-window", "packets", "replies", "files"};
-    for (const resources::MenuPopup& popup : resources::kMenu1) {
+    for (const resources::MenuPopup& popup : resources::kMainMenu) {
         for (const resources::MenuItem& item : popup.items) {
             if (item.id != 0) wanted.push_back("menu-" + slug(popup.title) + "-" + slug(item.text));
         }

@@ -37,8 +37,7 @@ struct Folders : ::testing::Test {
         });
     }
     std::string subjectShown() {
-        return platform::text::trimTrailingBlanks(
-            h.window().run().reader.current.fields[CurrentMessage::kSubject]);
+        return platform::text::trimTrailingBlanks(h.window().run().current.fields[CurrentMessage::kSubject]);
     }
     static int indexOf(Dialog& d, const std::string& name) {
         return d.list(r::kFolderList).indexOfExact(name);
@@ -111,8 +110,8 @@ TEST_F(Folders, TheLifeOfAFolder) {
         d.clicked(r::kFolderOpen);
         EXPECT_FALSE(d.ended()) << "the dialog stays open";
     });
-    EXPECT_EQ(h.window().run().reader.source, packet::SourceKind::Folder);
-    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
+    EXPECT_EQ(h.window().run().place.source, packet::SourceKind::Folder);
+    EXPECT_EQ(h.window().run().place.messageCount(), 2);
     h.host->command(r::cmd::kOther);
     EXPECT_EQ(subjectShown(), "Keep me");
     h.host->command(r::ctl::kNext);
@@ -122,8 +121,8 @@ TEST_F(Folders, TheLifeOfAFolder) {
     h.host->command(r::ctl::kTrash);
     EXPECT_EQ(h.sound.played().back(), "mccoy.wav");
     EXPECT_EQ(h.home.read("Work.db").size(), 128u + 256u);
-    EXPECT_EQ(h.window().run().reader.messageCount(), 1) << "the lists describe the file as it is now";
-    EXPECT_EQ(h.window().run().reader.position(), 1) << "the new last message";
+    EXPECT_EQ(h.window().run().place.messageCount(), 1) << "the lists describe the file as it is now";
+    EXPECT_EQ(h.window().run().place.position(), 1) << "the new last message";
     EXPECT_EQ(subjectShown(), "Keep me");
 
     typeName("Archive");
@@ -141,7 +140,7 @@ TEST_F(Folders, TheLifeOfAFolder) {
         ASSERT_EQ(d.list(r::kFolderList).items(), std::vector<std::string>{"Archive"});
         d.selected(r::kFolderList, 0);
         d.clicked(r::kFolderOpen);
-        EXPECT_EQ(h.window().run().reader.messageCount(), 1);
+        EXPECT_EQ(h.window().run().place.messageCount(), 1);
         d.clicked(r::kFolderDelete);
         EXPECT_EQ(d.list(r::kFolderList).selectedIndex(), -1) << "nothing left to select";
     });
@@ -256,7 +255,7 @@ TEST_F(Folders, AppendingToAFolderWhoseFileVanishedMakesItAgain) {
     });
     EXPECT_EQ(h.home.read("Work.db").substr(0, 128), packet::titleBlock("Work.db"))
         << "its file name as its title";
-    EXPECT_EQ(h.window().run().reader.rememberedFolder, 0) << "Done remembers the selection";
+    EXPECT_EQ(h.window().run().place.rememberedFolder, 0) << "Done remembers the selection";
 }
 
 TEST_F(Folders, TrashOnAnEmptySourceAndTheAnswerNo) {
@@ -264,7 +263,7 @@ TEST_F(Folders, TrashOnAnEmptySourceAndTheAnswerNo) {
     h.ui.answer(platform::answer::kNo);
     h.host->command(r::ctl::kTrash);
     EXPECT_EQ(h.ui.boxes().back().text, "Delete this messge from database?");
-    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
+    EXPECT_EQ(h.window().run().place.messageCount(), 2);
     h.home.write("Empty.db", packet::titleBlock("Empty"));
     h.window().intake().buildSourceList();
     h.host->choose(r::ctl::kSourceList, h.window().run().lists.sources.indexOfExact("Empty"));
@@ -280,17 +279,17 @@ TEST_F(Folders, TrashInThePersonalViewRemovesTheShownPersonalMessage) {
     Msg d = subject("mine two");
     d.to = "JOHN DOE";
     open({a, b, c, d});
-    ASSERT_TRUE(h.window().run().reader.personalView());
+    ASSERT_TRUE(h.window().run().place.personalView());
     EXPECT_EQ(subjectShown(), "mine one");
     h.ui.answer(platform::answer::kYes);
     h.host->command(r::ctl::kTrash);
-    EXPECT_EQ(h.window().run().reader.messageCount(), 3);
-    EXPECT_EQ(h.window().run().reader.personalCount(), 1);
-    EXPECT_TRUE(h.window().run().reader.personalView());
+    EXPECT_EQ(h.window().run().place.messageCount(), 3);
+    EXPECT_EQ(h.window().run().place.personalCount(), 1);
+    EXPECT_TRUE(h.window().run().place.personalView());
     EXPECT_EQ(subjectShown(), "mine two") << "the personal message that followed";
     h.ui.answer(platform::answer::kYes);
     h.host->command(r::ctl::kTrash);
-    EXPECT_FALSE(h.window().run().reader.personalView()) << "no personal mail left";
+    EXPECT_FALSE(h.window().run().place.personalView()) << "no personal mail left";
     EXPECT_EQ(subjectShown(), "third");
     const std::string file = h.home.read("WORK/MESSAGES.DAT");
     EXPECT_EQ(file.size(), 128u + 2 * 256u);
@@ -308,7 +307,7 @@ TEST_F(Folders, AnInterruptedRewriteLeavesTheFileAsItWas) {
                                             (h.home / "WORK/MESSAGES.DAT") +
                                             ": No space left on device.\r\nThe file is as it was.");
     EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), before);
-    EXPECT_EQ(h.window().run().reader.messageCount(), 2) << "the lists are as they were";
+    EXPECT_EQ(h.window().run().place.messageCount(), 2) << "the lists are as they were";
     EXPECT_EQ(platform::DiskFiles().find(h.home / "WORK", "*.tmp").size(), 0u) << "no temporary file is left";
 }
 
@@ -376,13 +375,13 @@ TEST_F(Folders, TwoFoldersOfOneTitleAreBothListedAndNeitherIsOverwritten) {
                                         "Sorry, the first 8 letters of folder names\r\nmust be unique!"}));
     EXPECT_EQ(h.home.read("b.db"), b) << "b.db as it was";
     EXPECT_TRUE(h.home.exists("a.db"));
-    EXPECT_EQ(h.window().run().reader.currentFile, "b.db") << "each entry opens its own file";
-    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
+    EXPECT_EQ(h.window().run().place.currentFile, "b.db") << "each entry opens its own file";
+    EXPECT_EQ(h.window().run().place.messageCount(), 2);
     // The source list holds both as well, each with its file.
     auto& sources = h.window().run().lists.sources;
     EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "Work", "Work"}));
     h.host->choose(r::ctl::kSourceList, 2);
-    EXPECT_EQ(h.window().run().reader.currentFile, "a.db");
+    EXPECT_EQ(h.window().run().place.currentFile, "a.db");
     EXPECT_EQ(subjectShown(), "in a");
 }
 
@@ -392,8 +391,8 @@ TEST_F(Folders, AFolderWhoseTitleDoesNotGiveItsFileOpensFromTheSourceList) {
     open({subject("x")});
     auto& sources = h.window().run().lists.sources;
     h.host->choose(r::ctl::kSourceList, sources.indexOfExact("archive"));
-    EXPECT_EQ(h.window().run().reader.currentFile, "zzz.db");
-    EXPECT_EQ(h.window().run().reader.messageCount(), 2);
+    EXPECT_EQ(h.window().run().place.currentFile, "zzz.db");
+    EXPECT_EQ(h.window().run().place.messageCount(), 2);
     EXPECT_EQ(subjectShown(), "old one");
     for (const std::string& t : h.ui.boxTexts()) EXPECT_EQ(t.find("no messages yet"), std::string::npos);
 }
@@ -412,7 +411,7 @@ TEST_F(Folders, RenamingTheFolderBeingReadFollowsItToItsNewFile) {
         d.clicked(r::kFolderRename);
     });
     EXPECT_FALSE(h.home.exists("Work.db"));
-    EXPECT_EQ(h.window().run().reader.currentFile, "Saved.db");
+    EXPECT_EQ(h.window().run().place.currentFile, "Saved.db");
     EXPECT_EQ(sources.selectedText(), "Saved") << "the source list names it as it now is";
     h.ui.forget();
     h.host->command(r::ctl::kLast);

@@ -51,7 +51,7 @@ TEST(AnsiScreen, SgrColoursBoldAsBrightBackgroundsAndReverse) {
         EXPECT_EQ(cl.foreground, Palette::colour(c.fg)) << c.col;
         EXPECT_EQ(cl.background, Palette::colour(c.bg)) << c.col;
     }
-    EXPECT_FALSE(s.moved()) << "colour alone";
+    EXPECT_FALSE(s.movesCursor()) << "colour alone";
     EXPECT_EQ(s.rowText(0), "rRwbv.");
 }
 
@@ -69,7 +69,7 @@ TEST(AnsiScreen, CursorMovesClearAndSaveAsA25RowTerminal) {
     const AnsiScreen s = screenOf(
         {"junk to be cleared", "\x1B[2J\x1B[3;10Hx\x1B[s\x1B[1;1Hy\x1B[uz\x1B[2Cq\x1B[5Dp\x1B[Aup\x1B[Bdn",
          "\x1B[65535;200H!"});
-    EXPECT_TRUE(s.moved());
+    EXPECT_TRUE(s.movesCursor());
     EXPECT_EQ(s.rowText(0), "y") << "cleared, and the cursor went home";
     // x at 3;10, z after the restored place, q two further on, p five back over the x, "up" a
     // row above, "dn" a row below again.

@@ -15,6 +15,16 @@ packet::ControlData parse(const std::string& text) {
     EXPECT_TRUE(d) << why;
     return d.value_or(packet::ControlData{});
 }
+std::vector<std::string> numbers(const packet::ControlData& d) {
+    std::vector<std::string> out;
+    for (const packet::Conference& c : d.conferences.entries()) out.push_back(c.numberText);
+    return out;
+}
+std::vector<std::string> descriptions(const packet::ControlData& d) {
+    std::vector<std::string> out;
+    for (const packet::Conference& c : d.conferences.entries()) out.push_back(c.description);
+    return out;
+}
 }  // namespace
 
 TEST(ControlFile, ReadsTheInformationAndTheConferencePairs) {
@@ -25,8 +35,10 @@ TEST(ControlFile, ReadsTheInformationAndTheConferencePairs) {
     EXPECT_EQ(d.info[6], "JOHN DOE");
     EXPECT_EQ(d.info[7], "10");
     EXPECT_EQ(d.info[8], "2");
-    EXPECT_EQ(d.numbers, (std::vector<std::string>{"0", "12", "3"}));
-    EXPECT_EQ(d.descriptions, (std::vector<std::string>{"General - 0", "Chat - 12", " - 3"}));
+    EXPECT_EQ(numbers(d), (std::vector<std::string>{"0", "12", "3"}));
+    EXPECT_EQ(d.conferences[1].number, 12);
+    EXPECT_EQ(d.conferences[1].name, "Chat");
+    EXPECT_EQ(descriptions(d), (std::vector<std::string>{"General - 0", "Chat - 12", " - 3"}));
 }
 
 // Packers write control files in many ways; each reads as the same packet.
@@ -39,21 +51,21 @@ TEST(ControlFile, LineEndsEndMarksAndCaseOfPackersAllRead) {
     const std::string withEofAndJunk = crlf + "\x1AJUNK\r\n";
     for (const std::string& variant : {crlf, lf, noFinal, withEof, withEofAndJunk}) {
         const auto d = parse(variant);
-        EXPECT_EQ(d.numbers, (std::vector<std::string>{"0", "1"}));
-        EXPECT_EQ(d.descriptions.back(), "Chat - 1");
+        EXPECT_EQ(numbers(d), (std::vector<std::string>{"0", "1"}));
+        EXPECT_EQ(descriptions(d).back(), "Chat - 1");
     }
 }
 
 TEST(ControlFile, ConferenceCountsOfZeroMinusOneAndTooMany) {
-    EXPECT_EQ(parse(controlFile("U", {{"7", "Only"}})).numbers, std::vector<std::string>{"7"});
+    EXPECT_EQ(numbers(parse(controlFile("U", {{"7", "Only"}}))), std::vector<std::string>{"7"});
     const auto none = parse(controlFile("U", {}));
     EXPECT_EQ(none.info[8], "-1");
-    EXPECT_TRUE(none.numbers.empty());
+    EXPECT_TRUE(none.conferences.empty());
     // Out of order, with gaps, and fewer pairs than line 11 promises: read as far as they go.
     std::string text = controlFile("U", {{"10", "Ten"}, {"1", "One"}, {"300", "Big"}});
     text.replace(text.find("\r\n2\r\n"), 5, "\r\n9\r\n");
     const auto d = parse(text);
-    EXPECT_EQ(d.numbers, (std::vector<std::string>{"10", "1", "300"}));
+    EXPECT_EQ(numbers(d), (std::vector<std::string>{"10", "1", "300"}));
 }
 
 TEST(ControlFile, ALineElevenThatIsNotANumberIsRefusedWithAReason) {
@@ -71,7 +83,7 @@ TEST(ControlFile, ALineElevenThatIsNotANumberIsRefusedWithAReason) {
     EXPECT_NE(why.find("line 11"), std::string::npos) << why;
     std::string spaced = text;
     spaced.replace(spaced.find("\r\n10\r\n0\r\n") + 6, 1, "  0 conferences");
-    EXPECT_EQ(parse(spaced).numbers.size(), 1u) << "leading blanks skipped, the rest of the line too";
+    EXPECT_EQ(parse(spaced).conferences.size(), 1u) << "leading blanks skipped, the rest of the line too";
 }
 
 TEST(ControlFile, BoardIdentifierNeverGivesAnEmptyOrUnsafeName) {
@@ -99,7 +111,7 @@ TEST(ControlFile, TheTextFilesNamedAfterTheConferenceList) {
     EXPECT_EQ(named.welcomeFile, "HELLO") << "trailing blanks trimmed";
     EXPECT_EQ(named.newsFile, "NEWS");
     EXPECT_EQ(named.goodbyeFile, "GOODBYE");
-    EXPECT_EQ(named.numbers.size(), 2u) << "the names are not taken for conferences";
+    EXPECT_EQ(named.conferences.size(), 2u) << "the names are not taken for conferences";
     const auto two = parse(base + "HELLO\r\n\r\n");
     EXPECT_EQ(two.welcomeFile, "HELLO");
     EXPECT_EQ(two.newsFile, "") << "a blank line names nothing";

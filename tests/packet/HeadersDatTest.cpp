@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "packet/BlockStream.h"
+#include "packet/HeaderLists.h"
 #include "packet/MessageText.h"
 #include "packet/MessageWalk.h"
 #include "packet/PersonalNdx.h"
-#include "packet/RunState.h"
 #include "packet/Scanner.h"
 #include "platform/MemoryFile.h"
 #include "tests/support/Packets.h"
@@ -550,9 +550,9 @@ TEST(HeadersDat, AScanGivenTheStreamsHashedLinesListsWhatItListsWithoutThem) {
         packet::ScanExtras extras;
         extras.headers = &headers;
         extras.detectUtf8 = true;
-        packet::ReaderState state;
-        packet::Scanner(own.lists, state)
-            .scan(std::make_shared<platform::MemoryInFile>(file), "JOHN DOE", {}, extras);
+        packet::Place state;
+        packet::scanInto(own.lists, state, std::make_shared<platform::MemoryInFile>(file), "JOHN DOE", {},
+                         extras);
     };
     packet::StandaloneLists hashed, own;
     scanned(true, hashed);

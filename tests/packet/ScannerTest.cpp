@@ -19,7 +19,7 @@ namespace {
 
 struct Scan {
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
     packet::ScanResult result;
     std::vector<int> widths;
 
@@ -32,9 +32,8 @@ struct Scan {
         again(bytes, user);
     }
     void again(const std::string& bytes, const std::string& user = "JOHN DOE") {
-        packet::Scanner s(own.lists, state);
-        result = s.scan(std::make_shared<platform::MemoryInFile>(bytes), user,
-                        [this](int w) { widths.push_back(w); });
+        result = packet::scanInto(own.lists, state, std::make_shared<platform::MemoryInFile>(bytes), user,
+                                  [this](int w) { widths.push_back(w); });
     }
     std::vector<std::string> offsets() const { return own.offsets.items(); }
 };
@@ -97,12 +96,8 @@ TEST(Scanner, ListsEveryWholeMessageByItsHeaderOffset) {
     EXPECT_EQ(s.offsets(), (std::vector<std::string>{"128", "384", std::to_string(384 + 128 * bBlocks)}));
     EXPECT_EQ(s.own.messages.textAt(1).substr(0, 22), "JOHN SMITH > ALL  : Se");
     EXPECT_EQ(s.state.messageCount(), 3);
-    EXPECT_FALSE(s.state.firstScan);
+    EXPECT_FALSE(s.own.lists.firstScan);
     EXPECT_EQ(s.widths.back(), 517) << "the bar ends full";
-    EXPECT_EQ(s.state.current.fields[packet::CurrentMessage::kSubject], "Hello" + std::string(20, ' '))
-        << "the last scanned message stays as the work area";
-    EXPECT_EQ(s.state.current.body.substr(0, 9), "line one\xE3");
-    EXPECT_EQ(s.state.current.blockCount, 2);
 }
 
 TEST(Scanner, EachListedMessageHasItsRecordInTheIndex) {
@@ -221,7 +216,7 @@ TEST(Scanner, EmptyOrTinyFilesListNothing) {
         Scan s(bytes);
         EXPECT_FALSE(s.result.found);
         EXPECT_EQ(s.own.messages.count(), 0);
-        EXPECT_FALSE(s.state.firstScan);
+        EXPECT_FALSE(s.own.lists.firstScan);
     }
 }
 
@@ -236,10 +231,15 @@ TEST(Scanner, ConferencesAreListedOnceWithTheirFirstMessage) {
     // 7 is not in the control file: its messages keep the description found before them.
     EXPECT_EQ(s.own.conferences.items(), (std::vector<std::string>{"One - 1", "Ten - 10"}));
     EXPECT_EQ(s.own.firstMessages.items(), (std::vector<std::string>{"128", "384"}));
-    EXPECT_EQ(s.own.confNumbers.selectedText(), "10") << "the last message's number stays selected";
+    const packet::ConferenceTable& table = s.own.lists.conferenceTable;
+    EXPECT_EQ(table[table.lastFound()].number, 10) << "the last message's conference stays found";
+    EXPECT_EQ(table[0].messages, 2);
+    EXPECT_EQ(table[1].messages, 2);
+    EXPECT_EQ(table[2].messages, 0) << "conference 7 is counted nowhere";
     msgs.pop_back();
     Scan t(messageFile(msgs), "JOHN DOE", {{"10", "Ten"}, {"1", "One"}, {"2", "one"}});
-    EXPECT_EQ(t.own.confNumbers.selectedText(), "1") << "an unknown number keeps the one before";
+    const packet::ConferenceTable& other = t.own.lists.conferenceTable;
+    EXPECT_EQ(other[other.lastFound()].number, 1) << "an unknown number keeps the one before";
 }
 
 TEST(Scanner, DescriptionsThatDifferOnlyInCaseAreOneConference) {
@@ -322,6 +322,7 @@ TEST(Scanner, ResetEmptiesTheListsOfTheCurrentFileOnly) {
     s.own.lists.fillNameLists();
     EXPECT_EQ(s.own.names.count(), 2) << "names stay";
     EXPECT_EQ(s.own.confNumbers.count(), 1) << "the control file's lists stay";
+    EXPECT_EQ(s.own.lists.conferenceTable.size(), 1u) << "and its table";
     EXPECT_EQ(s.state.position(), 1);
     EXPECT_EQ(s.state.messageCount(), 0);
     EXPECT_FALSE(s.state.personalView());
@@ -346,8 +347,8 @@ TEST(MessageLines, AreTheLinesOfTheFileAsScannedWhateverBecomesOfIt) {
     platform::DiskFiles files;
     std::string why;
     packet::StandaloneLists own;
-    packet::ReaderState state;
-    packet::Scanner(own.lists, state).scan(files.openRead(home / "MESSAGES.DAT", why), "", {});
+    packet::Place state;
+    packet::scanInto(own.lists, state, files.openRead(home / "MESSAGES.DAT", why), "", {});
     const std::vector<std::string> scanned{line("ANNE SMITH", "ALL", "First"),
                                            line("BOB", "ANNE SMITH", "Hello")};
     // A new packet unpacked over it, then the file cut short where it lies, then gone.

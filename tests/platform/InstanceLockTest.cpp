@@ -44,7 +44,7 @@ TEST(InstanceLock, EachHomeHasALockOfItsOwnAndTheSameHomeByAnyNameTheSame) {
     TempHome homes;
     homes.makeDir("A");
     homes.makeDir("J\xfcrgen");
-    ::symlink((homes / "A").c_str(), (homes / "link").c_str());
+    ASSERT_EQ(::symlink((homes / "A").c_str(), (homes / "link").c_str()), 0);
     for (const std::string& run : {runtime.path(), std::string()}) {
         const std::string dir = run.empty() ? homes / ("qv-" + kUid) : run;
         InstanceLock a("qv", homes / "A", run, homes.path());

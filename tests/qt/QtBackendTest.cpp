@@ -127,11 +127,11 @@ TEST(QtBackend, ButtonsAndListsReachTheCommandTable) {
     EXPECT_EQ(w.window->messageArea().selection().end, 4);
     // The list's popup opens at once on a million entries: it is a list view of uniform rows.
     auto* list = static_cast<platform::qt::DropList*>(w.host.child(r::ctl::kMessageList));
-    packet::RunState& run = w.window->run();
-    packet::Scanner(run.lists, run.reader)
-        .scan(std::make_shared<platform::MemoryInFile>(
-                  testing_support::messageFile(std::vector<testing_support::Msg>(1000))),
-              "", {});
+    app::RunState& run = w.window->run();
+    packet::scanInto(run.lists, run.place,
+                     std::make_shared<platform::MemoryInFile>(
+                         testing_support::messageFile(std::vector<testing_support::Msg>(1000))),
+                     "", {});
     list->showPopup();
     EXPECT_TRUE(list->isPopupShown());
     EXPECT_EQ(list->popupView()->model()->rowCount(), 1000);

@@ -259,7 +259,7 @@ TEST(QtUser, EveryBarButtonHasAKeyThatClashesWithNothing) {
     std::set<QKeySequence> used;
     std::vector<QKeySequence> taken;
     for (const char* menu : {"Alt+F", "Alt+E", "Alt+V", "Alt+S", "Alt+H"}) taken.emplace_back(menu);
-    for (const r::MenuPopup& popup : r::kMenu1) {
+    for (const r::MenuPopup& popup : r::kMainMenu) {
         for (const r::MenuItem& item : popup.items) {
             if (!item.shortcut.empty())
                 taken.emplace_back(

@@ -344,7 +344,7 @@ TEST(SoundServer, TheWindowsCuesReachTheServerFromAHomeWithoutCueFiles) {
 
     // No message is to the user, so Next goes through all of them; at the last, the end cue.
     h.host->command(resources::ctl::kNext);
-    ASSERT_EQ(h.window().run().reader.position(), 2);
+    ASSERT_EQ(h.window().run().place.position(), 2);
     from = heardSoFar();
     h.host->command(resources::ctl::kNext);
     EXPECT_TRUE(waitUntil([&] { return heardSince(from, cuckoo); })) << "bigcukoo.wav at the end of the list";

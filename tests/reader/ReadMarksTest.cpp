@@ -51,8 +51,7 @@ struct Marks : ::testing::Test {
         h.host->command(id);
     }
     std::string subject() {
-        return platform::text::trimTrailingBlanks(
-            h.window().run().reader.current.fields[CurrentMessage::kSubject]);
+        return platform::text::trimTrailingBlanks(h.window().run().current.fields[CurrentMessage::kSubject]);
     }
     AppHarness h;
 };

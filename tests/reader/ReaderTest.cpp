@@ -36,7 +36,8 @@ struct Reader : ::testing::Test {
         ASSERT_TRUE(h.start());
     }
     std::vector<std::string> areaLines() { return linesOf(h.host->edit()); }
-    packet::ReaderState& state() { return h.window().run().reader; }
+    packet::Place& state() { return h.window().run().place; }
+    reader::ReaderState& view() { return h.window().run().reader; }
     void press(int id) { h.host->command(id); }
     std::vector<std::string> played() { return h.sound.played(); }
 
@@ -71,7 +72,7 @@ TEST_F(Reader, LinesAreSplitAtTheSeparatorAndLongOnesWrapped) {
               (std::vector<std::string>{std::string(79, 'h'), std::string(21, 'h'), "one two three ",
                                         std::string(70, 'w') + " tail", "", "last", ""}))
         << "a word that does not fit goes to the next line; one longer than a line is broken at 79";
-    EXPECT_TRUE(h.host->edit().visible() == !state().colourView);
+    EXPECT_TRUE(h.host->edit().visible() == !view().colourView);
 }
 
 TEST_F(Reader, AMessageOfAnyLengthIsShownWhole) {
@@ -267,6 +268,30 @@ TEST_F(Reader, TheColourViewPaintsEachKindOfLineInItsColour) {
     EXPECT_EQ(bg.op, RecordingCanvas::Op::Rectangle);
 }
 
+// The view paints the loaded message's lines, which the area is given too; what the area comes
+// to hold instead (here a text typed over it) takes their place.
+TEST_F(Reader, TheColourViewPaintsTheLoadedMessagesLinesAndTheAreaHoldsTheSame) {
+    Msg m;
+    m.lines = {"first line", "second line"};
+    open({m}, "NOBODY");
+    const reader::ReaderState::ShownLines& shown = view().shown;
+    EXPECT_EQ(shown.lines, (std::vector<std::string>{"first line", "second line", ""}));
+    EXPECT_EQ(shown.encoding, platform::Encoding::Cp437);
+    EXPECT_EQ(areaLines(), shown.lines) << "the area holds the same lines";
+    view().shown.lines[0] = "laid out anew";
+    h.host->recorded().clear();
+    h.host->invalidate();
+    ASSERT_NE(h.host->recorded().textAt({6, 71}), nullptr);
+    EXPECT_EQ(h.host->recorded().textAt({6, 71})->text, "laid out anew")
+        << "painted from the lines, not the area";
+    h.host->edit().setSelection(0, 5);
+    h.host->edit().type("typed");
+    h.host->recorded().clear();
+    h.host->invalidate();
+    EXPECT_EQ(h.host->recorded().textAt({6, 71})->text, "typed line");
+    EXPECT_EQ(view().shown.lines[0], "typed line");
+}
+
 TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
     Msg m;
     m.to = "WALLY";
@@ -352,14 +377,14 @@ TEST_F(Reader, TheColourViewMarksMoreLinesAndScrollsByWheelAndPage) {
 
 TEST_F(Reader, ViewsSwitchByMenuAndMouse) {
     open({Msg{}}, "NOBODY");
-    EXPECT_TRUE(state().colourView);
+    EXPECT_TRUE(view().colourView);
     EXPECT_FALSE(h.host->edit().visible());
     h.host->press(platform::MouseButton::Left, {100, 30});
-    EXPECT_FALSE(state().colourView);
+    EXPECT_FALSE(view().colourView);
     EXPECT_TRUE(h.host->edit().visible());
     const std::string text = h.host->edit().text();
     h.host->press(platform::MouseButton::Right, {100, 30});
-    EXPECT_TRUE(state().colourView);
+    EXPECT_TRUE(view().colourView);
     EXPECT_FALSE(h.host->edit().visible());
     EXPECT_EQ(h.host->edit().text(), text) << "switching never changes the text";
     press(r::cmd::kEditBox);
@@ -477,7 +502,7 @@ TEST_F(Reader, ChoosingASourceScansItAndShowsItsFirstMessage) {
     EXPECT_EQ(state().source, packet::SourceKind::Folder);
     EXPECT_EQ(state().currentFile, "Work.db");
     EXPECT_EQ(state().messageCount(), 1);
-    EXPECT_EQ(h.window().run().reader.current.fields[packet::CurrentMessage::kSubject].substr(0, 4), "Kept");
+    EXPECT_EQ(h.window().run().current.fields[packet::CurrentMessage::kSubject].substr(0, 4), "Kept");
     EXPECT_EQ(state().rememberedFolder, sources.indexOfExact("Work"));
     h.host->choose(r::ctl::kSourceList, sources.indexOfExact("OLD INBOX"));
     EXPECT_EQ(state().source, packet::SourceKind::Inbox) << "a name holding INBOX is the inbox";
@@ -496,7 +521,7 @@ TEST_F(Reader, TheListsGoToAConferenceOrAMessage) {
     auto& l = h.window().run().lists;
     h.host->choose(r::ctl::kConferenceList, l.conferences.indexOfExact("Chat - 1"));
     EXPECT_EQ(state().position(), 3);
-    EXPECT_EQ(state().current.fields[packet::CurrentMessage::kSubject].substr(0, 7), "In chat");
+    EXPECT_EQ(h.window().run().current.fields[packet::CurrentMessage::kSubject].substr(0, 7), "In chat");
     EXPECT_EQ(l.conferences.selectedText(), "Chat - 1");
     h.host->choose(r::ctl::kMessageList, 1);
     EXPECT_EQ(state().position(), 2);
@@ -537,11 +562,11 @@ TEST_F(Reader, TheInboxIsOneFileWhateverSpellingLiesBesideIt) {
     fresh.subject = "Fresh";
     open({fresh, fresh}, "NOBODY");
     EXPECT_EQ(state().messageCount(), 2);
-    EXPECT_EQ(state().current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "Fresh");
+    EXPECT_EQ(h.window().run().current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "Fresh");
     auto& sources = h.window().run().lists.sources;
     h.host->choose(r::ctl::kSourceList, sources.indexOfExact("INBOX"));
     EXPECT_EQ(state().messageCount(), 2);
-    EXPECT_EQ(state().current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "Fresh");
+    EXPECT_EQ(h.window().run().current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "Fresh");
 }
 
 // A message file that is not there, or a work directory that does not exist, is named.
@@ -553,7 +578,7 @@ TEST_F(Reader, NextSaysWhatIsMissingInsteadOfShowingNothing) {
     ASSERT_EQ(h.ui.boxes().size(), 1u);
     EXPECT_EQ(h.ui.boxes()[0].text, "The message file\r\n" + (h.home / "WORK/MESSAGES.DAT") +
                                         "\r\nis not there: no message can be read from it.");
-    h.window().run().paths.set(packet::Paths::kWork, h.home / "NOWHERE");
+    h.window().run().paths.set(settings::Paths::kWork, h.home / "NOWHERE");
     h.ui.forget();
     press(r::ctl::kNext);
     ASSERT_EQ(h.ui.boxes().size(), 1u);
@@ -599,9 +624,9 @@ TEST_F(Reader, UndoNeverTakesAwayTheMessageShown) {
 // A click on the coloured text gives the area the keyboard, its caret at the character there.
 TEST_F(Reader, AClickOnTheColourViewPutsTheCaretUnderIt) {
     open({withLines({"first line", "second line", "third"})}, "NOBODY");
-    ASSERT_TRUE(state().colourView);
+    ASSERT_TRUE(view().colourView);
     h.host->press(platform::MouseButton::Left, {6 + 8 * 4 + 3, 71 + 12 * 2 + 6});
-    EXPECT_FALSE(state().colourView);
+    EXPECT_FALSE(view().colourView);
     EXPECT_TRUE(h.host->edit().focused());
     const int line2 = h.host->edit().lineIndex(2);
     EXPECT_EQ(h.host->edit().selection().start, line2 + 4);

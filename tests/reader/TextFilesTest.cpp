@@ -408,7 +408,7 @@ TEST_F(TextFiles, AShownFileReplacesTheTextAndTheColourViewPaintsIt) {
     ASSERT_NE(h.host->recorded().textAt({6, 71}), nullptr);
     EXPECT_EQ(h.host->recorded().textAt({6, 71})->text, "first line");
     EXPECT_EQ(h.host->recorded().textAt({6, 83})->text, "second line");
-    EXPECT_EQ(h.window().run().reader.current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "FIRST")
+    EXPECT_EQ(h.window().run().current.fields[packet::CurrentMessage::kSubject].substr(0, 5), "FIRST")
         << "the header stays the message's";
     press(r::cmd::kEditBox);
     h.window().textFiles().showTextFile(h.home / "WORK/WELCOME");

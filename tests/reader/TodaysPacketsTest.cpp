@@ -41,7 +41,7 @@ struct TodaysPackets : ::testing::Test {
         h.ui.forget();
     }
     std::vector<std::string> areaLines() { return linesOf(h.host->edit()); }
-    packet::RunState& run() { return h.window().run(); }
+    app::RunState& run() { return h.window().run(); }
     void press(int id) { h.host->command(id); }
     const RecordingCanvas::Entry* drawnAt(platform::Point at) { return h.host->recorded().textAt(at); }
     void repaint() {
@@ -79,7 +79,7 @@ TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
     const auto seen = [&](int i) {
         h.host->choose(r::ctl::kMessageList, i);
         repaint();
-        const packet::CurrentMessage& cur = run().reader.current;
+        const packet::CurrentMessage& cur = run().current;
         Seen s{std::string(run().lists.messages.textAt(i)),
                run().lists.messages.encodingAt(i),
                {},
@@ -127,7 +127,7 @@ TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
         EXPECT_EQ(areaLines(),
                   (std::vector<std::string>{"AS> Hello there.", "AS> Second line.", "AS> ", "", ""}))
             << "kludges shown: " << shown;
-        EXPECT_EQ(run().reader.current.shown(packet::LongFields::kTo), packet.shown[1].from);
+        EXPECT_EQ(run().current.shown(packet::LongFields::kTo), packet.shown[1].from);
         h.ui.answer(platform::answer::kYes);  // the reply is let go
         h.host->choose(r::ctl::kMessageList, 0);
         press(r::ctl::kReply);
@@ -135,7 +135,7 @@ TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
                   "MS> Gr\xC3\xBC\xC3\x9F"
                   "e an alle!")
             << "the whole sender's initials";
-        EXPECT_EQ(run().reader.current.shown(packet::LongFields::kTo), packet.shown[0].from)
+        EXPECT_EQ(run().current.shown(packet::LongFields::kTo), packet.shown[0].from)
             << "the reply goes to the whole name";
         h.ui.answer(platform::answer::kYes);
     }
@@ -162,7 +162,7 @@ TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
         d.clicked(1);
     });
     press(r::ctl::kUnk);
-    ASSERT_EQ(run().reader.source, packet::SourceKind::Folder);
+    ASSERT_EQ(run().place.source, packet::SourceKind::Folder);
     ASSERT_EQ(run().lists.messages.count(), n);
     for (int i = 0; i < n; ++i) {
         const Seen folder = seen(i);
@@ -304,11 +304,11 @@ TEST_F(TodaysPackets, MailToAnOtherNameOrListedInPersonalNdxIsPersonal) {
     std::string ndx = std::string("\x00\x00\x40\x83\x00", 5);
     h.home.write("WORK/PERSONAL.NDX", ndx);
     open({encode(other), encode(toAlias), encode(listed), encode(other)});
-    EXPECT_EQ(run().reader.personalCount(), 2);
-    EXPECT_TRUE(run().reader.personalView());
-    EXPECT_EQ(run().reader.current.fields[packet::CurrentMessage::kTo].substr(0, 10), "JOHNNY DOE");
+    EXPECT_EQ(run().place.personalCount(), 2);
+    EXPECT_TRUE(run().place.personalView());
+    EXPECT_EQ(run().current.fields[packet::CurrentMessage::kTo].substr(0, 10), "JOHNNY DOE");
     press(r::ctl::kNext);
-    EXPECT_EQ(run().reader.current.fields[packet::CurrentMessage::kSubject].substr(0, 23),
+    EXPECT_EQ(run().current.fields[packet::CurrentMessage::kSubject].substr(0, 23),
               "For you, says the board");
 }
 
@@ -383,7 +383,7 @@ TEST_F(TodaysPackets, AReplyToAUtf8MessageIsUtf8AndCarriesTheLongTextsToTheBoard
     EXPECT_EQ(h.host->edit().encoding(), Encoding::Utf8)
         << "the reply is written in the message's character set";
     EXPECT_EQ(h.host->edit().line(0), "JM> " + kPrivet + " \xE2\x80\x94 wie geht's?");
-    EXPECT_EQ(run().reader.current.shown(packet::LongFields::kTo), kJurgen);
+    EXPECT_EQ(run().current.shown(packet::LongFields::kTo), kJurgen);
     h.host->edit().type("Gut, danke! \xE2\x9C\x93\r\n");
     const std::string longTo = "J\xC3\xBCrgen M\xC3\xBCller, who reads with a very long name";
     h.ui.onDialog("MESSAGE", [&](Dialog& d) {

@@ -28,8 +28,8 @@ struct Twits : ::testing::Test {
         h.home.write("qv.twt", twits);
         openInbox(h, msgs, "JOHN DOE", {{"0", "Main"}});
     }
-    platform::ListIndex entry() { return h.window().run().reader.entry(); }
-    std::string shownFrom() { return h.window().run().reader.current.fields[packet::CurrentMessage::kFrom]; }
+    platform::ListIndex entry() { return h.window().run().place.entry(); }
+    std::string shownFrom() { return h.window().run().current.fields[packet::CurrentMessage::kFrom]; }
     // The twit marks of the message list's lines (beside the read marks, which are not these).
     std::vector<platform::ListMark> marks() {
         std::vector<platform::ListMark> out;
@@ -52,7 +52,7 @@ struct Twits : ::testing::Test {
 
 TEST_F(Twits, NextAndLastStepOverScreenedMessagesInTheAllView) {
     open({from("SYSOP"), from("BOB BYTE"), from("bobby"), from("SYSOP"), from("Bob")}, "F bob\n");
-    ASSERT_FALSE(h.window().run().reader.personalView());
+    ASSERT_FALSE(h.window().run().place.personalView());
     ASSERT_EQ(entry(), 0);
     h.host->command(r::ctl::kNext);
     EXPECT_EQ(entry(), 3) << "two screened messages stepped over";
@@ -86,14 +86,14 @@ TEST_F(Twits, ThePersonalViewStepsOverTwitsAndItsEndLandsOnAShownMessage) {
     open({from("SPAMMER", "ALL"), from("A", "JOHN DOE"), from("B", "JOHN DOE", "Buy now"),
           from("C", "JOHN DOE"), from("D", "JOHN DOE", "buy NOW!"), from("SYSOP")},
          "S Buy now\nF spammer\n");
-    ASSERT_TRUE(h.window().run().reader.personalView());
+    ASSERT_TRUE(h.window().run().place.personalView());
     ASSERT_EQ(shownFrom().substr(0, 1), "A");
     h.host->command(r::ctl::kNext);
     EXPECT_EQ(shownFrom().substr(0, 1), "C");
     h.ui.forget();
     h.host->command(r::ctl::kNext);
     EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"End of personal messages."});
-    EXPECT_FALSE(h.window().run().reader.personalView());
+    EXPECT_FALSE(h.window().run().place.personalView());
     EXPECT_EQ(entry(), 1) << "the first message of all that is not screened";
     EXPECT_EQ(panelSays(), "3 twits hidden");
 }

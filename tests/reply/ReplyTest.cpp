@@ -38,7 +38,7 @@ struct Reply : ::testing::Test {
     }
     std::vector<std::string> lines() { return linesOf(area()); }
     platform::TextEditBuffer& area() { return h.host->edit(); }
-    CurrentMessage& current() { return h.window().run().reader.current; }
+    CurrentMessage& current() { return h.window().run().current; }
     void press(int id) { h.host->command(id); }
     // Sends with the dialog's fields as they come, or changed by `edit`.
     void send(std::function<void(Dialog&)> edit = {}) {
@@ -356,8 +356,8 @@ TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {
     const std::string file = outbox();
     std::vector<int> confs;
     packet::StandaloneLists own;
-    packet::ReaderState st;
-    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(file), "", {});
+    packet::Place st;
+    packet::scanInto(own.lists, st, std::make_shared<platform::MemoryInFile>(file), "", {});
     for (const std::string& off : own.offsets.items()) {
         confs.push_back(h::conference(reinterpret_cast<const unsigned char*>(file.data() + std::stoll(off))));
     }
@@ -527,7 +527,7 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     writePacket(h.home / "QWK/MYBOARD.QWK", controlFile("JOHN DOE", {{"0", "Main"}, {"300", "Big"}}),
                 messageFile({m, from("ANNE", {"other"})}));
     ASSERT_TRUE(h.start());
-    ASSERT_TRUE(h.window().run().reader.personalView());
+    ASSERT_TRUE(h.window().run().place.personalView());
     press(r::ctl::kReply);
     area().insert("Yes, every word.\r\n");
     send([](Dialog& d) { d.edited(r::kMsgSubject, "Re: A question"); });
@@ -542,12 +542,15 @@ TEST_F(Reply, TheRoadOfAPacketEndsInAReplyPacket) {
     const std::string msg = out.read("MYBOARD.MSG");
     EXPECT_EQ(msg, h.home.read("WORK/MYBOARD.MSG")) << "byte for byte the outbox";
     packet::StandaloneLists own;
-    packet::ReaderState st;
-    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(msg), "", {});
+    packet::Place st;
+    packet::scanInto(own.lists, st, std::make_shared<platform::MemoryInFile>(msg), "", {});
     ASSERT_EQ(own.messages.count(), 1);
     EXPECT_EQ(own.messages.textAt(0), "JOHN DOE > JOHN SMITH : Re: A question" + std::string(11, ' '));
-    EXPECT_EQ(st.current.conference, 300);
-    const auto body = packet::splitBody(st.current.body);
+    packet::CurrentMessage sent;
+    platform::MemoryInFile file(msg);
+    ASSERT_GT(packet::readMessageAt(file, own.lists.index[0].offset(), sent), 0);
+    EXPECT_EQ(sent.conference, 300);
+    const auto body = packet::splitBody(sent.body);
     EXPECT_EQ(body.lines.at(0), "JS> Can you read this?");
     EXPECT_EQ(body.lines.at(3), "Yes, every word.");
 }
@@ -640,8 +643,8 @@ TEST_F(Reply, TheReferenceIsTheMessageRepliedToNotOneOfTheSameNumber) {
     send();
     file = outbox();
     packet::StandaloneLists own;
-    packet::ReaderState st;
-    packet::Scanner(own.lists, st).scan(std::make_shared<platform::MemoryInFile>(file), "", {});
+    packet::Place st;
+    packet::scanInto(own.lists, st, std::make_shared<platform::MemoryInFile>(file), "", {});
     ASSERT_EQ(own.offsets.count(), 3);
     for (int i = 1; i < 3; ++i) {
         const auto* rec = reinterpret_cast<const unsigned char*>(

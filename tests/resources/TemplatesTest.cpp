@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "app/LoaderDialog.h"
 #include "app/Settings.h"
 #include "conferences/GroupsDialog.h"
 #include "dialogs/CharacterPicker.h"
@@ -14,7 +15,6 @@
 #include "dialogs/SystemDialog.h"
 #include "dialogs/TwitsDialog.h"
 #include "folders/FolderDialog.h"
-#include "packet/Loader.h"
 #include "platform/CommonDialogs.h"
 #include "reader/BulletinsDialog.h"
 #include "reader/PrintDialog.h"
@@ -28,7 +28,9 @@
 #include "tests/support/AppHarness.h"
 
 namespace {
-struct QuietHost final : reply::ComposeHost, taglines::TaglineHost {
+struct QuietHost final : reply::ComposeHost, taglines::TaglineHost, folders::FolderHost {
+    void loadCurrentMessage() override {}
+    packet::ScanResult scanShown() override { return {}; }
     void redrawHeader() override {}
     void redrawText() override {}
     void openTaglineManager() override {}
@@ -46,28 +48,31 @@ struct NoOpener final : search::HitOpener {
 TEST(Templates, EveryTemplateADialogAsksForIsFound) {
     testing_support::AppHarness h;
     ASSERT_TRUE(h.start());
-    packet::RunState& run = h.window().run();
+    app::RunState& run = h.window().run();
     const platform::Services services{h.ui, h.files, h.sound, h.launcher, h.spooler, h.help};
     QuietHost host;
     NoOpener opener;
     const search::ThreadLinks links(run.lists.index);
     taglines::TaglineStore taglines(h.ui, h.files, run.taglines, host);
     spelling::SystemDictionarySource dictionaries("");
-    spelling::Speller speller(run, h.ui, h.files, dictionaries);
+    spelling::Speller speller(run.spelling, run.lists.dictionary, run.paths, h.ui, h.files, dictionaries);
     using Make = std::function<std::unique_ptr<platform::Dialog>()>;
     const std::pair<const char*, Make> dialogs[] = {
         {"SETUP", [&] { return std::make_unique<app::SetupPathsDialog>(h.ui, h.files, run.paths); }},
         {"SOUNDS", [&] { return std::make_unique<app::SetupSoundsDialog>(services, run.paths.home()); }},
-        {"PARUSE", [&] { return std::make_unique<packet::Loader>(run, services); }},
+        {"PARUSE", [&] { return std::make_unique<app::LoaderDialog>(run.source(), services); }},
         {"NAMES", [&] { return std::make_unique<settings::NamesDialog>(h.ui, h.files, "/"); }},
         // The reader shows the packet information in a dialog of no class of its own.
         {"INFO", [] { return std::make_unique<platform::Dialog>("INFO"); }},
         {"PRINT", [&] { return std::make_unique<reader::PrintDialog>(h.ui); }},
         {"BULLETINS", [] { return std::make_unique<reader::BulletinsDialog>(std::vector<std::string>{}); }},
-        {"MESSAGE", [&] { return std::make_unique<reply::SendMessageDialog>(run, taglines, host, false); }},
-        {"DATABASE", [&] { return std::make_unique<folders::FolderDialog>(run, services); }},
-        {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.reader, run.lists); }},
-        {"RESULTS", [&] { return std::make_unique<search::ResultsDialog>(h.ui, run, h.files, opener); }},
+        {"MESSAGE",
+         [&] { return std::make_unique<reply::SendMessageDialog>(run.forReply(), taglines, host, false); }},
+        {"DATABASE",
+         [&] { return std::make_unique<folders::FolderDialog>(run.source(), run.current, services, host); }},
+        {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.current, run.lists); }},
+        {"RESULTS",
+         [&] { return std::make_unique<search::ResultsDialog>(h.ui, run.forSearch(), h.files, opener); }},
         {"THREAD", [&] { return std::make_unique<search::ThreadDialog>(links, run.lists, -1); }},
         {"FILEOPEN",
          [&] {
@@ -83,13 +88,16 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"TAGLINES",
          [&] { return std::make_unique<taglines::TaglineManager>(taglines, services, h.window().cues()); }},
         {"SPELL",
-         [&] { return std::make_unique<spelling::SpellDialog>(run, speller, h.host->edit(), false); }},
-        {"STEALTAG",
-         [&] { return std::make_unique<taglines::StealDialog>(run.scratch, run.taglines.options); }},
+         [&] { return std::make_unique<spelling::SpellDialog>("", speller, h.host->edit(), false); }},
+        {"STEALTAG", [&] { return std::make_unique<taglines::StealDialog>("", run.taglines.options); }},
         {"COLORS", [&] { return std::make_unique<dialogs::ColorsDialog>(run.colours, h.ui); }},
         {"ASCII", [&] { return std::make_unique<dialogs::CharacterPicker>(h.ui, h.host->edit()); }},
         {"SYSTEM", [&] { return std::make_unique<dialogs::SystemDialog>(services, run.paths.home()); }},
-        {"GROUPS", [&] { return std::make_unique<conferences::GroupsDialog>(run, services); }},
+        {"GROUPS",
+         [&] {
+             return std::make_unique<conferences::GroupsDialog>(run.paths, run.info,
+                                                                run.lists.conferenceTable, services);
+         }},
         {"TWITS", [&] { return std::make_unique<dialogs::TwitsDialog>(services, run.paths.home()); }},
         // The about dialog is one of no class of its own.
         {"ABOUT", [] { return std::make_unique<platform::Dialog>("ABOUT"); }},

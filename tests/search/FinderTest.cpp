@@ -26,7 +26,7 @@ struct Listed {
         std::string why;
         auto in = files.openRead(path, why);
         packet::resetHeaderLists(own.lists, state);
-        packet::Scanner(own.lists, state).scan(std::move(in), "", {});
+        packet::scanInto(own.lists, state, std::move(in), "", {});
     }
     search::Found find(const search::Query& q, unsigned threads) {
         const search::ListedSource listed{"INBOX", path, own.messages, own.lists.index};
@@ -36,7 +36,7 @@ struct Listed {
     std::string path;
     platform::DiskFiles files;
     packet::StandaloneLists own;
-    packet::ReaderState state;
+    packet::Place state;
 };
 
 std::vector<std::int64_t> offsets(const search::Found& f) {

@@ -46,8 +46,7 @@ struct Search : ::testing::Test {
     }
     static std::vector<std::string> found(Dialog& d) { return d.list(r::kResultsList).items(); }
     std::string subjectShown() {
-        return platform::text::trimTrailingBlanks(
-            h.window().run().reader.current.fields[CurrentMessage::kSubject]);
+        return platform::text::trimTrailingBlanks(h.window().run().current.fields[CurrentMessage::kSubject]);
     }
     AppHarness h;
 };
@@ -121,7 +120,7 @@ TEST_F(Search, OkOpensTheChosenMessageEvenWhenLinesAgreeInTheirFirst24) {
     msgs[0].to = "JOHN DOE";  // personal, so that the personal view is on at start
     msgs[2].to = "JOHN DOE";
     open(msgs, "JOHN DOE");
-    ASSERT_TRUE(h.window().run().reader.personalView());
+    ASSERT_TRUE(h.window().run().place.personalView());
     queryFrom("SAME SENDER", [](Dialog& d) {
         ASSERT_EQ(found(d).size(), 2u);
         EXPECT_EQ(found(d)[0].substr(0, 24), found(d)[1].substr(0, 24));
@@ -129,8 +128,8 @@ TEST_F(Search, OkOpensTheChosenMessageEvenWhenLinesAgreeInTheirFirst24) {
         d.clicked(1);
     });
     EXPECT_EQ(subjectShown(), "Same subject, part two");
-    EXPECT_EQ(h.window().run().reader.position(), 3);
-    EXPECT_FALSE(h.window().run().reader.personalView()) << "shown at its place among all messages";
+    EXPECT_EQ(h.window().run().place.position(), 3);
+    EXPECT_FALSE(h.window().run().place.personalView()) << "shown at its place among all messages";
 }
 
 TEST_F(Search, RecalledResultsSearchTheSourceNowOpenWithTheirOwnTexts) {
@@ -158,9 +157,9 @@ TEST_F(Search, AnEmptyQueryFindsNothingAndOkChangesNothing) {
         EXPECT_EQ(d.list(r::kResultsList).selectedIndex(), -1);
         d.clicked(1);
     });
-    const auto before = h.window().run().reader.position();
+    const auto before = h.window().run().place.position();
     h.host->command(r::ctl::kResults);
-    EXPECT_EQ(h.window().run().reader.position(), before);
+    EXPECT_EQ(h.window().run().place.position(), before);
     query([](Dialog& d) { d.edited(r::kSearchTo, std::string(40, 'T')); }, [](Dialog& d) { d.clicked(2); });
     EXPECT_EQ(h.window().run().query.to, std::string(24, 'T')) << "cut to 24";
 }
@@ -290,7 +289,7 @@ TEST_F(Search, EverySourceSearchesInboxOutboxAndFoldersAndOkOpensTheHitInItsSour
         d.selected(r::kResultsList, 6);
         d.clicked(1);
     });
-    const packet::ReaderState& st = h.window().run().reader;
+    const packet::Place& st = h.window().run().place;
     EXPECT_EQ(st.source, packet::SourceKind::Folder);
     EXPECT_EQ(subjectShown(), "Same subject, part two");
     EXPECT_EQ(st.position(), 2);
@@ -361,7 +360,7 @@ TEST_F(Search, ASourceGoneBeforeOkIsSaidAndACutFolderGivesWhatLiesWhole) {
     });
     EXPECT_EQ(h.ui.boxTexts(), (std::vector<std::string>{"That message is no longer in Cut!",
                                                          "That message is no longer in Cut!"}));
-    EXPECT_EQ(h.window().run().reader.source, packet::SourceKind::Inbox) << "nothing else changed";
+    EXPECT_EQ(h.window().run().place.source, packet::SourceKind::Inbox) << "nothing else changed";
     EXPECT_EQ(subjectShown(), "inbox");
     // The query again: the folder is no longer searched, and nothing is said about it.
     h.ui.forget();
@@ -387,7 +386,7 @@ TEST_F(Search, AHitOpensInItsOwnFolderWhenTwoFoldersShareATitle) {
         d.clicked(1);
     });
     EXPECT_EQ(subjectShown(), "the second Old");
-    EXPECT_TRUE(platform::text::equalsIgnoringCase(h.window().run().reader.currentFile, "Old_copy.db"));
+    EXPECT_TRUE(platform::text::equalsIgnoringCase(h.window().run().place.currentFile, "Old_copy.db"));
     // From there, the other one: the source in force is known by its file, not its title.
     query(Ask().body("secret").everySource(), [](Dialog& d) {
         ASSERT_EQ(found(d).size(), 4u);

@@ -48,8 +48,7 @@ struct Threads : ::testing::Test {
     }
     void show(int ordinal) { h.host->choose(r::ctl::kMessageList, ordinal); }
     std::string subject() {
-        return platform::text::trimTrailingBlanks(
-            h.window().run().reader.current.fields[CurrentMessage::kSubject]);
+        return platform::text::trimTrailingBlanks(h.window().run().current.fields[CurrentMessage::kSubject]);
     }
     std::size_t cues() { return h.sound.played().size(); }
     AppHarness h;
@@ -62,7 +61,7 @@ TEST_F(Threads, TheAButtonGoesThroughTheRepliesOfTheShownMessageThenPlaysTheEndC
     show(0);
     h.host->command(r::ctl::kAllButton);
     EXPECT_EQ(subject(), "Zero A");
-    EXPECT_FALSE(h.window().run().reader.personalView());
+    EXPECT_FALSE(h.window().run().place.personalView());
     h.host->command(r::ctl::kAllButton);
     EXPECT_EQ(subject(), "Zero B") << "the next reply of the same message";
     const auto before = cues();

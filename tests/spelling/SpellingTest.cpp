@@ -72,7 +72,7 @@ struct Spelling : ::testing::Test {
         return asked;
     }
     platform::TextEditBuffer& area() { return h.host->edit(); }
-    packet::RunState& run() { return h.window().run(); }
+    app::RunState& run() { return h.window().run(); }
     static Lines suggestions(Dialog& d) { return d.list(r::kSpellSuggestions).items(); }
 
     FakeDictionaries dictionaries;
@@ -371,17 +371,17 @@ TEST_F(Spelling, TheDialogOffersTheDictionarysSuggestionsAndUseReplacesTheWord) 
     dictionaries.words.offered = {{"mesage", {"message", "menage", "massage"}}};
     open({"A mesage here mesage"});
     Lines offered;
-    std::string scratch;
+    std::string picked;
     h.ui.byDefault("SPELL", [&](Dialog& d) {
         offered = suggestions(d);
         const int at = d.list(r::kSpellSuggestions).indexOfExact("message");
         d.selected(r::kSpellSuggestions, at);
-        scratch = run().scratch;
+        picked = d.control(r::kSpellWord).text();
         d.clicked(r::kSpellUse);
     });
     walk();
     EXPECT_EQ(offered, (Lines{"massage", "menage", "message"})) << "sorted";
-    EXPECT_EQ(scratch, "message");
+    EXPECT_EQ(picked, "message");
     EXPECT_EQ(area().line(0), "A message here message") << "each one replaced, and the walk went on";
     EXPECT_TRUE(area().modified()) << "a change of the user's own";
 }
@@ -457,7 +457,7 @@ TEST_F(Spelling, ALongLineIsLookedAtWholeAndOneHugeWordIsOneWord) {
     area().setText(std::string(19199 - 2, 'w') + "\r\n");
     const Lines asked = walkAnswering([](Dialog& d) { d.clicked(r::kSpellUse); });
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], std::string(255, 'w')) << "the scratch text carries 255 characters of it";
+    EXPECT_EQ(asked[0], std::string(255, 'w')) << "the dialog is given 255 characters of it";
     EXPECT_EQ(area().line(0), std::string(255, 'w')) << "Use puts those in the whole word's place";
     area().setText("only one line, no break");
     EXPECT_TRUE(walkAnswering(skip).empty()) << "a single line gives nothing to look at";
@@ -511,7 +511,10 @@ TEST_F(Spelling, SetupSpellingShowsTheLastWordAndAPickIsCutTo25) {
     EXPECT_EQ(h.ui.dialogs().back().caption, "Setup SpellCheck");
     EXPECT_EQ(shown, "walked");
     EXPECT_FALSE(canSkip) << "no walked word to skip or replace";
-    EXPECT_EQ(run().scratch, std::string(25, 'p'));
+    std::string next;
+    h.ui.onDialog("SPELL", [&](Dialog& d) { next = d.control(r::kSpellWord).text(); });
+    h.host->command(r::cmd::kSetupSpelling);
+    EXPECT_EQ(next, std::string(25, 'p')) << "the next Setup, Spelling starts on the word picked, cut to 25";
     EXPECT_EQ(
         h.ui.boxTexts().back(),
         "If you know the unknown word is correct, click on ADD.\r\nIf you see the correct word in the list, "

@@ -14,7 +14,7 @@ using platform::Dialog;
 using platform::test::ScriptedUi;
 using namespace testing_support;
 namespace r = resources;
-using Mode = packet::TaglineMode;
+using Mode = taglines::TaglineMode;
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Manager : ::testing::Test {
         h.ui.onDialog("TAGLINES", std::move(script));
         h.host->command(r::cmd::kSetupTaglines);
     }
-    packet::TaglineState& taglines() { return h.window().run().taglines; }
+    taglines::TaglineState& taglines() { return h.window().run().taglines; }
     platform::TextEditBuffer& area() { return h.host->edit(); }
     static std::vector<std::string> entries(Dialog& d) { return d.list(r::kTagList).items(); }
     static std::string edit(Dialog& d) { return d.control(r::kTagList).text(); }
@@ -407,7 +407,6 @@ TEST_F(Manager, CancelOrAnEmptiedStealKeepsTheFile) {
     area().setSelection(0, 5);
     h.ui.onDialog("STEALTAG", ScriptedUi::press(2));
     h.host->command(r::ctl::kSteal);
-    EXPECT_EQ(h.window().run().scratch, "") << "Cancel empties the scratch text";
     EXPECT_EQ(taglines().current, "Before");
     h.ui.onDialog("STEALTAG", [](Dialog& d) {
         d.edited(r::kStealText, "");

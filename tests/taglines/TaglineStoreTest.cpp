@@ -28,7 +28,7 @@ struct Store {
     TempHome home;
     platform::test::ScriptedUi ui;
     platform::DiskFiles files;
-    packet::TaglineState state;
+    taglines::TaglineState state;
     Shown shown;
     TaglineStore store{ui, files, state, shown};
     Store() { store.reset(home.path(), 1234); }
@@ -119,7 +119,7 @@ TEST(Taglines, AFileThatShrinksBetweenTheReadingsGivesTheFallback) {
     home.write("qv.tag", many);
     platform::test::ScriptedUi ui;
     ShrinkingFiles files(home / "qv.tag");
-    packet::TaglineState state;
+    taglines::TaglineState state;
     Shown shown;
     TaglineStore store(ui, files, state, shown);
     store.reset(home.path(), 99);
@@ -260,7 +260,7 @@ TEST(Taglines, AnAppendedLineStaysALineAndAFailedWriteKeepsTheFile) {
     TempHome home;
     platform::test::ScriptedUi ui;
     platform::test::FaultyFiles files;
-    packet::TaglineState state;
+    taglines::TaglineState state;
     Shown shown;
     TaglineStore store(ui, files, state, shown);
     store.reset(home.path(), 7);

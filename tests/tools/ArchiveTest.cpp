@@ -672,8 +672,8 @@ TEST(Qvtool, ListPrintsTheLinesTheScanMakes) {
     std::string why;
     auto in = files.openRead(home / "MESSAGES.DAT", why);
     packet::StandaloneLists own;
-    packet::ReaderState state;
-    packet::Scanner(own.lists, state).scan(std::move(in), "", {});
+    packet::Place state;
+    packet::scanInto(own.lists, state, std::move(in), "", {});
     std::string expected;
     for (int i = 0; i < own.messages.count(); ++i) {
         expected += std::string(own.offsets.textAt(i)) + "\t" + std::string(own.messages.textAt(i)) + "\n";
