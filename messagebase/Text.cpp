@@ -97,6 +97,8 @@ void foldOne(char32_t c, std::string& out) {
         U16_NEXT_UNSAFE(decomposed, i, d);
         const int8_t type = u_charType(d);
         if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK) continue;
+        // A compatibility form may hold capitals of its own ("№" is "No", "Ⅻ" "XII").
+        d = u_foldCase(d, U_FOLD_CASE_DEFAULT);
         if (const char* plain = plainLetter(static_cast<char32_t>(d))) {
             out += plain;
         } else {

@@ -61,8 +61,9 @@ TEST(BaseText, FoldingFindsLettersWithoutTheirMarks) {
          "orsted aebo"},
         {"\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90",
          "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},
-        {"NOT caf\xC3\xA9", "NOT cafe"},  // the query syntax's capitals stay
-        {"e\xCC\x81", "e"},               // a mark on its own goes
+        {"NOT caf\xC3\xA9", "NOT cafe"},          // the query syntax's capitals stay
+        {"e\xCC\x81", "e"},                       // a mark on its own goes
+        {"\xE2\x84\x96 \xE2\x85\xAB", "no xii"},  // compatibility forms hold no capitals either
     };
     for (const auto& c : cases) EXPECT_EQ(t::fold(c.text), c.folded) << c.text;
     EXPECT_EQ(t::words("\xC5\x81\xC3\xB3"
