@@ -32,6 +32,10 @@ std::string OemFont::filePath(const std::string& dataDir) {
     return std::filesystem::exists(system, ec) ? system : std::string();
 }
 
+namespace {
+QString fallbackFamily();
+}  // namespace
+
 bool OemFont::load(QString* error) {
     if (!g_family.isEmpty()) return true;
     const std::string path = filePath(dataDirectory());
@@ -54,6 +58,9 @@ bool OemFont::load(QString* error) {
         return false;
     }
     g_family = families.first();
+    // Registered now, before any font is looked up: each registration empties Qt's font cache,
+    // and every font the window had looked up would be looked up again.
+    fallbackFamily();
     return true;
 }
 
