@@ -82,7 +82,7 @@ bool PacketOpening::refuse(const std::string& packetPath, const std::string& rea
     return false;
 }
 
-bool PacketOpening::unpackPacket(const std::string& packetPath) {
+bool PacketOpening::unpackPacket(const std::string& packetPath, packet::OldInbox old) {
     platform::Files& files = m_services.files;
     const std::string unarchiver = m_run.paths.text(Paths::kUnarchiver);
     const std::string directory = packet::unpackDirectory(m_run.paths.text(Paths::kWork));
@@ -110,7 +110,7 @@ bool PacketOpening::unpackPacket(const std::string& packetPath) {
         "PKUnzip is still unpacking\r\n" + packetPath + ".\r\nStop ends it; the inbox stays as it was.");
     if (!ended.ok()) return fail(platform::endReason(ended, program));
     if (!packet::checkUnpacked(files, unpacked, why)) return fail(why);
-    if (!packet::replaceInbox(files, m_run.paths, unpacked, why)) return fail(why);
+    if (!packet::replaceInbox(files, m_run.paths, unpacked, why, old)) return fail(why);
     files.removeTree(unpacked, why);
     return true;
 }
@@ -188,7 +188,7 @@ void PacketOpening::openQwk() {
         return;
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
-    if (!unpackPacket(m_packetBuffer)) return;
+    if (!unpackPacket(m_packetBuffer, packet::OldInbox::Replaced)) return;
     openUnpacked();
 }
 
@@ -221,7 +221,7 @@ bool PacketOpening::openGivenPacket(const std::string& path) {
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return false;
     // A file that is no packet never reaches the packet directory, nor takes another's place.
-    if (!unpackPacket(path)) return false;
+    if (!unpackPacket(path, packet::OldInbox::Replaced)) return false;
     std::string why;
     if (!inPlace &&
         !platform::copyFile(files, path, there ? *there : platform::joinPath(packets, name), why)) {

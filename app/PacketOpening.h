@@ -70,8 +70,9 @@ class PacketOpening {
     // Starts the unarchiver on the packet into a private directory beside the work directory
     // and waits for the user's word, then for its end (the user may stop it). Only when it ended
     // well is the packet put in place of the inbox, whole; otherwise the inbox stays as it was,
-    // and the user reads why. True when the new packet is in place.
-    bool unpackPacket(const std::string& packetPath);
+    // and the user reads why. True when the new packet is in place. The old inbox goes to the
+    // backups only when the user's answer said so.
+    bool unpackPacket(const std::string& packetPath, packet::OldInbox old = packet::OldInbox::ToBackups);
     // Without a control file, changes nothing. False for one that cannot be read: the user is
     // told, and offered to move the packet's files to the backups.
     bool readControlFile();

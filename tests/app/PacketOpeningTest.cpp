@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <regex>
 
 #include "platform/DiskFiles.h"
 #include "platform/test/RecordingCanvas.h"
@@ -103,9 +104,60 @@ TEST_F(Intake, BothPresentYesMovesTheInboxAsideAndOpensThePacket) {
     h.ui.answer(kYes);
     ASSERT_TRUE(h.start());
     EXPECT_EQ(boxes(), (std::vector<std::string>{kBothQuestion, kUnzipped}));
-    EXPECT_EQ(h.home.read("BACKUPS/MESSAGES.DAT"), messageFile({Msg{}})) << "the backups directory is made";
-    EXPECT_TRUE(h.home.exists("BACKUPS/CONTROL.DAT"));
+    ASSERT_EQ(backupFolders(h).size(), 1u)
+        << "the backups directory is made, with a folder of the inbox's own";
+    EXPECT_TRUE(std::regex_match(backupFolders(h)[0], std::regex("MYBOARD-[0-9]{8}-[0-9]{6}")))
+        << backupFolders(h)[0];
+    EXPECT_EQ(h.home.read(inOnlyBackup(h, "MESSAGES.DAT")), messageFile({Msg{}}));
+    EXPECT_TRUE(h.home.exists(inOnlyBackup(h, "CONTROL.DAT")));
     EXPECT_EQ(lists().messages.count(), 3) << "the new packet is open";
+}
+
+TEST_F(Intake, InboxesMovedAsideInTurnEachKeepAFolderOfTheirOwn) {
+    // Each day a new packet of the same board under the same name; each start is told to move the
+    // inbox aside. Within the same second the folders' names take -2 and -3.
+    const auto day = [](const std::string& subject) {
+        Msg m;
+        m.to = "JOHN DOE";
+        m.subject = subject;
+        return messageFile({m});
+    };
+    unpackedInbox(day("First"));
+    for (const char* subject : {"Second", "Third", "Fourth"}) {
+        h.home.write("QWK/MYBOARD.QWK", "");
+        dropPacket("MYBOARD.QWK", day(subject));
+        h.ui.forget();
+        h.ui.answer(kYes);
+        if (std::string(subject) == "Second") {
+            ASSERT_TRUE(h.start());
+        } else {
+            h.restart();
+        }
+        EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), day(subject));
+    }
+    const std::vector<std::string> folders = backupFolders(h);
+    ASSERT_EQ(folders.size(), 3u);
+    const auto contents = [&] {
+        std::vector<std::string> out;
+        for (const std::string& f : folders) out.push_back(h.home.read("BACKUPS/" + f + "/MESSAGES.DAT"));
+        return out;
+    };
+    const std::vector<std::string> before = contents();
+    std::vector<std::string> kept = before;
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> days{day("First"), day("Second"), day("Third")};
+    std::sort(days.begin(), days.end());
+    EXPECT_EQ(kept, days) << "all three inboxes are whole";
+    // File, Open QWK takes the inbox's place and leaves the backups as they are.
+    writePacket(h.home / "QWK/OTHER.QWK", sampleControl(), day("Fifth"), "control.dat");
+    h.ui.onDialog("FILEOPEN", [&](Dialog& d) {
+        d.edited(r::kFileName, h.home / "QWK/OTHER.QWK");
+        d.clicked(1);
+    });
+    h.host->command(r::cmd::kOpenQwk);
+    EXPECT_EQ(h.home.read("WORK/MESSAGES.DAT"), day("Fifth"));
+    EXPECT_EQ(backupFolders(h), folders);
+    EXPECT_EQ(contents(), before);
 }
 
 TEST_F(Intake, TheWorkCopyMovesInUnsyncedAndTheOldInboxToTheBackupsSynced) {
@@ -149,7 +201,7 @@ TEST_F(Intake, BothPresentNoThenYesMovesThePacketAndOpensTheOldInbox) {
     h.ui.answer(kNo);
     h.ui.answer(kYes);
     ASSERT_TRUE(h.start());
-    EXPECT_TRUE(h.home.exists("BACKUPS/MYBOARD.QWK"));
+    EXPECT_TRUE(h.home.exists(inOnlyBackup(h, "MYBOARD.QWK")));
     EXPECT_FALSE(h.home.exists("QWK/MYBOARD.QWK"));
     EXPECT_TRUE(h.launcher.calls().empty());
     EXPECT_EQ(lists().messages.count(), 1);
@@ -272,8 +324,16 @@ TEST_F(Intake, OldReplyPacketAndOutboxAreOfferedForTheBackups) {
     EXPECT_EQ(boxes(),
               (std::vector<std::string>{"The REP dir contains a reply packet.\r\nMove it to the backup dir?",
                                         "The OUTBOX contains messages.\r\nMove them to the backup dir?"}));
-    EXPECT_TRUE(h.home.exists("BACKUPS/MYBOARD.REP"));
-    EXPECT_TRUE(h.home.exists("BACKUPS/MYBOARD.MSG"));
+    const std::vector<std::string> folders = backupFolders(h);
+    ASSERT_EQ(folders.size(), 2u) << "a folder for each move";
+    EXPECT_TRUE(std::regex_match(folders[0], std::regex("MYBOARD-[0-9]{8}-[0-9]{6}"))) << folders[0];
+    EXPECT_TRUE(std::regex_match(folders[1], std::regex("MYBOARD-[0-9]{8}-[0-9]{6}(-2)?"))) << folders[1];
+    const auto holds = [&](const std::string& name) {
+        return h.home.exists("BACKUPS/" + folders[0] + "/" + name) ||
+               h.home.exists("BACKUPS/" + folders[1] + "/" + name);
+    };
+    EXPECT_TRUE(holds("MYBOARD.REP"));
+    EXPECT_TRUE(holds("MYBOARD.MSG"));
     EXPECT_TRUE(h.home.exists("WORK/OTHER.MSG")) << "only the current board's outbox moves";
 }
 
@@ -468,9 +528,10 @@ TEST_F(Intake, ANewPacketReplacesEveryFileOfTheOldOneTogether) {
     EXPECT_EQ(namesIn(h.home / "WORK"),
               (std::vector<std::string>{"control.dat", "MESSAGES.DAT", "MYBOARD.MSG"}))
         << "nothing of the old packet is read with the new one";
-    EXPECT_EQ(namesIn(h.home / "BACKUPS"), (std::vector<std::string>{"BLT-0.1", "CONTROL.DAT", "HEADERS.DAT",
-                                                                     "MESSAGES.DAT", "OLDHELLO"}));
-    EXPECT_EQ(h.home.read("BACKUPS/MESSAGES.DAT"), messageFile({Msg{}}));
+    EXPECT_FALSE(h.home.exists("BACKUPS"))
+        << "File, Open QWK replaces the old inbox; it asks nothing about backups";
+    for (const std::string& dir : platform::DiskFiles().subdirectories(h.home.path()))
+        EXPECT_NE(dir.rfind(".WORK", 0), 0u) << dir << ": nothing of it is left beside the work directory";
     EXPECT_EQ(lists().messages.count(), 3);
 }
 
@@ -628,7 +689,8 @@ TEST_F(Intake, AControlFileThatCannotBeReadIsToldAndItsPacketCanBeMovedAside) {
         EXPECT_TRUE(a.home.exists("WORK/MYBOARD.MSG")) << "the outbox is the user's";
         EXPECT_EQ(a.home.exists("WORK/CONTROL.DAT"), answer == kNo);
         EXPECT_EQ(a.home.exists("WORK/BLT-0.1"), answer == kNo);
-        EXPECT_EQ(a.home.exists("BACKUPS/MESSAGES.DAT"), answer == kYes);
+        EXPECT_EQ(!inOnlyBackup(a, "MESSAGES.DAT").empty() && a.home.exists(inOnlyBackup(a, "MESSAGES.DAT")),
+                  answer == kYes);
         if (answer == kYes) {
             // The next start is clean: no inbox, so it asks for a packet.
             a.ui.forget();

@@ -198,7 +198,7 @@ TEST_F(Choices, OpenAnyQwkFilesFoundOpensANewPacketWithoutTheQuestion) {
         EXPECT_EQ(b.find("Move INBOX messages"), std::string::npos) << b;
         EXPECT_EQ(b.find("Move QWK"), std::string::npos) << b;
     }
-    EXPECT_TRUE(h.home.exists("BACKUPS/MESSAGES.DAT")) << "the old inbox went to the backups";
+    EXPECT_TRUE(h.home.exists(inOnlyBackup(h, "MESSAGES.DAT"))) << "the old inbox went to the backups";
     ASSERT_EQ(h.window().run().lists.messages.count(), 1);
     EXPECT_NE(std::string(h.window().run().lists.messages.textAt(0)).find("From the new packet"),
               std::string::npos);
