@@ -159,7 +159,7 @@ TEST(QtUser, TheMiddleButtonIsNotTheLeftOne) {
     EXPECT_FALSE(w.colourView());
 }
 
-// Typed text wraps at a blank where the area ends, and Send writes the lines as shown.
+// Typed text wraps at a blank where the area ends, and stays one line of the text.
 TEST(QtUser, ATypedParagraphWrapsAsTypedAndGoesOutAsShown) {
     ReadingWindow w({lines({"x"})});
     w.window->command(r::ctl::kNew);
@@ -183,8 +183,8 @@ TEST(QtUser, ATypedParagraphWrapsAsTypedAndGoesOutAsShown) {
     }
     EXPECT_EQ(joined, paragraph) << "the pieces are the paragraph, broken at blanks";
     QTest::keyClick(&w.edit(), Qt::Key_Return);
-    const auto body = reply::replyBodyLines(w.window->messageArea(), w.window->messageArea().lineCount());
-    EXPECT_EQ(body, pieces) << "Send writes the lines as they are shown";
+    EXPECT_EQ(w.window->messageArea().typedLines(), (std::vector<std::string>{paragraph, ""}))
+        << "the area's wrap is no line break of the text that Send stores";
 }
 
 // A static text shows its "&"; the label of an edit field keeps it for its key.
