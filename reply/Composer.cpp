@@ -133,7 +133,8 @@ std::optional<std::vector<std::string>> Composer::quotedPieces() {
 void Composer::replyToMessage() {
     platform::EditArea& area = m_area;
     const CurrentMessage& cur = m_run.current;
-    const bool fromStart = area.selection().start == 0;
+    // Unmarked, the quote takes the message from its start.
+    const bool fromStart = area.selection().start == 0 || area.selection().start == area.selection().end;
     std::optional<std::vector<std::string>> pieces = quotedPieces();
     if (!pieces) return;
     if (const auto key = shownMessageKey()) taglines::grabOnReply(m_taglines, *key, area.text(), separator());

@@ -119,8 +119,9 @@ std::vector<std::string> quoteLines(const std::vector<std::string>& pieces, cons
             const std::string_view nextMark = quoteMark(next);
             const std::string_view nextText = next.substr(nextMark.size());
             if (nextMark != mark || keptAsItIs(nextText)) break;
-            const std::string_view before = platform::text::withoutTrailingBlanks(pieces[j - 1]);
-            if (columnsOf(before) + 1 + columnsOf(firstWord(nextText)) <= kWriterWrap) break;
+            // A line longer than any writer wraps at was ended by its writer.
+            const std::size_t before = columnsOf(platform::text::withoutTrailingBlanks(pieces[j - 1]));
+            if (before > kStoredColumns + 1 || before + 1 + columnsOf(firstWord(nextText)) <= kWriterWrap) break;
             paragraph.append(" ").append(platform::text::withoutTrailingBlanks(nextText));
         }
         const std::string lead = prefix + std::string(mark);
