@@ -266,3 +266,120 @@ TEST(Sent, WhatTheBoardReadsIsWhatWasTyped) {
         }
     }
 }
+
+// A queued reply shown from the outbox is changed and sent again in its own place, once; Trash
+// takes one back. The reply packet holds what the outbox then holds.
+TEST(Sent, AQueuedReplyIsChangedInItsPlaceOrTakenBack) {
+    Writer w;
+    Msg m;
+    m.from = "JOHN SMITH";
+    m.to = "JOHN DOE";
+    m.lines = {"question?"};
+    w.openClassic({m});
+    const auto sendNew = [&w](const std::string& text, const std::string& subject) {
+        w.press(r::ctl::kNew);
+        w.area().type(text);
+        w.send([subject](Dialog& d) { d.edited(r::kMsgSubject, subject); });
+    };
+    sendNew("first", "One");
+    sendNew("second", "Two");
+    sendNew("third", "Three");
+    const std::string before = w.outbox();
+    const ReadPacket three = w.stored();
+    ASSERT_EQ(three.replies.size(), 3u);
+
+    w.chooseOutbox();
+    w.press(r::ctl::kNext);
+    ASSERT_EQ(w.area().line(0), "second");
+    w.area().setSelection(0, 0);
+    w.area().type("Changed: ");
+    w.send([](Dialog& d) {
+        EXPECT_EQ(d.control(r::kMsgSubject).text(), "Two") << "the queued reply's fields";
+        d.edited(r::kMsgSubject, "Two, again");
+    });
+    const ReadPacket changed = w.stored();
+    ASSERT_EQ(changed.replies.size(), 3u) << "in place of the old one, not beside it";
+    EXPECT_EQ(changed.replies[1].wholeSubject, "Two, again");
+    EXPECT_EQ(changed.replies[1].lines.at(0), "Changed: second");
+    EXPECT_EQ(std::count(changed.replies[1].lines.begin(), changed.replies[1].lines.end(), "---"), 1)
+        << "one footer, the new one";
+    const std::string after = w.outbox();
+    EXPECT_EQ(after.substr(0, static_cast<std::size_t>(three.replies[1].offset)),
+              before.substr(0, static_cast<std::size_t>(three.replies[1].offset)))
+        << "the replies before it as they were";
+    EXPECT_EQ(after.substr(static_cast<std::size_t>(changed.replies[2].offset)),
+              before.substr(static_cast<std::size_t>(three.replies[2].offset)))
+        << "and those after it";
+    EXPECT_EQ(w.area().line(0), "Changed: second") << "shown again as stored";
+    EXPECT_EQ(w.h.window().run().place.position(), 2);
+
+    // Trash asks as a discard does; Cancel keeps the reply, OK takes it out.
+    w.h.ui.forget();
+    w.h.ui.answer(platform::answer::kCancel);
+    w.press(r::ctl::kTrash);
+    ASSERT_EQ(w.h.ui.boxes().size(), 1u);
+    EXPECT_EQ(w.h.ui.boxes()[0].text, "Delete this reply from the outbox?");
+    EXPECT_EQ(w.h.ui.boxes()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(w.outbox(), after);
+    w.press(r::ctl::kTrash);
+    const ReadPacket two = w.stored();
+    ASSERT_EQ(two.replies.size(), 2u);
+    EXPECT_EQ(two.replies[0].wholeSubject, "One");
+    EXPECT_EQ(two.replies[1].wholeSubject, "Three");
+    const ReadPacket packed = w.packedAtExit();
+    EXPECT_TRUE(packed.faults.empty());
+    ASSERT_EQ(packed.replies.size(), 2u);
+    EXPECT_EQ(packed.replies[1].lines.at(0), "third");
+}
+
+// Send asks before it stores an empty message, or one nobody typed into; New leaves the
+// keyboard in the area, shown, whatever the view.
+TEST(Sent, EmptyAndUnchangedMessagesAskAndNewTakesTheKeyboard) {
+    Writer w;
+    Msg m;
+    m.from = "JOHN SMITH";
+    m.to = "JOHN DOE";
+    w.openClassic({m, m});
+    ASSERT_TRUE(w.h.window().run().reader.colourView);
+    w.press(r::ctl::kNew);
+    EXPECT_TRUE(w.area().visible()) << "the area the keys go to is shown";
+    EXPECT_TRUE(w.area().focused());
+    w.h.ui.answer(platform::answer::kCancel);
+    w.press(r::ctl::kSend);
+    EXPECT_EQ(w.h.ui.boxTexts(), std::vector<std::string>{"The message area is empty.\r\nSend an empty message?"});
+    EXPECT_TRUE(w.h.ui.dialogs().empty());
+    EXPECT_FALSE(w.h.home.exists("WORK/MYBOARD.MSG"));
+    EXPECT_EQ(w.h.window().run().place.position(), 1);
+
+    w.h.ui.forget();
+    w.press(r::ctl::kReply);
+    w.h.ui.answer(platform::answer::kCancel);
+    w.press(r::ctl::kSend);
+    ASSERT_EQ(w.h.ui.boxTexts().size(), 1u);
+    EXPECT_EQ(w.h.ui.boxTexts()[0].rfind("Nothing has been typed into this message", 0), 0u);
+    EXPECT_FALSE(w.h.home.exists("WORK/MYBOARD.MSG"));
+    w.send();
+    EXPECT_EQ(w.stored().replies.size(), 1u) << "OK stores it as it stands";
+}
+
+// The UTF-8 notice comes once to a board that showed no sign of UTF-8; Cancel stores nothing
+// and leaves the draft as it was.
+TEST(Sent, TheUtf8NoticeComesOnceAndCancelStoresNothing) {
+    Writer w;
+    w.openClassic({Msg{}});
+    w.press(r::ctl::kNew);
+    w.area().typeCharacters(kPolish);
+    const std::string draft = w.area().text();
+    w.h.ui.answer(platform::answer::kCancel);
+    w.send();
+    EXPECT_EQ(w.h.ui.boxTexts(), std::vector<std::string>{kUtf8Notice});
+    EXPECT_EQ(w.h.ui.boxes()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_FALSE(w.h.home.exists("WORK/MYBOARD.MSG"));
+    EXPECT_EQ(w.area().text(), draft) << "no footer left behind";
+    w.send();
+    w.area().typeCharacters("\r\n" + kJapanese);
+    w.send();
+    const auto texts = w.h.ui.boxTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kUtf8Notice), 2) << "once more after the Cancel, then never";
+    EXPECT_EQ(w.stored().replies.size(), 2u);
+}
