@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -24,6 +25,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/OpenRequests.h"
 #include "platform/qt/Cp437.h"
+#include "platform/qt/FontsAhead.h"
 #include "platform/qt/HighDpi.h"
 #include "platform/qt/LoadedSound.h"
 #include "platform/qt/OemFont.h"
@@ -31,6 +33,7 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtOpenRequests.h"
 #include "platform/qt/QtServices.h"
+#include "platform/qt/QtSpooler.h"
 #include "platform/qt/QtUi.h"
 
 namespace {
@@ -79,14 +82,15 @@ long long peakMemoryKiB() {
 }
 
 // For the start-up benchmark only: with QUORVALE_TEST_FIRST_MESSAGE set, start-up runs without
-// a user. Each message box is answered with its default button as soon as it shows, and the
-// loader's OK is pressed once the scan has shown it; when the main window has painted with a
-// message in the message area, the program prints when (the monotonic clock) and its peak
-// memory, and ends.
+// a user. Each message box is answered with its default button as soon as it shows, the file
+// dialog of an empty home is cancelled, and the loader's OK is pressed once the scan has shown
+// it; when the main window has painted with text in the message area (a message, or what an
+// empty home shows), or with QUORVALE_TEST_FIRST_MESSAGE=paint when it has painted at all, the
+// program prints when (the monotonic clock) and its peak memory, and ends.
 class FirstMessageProbe final : public QObject {
   public:
-    FirstMessageProbe(platform::qt::QtMainWindow& host, long long started)
-        : QObject(qApp), m_host(host), m_started(started) {
+    FirstMessageProbe(platform::qt::QtMainWindow& host, long long started, bool firstPaint)
+        : QObject(qApp), m_host(host), m_started(started), m_firstPaint(firstPaint) {
         qApp->installEventFilter(this);
     }
 
@@ -95,7 +99,7 @@ class FirstMessageProbe final : public QObject {
         if (event->type() == QEvent::Show) answer(object);
         if (event->type() == QEvent::Hide) m_openDialogs.erase(object);
         if (event->type() == QEvent::Paint && object == m_host.client() && !m_done &&
-            m_host.editArea().length() > 0) {
+            (m_firstPaint || m_host.editArea().length() > 0)) {
             m_done = true;
             // Once this paint is done and shown.
             QTimer::singleShot(0, this, [this] {
@@ -118,7 +122,11 @@ class FirstMessageProbe final : public QObject {
         }
         // A dialog's children are shown before the dialog itself, so a button shown in a dialog
         // already open is one shown later: the loader's OK at the end of the scan.
-        if (qobject_cast<QDialog*>(object)) {
+        if (auto* dialog = qobject_cast<QDialog*>(object)) {
+            if (dialog->objectName() == QStringLiteral("FILEOPEN")) {
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+                return;
+            }
             m_openDialogs.insert(object);
             return;
         }
@@ -129,6 +137,7 @@ class FirstMessageProbe final : public QObject {
 
     platform::qt::QtMainWindow& m_host;
     long long m_started;
+    bool m_firstPaint;
     std::set<QObject*> m_openDialogs;
     bool m_done = false;
 };
@@ -170,6 +179,7 @@ int main(int argc, char** argv) {
         home = *prepared;
     }
 
+    platform::qt::FontsAhead fonts;
     platform::qt::useWholeScaleFactors();
     platform::qt::LoadedSound::nameStreams();
     QApplication application(argc, argv);
@@ -192,6 +202,7 @@ int main(int argc, char** argv) {
     if (lock.acquired() && options.packet.empty()) ahead = app::unpackAhead(files, launcher);
 
     QString fontError;
+    fonts.wait();
     if (!platform::qt::OemFont::load(&fontError)) {
         if (ahead) packet::stopUnpacking(files, launcher, *ahead);
         QMessageBox::critical(nullptr, QStringLiteral("Quorvale"), fontError);
@@ -215,7 +226,7 @@ int main(int argc, char** argv) {
 
     armTestGrab(help, sound);
     if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
-        new FirstMessageProbe(host, started);
+        new FirstMessageProbe(host, started, std::string_view(probe) == "paint");
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.check());
     if (const std::string data = platform::dataDirectory(); !data.empty())
         window.setOwnSounds(platform::joinPath(data, "sounds"));

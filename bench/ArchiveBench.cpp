@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// pkunzip against its targets and beside unzip in the same run: a packet of 20,000 small
-// entries (under a second), and one of a million messages.
+// pkunzip beside unzip in the same run, on packets of many small entries and on packets of
+// 10,000 and 1,000,000 messages. The two run in pairs, which of them comes first alternating,
+// and each verdict is the median of the pairs' ratios, so that what the machine does meanwhile
+// weighs on both alike.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,21 +20,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The median of `runs` runs of the command, each into an emptied directory.
-double median(const std::vector<std::string>& args, const std::string& out, int runs) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        fs::remove_all(out);
-        fs::create_directories(out);
-        const double t = bench::timed(args);
-        if (t < 0) {
-            std::fprintf(stderr, "failed: %s\n", args[0].c_str());
-            std::exit(1);
-        }
-        times.push_back(t);
-    }
+// pkunzip may take at most this many times unzip's time on every packet.
+constexpr double kMostOfUnzip = 1.0;
+
+// One run of the command into an emptied directory; its seconds.
+double once(const std::vector<std::string>& args, const std::string& out) {
     fs::remove_all(out);
-    return bench::median(times);
+    fs::create_directories(out);
+    const double t = bench::timed(args);
+    if (t < 0) {
+        std::fprintf(stderr, "failed: %s\n", args[0].c_str());
+        std::exit(1);
+    }
+    return t;
 }
 
 std::string manyEntries(int count) {
@@ -47,11 +45,12 @@ std::string manyEntries(int count) {
     return bench::archiveOf(name, entries);
 }
 
-// The floor: the same number of files made, written and closed in one directory, and no more.
+// The floor of many entries: the same number of files made, written and closed in one
+// directory, and no more.
 double bareFiles(int count, const std::string& out) {
     fs::remove_all(out);
     fs::create_directories(out);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::Clock::now();
     for (int i = 0; i < count; ++i) {
         const std::string line = "Bulletin " + std::to_string(i) + "\r\n";
         const int fd =
@@ -60,9 +59,43 @@ double bareFiles(int count, const std::string& out) {
             std::exit(1);
         ::close(fd);
     }
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double t = bench::msSince(start) / 1000;
     fs::remove_all(out);
     return t;
+}
+
+struct Pairs {
+    double ours = 0;   // median seconds
+    double peer = 0;   // median seconds
+    double ratio = 0;  // median of the pairs' ratios
+};
+
+Pairs paired(const std::string& pkunzip, const std::string& packet, const std::string& out, int pairs) {
+    std::vector<double> ours, peers, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        double a = 0;
+        double b = 0;
+        if (i % 2 == 0) {
+            a = once({pkunzip, packet, out}, out);
+            b = once({"unzip", "-qq", "-o", packet, "-d", out}, out);
+        } else {
+            b = once({"unzip", "-qq", "-o", packet, "-d", out}, out);
+            a = once({pkunzip, packet, out}, out);
+        }
+        ours.push_back(a);
+        peers.push_back(b);
+        ratios.push_back(a / b);
+    }
+    fs::remove_all(out);
+    return {bench::median(ours), bench::median(peers), bench::median(ratios)};
+}
+
+bool report(const char* what, const Pairs& p, int pairs) {
+    const bool ok = p.ratio <= kMostOfUnzip;
+    std::printf(
+        "  %-32s pkunzip %.4f s, unzip %.4f s, pkunzip/unzip %.2f (median of %d pairs); target <= %.2f: %s\n",
+        what, p.ours, p.peer, p.ratio, pairs, kMostOfUnzip, ok ? "PASS" : "FAIL");
+    return ok;
 }
 
 }  // namespace
@@ -72,33 +105,26 @@ int main() {
     const std::string out = bench::dataDir() + "/unpacked";
     bool pass = true;
 
-    std::printf("pkunzip, many small entries (median of 5; unzip beside it):\n");
+    std::printf("pkunzip beside unzip, in pairs measured together:\n");
     for (const int count : {2000, 20000}) {
         const std::string packet = manyEntries(count);
-        const double ours = median({pkunzip, packet, out}, out, 5);
-        const double peer = median({"unzip", "-qq", "-o", packet, "-d", out}, out, 5);
+        const Pairs p = paired(pkunzip, packet, out, 7);
         std::vector<double> floors;
         for (int i = 0; i < 5; ++i) floors.push_back(bareFiles(count, out));
-        std::sort(floors.begin(), floors.end());
-        std::printf(
-            "  %6d entries: pkunzip %.3f s (%.0f entries/s), unzip %.3f s, floor (the files made bare) %.3f "
-            "s",
-            count, ours, count / ours, peer, floors[2]);
-        if (count == 20000) {
-            const bool ok = ours < 1.0;
-            pass = pass && ok;
-            std::printf(", target under 1 s: %s", ok ? "PASS" : "FAIL");
-        }
-        std::printf("\n");
+        const std::string what = std::to_string(count) + " small entries";
+        pass = report(what.c_str(), p, 7) && pass;
+        std::printf("  %-32s (%.0f entries/s; the floor, the files made bare: %.4f s)\n", "", count / p.ours,
+                    bench::median(floors));
     }
-
-    const std::string packet = bench::packetFile(1000000);
-    const double packed = static_cast<double>(fs::file_size(packet)) / 1e6;
-    const double unpacked = static_cast<double>(fs::file_size(bench::messageFile(1000000))) / 1e6;
-    const double ours = median({pkunzip, packet, out}, out, 7);
-    const double peer = median({"unzip", "-qq", "-o", packet, "-d", out}, out, 7);
-    std::printf("pkunzip, 1,000,000 messages (%.0f MB packet, %.0f MB MESSAGES.DAT; median of 7):\n", packed,
-                unpacked);
-    std::printf("  pkunzip %.3f s, unzip %.3f s, pkunzip/unzip %.2f\n", ours, peer, ours / peer);
+    for (const std::int64_t messages : {10000, 1000000}) {
+        const std::string packet = bench::packetFile(messages);
+        const double packed = static_cast<double>(fs::file_size(packet)) / 1e6;
+        const double unpacked = static_cast<double>(fs::file_size(bench::messageFile(messages))) / 1e6;
+        const int pairs = messages < 100000 ? 21 : 9;
+        const Pairs p = paired(pkunzip, packet, out, pairs);
+        const std::string what = std::to_string(messages) + " messages";
+        pass = report(what.c_str(), p, pairs) && pass;
+        std::printf("  %-32s (a %.1f MB packet, MESSAGES.DAT %.1f MB)\n", "", packed, unpacked);
+    }
     return pass ? 0 : 1;
 }

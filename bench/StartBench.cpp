@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start to the first message shown: quorvale itself under the offscreen platform, from a packet
-// in its packet directory (the start-up question and the loader's OK answered by its test hook),
-// beside the unpack alone, the scan alone and a bare Qt window's first paint; its peak memory
-// above an empty start; the scan beside the header walk. Each figure is the median of 7 runs.
+// in its packet directory (the start-up's boxes and the loader's OK answered by its test hook),
+// and from an empty home to the window's first paint. Each start is paired with a bare Qt
+// window's start to its first paint, which of the two comes first alternating, so that what the
+// machine does meanwhile weighs on both alike. Beside them the unpack alone and the scan alone;
+// the peak memory above a start with a packet of one message; the scan beside the header walk.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -26,6 +28,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRuns = 7;
+constexpr int kPairs = 9;
+// What a start may take beyond a bare window's: an empty home's first paint and 10,000 messages
+// this much more, 100,000 messages 1.5 times the bare window's start and this.
+constexpr double kBeyondBare = 0.010;
 
 struct Start {
     double seconds = 0;
@@ -46,15 +52,19 @@ class Bench {
         ::chmod(m_runtime.c_str(), 0700);
     }
 
-    // The program from a fresh home whose packet directory holds the packet.
+    // The program from a fresh home whose packet directory holds the packet, to the first
+    // message shown; or from an empty home, to the window's first paint.
     Start quorvale(const std::string& packet) {
         const std::string home = this->home();
         fs::remove_all(home);
         fs::create_directories(home + "/QWK");
-        std::error_code ec;
-        fs::create_hard_link(packet, home + "/QWK/BENCH.QWK", ec);
-        if (ec) fs::copy_file(packet, home + "/QWK/BENCH.QWK");
-        return run({m_bin + "/quorvale"}, home, {"QUORVALE_TEST_FIRST_MESSAGE=1"});
+        if (!packet.empty()) {
+            std::error_code ec;
+            fs::create_hard_link(packet, home + "/QWK/BENCH.QWK", ec);
+            if (ec) fs::copy_file(packet, home + "/QWK/BENCH.QWK");
+        }
+        return run({m_bin + "/quorvale"}, home,
+                   {packet.empty() ? "QUORVALE_TEST_FIRST_MESSAGE=paint" : "QUORVALE_TEST_FIRST_MESSAGE=1"});
     }
 
     Start bareWindow() { return run({m_bin + "/bare_window"}, m_dir, {}); }
@@ -127,6 +137,41 @@ const char* verdict(bool ok) {
     return ok ? "PASS" : "FAIL";
 }
 
+// Starts of the program, each paired with a bare window's start.
+struct Paired {
+    double start = 0;    // median seconds
+    double toMain = 0;   // median seconds until main()
+    double bare = 0;     // median seconds of the bare windows
+    double over = 0;     // median of the pairs' start - bare
+    double ratio = 0;    // median of the pairs' start / bare
+    double beyond = 0;   // median of the pairs' start / (bare + 10 ms)
+    double peakMiB = 0;  // median
+};
+
+Paired paired(Bench& b, const std::string& packet) {
+    std::vector<double> starts, toMain, bares, over, ratios, beyond, peaks;
+    for (int i = 0; i < kPairs; ++i) {
+        Start ours;
+        Start bare;
+        if (i % 2 == 0) {
+            ours = b.quorvale(packet);
+            bare = b.bareWindow();
+        } else {
+            bare = b.bareWindow();
+            ours = b.quorvale(packet);
+        }
+        starts.push_back(ours.seconds);
+        toMain.push_back(ours.toMain);
+        bares.push_back(bare.seconds);
+        over.push_back(ours.seconds - bare.seconds);
+        ratios.push_back(ours.seconds / bare.seconds);
+        beyond.push_back(ours.seconds / (bare.seconds + kBeyondBare));
+        peaks.push_back(ours.peakMiB);
+    }
+    return {bench::median(starts), bench::median(toMain), bench::median(bares), bench::median(over),
+            bench::median(ratios), bench::median(beyond), bench::median(peaks)};
+}
+
 }  // namespace
 
 int main() {
@@ -140,63 +185,70 @@ int main() {
         bareToMain.push_back(s.toMain);
         barePeak.push_back(s.peakMiB);
     }
-    const double bareWindow = bench::median(bare);
-    std::printf("Start to the first message shown (median of %d runs)\n", kRuns);
+    std::printf(
+        "Start to the first message shown; each start paired with a bare Qt window's start, which of\n"
+        "the two first alternating (medians of %d pairs; the unpack and the scan alone medians of %d)\n",
+        kPairs, kRuns);
     std::printf("  a bare Qt window, start to first paint: %.3f s (%.3f s to main()), peak memory %.1f MiB\n",
-                bareWindow, bench::median(bareToMain), bench::median(barePeak));
+                bench::median(bare), bench::median(bareToMain), bench::median(barePeak));
 
-    std::vector<double> emptyPeak;
-    const std::string one = bench::packetFile(1);
-    for (int i = 0; i < kRuns; ++i) emptyPeak.push_back(b.quorvale(one).peakMiB);
-    const double emptyStart = bench::median(emptyPeak);
-    std::printf("  an empty start (a packet of one message): peak memory %.1f MiB\n", emptyStart);
-
-    std::printf("  %-24s  %8s  %9s  %12s  %10s  %11s  %s\n", "packet", "start", "to main()", "unpack alone",
-                "scan alone", "peak memory", "target");
+    std::printf("  %-27s %8s %9s %8s %8s %6s %8s %8s %10s  %s\n", "packet", "start", "to main()", "bare",
+                "- bare", "/ bare", "unpack", "scan", "peak", "target");
     struct Row {
-        std::int64_t messages;
+        std::int64_t messages;  // 0: an empty home
         bool headers;
     };
+    double emptyStart = 0;
     double millionScan = 0;
     double millionWalk = 0;
     double millionRatio = 0;
     std::vector<std::pair<std::string, double>> millionPeaks;
-    for (const Row row : {Row{10000, false}, Row{100000, false}, Row{1000000, false}, Row{1000000, true}}) {
+    for (const Row row : {Row{0, false}, Row{1, false}, Row{10000, false}, Row{100000, false},
+                          Row{1000000, false}, Row{1000000, true}}) {
         const std::int64_t n = row.messages;
-        const std::string packet = bench::packetFile(n, row.headers);
-        std::vector<double> times, toMain, peaks;
-        for (int i = 0; i < kRuns; ++i) {
-            const Start s = b.quorvale(packet);
-            times.push_back(s.seconds);
-            toMain.push_back(s.toMain);
-            peaks.push_back(s.peakMiB);
-        }
-        const double start = bench::median(times);
-        const double peak = bench::median(peaks);
-        const double unpack = medianOf([&] { return b.unpack(packet); });
+        const std::string packet = n == 0 ? std::string() : bench::packetFile(n, row.headers);
+        const Paired p = paired(b, packet);
+        std::string name =
+            n == 0 ? "empty home, first paint" : std::to_string(n) + (n == 1 ? " message" : " messages");
+        if (row.headers) name += ", HEADERS.DAT";
+        char unpackText[32] = "-";
+        char scanText[32] = "-";
         const std::string work = b.home() + "/WORK";
-        const double scan = medianOf([&] { return Bench::scan(work); });
-        const std::string name = std::to_string(n) + " messages" + (row.headers ? ", HEADERS.DAT" : "");
+        if (n > 1) {
+            std::snprintf(unpackText, sizeof unpackText, "%.3f s",
+                          medianOf([&] { return b.unpack(packet); }));
+            std::snprintf(scanText, sizeof scanText, "%.3f s", medianOf([&] { return Bench::scan(work); }));
+        }
         std::string verdictText;
-        if (row.headers) {
+        char text[160];
+        if (n == 0 || n == 10000) {
+            const bool ok = p.over <= kBeyondBare;
+            pass = pass && ok;
+            std::snprintf(text, sizeof text, "start - bare <= %.3f s: %s", kBeyondBare, verdict(ok));
+            verdictText = text;
+        } else if (n == 1) {
+            emptyStart = p.peakMiB;
+            verdictText = "(the memory below is above this start's)";
+        } else if (n == 100000) {
+            const bool ok = p.beyond <= 1.5;
+            const bool fixedOk = p.start <= 0.120;
+            pass = pass && ok && fixedOk;
+            std::snprintf(text, sizeof text, "start / (bare + 10 ms) %.2f <= 1.5: %s; <= 0.120 s: %s",
+                          p.beyond, verdict(ok), verdict(fixedOk));
+            verdictText = text;
+        } else if (row.headers) {
             verdictText = "(the memory below)";
         } else {
-            double target = n == 100000 ? 0.12 : 0.8;
-            std::string rule;
-            if (n == 10000) {
-                target = 1.2 * bareWindow + 0.010;
-                rule = " (1.2 x bare window + 10 ms)";
-            }
-            const bool ok = start <= target;
+            const bool ok = p.start <= 0.8;
             pass = pass && ok;
-            char text[96];
-            std::snprintf(text, sizeof text, "<= %.3f s%s: %s", target, rule.c_str(), verdict(ok));
+            std::snprintf(text, sizeof text, "<= 0.800 s: %s", verdict(ok));
             verdictText = text;
         }
-        std::printf("  %-24s  %6.3f s  %7.3f s  %10.3f s  %8.3f s  %7.1f MiB  %s\n", name.c_str(), start,
-                    bench::median(toMain), unpack, scan, peak, verdictText.c_str());
+        std::printf("  %-27s %6.3f s %7.3f s %6.3f s %+7.3f %6.2f %8s %8s %6.1f MiB  %s\n", name.c_str(),
+                    p.start, p.toMain, p.bare, p.over, p.ratio, unpackText, scanText, p.peakMiB,
+                    verdictText.c_str());
         if (n == 1000000) {
-            millionPeaks.emplace_back(name, peak);
+            millionPeaks.emplace_back(name, p.peakMiB);
             if (!row.headers) {
                 // The scan and the walk in turn, each pair measured together: a shared machine
                 // slows both alike, and the ratio is the median of the pairs'.
@@ -219,8 +271,9 @@ int main() {
         const bool memoryOk = perMessage <= 64;
         pass = pass && memoryOk;
         std::printf(
-            "Peak memory, %s: %.1f MiB, %.1f MiB above an empty start, %.1f bytes a message; target <= 64: "
-            "%s\n",
+            "Peak memory, %s: %.1f MiB, %.1f MiB above a start with one message, %.1f bytes a message; "
+            "target "
+            "<= 64: %s\n",
             name.c_str(), peak, peak - emptyStart, perMessage, verdict(memoryOk));
     }
     const bool scanOk = millionRatio <= 4;

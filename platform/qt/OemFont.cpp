@@ -32,6 +32,10 @@ std::string OemFont::filePath(const std::string& dataDir) {
     return std::filesystem::exists(system, ec) ? system : std::string();
 }
 
+namespace {
+QString fallbackFamily();
+}  // namespace
+
 bool OemFont::load(QString* error) {
     if (!g_family.isEmpty()) return true;
     const std::string path = filePath(dataDirectory());
@@ -54,6 +58,9 @@ bool OemFont::load(QString* error) {
         return false;
     }
     g_family = families.first();
+    // Registered now, before any font is looked up: each registration empties Qt's font cache,
+    // and every font the window had looked up would be looked up again.
+    fallbackFamily();
     return true;
 }
 
@@ -158,6 +165,29 @@ void OemFont::drawCell(QPainter& painter, const QRectF& cell, char32_t ch, const
     } else {
         painter.drawText(QRectF(0, 0, kCellWidth, kCellHeight), Qt::AlignCenter | Qt::TextDontClip, glyph);
     }
+    painter.restore();
+}
+
+void OemFont::drawLine(QPainter& painter, const QPointF& origin, const QSizeF& cell, std::string_view bytes,
+                       Encoding encoding, const QColor& colour) {
+    painter.save();
+    painter.translate(origin);
+    painter.scale(cell.width() / kCellWidth, cell.height() / kCellHeight);
+    painter.setFont(font());
+    painter.setPen(colour);
+    int x = 0;
+    forEachCharacter(bytes, encoding, [&](int byte, char32_t ch) {
+        const int at = x;
+        x += kCellWidth;
+        if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
+        if (byte < 0 && !inCp437(ch)) {
+            drawCell(painter, QRectF(at, 0, kCellWidth, kCellHeight), ch, colour, std::nullopt);
+            return;
+        }
+        // The glyphs of the PC font stay inside their cells: no clip, which a PDF would keep
+        // for every character.
+        painter.drawText(QPointF(at, kBaseline), QString(QChar(static_cast<char16_t>(ch))));
+    });
     painter.restore();
 }
 

@@ -230,6 +230,8 @@ int QtUi::execute(Dialog& dialog) {
     const r::DialogTemplate& tmpl = dialog.dialogTemplate();
     DialogWindow window(m_owner, dialog);
     window.setWindowTitle(bytesToQString(dialog.caption()));
+    // The template's name, by which a test hook knows the dialog.
+    window.setObjectName(QString::fromLatin1(tmpl.name.data(), static_cast<qsizetype>(tmpl.name.size())));
     window.setModal(true);
     const QSize size(tmpl.box.w * r::kPixelsPerDialogUnit, tmpl.box.h * r::kPixelsPerDialogUnit);
     window.setFixedSize(size);

@@ -455,6 +455,41 @@ TEST(Pkunzip, DeflatedEntriesAreInflatedFromTheMappingAndChecked) {
     EXPECT_EQ(namesIn(home / "w3"), (std::vector<std::string>{"MESSAGES.DAT"})) << "no temporary file stays";
 }
 
+TEST(Pkunzip, LargeEntriesAreInflatedInPlaceAndTheirCrcSummedInParts) {
+    // Over a megabyte an entry is inflated through a mapping of its file; over 32 MiB a thread
+    // makes its pages ahead and its CRC-32 is summed in parts, here of uneven lengths.
+    TempHome home;
+    std::string lines;
+    for (int i = 0; lines.size() < (std::size_t{1} << 20); ++i)
+        lines += "Message line " + std::to_string(i * 7919 % 100003) + "\r\n";
+    std::string large;
+    for (int part = 0; large.size() < (std::size_t{33} << 20); ++part)
+        large += "Part " + std::to_string(part) + lines;
+    large += "end";
+    const std::vector<tools::Entry> entries = {{"MESSAGES.DAT", large},
+                                               {"HEADERS.DAT", randomBytes(2 << 20)}};
+    std::string error;
+    ASSERT_TRUE(tools::writeZip(home / "p.qwk", entries, error)) << error;
+    tools::ExtractStats stats;
+    tools::ExtractOptions options;
+    options.stats = &stats;
+    ASSERT_TRUE(tools::extractAll(home / "p.qwk", home / "work", error, options)) << error;
+    EXPECT_EQ(stats.inflated, 2);
+    for (const auto& [name, bytes] : entries) EXPECT_TRUE(home.read("work/" + name) == bytes) << name;
+
+    const std::string zip = home.read("p.qwk");
+    for (const std::string name : {"MESSAGES.DAT", "HEADERS.DAT"}) {
+        std::string badCrc = zip;
+        const std::size_t record = centralRecord(zip, name);
+        ASSERT_NE(record, std::string::npos);
+        badCrc[record + 19] = static_cast<char>(badCrc[record + 19] ^ 0x40);
+        home.write("crc.qwk", badCrc);
+        EXPECT_FALSE(tools::extractAll(home / "crc.qwk", home / "bad", error)) << name;
+        EXPECT_NE(error.find("CRC-32"), std::string::npos) << error;
+        EXPECT_FALSE(home.exists("bad/" + name));
+    }
+}
+
 TEST(Pkunzip, AFullDiskIsSaidInItsOwnWords) {
     TempHome home;
     std::string error;
