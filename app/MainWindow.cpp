@@ -334,7 +334,8 @@ void MainWindow::outboxChanged(bool replacedShown) {
     const bool personal = run.place.personalView();
     const platform::ListIndex entry = run.place.entry();
     packet::resetHeaderLists(run.lists, run.place);
-    if (const auto outcome = packet::scanCurrentFile(run.source(), m_services.files, {}); !outcome.failure.empty())
+    if (const auto outcome = packet::scanCurrentFile(run.source(), m_services.files, {});
+        !outcome.failure.empty())
         platform::fatalFileError(outcome.failure);
     if (run.place.messageCount() <= 0) return;
     const bool inPersonal = personal && run.place.personalCount() > 0;

@@ -34,9 +34,8 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 bool blank(const std::vector<std::string>& lines) {
-    return std::all_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find_first_not_of(" \t") == std::string::npos;
-    });
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; });
 }
 }  // namespace
 
@@ -140,12 +139,13 @@ void Composer::replyToMessage() {
     if (const auto key = shownMessageKey()) taglines::grabOnReply(m_taglines, *key, area.text(), separator());
     const Encoding encoding = area.encoding();
     // Neither the QWKE block nor a kludge line is quoted, also where the area shows them.
-    if (m_run.showKludges && !cur.writingNew) *pieces = packet::quotedLines(std::move(*pieces), encoding, fromStart);
+    if (m_run.showKludges && !cur.writingNew)
+        *pieces = packet::quotedLines(std::move(*pieces), encoding, fromStart);
     for (std::string& p : *pieces) p = utf8Of(p, encoding);
-    const std::string prefix =
-        utf8Of(quoteInitials(cur.shown(packet::LongFields::kFrom), cur.shownEncoding(packet::LongFields::kFrom)),
-               cur.shownEncoding(packet::LongFields::kFrom)) +
-        "> ";
+    const std::string prefix = utf8Of(quoteInitials(cur.shown(packet::LongFields::kFrom),
+                                                    cur.shownEncoding(packet::LongFields::kFrom)),
+                                      cur.shownEncoding(packet::LongFields::kFrom)) +
+                               "> ";
     std::vector<std::string> quote = quoteLines(*pieces, prefix);
     // What does not fit in the area is left out by whole lines, and the user told so.
     std::size_t left = 0;
@@ -156,7 +156,8 @@ void Composer::replyToMessage() {
         text = joined(quote);
     }
     // The area stays in CP437 while the quote can.
-    std::optional<std::string> cp437 = encoding == Encoding::Cp437 ? platform::cp437::fromUtf8(text) : std::nullopt;
+    std::optional<std::string> cp437 =
+        encoding == Encoding::Cp437 ? platform::cp437::fromUtf8(text) : std::nullopt;
     area.setVisible(false);
     area.clear();
     area.setEncoding(cp437 ? Encoding::Cp437 : Encoding::Utf8);
@@ -266,8 +267,9 @@ void Composer::removeFooter() {
     // The empty line that the footer began with goes with it.
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     const bool modified = m_area.modified();
-    const int end = lines.empty() ? 0 : m_area.lineIndex(static_cast<int>(lines.size()) - 1) +
-                                            m_area.lineLength(static_cast<int>(lines.size()) - 1);
+    const int end = lines.empty() ? 0
+                                  : m_area.lineIndex(static_cast<int>(lines.size()) - 1) +
+                                        m_area.lineLength(static_cast<int>(lines.size()) - 1);
     m_area.setSelection(end, m_area.length());
     m_area.insert("");
     m_area.setModified(modified);
@@ -297,10 +299,9 @@ bool Composer::mayStoreUtf8() {
     for (platform::ListIndex i = 0; i < index.size(); ++i) {
         if (index[i].encoding() == Encoding::Utf8) return true;
     }
-    if (m_services.ui.messageBox(
-            "This message holds characters that the PC character set lacks,\r\n"
-            "so it will be sent in UTF-8. Older boards may show them wrongly.",
-            "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
+    if (m_services.ui.messageBox("This message holds characters that the PC character set lacks,\r\n"
+                                 "so it will be sent in UTF-8. Older boards may show them wrongly.",
+                                 "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
         return false;
     }
     m_toldUtf8.insert(board);

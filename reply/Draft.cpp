@@ -58,8 +58,9 @@ std::string utf8Of(std::string_view bytes, Encoding encoding) {
 }
 
 Encoding storedEncoding(const Draft& d) {
-    const bool fits = fitsCp437(d.to) && fitsCp437(d.from) && fitsCp437(d.subject) &&
-                      std::all_of(d.lines.begin(), d.lines.end(), [](const std::string& l) { return fitsCp437(l); });
+    const bool fits =
+        fitsCp437(d.to) && fitsCp437(d.from) && fitsCp437(d.subject) &&
+        std::all_of(d.lines.begin(), d.lines.end(), [](const std::string& l) { return fitsCp437(l); });
     return fits ? Encoding::Cp437 : Encoding::Utf8;
 }
 

@@ -50,7 +50,8 @@ std::string replyHeadersDat(std::string_view outbox) {
                                  ? platform::text::withoutTrailingBlanks(h::fieldView(whole, kKeys[i].second))
                                  : qwke.text[i]);
             // A UTF-8 message's header holds its texts in CP437.
-            if (utf8 && qwke.text[i].empty() && !platform::utf8::isValid(text)) text = platform::cp437::toUtf8(text);
+            if (utf8 && qwke.text[i].empty() && !platform::utf8::isValid(text))
+                text = platform::cp437::toUtf8(text);
             // HEADERS.DAT is UTF-8: a text in another character set is left to the header and the body.
             if (!text.empty() && platform::utf8::isValid(text))
                 out.append(kKeys[i].first).append(": ").append(text).append("\r\n");
@@ -91,7 +92,8 @@ bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui) {
 namespace {
 // The outbox with `reply` in place of the message whose header starts at `offset`; none when
 // no message of the outbox starts there.
-std::optional<std::string> replacedIn(const std::string& outbox, std::int64_t offset, const std::string& reply) {
+std::optional<std::string> replacedIn(const std::string& outbox, std::int64_t offset,
+                                      const std::string& reply) {
     namespace h = packet::header;
     platform::MemoryInFile file{outbox};
     packet::BlockStream in(file);
@@ -111,7 +113,8 @@ std::optional<std::string> replacedIn(const std::string& outbox, std::int64_t of
 }  // namespace
 
 bool saveReply(platform::Files& files, platform::Ui& ui, const settings::Paths& paths,
-               const packet::PacketInfo& info, const std::string& reply, std::optional<std::int64_t> replaces) {
+               const packet::PacketInfo& info, const std::string& reply,
+               std::optional<std::int64_t> replaces) {
     if (!outboxNamed(info, ui)) return false;
     const std::string work = paths.text(settings::Paths::kWork);
     const auto existing = files.lookup(work, info.outboxName);

@@ -28,7 +28,8 @@ inline constexpr const char* kHeadersDat = "HEADERS.DAT";
 // or, when it holds characters CP437 lacks, in UTF-8 with LF; the active flag 0xE1, a blank
 // password and logical number, as a new message from a reader carries. `footer` lines at
 // the end go unwrapped.
-std::string replyBytes(const Draft& draft, std::size_t footer, const std::string& date, const std::string& time);
+std::string replyBytes(const Draft& draft, std::size_t footer, const std::string& date,
+                       const std::string& time);
 
 // Whether a packet has named the outbox; when none has, the user is told so.
 bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui);

@@ -48,13 +48,15 @@ std::optional<ShownLines> ShownLines::map(const std::string& t, const std::vecto
 
 std::vector<std::string> ShownLines::between(int start, int end) const {
     const auto place = [this](int at) {
-        return m_places[static_cast<std::size_t>(std::clamp<int>(at, 0, static_cast<int>(m_places.size()) - 1))];
+        return m_places[static_cast<std::size_t>(
+            std::clamp<int>(at, 0, static_cast<int>(m_places.size()) - 1))];
     };
     const Place from = place(start);
     const Place to = place(end);
     const std::vector<std::string>& l = *m_lines;
     const auto part = [&l](std::size_t line, std::size_t a, std::size_t b) {
-        return line < l.size() ? l[line].substr(std::min(a, l[line].size()), b - std::min(a, b)) : std::string();
+        return line < l.size() ? l[line].substr(std::min(a, l[line].size()), b - std::min(a, b))
+                               : std::string();
     };
     if (from.line == to.line) return {part(from.line, from.at, to.at)};
     std::vector<std::string> out{part(from.line, from.at, std::string::npos)};
@@ -64,8 +66,8 @@ std::vector<std::string> ShownLines::between(int start, int end) const {
 }
 
 std::vector<std::string> ShownLines::first(std::size_t count) const {
-    std::vector<std::string> out(m_lines->begin(), m_lines->begin() + static_cast<std::ptrdiff_t>(
-                                                                        std::min(count, m_lines->size())));
+    std::vector<std::string> out(
+        m_lines->begin(), m_lines->begin() + static_cast<std::ptrdiff_t>(std::min(count, m_lines->size())));
     out.emplace_back();
     return out;
 }
@@ -121,7 +123,8 @@ std::vector<std::string> quoteLines(const std::vector<std::string>& pieces, cons
             if (nextMark != mark || keptAsItIs(nextText)) break;
             // A line longer than any writer wraps at was ended by its writer.
             const std::size_t before = columnsOf(platform::text::withoutTrailingBlanks(pieces[j - 1]));
-            if (before > kStoredColumns + 1 || before + 1 + columnsOf(firstWord(nextText)) <= kWriterWrap) break;
+            if (before > kStoredColumns + 1 || before + 1 + columnsOf(firstWord(nextText)) <= kWriterWrap)
+                break;
             paragraph.append(" ").append(platform::text::withoutTrailingBlanks(nextText));
         }
         const std::string lead = prefix + std::string(mark);

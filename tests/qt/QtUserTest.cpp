@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -360,7 +360,8 @@ TEST(QtUser, ANewMessageTypedInTheWindowReachesTheReplyPacketAsTyped) {
     const std::string body = outbox.substr(256);
     const std::string typed = "Hello abc " + polish + "\n---\n";
     EXPECT_EQ(body.substr(0, typed.size()), typed) << "the typed line, LF ended, then the footer";
-    const testing_support::ReadPacket read = testing_support::readReplyPacket(entries[0].second, entries[1].second);
+    const testing_support::ReadPacket read =
+        testing_support::readReplyPacket(entries[0].second, entries[1].second);
     ASSERT_EQ(read.replies.size(), 1u);
     EXPECT_TRUE(read.replies[0].faults.empty());
     EXPECT_EQ(read.replies[0].lines.at(0), "Hello abc " + polish);

@@ -124,13 +124,17 @@ std::vector<Case> cases() {
     privateMail.status = '+';
     privateMail.lines = {"Just between us."};
     return {
-        {"long quoted lines", false, {longLines},
+        {"long quoted lines",
+         false,
+         {longLines},
          [](Writer& s) {
              s.press(r::ctl::kReply);
              s.area().type("My answer.");
          },
          {},
-         "JOHN SMITH", "Long lines", false,
+         "JOHN SMITH",
+         "Long lines",
+         false,
          [](const ReadReply& r) {
              // The quote of 30 and of 25 words, each piece prefixed; the short line between.
              std::size_t i = 0;
@@ -142,13 +146,17 @@ std::vector<Case> cases() {
              EXPECT_EQ(rejoined(r.lines, i + 1, j, "JS> "), words(25));
              EXPECT_EQ(r.lines[j + 2], "My answer.");
          }},
-        {"a paragraph of 300 characters", false, {longLines},
+        {"a paragraph of 300 characters",
+         false,
+         {longLines},
          [](Writer& s) {
              s.press(r::ctl::kNew);
              s.area().type(words(44).substr(0, 300) + "\r\nSecond paragraph.");
          },
          {},
-         "ALL", "Long lines", false,
+         "ALL",
+         "Long lines",
+         false,
          [](const ReadReply& r) {
              std::size_t i = 0;
              while (i < r.lines.size() && r.lines[i] != "Second paragraph.") ++i;
@@ -156,25 +164,36 @@ std::vector<Case> cases() {
              EXPECT_GE(i, 4u) << "300 characters in lines of 79 at most";
              EXPECT_EQ(rejoined(r.lines, 0, i), words(44).substr(0, 300));
          }},
-        {"Polish in a classic packet", false, {longLines},
+        {"Polish in a classic packet",
+         false,
+         {longLines},
          [](Writer& s) {
              s.press(r::ctl::kNew);
              s.area().typeCharacters(kPolish + "\r\n");
          },
          {},
-         "ALL", "Long lines", true, [](const ReadReply& r) { EXPECT_EQ(r.lines.at(0), kPolish); }},
-        {"Japanese in a classic packet", false, {longLines},
+         "ALL",
+         "Long lines",
+         true,
+         [](const ReadReply& r) { EXPECT_EQ(r.lines.at(0), kPolish); }},
+        {"Japanese in a classic packet",
+         false,
+         {longLines},
          [](Writer& s) {
              s.press(r::ctl::kReply);
              s.area().typeCharacters(kJapanese);
          },
          {},
-         "JOHN SMITH", "Long lines", true,
+         "JOHN SMITH",
+         "Long lines",
+         true,
          [](const ReadReply& r) {
              EXPECT_EQ(r.lines.at(0).rfind("JS> ", 0), 0u);
              EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), kJapanese), r.lines.end());
          }},
-        {"Polish in today's packet", true, {},
+        {"Polish in today's packet",
+         true,
+         {},
          [](Writer& s) {
              s.press(r::ctl::kReply);
              s.area().typeCharacters("Dzi\xC4\x99kuj\xC4\x99! " + kPolish);
@@ -190,7 +209,9 @@ std::vector<Case> cases() {
              EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "Dzi\xC4\x99kuj\xC4\x99! " + kPolish),
                        r.lines.end());
          }},
-        {"Japanese to and subject in today's packet", true, {},
+        {"Japanese to and subject in today's packet",
+         true,
+         {},
          [](Writer& s) {
              s.press(r::ctl::kNew);
              s.area().typeCharacters(kJapanese + "\r\n");
@@ -199,28 +220,38 @@ std::vector<Case> cases() {
              d.edited(r::kMsgTo, "\xE5\xB1\xB1\xE7\x94\xB0");
              d.edited(r::kMsgSubject, kJapanese);
          },
-         "\xE5\xB1\xB1\xE7\x94\xB0", kJapanese, true,
+         "\xE5\xB1\xB1\xE7\x94\xB0",
+         kJapanese,
+         true,
          [](const ReadReply& r) { EXPECT_EQ(r.lines.at(0), kJapanese); }},
-        {"a 40-character To", false, {longLines},
+        {"a 40-character To",
+         false,
+         {longLines},
          [](Writer& s) {
              s.press(r::ctl::kNew);
              s.area().type("To someone with a long name.\r\n");
          },
          [](Dialog& d) { d.edited(r::kMsgTo, "Bartholomew Fitzwilliam Longname-Smythe"); },
-         "Bartholomew Fitzwilliam Longname-Smythe", "Long lines", false,
+         "Bartholomew Fitzwilliam Longname-Smythe",
+         "Long lines",
+         false,
          [](const ReadReply& r) {
              EXPECT_EQ(r.qwkeTo, "Bartholomew Fitzwilliam Longname-Smythe") << "QWKE's line";
              EXPECT_EQ(r.sectionTo, "Bartholomew Fitzwilliam Longname-Smythe") << "HEADERS.DAT's";
              EXPECT_EQ(r.to, "Bartholomew Fitzwilliam L") << "the header's 25";
              EXPECT_EQ(r.lines.at(0), "To someone with a long name.");
          }},
-        {"a private reply", false, {privateMail},
+        {"a private reply",
+         false,
+         {privateMail},
          [](Writer& s) {
              s.press(r::ctl::kReply);
              s.area().type("Understood.");
          },
          {},
-         "JOHN SMITH", "Long lines", false,
+         "JOHN SMITH",
+         "Long lines",
+         false,
          [](const ReadReply& r) {
              EXPECT_EQ(r.lines.at(0), "JS> Just between us.");
              EXPECT_EQ(r.reference, "1       ");
@@ -346,7 +377,8 @@ TEST(Sent, EmptyAndUnchangedMessagesAskAndNewTakesTheKeyboard) {
     EXPECT_TRUE(w.area().focused());
     w.h.ui.answer(platform::answer::kCancel);
     w.press(r::ctl::kSend);
-    EXPECT_EQ(w.h.ui.boxTexts(), std::vector<std::string>{"The message area is empty.\r\nSend an empty message?"});
+    EXPECT_EQ(w.h.ui.boxTexts(),
+              std::vector<std::string>{"The message area is empty.\r\nSend an empty message?"});
     EXPECT_TRUE(w.h.ui.dialogs().empty());
     EXPECT_FALSE(w.h.home.exists("WORK/MYBOARD.MSG"));
     EXPECT_EQ(w.h.window().run().place.position(), 1);
@@ -380,6 +412,7 @@ TEST(Sent, TheUtf8NoticeComesOnceAndCancelStoresNothing) {
     w.area().typeCharacters("\r\n" + kJapanese);
     w.send();
     const auto texts = w.h.ui.boxTexts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), kUtf8Notice), 2) << "once more after the Cancel, then never";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kUtf8Notice), 2)
+        << "once more after the Cancel, then never";
     EXPECT_EQ(w.stored().replies.size(), 2u);
 }

@@ -281,9 +281,10 @@ TEST_F(Reply, TheBlockCountAndPaddingFollowTheBodyLength) {
         std::size_t bodyLength;
     };
     // Lines of words that fit 79 columns each, so that they are stored as they are.
-    const Case cases[] = {{"ab\r\n", 3},
-                          {"ab\r\n" + std::string(60, 'c') + "\r\n" + std::string(63, 'c') + "\r\n", 128},
-                          {std::string(78, 'd') + "\r\n" + std::string(78, 'd') + "\r\n" + std::string(41, 'd') + "\r\n", 200}};
+    const Case cases[] = {
+        {"ab\r\n", 3},
+        {"ab\r\n" + std::string(60, 'c') + "\r\n" + std::string(63, 'c') + "\r\n", 128},
+        {std::string(78, 'd') + "\r\n" + std::string(78, 'd') + "\r\n" + std::string(41, 'd') + "\r\n", 200}};
     for (const Case& c : cases) {
         reply::Draft d;
         d.lines = platform::lines::split(c.text);

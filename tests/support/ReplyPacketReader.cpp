@@ -61,7 +61,8 @@ bool startsWith(const std::string& line, const char* key) {
     const std::size_t n = std::char_traits<char>::length(key);
     if (line.size() < n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(key[i])))
+        if (std::tolower(static_cast<unsigned char>(line[i])) !=
+            std::tolower(static_cast<unsigned char>(key[i])))
             return false;
     }
     return true;
@@ -110,7 +111,8 @@ ReadPacket readReplyPacket(std::string_view outbox, std::string_view headersDat)
             p.faults.push_back("block count at " + std::to_string(at) + " runs past the file");
             break;
         }
-        const std::string_view body = outbox.substr(at + kBlock, (static_cast<std::size_t>(r.blocks) - 1) * kBlock);
+        const std::string_view body =
+            outbox.substr(at + kBlock, (static_cast<std::size_t>(r.blocks) - 1) * kBlock);
         if (const auto s = sections.find(r.offset); s != sections.end()) {
             r.hasSection = true;
             const auto get = [&s](const char* key) {
@@ -160,7 +162,8 @@ ReadPacket readReplyPacket(std::string_view outbox, std::string_view headersDat)
         }
         if (skip > 0 && skip < lines.size() && lines[skip].empty()) ++skip;
         r.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end());
-        const auto whole = [&r](const std::string& section, const std::string& qwke, const std::string& head) {
+        const auto whole = [&r](const std::string& section, const std::string& qwke,
+                                const std::string& head) {
             if (!section.empty()) return section;
             const std::string text = !qwke.empty() ? qwke : trimmed(head);
             return r.utf8 && wellFormedUtf8(text) && !qwke.empty() ? text : cp437ToUtf8(text);
@@ -189,7 +192,8 @@ ReadPacket readReplyArchive(const std::string& path, const std::string& outboxNa
         for (const auto& [entry, bytes] : entries) {
             if (entry.size() == name.size() &&
                 std::equal(entry.begin(), entry.end(), name.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
                 }))
                 return &bytes;
         }
