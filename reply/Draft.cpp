@@ -70,20 +70,26 @@ std::string headerForm(std::string_view utf8) {
 }
 
 std::string_view quoteMark(std::string_view line) {
+    const auto alnum = [&line](std::size_t at) {
+        return at < line.size() && std::isalnum(static_cast<unsigned char>(line[at])) != 0;
+    };
     std::size_t end = 0;
     for (;;) {
         std::size_t at = end;
-        std::size_t n = 0;
-        while (at < line.size() && n <= 5 && line[at] != '>' &&
-               (line[at] == ' ' || std::isalnum(static_cast<unsigned char>(line[at])) != 0)) {
+        if (at < line.size() && line[at] == ' ') ++at;
+        std::size_t letters = 0;
+        while (letters < 3 && alnum(at)) {
             ++at;
-            ++n;
+            ++letters;
         }
-        if (at >= line.size() || line[at] != '>' || n > 5) break;
+        // One initial and a blank: the initials of a one-word name.
+        if (letters == 1 && at < line.size() && line[at] == ' ') ++at;
+        if (at >= line.size() || line[at] != '>') break;
         ++at;
-        if (at < line.size()) {
-            if (line[at] != ' ') break;
+        if (at < line.size() && line[at] == ' ') {
             ++at;
+        } else if (at < line.size() && line[at] != '>') {
+            break;
         }
         end = at;
     }

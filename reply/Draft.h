@@ -48,9 +48,9 @@ platform::Encoding storedEncoding(const Draft& draft);
 // The header field's form of a text: CP437, a letter CP437 lacks as its base letter.
 std::string headerForm(std::string_view utf8);
 
-// The quote mark a line begins with ("JS> ", "JS> AB> " of a quote of a quote), or empty:
-// groups of at most five letters, digits or blanks, each ended by ">" and a blank (or by ">"
-// at the line's end).
+// The quote mark a line begins with ("JS> ", "S > ", ">> ", "JS> AB> " of a quote of a quote),
+// or empty: groups of a blank at most, at most three letters or digits (one of them and a blank),
+// and ">", each followed by a blank, another ">" or the line's end.
 std::string_view quoteMark(std::string_view line);
 
 // The lines as stored: one longer than 79 columns broken after the last blank before column

@@ -778,3 +778,12 @@ TEST_F(Reply, ATypedParagraphGoesOutAsTheLinesItIsShownIn) {
     EXPECT_EQ(lines[shown.size() + 1], std::string(21, 'z'));
     EXPECT_EQ(lines.back(), reply::Composer::taglineLine(tagline)) << "the tagline line whole";
 }
+
+TEST(QuoteMark, InitialsAndNestedQuotesButNoComparison) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"JS> text", "JS> "},   {"S > text", "S > "},  {">> text", ">> "}, {"JS> AB> text", "JS> AB> "},
+        {" JS> text", " JS> "}, {"if a > b then", ""}, {"JS>text", ""},    {"> ", "> "},
+        {"plain", ""},          {"x2> y", "x2> "},
+    };
+    for (const auto& [line, mark] : cases) EXPECT_EQ(reply::quoteMark(line), mark) << line;
+}
