@@ -11,7 +11,9 @@
 #include "dialogs/Dialogs.h"
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
+#include "packet/Scanner.h"
 #include "platform/DiscardQuestion.h"
+#include "platform/Fatal.h"
 #include "platform/Text.h"
 #include "reader/MessageView.h"
 #include "reply/Outbox.h"
@@ -313,7 +315,36 @@ std::vector<packet::FolderFile> MainWindow::folders() {
 }
 
 void MainWindow::redrawHeader() {
+    // While a message is written, the panel shows its addressing.
+    const reply::Draft& draft = m_run->draft;
+    if (draft.inForce(m_run->current.serial)) {
+        m_run->reader.writing =
+            reader::ReaderState::Writing{draft.to, draft.from, draft.subject, draft.conferenceDescription};
+    } else {
+        m_run->reader.writing.reset();
+    }
     m_reader->paintHeaderPanel();
+}
+
+void MainWindow::outboxChanged(bool replacedShown) {
+    RunState& run = *m_run;
+    if (run.place.source != packet::SourceKind::Outbox) return;
+    // The lists describe the outbox as it now is; the place in them stays.
+    const bool personal = run.place.personalView();
+    const platform::ListIndex entry = run.place.entry();
+    packet::resetHeaderLists(run.lists, run.place);
+    if (const auto outcome = packet::scanCurrentFile(run.source(), m_services.files, {});
+        !outcome.failure.empty())
+        platform::fatalFileError(outcome.failure);
+    if (run.place.messageCount() <= 0) return;
+    const bool inPersonal = personal && run.place.personalCount() > 0;
+    const platform::ListIndex size = inPersonal ? run.place.personalCount() : run.place.messageCount();
+    run.place.switchView(inPersonal, std::min<platform::ListIndex>(entry, size - 1));
+    if (replacedShown) {
+        loadCurrentMessage();
+    } else {
+        m_reader->paintHeaderPanel();
+    }
 }
 
 void MainWindow::redrawText() {

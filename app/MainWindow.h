@@ -137,6 +137,7 @@ class MainWindow final : public platform::WindowEvents,
     void redrawText() override;
     void openTaglineManager() override;
     void walkWords() override;
+    void outboxChanged(bool replacedShown) override;
     int shownConference() override;
     taglines::ShownMessage shownMessage() override;
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;

@@ -86,7 +86,7 @@ std::string fitColumns(std::string_view text, platform::Encoding encoding, std::
 }
 
 void paintHeaderPanel(platform::Canvas& c, const packet::Place& state, const packet::CurrentMessage& message,
-                      platform::ListIndex twitsHidden) {
+                      platform::ListIndex twitsHidden, const ReaderState::Writing* writing) {
     c.rectangle(kPanel, kNavy, kNavy, 3);
     const auto label = [&c](int x, int y, const char* text) { c.text({x, y}, text, kWhite, kNavy); };
     label(10, 7, "Date");
@@ -106,11 +106,21 @@ void paintHeaderPanel(platform::Canvas& c, const packet::Place& state, const pac
         const platform::Encoding encoding = message.shownEncoding(which);
         c.text({75, y}, fitColumns(message.shown(which), encoding, kFieldColumns), kYellow, kNavy, encoding);
     };
-    field(21, packet::LongFields::kTo);
-    field(35, packet::LongFields::kFrom);
-    field(49, packet::LongFields::kSubject);
+    if (writing) {
+        const auto utf8 = [&c](int y, const std::string& text) {
+            c.text({75, y}, fitColumns(text, platform::Encoding::Utf8, kFieldColumns), kYellow, kNavy,
+                   platform::Encoding::Utf8);
+        };
+        utf8(21, writing->to);
+        utf8(35, writing->from);
+        utf8(49, writing->subject);
+    } else {
+        field(21, packet::LongFields::kTo);
+        field(35, packet::LongFields::kFrom);
+        field(49, packet::LongFields::kSubject);
+    }
     value(365, 7, numberText(message, state.position(), viewSize(state)));
-    value(365, 21, message.conferenceDescription);
+    value(365, 21, writing ? writing->conference : message.conferenceDescription);
     value(365, 35, f[CurrentMessage::kReference]);
     value(365, 49, statusText(f[CurrentMessage::kStatus]));
     // Beside the longest status text.

@@ -67,8 +67,10 @@ std::vector<std::string> headerLines(const packet::Place& place, const packet::C
 std::vector<platform::Encoding> headerEncodings(const packet::CurrentMessage& message);
 
 // `twitsHidden`: how many messages of the source the twit list screens out.
+// `writing`: the addressing of a message being written, shown in place of the message's.
 void paintHeaderPanel(platform::Canvas& canvas, const packet::Place& place,
-                      const packet::CurrentMessage& message, platform::ListIndex twitsHidden);
+                      const packet::CurrentMessage& message, platform::ListIndex twitsHidden,
+                      const ReaderState::Writing* writing = nullptr);
 // The lines the colour view shows: all but the empty one after the last line break.
 int colourLineCount(const ReaderState::ShownLines& shown);
 // The farthest first line: the last 28 lines shown.

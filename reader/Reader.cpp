@@ -57,6 +57,7 @@ void Reader::setConferenceDescription() {
 void Reader::loadCurrentMessage() {
     packet::Place& st = m_run.place;
     m_run.current.writingNew = false;
+    m_run.reader.writing.reset();
     area().setVisible(false);
     area().clear();
     const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);
@@ -436,7 +437,9 @@ void Reader::viewEditBox(std::optional<platform::Point> clickedAt) {
 
 void Reader::paintHeaderPanel() {
     m_run.reader.twitsHidden = m_twits.hidden();
-    view::paintHeaderPanel(m_window.canvas(), m_run.place, m_run.current, m_run.reader.twitsHidden);
+    const auto& writing = m_run.reader.writing;
+    view::paintHeaderPanel(m_window.canvas(), m_run.place, m_run.current, m_run.reader.twitsHidden,
+                           writing ? &*writing : nullptr);
 }
 
 void Reader::twitsChanged() {

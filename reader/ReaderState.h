@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct ReaderState {
         platform::Encoding encoding = platform::Encoding::Cp437;
     };
     ShownLines shown;
+
+    // A message being written: the header panel shows its To, From and Subject (UTF-8) and
+    // its conference in place of the shown message's. Loading a message ends it.
+    struct Writing {
+        std::string to, from, subject;
+        std::string conference;
+    };
+    std::optional<Writing> writing;
 
     bool colourView = true;
     int lastConference = 0;

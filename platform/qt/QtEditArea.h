@@ -33,6 +33,7 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void setSelection(int start, int end) override;
     void insert(const std::string& bytes) override;
     void type(const std::string& bytes) override;
+    void typeCharacters(const std::string& utf8) override;
     void clear() override;
     void cut() override;
     void copy() override;
@@ -76,7 +77,8 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     mutable bool m_dirty = false;
     bool m_applying = false;
     bool m_modified = false;
-    Encoding m_encoding = Encoding::Cp437;
+    // Typed text that CP437 cannot hold turns it to UTF-8 when the bytes are next asked for.
+    mutable Encoding m_encoding = Encoding::Cp437;
     // The selection in bytes while the widget's cursor has not moved since we set it; saves a
     // walk over the text for each of the hundreds of inserts that show a message.
     mutable std::optional<Selection> m_selection;

@@ -437,7 +437,7 @@ TEST(QtBackend, TheWheelAndPageKeysScrollTheColourView) {
     EXPECT_EQ(marks(), std::pair(false, true));
 }
 
-TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
+TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437ThePcBytesTillALetterItLacks) {
     testing_support::qtApp();
     platform::test::MemoryClipboard clipboard;
     platform::qt::QtEditArea area(nullptr, clipboard);
@@ -453,8 +453,12 @@ TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
     EXPECT_EQ(area.text(), "\xD0\x96 \xC3\xA9");
     area.clear();
     area.setEncoding(platform::Encoding::Cp437);
-    type("\xD0\x96 \xC3\xA9");
-    EXPECT_EQ(area.text(), "? \x82") << "a letter CP437 lacks is \"?\"";
+    type("\xC3\xA9 ");
+    EXPECT_EQ(area.text(), "\x82 ") << "a letter CP437 has is its PC byte";
+    EXPECT_EQ(area.encoding(), platform::Encoding::Cp437);
+    type("\xC5\x82\xD0\x96");
+    EXPECT_EQ(area.encoding(), platform::Encoding::Utf8) << "one it lacks turns the text to UTF-8";
+    EXPECT_EQ(area.text(), "\xC3\xA9 \xC5\x82\xD0\x96") << "nothing typed is lost";
 }
 
 // The word walk frames the word it asks about: the editor brings it into view, below many

@@ -35,6 +35,7 @@ struct QuietHost final : reply::ComposeHost, taglines::TaglineHost, folders::Fol
     void redrawText() override {}
     void openTaglineManager() override {}
     void walkWords() override {}
+    void outboxChanged(bool) override {}
     int shownConference() override { return 0; }
     taglines::ShownMessage shownMessage() override { return {}; }
 };
@@ -67,7 +68,7 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"PRINT", [&] { return std::make_unique<reader::PrintDialog>(h.ui); }},
         {"BULLETINS", [] { return std::make_unique<reader::BulletinsDialog>(std::vector<std::string>{}); }},
         {"MESSAGE",
-         [&] { return std::make_unique<reply::SendMessageDialog>(run.forReply(), taglines, host, false); }},
+         [&] { return std::make_unique<reply::SendMessageDialog>(run.forReply(), taglines, host); }},
         {"DATABASE",
          [&] { return std::make_unique<folders::FolderDialog>(run.source(), run.current, services, host); }},
         {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.current, run.lists); }},
