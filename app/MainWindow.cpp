@@ -395,8 +395,17 @@ void MainWindow::wheelTurned(platform::Point at, int notches) {
 
 void MainWindow::keyPressed(platform::Key key) {
     if (m_destroyed) return;
+    using platform::Key;
     const int page = reader::view::kColourLines;
-    m_reader->scrollColourView(key == platform::Key::PageDown ? page : -page);
+    // Home and End go as far as the text goes.
+    const int far = 1 << 24;
+    const int lines = key == Key::PageUp     ? -page
+                      : key == Key::PageDown ? page
+                      : key == Key::Home     ? -far
+                      : key == Key::End      ? far
+                      : key == Key::Up       ? -1
+                                             : 1;
+    m_reader->scrollColourView(lines);
 }
 
 }  // namespace app

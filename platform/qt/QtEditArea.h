@@ -39,7 +39,7 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void paste() override;
     void undo() override { QPlainTextEdit::undo(); }
     void selectAll() override { QPlainTextEdit::selectAll(); }
-    void setVisible(bool visible) override { QPlainTextEdit::setVisible(visible); }
+    void setVisible(bool visible) override;
     bool visible() const override { return !isHidden(); }
     void outline(int start, int end) override;
     void clearOutlines() override;
@@ -74,6 +74,8 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     Clipboard& m_clipboard;
     mutable std::string m_bytes;
     mutable bool m_dirty = false;
+    // Hidden while it had the keyboard: it takes the keyboard back when shown again.
+    bool m_focusWhenShown = false;
     bool m_applying = false;
     bool m_modified = false;
     Encoding m_encoding = Encoding::Cp437;
