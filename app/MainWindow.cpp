@@ -82,8 +82,8 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
                                                 static_cast<packet::ShownScan&>(*this));
     m_textFiles = std::make_unique<reader::TextFiles>(m_run->forReader(), m_services, m_host, *m_reader);
     if (!dictionary) {
-        const char* lang = std::getenv("LANG");
-        m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(lang ? lang : "");
+        m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(
+            spelling::SystemDictionarySource::localeFromEnvironment());
         dictionary = m_systemDictionary.get();
     }
     m_speller = std::make_unique<spelling::Speller>(m_run->spelling, m_run->lists.dictionary, m_run->paths,

@@ -33,6 +33,7 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtOpenRequests.h"
 #include "platform/qt/QtServices.h"
+#include "platform/qt/QtSpooler.h"
 #include "platform/qt/QtUi.h"
 #include "tools/ZipDirectory.h"
 

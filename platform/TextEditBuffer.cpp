@@ -2,19 +2,33 @@
 #include "platform/TextEditBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 namespace lines {
 
+namespace {
+// The position of the LF of the first line break (CR LF) at or after `from`, or npos. An LF is
+// searched with memchr, which is many times faster than a walk byte by byte over a long text:
+// the word walk asks for line counts and starts once for every line.
+std::size_t nextBreak(const std::string& text, std::size_t from) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t at = std::max<std::size_t>(from, 1); at < size;) {
+        const void* lf = std::memchr(data + at, '\n', size - at);
+        if (!lf) return std::string::npos;
+        const auto i = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+        if (data[i - 1] == '\r') return i;
+        at = i + 1;
+    }
+    return std::string::npos;
+}
+}  // namespace
+
 int count(const std::string& text) {
     int n = 1;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') {
-            ++n;
-            ++i;
-        }
-    }
+    for (std::size_t i = nextBreak(text, 0); i != std::string::npos; i = nextBreak(text, i + 1)) ++n;
     return n;
 }
 
@@ -22,21 +36,16 @@ int start(const std::string& text, int line) {
     if (line < 0) return -1;
     if (line == 0) return 0;
     int n = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') {
-            if (++n == line) return static_cast<int>(i + 2);
-            ++i;
-        }
+    for (std::size_t i = nextBreak(text, 0); i != std::string::npos; i = nextBreak(text, i + 1)) {
+        if (++n == line) return static_cast<int>(i + 1);
     }
     return -1;
 }
 
 namespace {
 std::size_t endOfLine(const std::string& text, std::size_t from) {
-    for (std::size_t i = from; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') return i;
-    }
-    return text.size();
+    const std::size_t lf = nextBreak(text, from + 1);
+    return lf == std::string::npos ? text.size() : lf - 1;
 }
 }  // namespace
 

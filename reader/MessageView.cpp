@@ -62,6 +62,17 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
     };
 }
 
+std::vector<platform::Encoding> headerEncodings(const CurrentMessage& m) {
+    // Date, Conf and Num are the PC set's, as the panel draws them.
+    constexpr platform::Encoding kPc = platform::Encoding::Cp437;
+    return {kPc,
+            m.shownEncoding(packet::LongFields::kTo),
+            m.shownEncoding(packet::LongFields::kFrom),
+            m.shownEncoding(packet::LongFields::kSubject),
+            kPc,
+            kPc};
+}
+
 std::vector<std::string> headerLines(const packet::Place& state, const packet::CurrentMessage& message) {
     if (state.messageCount() <= 0) return {};
     return headerLines(message, state.position(), viewSize(state));

@@ -62,6 +62,9 @@ std::vector<std::string> headerLines(const packet::CurrentMessage& message, plat
                                      platform::ListIndex of);
 // The same for the message being shown; none when the panel shows no message.
 std::vector<std::string> headerLines(const packet::Place& place, const packet::CurrentMessage& message);
+// The character set of each of those lines: To, From and Subject in the message's (or UTF-8,
+// where a long text is), the others in the PC set.
+std::vector<platform::Encoding> headerEncodings(const packet::CurrentMessage& message);
 
 // `twitsHidden`: how many messages of the source the twit list screens out.
 void paintHeaderPanel(platform::Canvas& canvas, const packet::Place& place,

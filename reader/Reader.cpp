@@ -481,9 +481,12 @@ void Reader::scrollColourView(int lines) {
 }
 
 void Reader::markWord(int line, std::string_view text, int column, int length) {
-    // The view draws a character a cell: in UTF-8 the bytes before the word may be fewer cells.
+    // The view draws a character a cell: in UTF-8 the bytes before the word, and its own, may be
+    // fewer cells.
     const int cell = static_cast<int>(
         platform::columns(text.substr(0, static_cast<std::size_t>(column)), area().encoding()));
+    length = static_cast<int>(platform::columns(
+        text.substr(static_cast<std::size_t>(column), static_cast<std::size_t>(length)), area().encoding()));
     // As last painted: comparing the whole text with the message's a word would cost the
     // walk over a long message dearly.
     const Art* art = m_paintedArt ? m_art.get() : nullptr;

@@ -20,6 +20,7 @@ constexpr std::string_view kButtonBar = "button-bar";
 constexpr std::string_view kComboLists = "combo-lists";
 constexpr std::string_view kSeparator = "tagline-separator";
 constexpr std::string_view kQuote = "quote-characters";
+constexpr std::string_view kPrintRaw = "print-raw";
 
 struct ChoiceWords {
     std::string_view name;
@@ -80,6 +81,7 @@ SystemSettings fromFile(const SettingsFile& f) {
     s.comboLists = readLayout(f, kComboWords);
     if (const auto v = f.value(kSeparator)) parseSeparator(*v, s.taglineSeparator);
     if (const auto v = f.value(kQuote)) s.quoteCharacters = *v;
+    s.printRaw = f.value(kPrintRaw) == "on";
     return s;
 }
 
@@ -92,6 +94,11 @@ void intoFile(SettingsFile& f, const SystemSettings& s) {
     writeLayout(f, kComboWords, s.comboLists);
     f.set(kSeparator, std::to_string(s.taglineSeparator));
     f.set(kQuote, s.quoteCharacters);
+    if (s.printRaw) {
+        f.set(kPrintRaw, "on");
+    } else {
+        f.erase(kPrintRaw);
+    }
 }
 }  // namespace
 

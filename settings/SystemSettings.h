@@ -30,6 +30,9 @@ struct SystemSettings {
     Layout comboLists = Layout::None;   // kept only
     unsigned char taglineSeparator = kDefaultSeparator;     // the first byte of the footer's tagline line
     std::string quoteCharacters = kDefaultQuoteCharacters;  // kept only
+    // The default queue takes the PC's characters itself: Print Buffer hands it temp.txt as it
+    // is, instead of pages drawn in the PC font.
+    bool printRaw = false;
 
     bool opensNewPackets() const { return openPackets == Choice::Act; }
     bool keepsReplyPackets() const { return keepReplies == Choice::Act; }
