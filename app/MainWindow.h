@@ -31,7 +31,7 @@
 
 namespace app {
 
-// The unarchiver on the packet that the start-up will unpack unasked, started from the saved
+// The unarchiver on the packet that the start-up will unpack first, started from the saved
 // paths before the window is built (see PacketOpening::unpackAhead).
 std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher);
 

@@ -46,8 +46,9 @@ class PacketOpening {
     PacketOpening& operator=(const PacketOpening&) = delete;
 
     // Before the window is built, from the saved paths: when the start-up decisions will unpack
-    // the first packet of the packet directory without a question, its unarchiver starts now,
-    // so that it works while the window is made. Nothing when they may ask or choose otherwise.
+    // the first packet of the packet directory, unasked or as the choice among several packets
+    // offers it (Return takes it), its unarchiver starts now, so that it works while the window
+    // is made; a choice of another stops it. Nothing when they may ask or choose otherwise.
     static std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher,
                                                         const settings::Paths& paths);
     // The unarchiver unpackAhead started: the start-up's unpack of the same packet into the same

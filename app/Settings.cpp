@@ -2,7 +2,6 @@
 #include "app/Settings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "packet/PacketFiles.h"
