@@ -36,7 +36,7 @@ std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::L
     // starts.
     settings::Paths paths;
     paths.setHome(files.currentDirectory());
-    if (paths.home().empty() || !homeFitsDefaults(paths.home())) return std::nullopt;
+    if (paths.home().empty()) return std::nullopt;
     setDefaultPaths(paths);
     std::string why;
     if (!readPathSettings(files, paths, why) || !makeWorkingDirectories(files, paths, why))
@@ -195,14 +195,6 @@ bool MainWindow::startUp() {
             "(it may have been removed). Start it from a directory\r\n"
             "that exists, or name one with --home.",
             "Quorvale", Buttons::Ok);
-        return false;
-    }
-    if (!homeFitsDefaults(run.paths.home())) {
-        // Cut to fit, a default would name another directory: better to say so and stop.
-        m_services.ui.messageBox("The home directory\r\n" + run.paths.home() +
-                                     "\r\nis too long. Quorvale's paths hold at most 67 characters,\r\n"
-                                     "so start it from a directory of at most 58.",
-                                 "Quorvale", Buttons::Ok);
         return false;
     }
     m_cues.setHome(run.paths.home());
@@ -424,8 +416,17 @@ void MainWindow::wheelTurned(platform::Point at, int notches) {
 
 void MainWindow::keyPressed(platform::Key key) {
     if (m_destroyed) return;
+    using platform::Key;
     const int page = reader::view::kColourLines;
-    m_reader->scrollColourView(key == platform::Key::PageDown ? page : -page);
+    // Home and End go as far as the text goes.
+    const int far = 1 << 24;
+    const int lines = key == Key::PageUp     ? -page
+                      : key == Key::PageDown ? page
+                      : key == Key::Home     ? -far
+                      : key == Key::End      ? far
+                      : key == Key::Up       ? -1
+                                             : 1;
+    m_reader->scrollColourView(lines);
 }
 
 }  // namespace app

@@ -14,6 +14,17 @@
 
 namespace platform::qt {
 
+void QtEditArea::setVisible(bool visible) {
+    // A message is loaded into the area hidden; the keyboard must not stay on the button that
+    // took it meanwhile.
+    if (!visible && isVisible() && hasFocus()) m_focusWhenShown = true;
+    QPlainTextEdit::setVisible(visible);
+    if (visible && m_focusWhenShown) {
+        m_focusWhenShown = false;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
 QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
     : QPlainTextEdit(parent), m_clipboard(clipboard) {
     // The area is narrower than the wrap column: a long line wraps where the area ends.

@@ -40,7 +40,7 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void paste() override;
     void undo() override { QPlainTextEdit::undo(); }
     void selectAll() override { QPlainTextEdit::selectAll(); }
-    void setVisible(bool visible) override { QPlainTextEdit::setVisible(visible); }
+    void setVisible(bool visible) override;
     bool visible() const override { return !isHidden(); }
     void outline(int start, int end) override;
     void clearOutlines() override;
@@ -75,6 +75,8 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     Clipboard& m_clipboard;
     mutable std::string m_bytes;
     mutable bool m_dirty = false;
+    // Hidden while it had the keyboard: it takes the keyboard back when shown again.
+    bool m_focusWhenShown = false;
     bool m_applying = false;
     bool m_modified = false;
     // Typed text that CP437 cannot hold turns it to UTF-8 when the bytes are next asked for.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -435,6 +437,51 @@ TEST(QtBackend, TheWheelAndPageKeysScrollTheColourView) {
     EXPECT_EQ(w.window->run().reader.colourTop, 9) << "a notch: three lines";
     QTest::keyClick(w.host.client(), Qt::Key_PageUp);
     EXPECT_EQ(marks(), std::pair(false, true));
+}
+
+// The main window's keys move in whichever view is shown from the first key, wherever the
+// keyboard is; a click on a button leaves it in the message area.
+TEST(QtBackend, TheKeysMoveInTheViewShownFromTheFirstKey) {
+    testing_support::Msg m;
+    m.lines.clear();
+    for (int i = 0; i < 80; ++i) m.lines.push_back("line " + std::to_string(i));
+    RealWindow w;
+    ASSERT_TRUE(w.open(testing_support::messageFile({m, m})));
+    w.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host));
+    auto* next = qobject_cast<QAbstractButton*>(w.host.child(r::ctl::kNext));
+    ASSERT_NE(next, nullptr);
+    next->setFocus(Qt::TabFocusReason);
+    const int& top = w.window->run().reader.colourTop;
+    QTest::keyClick(next, Qt::Key_End);
+    EXPECT_EQ(top, 80 - 28) << "the colour view's last lines";
+    QTest::keyClick(next, Qt::Key_Home);
+    EXPECT_EQ(top, 0);
+    // The arrows move the keyboard along the buttons; in the view itself, a line.
+    w.host.client()->setFocus();
+    QTest::keyClick(w.host.client(), Qt::Key_Down);
+    EXPECT_EQ(top, 1);
+    QTest::keyClick(w.host.client(), Qt::Key_Up);
+    EXPECT_EQ(top, 0);
+
+    w.window->command(r::cmd::kEditBox);
+    auto& editor = static_cast<platform::qt::QtEditArea&>(w.host.editArea());
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_EQ(w.window->run().place.position(), 2) << "the second message, in the edit box";
+    EXPECT_EQ(QApplication::focusWidget(), &editor) << "the click left the keyboard in the area";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_GT(editor.verticalScrollBar()->value(), 0) << "Page Down at once";
+    const int caret = editor.textCursor().position();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_LT(editor.textCursor().position(), caret) << "and the arrows";
+
+    // A key that reaches the window from a button moves the text too, as the editor moves.
+    next->setFocus(Qt::TabFocusReason);
+    const int scrolled = editor.verticalScrollBar()->value();
+    QTest::keyClick(next, Qt::Key_PageUp);
+    EXPECT_LT(editor.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+    EXPECT_EQ(top, 0) << "the colour view is not shown: it stays";
 }
 
 TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437ThePcBytesTillALetterItLacks) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/LoaderDialog.h"
+#include "app/PacketChoiceDialog.h"
 #include "app/Settings.h"
 #include "conferences/GroupsDialog.h"
 #include "dialogs/CharacterPicker.h"
@@ -75,6 +76,8 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"RESULTS",
          [&] { return std::make_unique<search::ResultsDialog>(h.ui, run.forSearch(), h.files, opener); }},
         {"THREAD", [&] { return std::make_unique<search::ThreadDialog>(links, run.lists, -1); }},
+        {"PACKETS",
+         [] { return std::make_unique<app::PacketChoiceDialog>(std::vector<packet::WaitingPacket>{}, 0); }},
         {"FILEOPEN",
          [&] {
              return std::make_unique<platform::FileDialog>(h.ui, h.files, platform::FileDialogMode::Open, "/",
