@@ -8,8 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
-// A ZIP archive's central directory, read from the archive mapped into memory: the unpacker
-// inflates the members it states by itself, and the window reads one member alone from it.
+// A ZIP archive's central directory: the unpacker maps the archive into memory and inflates the
+// members it states by itself; the window reads one member alone with plain reads, since a
+// packet cut short while it is looked at must not end the program.
 namespace tools {
 
 // A member of a ZIP archive as its central directory states it.
@@ -32,13 +33,13 @@ class MappedZip {
     MappedZip& operator=(const MappedZip&) = delete;
 
     const ZipMember* find(const std::string& name) const;
-    // A member whose name equals `name` ignoring ASCII case.
-    const ZipMember* findIgnoringCase(std::string_view name) const;
     // The packed bytes of `m`, or empty when its local header does not hold together.
     std::string_view packed(const ZipMember& m) const;
 
   private:
     void readDirectory();
+    // The mapped bytes at this offset, or null where they do not lie in the archive.
+    const unsigned char* bytesAt(std::size_t offset, std::size_t length) const;
 
     const unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
@@ -48,7 +49,7 @@ class MappedZip {
 // The bytes of the member named `name` (ignoring case), stored or deflated, checked against its
 // CRC-32. Nothing, with the reason in `why`, when the archive is no ZIP whose directory reads
 // plainly, holds no such member, or the member is larger than `maxSize`, encrypted, packed in
-// another way or damaged. Only the directory and that member are read.
+// another way or damaged. Only the directory and that member are read, never mapped.
 std::optional<std::string> readZipMember(const std::string& archive, std::string_view name,
                                          std::size_t maxSize, std::string& why);
 
