@@ -12,7 +12,9 @@
 #include "dialogs/Dialogs.h"
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
+#include "packet/Scanner.h"
 #include "platform/DiscardQuestion.h"
+#include "platform/Fatal.h"
 #include "platform/Text.h"
 #include "reader/MessageView.h"
 #include "reply/Outbox.h"
@@ -36,7 +38,7 @@ std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::L
     // starts.
     settings::Paths paths;
     paths.setHome(files.currentDirectory());
-    if (paths.home().empty() || !homeFitsDefaults(paths.home())) return std::nullopt;
+    if (paths.home().empty()) return std::nullopt;
     setDefaultPaths(paths);
     std::string why;
     if (!readPathSettings(files, paths, why) || !makeWorkingDirectories(files, paths, why))
@@ -84,8 +86,8 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
                                                 static_cast<packet::ShownScan&>(*this));
     m_textFiles = std::make_unique<reader::TextFiles>(m_run->forReader(), m_services, m_host, *m_reader);
     if (!dictionary) {
-        const char* lang = std::getenv("LANG");
-        m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(lang ? lang : "");
+        m_systemDictionary = std::make_unique<spelling::SystemDictionarySource>(
+            spelling::SystemDictionarySource::localeFromEnvironment());
         dictionary = m_systemDictionary.get();
     }
     m_speller = std::make_unique<spelling::Speller>(m_run->spelling, m_run->lists.dictionary, m_run->paths,
@@ -197,14 +199,6 @@ bool MainWindow::startUp() {
             "Quorvale", Buttons::Ok);
         return false;
     }
-    if (!homeFitsDefaults(run.paths.home())) {
-        // Cut to fit, a default would name another directory: better to say so and stop.
-        m_services.ui.messageBox("The home directory\r\n" + run.paths.home() +
-                                     "\r\nis too long. Quorvale's paths hold at most 67 characters,\r\n"
-                                     "so start it from a directory of at most 58.",
-                                 "Quorvale", Buttons::Ok);
-        return false;
-    }
     m_cues.setHome(run.paths.home());
     applyWindowSizing(true);
     std::string ignored;
@@ -216,7 +210,6 @@ bool MainWindow::startUp() {
     run.current.header[0] = 0;
     run.info.clearTexts();
     run.current.body.clear();
-    run.palette.create();
     run.colours.reset();
     run.info.lastConferenceIndex = 0;
     run.place.reset();
@@ -342,7 +335,36 @@ std::vector<packet::FolderFile> MainWindow::folders() {
 }
 
 void MainWindow::redrawHeader() {
+    // While a message is written, the panel shows its addressing.
+    const reply::Draft& draft = m_run->draft;
+    if (draft.inForce(m_run->current.serial)) {
+        m_run->reader.writing =
+            reader::ReaderState::Writing{draft.to, draft.from, draft.subject, draft.conferenceDescription};
+    } else {
+        m_run->reader.writing.reset();
+    }
     m_reader->paintHeaderPanel();
+}
+
+void MainWindow::outboxChanged(bool replacedShown) {
+    RunState& run = *m_run;
+    if (run.place.source != packet::SourceKind::Outbox) return;
+    // The lists describe the outbox as it now is; the place in them stays.
+    const bool personal = run.place.personalView();
+    const platform::ListIndex entry = run.place.entry();
+    packet::resetHeaderLists(run.lists, run.place);
+    if (const auto outcome = packet::scanCurrentFile(run.source(), m_services.files, {});
+        !outcome.failure.empty())
+        platform::fatalFileError(outcome.failure);
+    if (run.place.messageCount() <= 0) return;
+    const bool inPersonal = personal && run.place.personalCount() > 0;
+    const platform::ListIndex size = inPersonal ? run.place.personalCount() : run.place.messageCount();
+    run.place.switchView(inPersonal, std::min<platform::ListIndex>(entry, size - 1));
+    if (replacedShown) {
+        loadCurrentMessage();
+    } else {
+        m_reader->paintHeaderPanel();
+    }
 }
 
 void MainWindow::redrawText() {
@@ -382,7 +404,6 @@ void MainWindow::destroy() {
     }
     reply::exportAtExit(m_services.files, m_services.ui, m_services.launcher, m_run->paths, m_run->info);
     m_destroyed = true;
-    m_run->palette.destroy();
     m_host.destroy();
 }
 
@@ -429,8 +450,17 @@ void MainWindow::wheelTurned(platform::Point at, int notches) {
 
 void MainWindow::keyPressed(platform::Key key) {
     if (m_destroyed) return;
+    using platform::Key;
     const int page = m_reader->colourPage();
-    m_reader->scrollColourView(key == platform::Key::PageDown ? page : -page);
+    // Home and End go as far as the text goes.
+    const int far = 1 << 24;
+    const int lines = key == Key::PageUp     ? -page
+                      : key == Key::PageDown ? page
+                      : key == Key::Home     ? -far
+                      : key == Key::End      ? far
+                      : key == Key::Up       ? -1
+                                             : 1;
+    m_reader->scrollColourView(lines);
 }
 
 }  // namespace app

@@ -31,7 +31,7 @@
 
 namespace app {
 
-// The unarchiver on the packet that the start-up will unpack unasked, started from the saved
+// The unarchiver on the packet that the start-up will unpack first, started from the saved
 // paths before the window is built (see PacketOpening::unpackAhead).
 std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher);
 
@@ -63,6 +63,9 @@ class MainWindow final : public platform::WindowEvents,
     void setRunningCopy(platform::RunningCopy* running) { m_runningCopy = running; }
     // What unpackAhead started, for the start-up's unpack.
     void takeUnpackAhead(packet::Unpacking ahead) { m_intake->takeAhead(std::move(ahead)); }
+    // How a packet's CONTROL.DAT is read without unpacking it, for the board names of the
+    // packets waiting.
+    void setMemberReader(packet::MemberReader reader) { m_intake->setMemberReader(std::move(reader)); }
     // The start-up sequence. False when this copy must end at once (another one runs).
     bool setUp();
     // The exit sequence; runs once.
@@ -142,6 +145,7 @@ class MainWindow final : public platform::WindowEvents,
     void redrawText() override;
     void openTaglineManager() override;
     void walkWords() override;
+    void outboxChanged(bool replacedShown) override;
     int shownConference() override;
     taglines::ShownMessage shownMessage() override;
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-enum class Key { PageUp, PageDown };
+enum class Key { PageUp, PageDown, Home, End, Up, Down };
 
 struct Size {
     int width = 0;

@@ -63,6 +63,17 @@ std::vector<std::string> headerLines(const CurrentMessage& m, platform::ListInde
     };
 }
 
+std::vector<platform::Encoding> headerEncodings(const CurrentMessage& m) {
+    // Date, Conf and Num are the PC set's, as the panel draws them.
+    constexpr platform::Encoding kPc = platform::Encoding::Cp437;
+    return {kPc,
+            m.shownEncoding(packet::LongFields::kTo),
+            m.shownEncoding(packet::LongFields::kFrom),
+            m.shownEncoding(packet::LongFields::kSubject),
+            kPc,
+            kPc};
+}
+
 std::vector<std::string> headerLines(const packet::Place& state, const packet::CurrentMessage& message) {
     if (state.messageCount() <= 0) return {};
     return headerLines(message, state.position(), viewSize(state));
@@ -76,7 +87,8 @@ std::string fitColumns(std::string_view text, platform::Encoding encoding, std::
 }
 
 void paintHeaderPanel(platform::Canvas& c, const packet::Place& state, const packet::CurrentMessage& message,
-                      platform::ListIndex twitsHidden, const platform::Rect& panel) {
+                      platform::ListIndex twitsHidden, const ReaderState::Writing* writing,
+                      const platform::Rect& panel) {
     c.rectangle(panel, kNavy, kNavy, 3);
     // The right half moves by whole cells, so that the fields gain columns it leaves.
     const int gained = std::max(0, panel.width() - kPanel.width()) / 2 / platform::Canvas::kCellWidth;
@@ -100,11 +112,21 @@ void paintHeaderPanel(platform::Canvas& c, const packet::Place& state, const pac
         const platform::Encoding encoding = message.shownEncoding(which);
         c.text({75, y}, fitColumns(message.shown(which), encoding, columns), kYellow, kNavy, encoding);
     };
-    field(21, packet::LongFields::kTo);
-    field(35, packet::LongFields::kFrom);
-    field(49, packet::LongFields::kSubject);
+    if (writing) {
+        const auto utf8 = [&](int y, const std::string& text) {
+            c.text({75, y}, fitColumns(text, platform::Encoding::Utf8, columns), kYellow, kNavy,
+                   platform::Encoding::Utf8);
+        };
+        utf8(21, writing->to);
+        utf8(35, writing->from);
+        utf8(49, writing->subject);
+    } else {
+        field(21, packet::LongFields::kTo);
+        field(35, packet::LongFields::kFrom);
+        field(49, packet::LongFields::kSubject);
+    }
     value(365 + right, 7, numberText(message, state.position(), viewSize(state)));
-    value(365 + right, 21, message.conferenceDescription);
+    value(365 + right, 21, writing ? writing->conference : message.conferenceDescription);
     value(365 + right, 35, f[CurrentMessage::kReference]);
     value(365 + right, 49, statusText(f[CurrentMessage::kStatus]));
     // Beside the longest status text.

@@ -91,13 +91,17 @@ std::vector<std::string> headerLines(const packet::CurrentMessage& message, plat
                                      platform::ListIndex of);
 // The same for the message being shown; none when the panel shows no message.
 std::vector<std::string> headerLines(const packet::Place& place, const packet::CurrentMessage& message);
+// The character set of each of those lines: To, From and Subject in the message's (or UTF-8,
+// where a long text is), the others in the PC set.
+std::vector<platform::Encoding> headerEncodings(const packet::CurrentMessage& message);
 
-// `twitsHidden`: how many messages of the source the twit list screens out. A panel wider
-// than the window is made moves its right half along by half of what it gained, and gives To,
-// From and Subject the columns won.
+// `twitsHidden`: how many messages of the source the twit list screens out.
+// `writing`: the addressing of a message being written, shown in place of the message's. A
+// panel wider than the window is made moves its right half along by half of what it gained,
+// and gives To, From and Subject the columns won.
 void paintHeaderPanel(platform::Canvas& canvas, const packet::Place& place,
                       const packet::CurrentMessage& message, platform::ListIndex twitsHidden,
-                      const platform::Rect& panel = kPanel);
+                      const ReaderState::Writing* writing = nullptr, const platform::Rect& panel = kPanel);
 // The rows the colour view shows of its lines at its width: all but the empty line after the
 // last line break.
 int colourRowCount(const ReaderState& view);

@@ -59,6 +59,7 @@ void Reader::setConferenceDescription() {
 void Reader::loadCurrentMessage() {
     packet::Place& st = m_run.place;
     m_run.current.writingNew = false;
+    m_run.reader.writing.reset();
     area().setVisible(false);
     area().clear();
     const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);
@@ -485,8 +486,9 @@ int Reader::caretAt(platform::Point at) {
 
 void Reader::paintHeaderPanel() {
     m_run.reader.twitsHidden = m_twits.hidden();
+    const auto& writing = m_run.reader.writing;
     view::paintHeaderPanel(m_window.canvas(), m_run.place, m_run.current, m_run.reader.twitsHidden,
-                           m_run.reader.panel);
+                           writing ? &*writing : nullptr, m_run.reader.panel);
 }
 
 void Reader::twitsChanged() {

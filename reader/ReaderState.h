@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ struct ReaderState {
     // window is made, and wider and higher when it has grown.
     platform::Rect panel{0, 0, 572, 66};
     platform::Rect colourArea{0, 67, 573, 412};
+
+    // A message being written: the header panel shows its To, From and Subject (UTF-8) and
+    // its conference in place of the shown message's. Loading a message ends it.
+    struct Writing {
+        std::string to, from, subject;
+        std::string conference;
+    };
+    std::optional<Writing> writing;
 
     bool colourView = true;
     int lastConference = 0;

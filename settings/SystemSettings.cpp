@@ -20,6 +20,7 @@ constexpr std::string_view kButtonBar = "button-bar";
 constexpr std::string_view kComboLists = "combo-lists";
 constexpr std::string_view kSeparator = "tagline-separator";
 constexpr std::string_view kQuote = "quote-characters";
+constexpr std::string_view kPrintRaw = "print-raw";
 constexpr std::string_view kResizable = "resizable-window";
 constexpr std::string_view kWindowSize = "window-size";
 
@@ -82,6 +83,7 @@ SystemSettings fromFile(const SettingsFile& f) {
     s.comboLists = readLayout(f, kComboWords);
     if (const auto v = f.value(kSeparator)) parseSeparator(*v, s.taglineSeparator);
     if (const auto v = f.value(kQuote)) s.quoteCharacters = *v;
+    s.printRaw = f.value(kPrintRaw) == "on";
     s.resizableWindow = f.value(kResizable) == "on";
     return s;
 }
@@ -95,6 +97,11 @@ void intoFile(SettingsFile& f, const SystemSettings& s) {
     writeLayout(f, kComboWords, s.comboLists);
     f.set(kSeparator, std::to_string(s.taglineSeparator));
     f.set(kQuote, s.quoteCharacters);
+    if (s.printRaw) {
+        f.set(kPrintRaw, "on");
+    } else {
+        f.erase(kPrintRaw);
+    }
     if (s.resizableWindow) {
         f.set(kResizable, "on");
     } else {

@@ -31,6 +31,9 @@ struct SystemSettings {
     Layout comboLists = Layout::None;   // kept only
     unsigned char taglineSeparator = kDefaultSeparator;     // the first byte of the footer's tagline line
     std::string quoteCharacters = kDefaultQuoteCharacters;  // kept only
+    // The default queue takes the PC's characters itself: Print Buffer hands it temp.txt as it
+    // is, instead of pages drawn in the PC font.
+    bool printRaw = false;
     // The main window has a sizing border and a maximise box, and opens at the size it had.
     bool resizableWindow = false;
 

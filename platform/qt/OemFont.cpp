@@ -181,6 +181,29 @@ void OemFont::drawCell(QPainter& painter, const QRectF& cell, char32_t ch, const
     painter.restore();
 }
 
+void OemFont::drawLine(QPainter& painter, const QPointF& origin, const QSizeF& cell, std::string_view bytes,
+                       Encoding encoding, const QColor& colour) {
+    painter.save();
+    painter.translate(origin);
+    painter.scale(cell.width() / kCellWidth, cell.height() / kCellHeight);
+    painter.setFont(font());
+    painter.setPen(colour);
+    int x = 0;
+    forEachCharacter(bytes, encoding, [&](int byte, char32_t ch) {
+        const int at = x;
+        x += kCellWidth;
+        if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
+        if (byte < 0 && !inCp437(ch)) {
+            drawCell(painter, QRectF(at, 0, kCellWidth, kCellHeight), ch, colour, std::nullopt);
+            return;
+        }
+        // The glyphs of the PC font stay inside their cells: no clip, which a PDF would keep
+        // for every character.
+        painter.drawText(QPointF(at, kBaseline), QString(QChar(static_cast<char16_t>(ch))));
+    });
+    painter.restore();
+}
+
 void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& colour,
                    const std::optional<QColor>& background, Encoding encoding) {
     painter.save();

@@ -39,6 +39,10 @@ class OemFont {
     // the background only.
     static void drawCell(QPainter& painter, const QRectF& cell, char32_t ch, const QColor& colour,
                          const std::optional<QColor>& background);
+    // A line in cells of any size from `origin`, for printing: each character at its cell, its
+    // glyph scaled to it, with no background.
+    static void drawLine(QPainter& painter, const QPointF& origin, const QSizeF& cell, std::string_view bytes,
+                         Encoding encoding, const QColor& colour);
     // The cells a text takes, in either character set.
     static int cells(std::string_view bytes, Encoding encoding);
     // The font file: in the share directory beside Quorvale's data directory `dataDir`

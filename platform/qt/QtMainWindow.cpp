@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <utility>
 
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Cp437.h"
@@ -30,7 +32,9 @@ class ClientArea final : public QWidget {
         : QWidget(parent), m_background(background), m_canvas(this, size, background) {
         setGeometry(0, 0, size.width(), size.height());
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::ClickFocus);
+        // Given the keyboard by its own presses only (below): a click on a button of the bar
+        // would otherwise give it to the area, away from the message area.
+        setFocusPolicy(Qt::NoFocus);
     }
     // Larger or smaller, and painted all again.
     void resizeTo(QSize size) {
@@ -40,6 +44,8 @@ class ClientArea final : public QWidget {
         invalidateAll();
     }
     WindowEvents* events = nullptr;
+    // The message area, which takes the keys that no child took while it shows.
+    QWidget* textEditor = nullptr;
     QtCanvas& canvas() { return m_canvas; }
     // The whole area is painted afresh by the window at the next paint.
     void invalidateAll() {
@@ -85,13 +91,24 @@ class ClientArea final : public QWidget {
         if (notches != 0) events->wheelTurned({at.x(), at.y()}, notches);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (events && e->key() == Qt::Key_PageUp) {
-            events->keyPressed(Key::PageUp);
-        } else if (events && e->key() == Qt::Key_PageDown) {
-            events->keyPressed(Key::PageDown);
-        } else {
+        static constexpr std::pair<int, Key> kKeys[] = {
+            {Qt::Key_PageUp, Key::PageUp}, {Qt::Key_PageDown, Key::PageDown},
+            {Qt::Key_Home, Key::Home},     {Qt::Key_End, Key::End},
+            {Qt::Key_Up, Key::Up},         {Qt::Key_Down, Key::Down}};
+        const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                       [e](const auto& k) { return k.first == e->key(); });
+        if (!events || key == std::end(kKeys) || (e->modifiers() & ~Qt::KeypadModifier)) {
             QWidget::keyPressEvent(e);
+            return;
         }
+        // A key that no child took moves in the text shown: the editor's, from the first key,
+        // wherever the keyboard was.
+        if (textEditor && textEditor->isVisible()) {
+            textEditor->setFocus(Qt::OtherFocusReason);
+            QApplication::sendEvent(textEditor, e);
+            return;
+        }
+        events->keyPressed(key->second);
     }
 
   private:
@@ -160,6 +177,7 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
             };
             m_edit->QPlainTextEdit::setGeometry(layout.x, layout.y, layout.w, layout.h);
             m_children[layout.id] = m_edit;
+            m_client->textEditor = m_edit;
             continue;
         }
         Control* model = control(layout.id);
@@ -173,6 +191,8 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
         if (!button) continue;
         const QKeySequence keys(QString::fromLatin1(b.keys.data(), static_cast<qsizetype>(b.keys.size())));
         button->setShortcut(keys);
+        // A click leaves the keyboard where it was (in the message area); Tab still reaches it.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setToolTip(button->text() + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
                            QStringLiteral(")"));
     }

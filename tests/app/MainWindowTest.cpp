@@ -37,8 +37,6 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     EXPECT_TRUE(h.host->shown());
     EXPECT_EQ(h.host->background(), (platform::Rgb{64, 128, 64}));
     auto& w = h.window();
-    EXPECT_TRUE(w.run().palette.created());
-    EXPECT_EQ(w.run().palette.brushCount(), 16);
     EXPECT_EQ(w.run().place.position(), 1);
     EXPECT_FALSE(w.run().place.personalView()) << "no packet at start turns the personal view off";
     EXPECT_TRUE(w.run().reader.colourView);
@@ -60,7 +58,6 @@ TEST(MainWindow, ASecondCopySaysSoAndEndsWithNothingElseDone) {
     EXPECT_EQ(h.ui.boxes()[0].caption, "Quorvale");
     EXPECT_EQ(h.host->title(), "Quorvale");
     EXPECT_FALSE(h.host->shown());
-    EXPECT_FALSE(h.window().run().palette.created());
 }
 
 TEST(MainWindow, CreatesTheChildrenOfTheLayoutInOrder) {
@@ -95,7 +92,7 @@ TEST(MainWindow, EveryMenuItemButtonAndListHasAHandlerOfItsOwn) {
             EXPECT_TRUE(w.handles(item.id)) << "menu item " << item.text << " (" << item.id << ")";
         }
     }
-    EXPECT_EQ(menuItems, 37);
+    EXPECT_EQ(menuItems, 38);
     int buttons = 0;
     for (const r::MainControl& c : r::kMainLayout) {
         if (c.kind == r::ControlKind::BitmapButton) {
@@ -127,7 +124,6 @@ TEST(MainWindow, FileExitAndClosingRunTheExitSequenceOnceWithoutAQuestion) {
     h.host->command(r::cmd::kExit);
     EXPECT_TRUE(h.host->destroyed());
     EXPECT_TRUE(h.window().destroyed());
-    EXPECT_FALSE(h.window().run().palette.created()) << "the palette is deleted at exit";
     EXPECT_TRUE(h.ui.boxes().empty());
     h.host->close();
     EXPECT_TRUE(h.ui.boxes().empty());

@@ -99,6 +99,8 @@ TEST_F(System, OkKeepsTheChoicesInQvSysAndTheNextOpeningShowsThem) {
         d.clicked(r::kSystemListsHide);
         d.edited(r::kSystemSeparator, "43");
         d.edited(r::kSystemQuote, ">");
+        EXPECT_EQ(d.control(r::kSystemPrintRaw).checked(), 0);
+        d.clicked(r::kSystemPrintRaw);
         d.clicked(r::kIdOk);
     });
     const settings::SystemSettings s = saved();
@@ -110,6 +112,7 @@ TEST_F(System, OkKeepsTheChoicesInQvSysAndTheNextOpeningShowsThem) {
     EXPECT_EQ(s.comboLists, Layout::Hide);
     EXPECT_EQ(s.taglineSeparator, 43);
     EXPECT_EQ(s.quoteCharacters, ">");
+    EXPECT_TRUE(s.printRaw);
 
     h.restart();
     h.ui.forget();
@@ -117,11 +120,13 @@ TEST_F(System, OkKeepsTheChoicesInQvSysAndTheNextOpeningShowsThem) {
         EXPECT_EQ(radios(d), "01100100010001");
         EXPECT_EQ(d.control(r::kSystemSeparator).text(), "43");
         EXPECT_EQ(d.control(r::kSystemQuote).text(), ">");
+        EXPECT_EQ(d.control(r::kSystemPrintRaw).checked(), 1);
         // Defualts puts back the template's state; Cancel keeps the file as it was.
         d.clicked(r::kSystemDefaults);
         EXPECT_EQ(radios(d), "00000000000000");
         EXPECT_EQ(d.control(r::kSystemSeparator).text(), "254");
         EXPECT_EQ(d.control(r::kSystemQuote).text(), "16");
+        EXPECT_EQ(d.control(r::kSystemPrintRaw).checked(), 0);
         d.clicked(r::kIdCancel);
     });
     EXPECT_EQ(saved().taglineSeparator, 43);
@@ -193,7 +198,7 @@ TEST_F(Choices, OpenAnyQwkFilesFoundOpensANewPacketWithoutTheQuestion) {
         EXPECT_EQ(b.find("Move INBOX messages"), std::string::npos) << b;
         EXPECT_EQ(b.find("Move QWK"), std::string::npos) << b;
     }
-    EXPECT_TRUE(h.home.exists("BACKUPS/MESSAGES.DAT")) << "the old inbox went to the backups";
+    EXPECT_TRUE(h.home.exists(inOnlyBackup(h, "MESSAGES.DAT"))) << "the old inbox went to the backups";
     ASSERT_EQ(h.window().run().lists.messages.count(), 1);
     EXPECT_NE(std::string(h.window().run().lists.messages.textAt(0)).find("From the new packet"),
               std::string::npos);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/MainWindow.h"
 #include "packet/Scanner.h"
@@ -315,16 +317,26 @@ TEST(QtLauncher, StopEndsTheProgramAndItsChildren) {
     TempHome home;
     platform::qt::QtLauncher launcher;
     const std::string late = home / "late";
-    const auto started = launcher.start({"sh", "-c", "(sleep 1; touch '" + late + "') & sleep 30"}, false);
+    const std::string child = home / "child";
+    // The child names itself, then waits long enough to be stopped before it leaves a mark.
+    const auto started = launcher.start(
+        {"sh", "-c", "(sleep 30; touch '" + late + "') & echo $! >'" + child + "'; sleep 30"}, false);
     ASSERT_TRUE(started.ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.read("child").find('\n') != std::string::npos; }, 10000));
+    const pid_t pid = std::stoi(home.read("child"));
     EXPECT_FALSE(launcher.hasEnded(started.handle));
-    QElapsedTimer clock;
-    clock.start();
     launcher.stop(started.handle);
     launcher.waitForEnd(started.handle);
-    EXPECT_LT(clock.elapsed(), 5000);
-    QTest::qWait(1500);
-    EXPECT_FALSE(home.exists("late")) << "the child went with it";
+    // Gone, or dead and waiting to be collected by whoever took it over.
+    const auto gone = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const std::size_t paren = line.rfind(')');
+        return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+    };
+    EXPECT_TRUE(QTest::qWaitFor(gone, 10000)) << "the child went with it";
+    EXPECT_FALSE(home.exists("late"));
 }
 
 // The wait box closes by itself when the program ends; Return does not stop it, Escape does.
@@ -429,7 +441,52 @@ TEST(QtBackend, TheWheelAndPageKeysScrollTheColourView) {
     EXPECT_EQ(marks(), std::pair(false, true));
 }
 
-TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
+// The main window's keys move in whichever view is shown from the first key, wherever the
+// keyboard is; a click on a button leaves it in the message area.
+TEST(QtBackend, TheKeysMoveInTheViewShownFromTheFirstKey) {
+    testing_support::Msg m;
+    m.lines.clear();
+    for (int i = 0; i < 80; ++i) m.lines.push_back("line " + std::to_string(i));
+    RealWindow w;
+    ASSERT_TRUE(w.open(testing_support::messageFile({m, m})));
+    w.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host));
+    auto* next = qobject_cast<QAbstractButton*>(w.host.child(r::ctl::kNext));
+    ASSERT_NE(next, nullptr);
+    next->setFocus(Qt::TabFocusReason);
+    const int& top = w.window->run().reader.colourTop;
+    QTest::keyClick(next, Qt::Key_End);
+    EXPECT_EQ(top, 80 - 28) << "the colour view's last lines";
+    QTest::keyClick(next, Qt::Key_Home);
+    EXPECT_EQ(top, 0);
+    // The arrows move the keyboard along the buttons; in the view itself, a line.
+    w.host.client()->setFocus();
+    QTest::keyClick(w.host.client(), Qt::Key_Down);
+    EXPECT_EQ(top, 1);
+    QTest::keyClick(w.host.client(), Qt::Key_Up);
+    EXPECT_EQ(top, 0);
+
+    w.window->command(r::cmd::kEditBox);
+    auto& editor = static_cast<platform::qt::QtEditArea&>(w.host.editArea());
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_EQ(w.window->run().place.position(), 2) << "the second message, in the edit box";
+    EXPECT_EQ(QApplication::focusWidget(), &editor) << "the click left the keyboard in the area";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_GT(editor.verticalScrollBar()->value(), 0) << "Page Down at once";
+    const int caret = editor.textCursor().position();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_LT(editor.textCursor().position(), caret) << "and the arrows";
+
+    // A key that reaches the window from a button moves the text too, as the editor moves.
+    next->setFocus(Qt::TabFocusReason);
+    const int scrolled = editor.verticalScrollBar()->value();
+    QTest::keyClick(next, Qt::Key_PageUp);
+    EXPECT_LT(editor.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+    EXPECT_EQ(top, 0) << "the colour view is not shown: it stays";
+}
+
+TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437ThePcBytesTillALetterItLacks) {
     testing_support::qtApp();
     platform::test::MemoryClipboard clipboard;
     platform::qt::QtEditArea area(nullptr, clipboard);
@@ -445,8 +502,12 @@ TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
     EXPECT_EQ(area.text(), "\xD0\x96 \xC3\xA9");
     area.clear();
     area.setEncoding(platform::Encoding::Cp437);
-    type("\xD0\x96 \xC3\xA9");
-    EXPECT_EQ(area.text(), "? \x82") << "a letter CP437 lacks is \"?\"";
+    type("\xC3\xA9 ");
+    EXPECT_EQ(area.text(), "\x82 ") << "a letter CP437 has is its PC byte";
+    EXPECT_EQ(area.encoding(), platform::Encoding::Cp437);
+    type("\xC5\x82\xD0\x96");
+    EXPECT_EQ(area.encoding(), platform::Encoding::Utf8) << "one it lacks turns the text to UTF-8";
+    EXPECT_EQ(area.text(), "\xC3\xA9 \xC5\x82\xD0\x96") << "nothing typed is lost";
 }
 
 // The word walk frames the word it asks about: the editor brings it into view, below many

@@ -97,15 +97,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     g_started = testing_support::startPrivateDisplay(true);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int result = 0;
-    if (g_started) {
-        // Let openbox take the screen before the window comes.
-        usleep(500000);
-        testing_support::qtApp();
-        result = RUN_ALL_TESTS();
-    } else {
-        result = RUN_ALL_TESTS();
-    }
+    if (g_started) testing_support::qtApp();
+    const int result = RUN_ALL_TESTS();
     testing_support::stopPrivateDisplay();
     return result;
 }

@@ -91,6 +91,7 @@ TEST(SystemSettings, SavedSettingsReadBackAndTheFileReadsAsText) {
     s.comboLists = Layout::Second;
     s.taglineSeparator = 7;
     s.quoteCharacters = ">";
+    s.printRaw = true;
     s.resizableWindow = true;
     ASSERT_TRUE(h.save(s));
     EXPECT_EQ(h.load(), s);
@@ -99,11 +100,14 @@ TEST(SystemSettings, SavedSettingsReadBackAndTheFileReadsAsText) {
     EXPECT_TRUE(h.load().packsOutbox());
     EXPECT_EQ(h.home.read("qv.sys"),
               "startup-qwk=open\nstartup-rep=ask\nexit-outbox=arc\nexit-inbox=keep\nbutton-bar=hide\n"
-              "combo-lists=bottom\ntagline-separator=7\nquote-characters=>\nresizable-window=on\n");
+              "combo-lists=bottom\ntagline-separator=7\nquote-characters=>\nprint-raw=on\n"
+              "resizable-window=on\n");
 
     // Back to nothing chosen: those lines go.
     ASSERT_TRUE(h.save(SystemSettings{}));
     EXPECT_EQ(h.home.read("qv.sys"), "tagline-separator=254\nquote-characters=16\n");
+    h.home.write("qv.sys", "print-raw=yes\n");
+    EXPECT_FALSE(h.load().printRaw) << "only \"on\" is on";
 }
 
 TEST(SystemSettings, UnknownAndBrokenLinesNeitherHurtNorSpreadAndUnknownSettingsSurviveASave) {
