@@ -26,12 +26,11 @@ inline constexpr platform::Rect kPanel{0, 0, 572, 66};
 inline constexpr platform::Rect kColourArea{0, 67, 573, 412};
 inline constexpr int kColourLeft = 6;
 inline constexpr int kColourTop = 71;
-// The rows and columns of text that a colour view of this rectangle shows: rows of 12 pixels
-// from 4 below its top to 5 above its bottom; columns of 8 from 6 pixels in, and the cell
-// after the last for the marks of more rows above and below.
+// The rows and columns of text that a colour view of this rectangle (at the top of kColourArea)
+// shows: rows of 12 pixels from kColourTop to 5 above its bottom; columns of 8 from kColourLeft,
+// and the cell after the last for the marks of more rows above and below.
 constexpr int colourRows(const platform::Rect& area) {
-    return std::max(
-        1, (area.bottom - 5 - (area.top + kColourTop - kColourArea.top)) / platform::Canvas::kCellHeight);
+    return std::max(1, (area.bottom - 5 - kColourTop) / platform::Canvas::kCellHeight);
 }
 constexpr int colourColumns(const platform::Rect& area) {
     return std::max(1, (area.width() - kColourLeft - 7) / platform::Canvas::kCellWidth);
@@ -58,8 +57,7 @@ inline constexpr int kTwitsY = 35;
 inline constexpr std::string_view kMarkUp = "\x1E";
 inline constexpr std::string_view kMarkDown = "\x1F";
 constexpr platform::Point moreAbove(const platform::Rect& area) {
-    return {kColourLeft + colourColumns(area) * platform::Canvas::kCellWidth,
-            area.top + kColourTop - kColourArea.top};
+    return {kColourLeft + colourColumns(area) * platform::Canvas::kCellWidth, kColourTop};
 }
 constexpr platform::Point moreBelow(const platform::Rect& area) {
     return {moreAbove(area).x, moreAbove(area).y + (colourRows(area) - 1) * platform::Canvas::kCellHeight};

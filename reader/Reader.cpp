@@ -450,9 +450,7 @@ void Reader::viewEditBox(std::optional<platform::Point> clickedAt) {
 
 int Reader::caretAt(platform::Point at) {
     const ReaderState& v = m_run.reader;
-    const int row =
-        v.colourTop + std::max(0, (at.y - view::kColourTop - (v.colourArea.top - view::kColourArea.top)) /
-                                      platform::Canvas::kCellHeight);
+    const int row = v.colourTop + std::max(0, (at.y - view::kColourTop) / platform::Canvas::kCellHeight);
     const auto cells =
         static_cast<std::size_t>(std::max(0, (at.x - view::kColourLeft) / platform::Canvas::kCellWidth));
     const Art* art = m_paintedArt ? artShown() : nullptr;

@@ -2,6 +2,8 @@
 #include "reader/ViewRows.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace reader::view {
 

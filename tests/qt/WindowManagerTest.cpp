@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <string>
 
 #include "resources/Ids.h"
@@ -78,6 +80,42 @@ TEST(WindowManager, AResizableWindowOpensAtItsSizeAndMaximised) {
                                          std::to_string(maximised.height())),
               std::string::npos)
         << w.home.read("qv.sys");
+}
+
+// Setup, System's check box takes effect at once: the framed window gets its maximise box and
+// can grow, and turned off it is the fixed 640 x 480 again.
+TEST(WindowManager, ResizableWindowTakesEffectAtOnce) {
+    if (!g_started) GTEST_SKIP() << "no Xvfb with openbox could be started here";
+    testing_support::RealWindow w;
+    testing_support::Msg m;
+    m.lines = {kBlocks79};
+    ASSERT_TRUE(w.open(testing_support::messageFile({m}), testing_support::controlFile("NOBODY")));
+    settle([&] { return w.host.frameGeometry().size() != w.host.size(); }, 5000);
+    const auto toggle = [&] {
+        testing_support::whenModal([](QWidget* dialog) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                if (box->text() == "Resizable window") box->click();
+            }
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+                if (b->text() == "OK") b->click();
+            }
+        });
+        w.window->command(r::cmd::kSetupSystem);
+    };
+    toggle();
+    // Shown again with its new frame, framed by the window manager.
+    settle([&] { return w.host.isVisible() && w.host.frameGeometry().size() == QSize(640, 480); }, 5000);
+    EXPECT_TRUE(w.host.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.host.frameGeometry().size(), QSize(640, 480)) << "turned on, it keeps its size";
+    w.host.showMaximized();
+    settle([&] { return w.host.frameGeometry().width() > 1000; }, 5000);
+    EXPECT_EQ(blocksShown(w.paintedNow(), 0, 71), 8) << "maximised: one row";
+    toggle();
+    settle([&] { return w.host.frameGeometry().size() == QSize(640, 480); }, 5000);
+    EXPECT_FALSE(w.host.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.host.frameGeometry().size(), QSize(640, 480)) << "turned off, 640 x 480 again";
+    EXPECT_EQ(w.host.minimumSize(), w.host.maximumSize());
+    EXPECT_EQ(blocksShown(w.paintedNow(), 1, 0), 8);
 }
 
 // Fixed, as it is made: the blocks of a 79-column line all show, on the second row.
