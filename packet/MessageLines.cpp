@@ -32,7 +32,10 @@ void MessageLines::add(const Shown& shown, const Probes* hashed) {
             texts(f).fetch(m_waiting[m_committed % kAhead].probe[f], true);
         }
     }
-    const std::size_t length = shown.text[0].size() + shown.text[1].size() + shown.text[2].size();
+    // As long as its line, which shows To and From up to their second blank.
+    const std::size_t length = upToSecondBlank(shown.text[LongFields::kFrom]).size() +
+                               upToSecondBlank(shown.text[LongFields::kTo]).size() +
+                               shown.text[LongFields::kSubject].size();
     if (m_longest < 0 || length > m_longestLength) {
         m_longest = static_cast<platform::ListIndex>(m_added);
         m_longestLength = length;

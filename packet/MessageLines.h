@@ -52,7 +52,7 @@ class MessageLines final : public platform::ListSource {
     void text(platform::ListIndex entry, std::string& out) const override;
     std::uint64_t revision() const override { return m_revision; }
     platform::Encoding encoding(platform::ListIndex entry) const override;
-    // The message whose To, From and Subject together are the longest.
+    // The message whose line is the longest (of those with a UTF-8 line, about the longest).
     platform::ListIndex longestEntry() const override { return m_longest; }
     // A listed message's To, From or Subject whole, in its character set: the long text, else
     // the header's 25 bytes as stored.
