@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "app/PacketChoiceDialog.h"
+
 #include "packet/ControlFile.h"
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
@@ -68,6 +70,17 @@ std::string PacketOpening::firstPacket() const {
     return packet::firstPacketIn(m_services.files, m_run.paths.text(Paths::kPackets));
 }
 
+std::string PacketOpening::packetToOpen() {
+    const std::string packets = m_run.paths.text(Paths::kPackets);
+    std::vector<packet::WaitingPacket> waiting =
+        packet::waitingPackets(m_services.files, packets, m_readMember);
+    if (waiting.size() <= 1) return firstPacket();
+    // The first in name order is offered, the one that is unpacked when only one waits.
+    PacketChoiceDialog dialog(std::move(waiting), 0);
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return {};
+    return dialog.chosen();
+}
+
 void PacketOpening::moveToBackups(const std::string& dir, const std::string& name) {
     std::string failure;
     if (!packet::moveToBackups(m_services.files, m_run.paths, dir, name, failure))
@@ -82,7 +95,7 @@ bool PacketOpening::refuse(const std::string& packetPath, const std::string& rea
     return false;
 }
 
-bool PacketOpening::unpackPacket(const std::string& packetPath) {
+bool PacketOpening::unpackPacket(const std::string& packetPath, packet::OldInbox old) {
     platform::Files& files = m_services.files;
     const std::string unarchiver = m_run.paths.text(Paths::kUnarchiver);
     const std::string directory = packet::unpackDirectory(m_run.paths.text(Paths::kWork));
@@ -110,7 +123,7 @@ bool PacketOpening::unpackPacket(const std::string& packetPath) {
         "PKUnzip is still unpacking\r\n" + packetPath + ".\r\nStop ends it; the inbox stays as it was.");
     if (!ended.ok()) return fail(platform::endReason(ended, program));
     if (!packet::checkUnpacked(files, unpacked, why)) return fail(why);
-    if (!packet::replaceInbox(files, m_run.paths, unpacked, why)) return fail(why);
+    if (!packet::replaceInbox(files, m_run.paths, unpacked, why, old)) return fail(why);
     files.removeTree(unpacked, why);
     return true;
 }
@@ -149,7 +162,13 @@ void PacketOpening::chooseAtStartup(const settings::SystemSettings& system) {
         }
     }
     if (!m_presence.inbox && m_presence.packet) {
-        unpackPacket(platform::joinPath(packets, firstPacket()));
+        const std::string chosen = packetToOpen();
+        if (chosen.empty()) {
+            // None: the inbox that lies there, if any, is read as it is.
+            dropAhead();
+        } else {
+            unpackPacket(platform::joinPath(packets, chosen));
+        }
         check();
     }
     if (m_presence.inbox) openPacket();
@@ -188,7 +207,7 @@ void PacketOpening::openQwk() {
         return;
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
-    if (!unpackPacket(m_packetBuffer)) return;
+    if (!unpackPacket(m_packetBuffer, packet::OldInbox::Replaced)) return;
     openUnpacked();
 }
 
@@ -221,7 +240,7 @@ bool PacketOpening::openGivenPacket(const std::string& path) {
     }
     if (!platform::mayDiscard(m_area, m_services.ui)) return false;
     // A file that is no packet never reaches the packet directory, nor takes another's place.
-    if (!unpackPacket(path)) return false;
+    if (!unpackPacket(path, packet::OldInbox::Replaced)) return false;
     std::string why;
     if (!inPlace &&
         !platform::copyFile(files, path, there ? *there : platform::joinPath(packets, name), why)) {

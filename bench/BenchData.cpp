@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/BenchData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 
 #include "packet/BlockStream.h"
 #include "packet/HeaderRecord.h"
@@ -41,6 +43,83 @@ std::string messageFile(std::int64_t messages) {
         const int bodyBlocks = rng() % 100 == 0 ? 3 + static_cast<int>(rng() % 148) : 2;
         const int lines = bodyBlocks * 128 / 71 - 1;
         m.lines.assign(static_cast<std::size_t>(std::max(lines, 1)), line);
+        out << packet::encodeMessage(m);
+    }
+    out.close();
+    std::filesystem::rename(path + ".part", path);
+    return path;
+}
+
+std::string wordedMessageFile(std::int64_t messages) {
+    const std::string path = dataDir() + "/worded-" + std::to_string(messages) + ".dat";
+    if (std::filesystem::exists(path)) return path;
+    std::mt19937_64 rng(7);
+    static const char* const kCommon[] = {
+        "the",  "of",    "and",  "to",    "a",     "in",   "is",    "you",   "that", "it",    "he",   "was",
+        "for",  "on",    "are",  "as",    "with",  "his",  "they",  "I",     "at",   "be",    "this", "have",
+        "from", "or",    "one",  "had",   "by",    "but",  "not",   "what",  "all",  "were",  "we",   "when",
+        "your", "can",   "said", "there", "use",   "an",   "each",  "which", "she",  "do",    "how",  "their",
+        "if",   "will",  "up",   "other", "about", "out",  "many",  "then",  "them", "these", "so",   "some",
+        "her",  "would", "make", "like",  "him",   "into", "time",  "has",   "look", "two",   "more", "go",
+        "see",  "no",    "way",  "could", "my",    "than", "first", "been",  "call", "who",   "its",  "now",
+        "find", "long",  "down", "day",   "did",   "get",  "come",  "made",  "may",  "part"};
+    static const char* const kSyllables[] = {"ka",  "ri",  "to",  "mel", "san", "dor", "vi",  "len",
+                                             "ta",  "bor", "ne",  "lo",  "mar", "ish", "gan", "pe",
+                                             "sul", "dra", "fin", "ok",  "ra",  "wen", "tu",  "zel",
+                                             "ham", "ce",  "lin", "ro",  "bi",  "est"};
+    constexpr std::size_t kWords = 20000;
+    std::vector<std::string> vocabulary;
+    std::vector<double> cumulative;
+    double total = 0;
+    for (std::size_t r = 0; r < kWords; ++r) {
+        std::string w;
+        if (r == 150) w = "amber";
+        if (r == 200) w = "harbour";
+        if (r == 250) w = "lights";
+        while (w.empty() || w == kRareWord) {
+            const int n = 2 + static_cast<int>(rng() % 3);
+            for (int k = 0; k < n; ++k) w += kSyllables[rng() % std::size(kSyllables)];
+        }
+        vocabulary.push_back(w);
+        total += 1.0 / static_cast<double>(r + 1);
+        cumulative.push_back(total);
+    }
+    const auto word = [&]() -> std::string {
+        if (rng() % 2 == 0) return kCommon[rng() % 13 < 8 ? rng() % 16 : rng() % std::size(kCommon)];
+        const double x = std::uniform_real_distribution<double>(0, total)(rng);
+        return vocabulary[static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), x) -
+                                                   cumulative.begin())];
+    };
+    std::ofstream out(path + ".part", std::ios::binary);
+    out << packet::titleBlock("Benchmark packet");
+    for (std::int64_t i = 0; i < messages; ++i) {
+        packet::OutgoingMessage m;
+        m.from = "USER" + std::to_string(rng() % 5000) + " NAME";
+        m.to = rng() % 10 == 0 ? "JOHN DOE" : "USER" + std::to_string(rng() % 5000) + " NAME";
+        m.subject = "Subject " + std::to_string(rng() % 20000);
+        m.conference = static_cast<int>(rng() % 200);
+        // Two years, oldest first, a few minutes between messages.
+        const std::int64_t day = i * 730 / std::max<std::int64_t>(messages, 1);
+        const int month = static_cast<int>(day % 365 / 31) + 1;
+        const int dayOfMonth = std::min(static_cast<int>(day % 365 % 31) + 1, 28);
+        char date[16], time[8];
+        std::snprintf(date, sizeof date, "%02d-%02d-%02d", month, dayOfMonth,
+                      static_cast<int>(25 + day / 365));
+        std::snprintf(time, sizeof time, "%02d:%02d", static_cast<int>(rng() % 24),
+                      static_cast<int>(rng() % 60));
+        m.date = date;
+        m.time = time;
+        m.number = std::to_string(i + 1);
+        if (i > 0 && rng() % 3 == 0) m.reference = std::to_string(1 + rng() % static_cast<std::uint64_t>(i));
+        const int bodyBlocks = rng() % 100 == 0 ? 3 + static_cast<int>(rng() % 148) : 2;
+        const int lines = std::max(bodyBlocks * 128 / 71 - 1, 1);
+        for (int l = 0; l < lines; ++l) {
+            std::string line;
+            while (line.size() < 60) line += (line.empty() ? "" : " ") + word();
+            m.lines.push_back(line);
+        }
+        if (i % 1000 == 7) m.lines[0] += std::string(" ") + kRareWord;
+        if (i % 1000 == 500) m.lines.back() += std::string(" ") + kPhrase;
         out << packet::encodeMessage(m);
     }
     out.close();

@@ -12,6 +12,15 @@ namespace bench {
 // Returns its path.
 std::string messageFile(std::int64_t messages);
 
+// A message file of the same shape as messageFile()'s whose lines are words, as mail is: half of
+// them of the commonest English ones, the others drawn from 20,000 made-up words by Zipf's law. Its
+// dates run over two years, a third of its messages refer to an earlier one, and it holds
+// kRareWord in one message of a thousand and kPhrase (whose words are each in about one message
+// of a hundred) in another one of a thousand. Made once and kept; returns its path.
+std::string wordedMessageFile(std::int64_t messages);
+inline constexpr const char* kRareWord = "quorvalian";
+inline constexpr const char* kPhrase = "amber harbour lights";
+
 // The control file that names the 200 conferences.
 std::string controlFile();
 

@@ -15,6 +15,7 @@
 #include "platform/test/ScriptedUi.h"
 #include "reader/Reader.h"
 #include "reader/WordWalk.h"
+#include "resources/templates/Spelling.h"
 #include "spelling/Speller.h"
 #include "spelling/Words.h"
 
@@ -24,13 +25,14 @@ using bench::Clock;
 using bench::medianOf;
 using bench::msSince;
 
-// Ends every dialog at once, before its set-up: the dictionary's suggestions and the user's
-// time are not what is measured.
+// Ends every dialog at once, before its set-up, as Skip does, so that the walk goes on: the
+// dictionary's suggestions and the user's time are not what is measured.
 class ClosingUi final : public platform::Ui {
   public:
     int messageBox(std::string_view, std::string_view, platform::Buttons) override { return 1; }
-    int execute(platform::Dialog&) override {
+    int execute(platform::Dialog& dialog) override {
         ++dialogs;
+        dialog.clicked(resources::kSpellSkip);
         return platform::Dialog::kCancel;
     }
     bool waitBox(std::string_view, std::string_view, const std::function<bool()>&) override { return true; }
@@ -101,7 +103,7 @@ int main() {
         text += line + "\r\n";
     }
     host.editArea().insert(text);
-    speller.knows("loaded");  // the dictionary is loaded before the clock starts
+    speller.knows("loaded", platform::Encoding::Cp437);  // the dictionary is loaded before the clock starts
     const double walked = medianOf(5, [&] {
         ui.dialogs = 0;
         const auto start = Clock::now();
@@ -113,11 +115,9 @@ int main() {
     const double words = medianOf(5, [&] {
         const auto start = Clock::now();
         std::size_t n = 0;
-        for (int i = 0; i + 1 < host.editArea().lineCount(); ++i) {
+        for (int i = 0; i < host.editArea().lineCount(); ++i) {
             const std::string line = host.editArea().line(i);
-            for (auto w = spelling::nextWord(line, 0); w.length > 0;
-                 w = spelling::nextWord(line, w.column + w.length))
-                ++n;
+            spelling::forEachWord(line, platform::Encoding::Cp437, [&n](std::size_t, std::size_t) { ++n; });
         }
         if (n == 0) std::printf("no words\n");
         return msSince(start);

@@ -562,6 +562,57 @@ void HeadersDat::findAnswers(const Ids& ids, const BlockOf& blockOf, const Answe
     }
 }
 
+bool HeadersDat::readIds(platform::InFile& file, std::int64_t messagesSize, std::vector<IdTexts>& ids) {
+    ids.clear();
+    if (!file.seek(0)) return false;
+    std::int64_t offset = -1;  // of the section the lines belong to; -1 for none kept
+    std::vector<char> piece(std::size_t{1} << 20);
+    std::string line;
+    const auto take = [&](std::string_view raw) {
+        const std::string_view l = trimmed(raw);
+        if (l.empty() || l.front() == ';' || l.front() == '#') return;
+        if (l.front() == '[') {
+            const std::int64_t block = sectionBlock(l, messagesSize);
+            offset = block >= 0 ? block * header::kBlockSize : -1;
+            return;
+        }
+        std::size_t colon = 0;
+        while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
+        if (offset < 0 || colon == l.size()) return;
+        const Key key = keyOf(trimmed(l.substr(0, colon)));
+        if (key != Key::kMessageId && key != Key::kInReplyTo) return;
+        const std::string_view value =
+            platform::fitBytes(trimmed(l.substr(colon + 1)), platform::Encoding::Utf8, kTextMax);
+        if (ids.empty() || ids.back().offset != offset) ids.push_back({offset, {}, {}});
+        std::string& text = key == Key::kMessageId ? ids.back().messageId : ids.back().inReplyTo;
+        if (text.empty()) text = value;
+    };
+    for (;;) {
+        const std::int64_t got = file.read(piece.data(), static_cast<std::int64_t>(piece.size()));
+        if (got < 0) return false;
+        if (got == 0) break;
+        std::string_view text(piece.data(), static_cast<std::size_t>(got));
+        for (std::size_t nl; (nl = text.find('\n')) != std::string_view::npos; text.remove_prefix(nl + 1)) {
+            if (line.empty()) {
+                take(text.substr(0, std::min(nl, kLineMax)));
+            } else {
+                line.append(text.substr(0, nl));
+                take(std::string_view(line).substr(0, kLineMax));
+                line.clear();
+            }
+        }
+        if (line.size() < kLineMax) line.append(text.substr(0, kLineMax - line.size()));
+    }
+    if (!line.empty()) take(line);
+    // By offset; of two sections for one offset the first in the file counts.
+    std::stable_sort(ids.begin(), ids.end(),
+                     [](const IdTexts& a, const IdTexts& b) { return a.offset < b.offset; });
+    ids.erase(std::unique(ids.begin(), ids.end(),
+                          [](const IdTexts& a, const IdTexts& b) { return a.offset == b.offset; }),
+              ids.end());
+    return true;
+}
+
 bool HeadersDat::writeMoved(std::string_view text, const std::vector<Moved>& moved, platform::OutFile& out) {
     bool keep = true;      // the lines before the first section
     std::size_t kept = 0;  // where the run of kept lines not yet written starts

@@ -106,6 +106,16 @@ class HeadersDat {
     // Asked in ascending order (as a scan does), each lookup costs a step.
     const Section* find(std::int64_t offset);
 
+    // The Message-ID and In-Reply-To texts of the sections that give either, ascending by header
+    // offset (the first section for an offset counts, and in it the first of two keys), each cut
+    // to kTextMax: for what keeps a message's ids whole, the message base. False on a read error.
+    struct IdTexts {
+        std::int64_t offset = 0;
+        std::string messageId;
+        std::string inReplyTo;
+    };
+    static bool readIds(platform::InFile& file, std::int64_t messagesSize, std::vector<IdTexts>& ids);
+
     // A message's header offset before and after its file was written anew.
     struct Moved {
         std::int64_t from, to;

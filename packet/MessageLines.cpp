@@ -35,6 +35,10 @@ void MessageLines::hash(const Shown& shown, Hashed& out, std::string& longerText
         throw std::length_error("the longer texts of a piece hold at most 4 GiB");
     out.longerAt = static_cast<std::uint32_t>(longerTexts.size());
     out.bits = shown.line == platform::Encoding::Utf8 ? Hashed::kUtf8Bit : 0;
+    // As long as its line, which shows To and From up to their second blank.
+    out.length = static_cast<std::uint32_t>(upToSecondBlank(shown.text[LongFields::kFrom]).size() +
+                                            upToSecondBlank(shown.text[LongFields::kTo]).size() +
+                                            shown.text[LongFields::kSubject].size());
     for (std::size_t f = 0; f < 3; ++f) {
         const std::string_view t = shown.text[f];
         const bool longer = t.size() > FieldTexts::kKey;
@@ -75,6 +79,10 @@ void MessageLines::add(std::span<const Hashed> lines, std::string_view longerTex
         f[LongFields::kSubject] |=
             m_subjects.add(h.probes[LongFields::kSubject], longer[LongFields::kSubject]);
         if ((h.bits & Hashed::kUtf8Bit) != 0) f[LongFields::kSubject] |= kUtf8Line;
+        if (m_longest < 0 || h.length > m_longestLength) {
+            m_longest = static_cast<platform::ListIndex>(m_messages.size());
+            m_longestLength = h.length;
+        }
         m_messages.push_back(f);
     }
     ++m_revision;
@@ -85,6 +93,8 @@ void MessageLines::clear() {
     m_subjects.clear();
     m_messages.clear();
     m_messages.shrink_to_fit();
+    m_longest = -1;
+    m_longestLength = 0;
     ++m_revision;
 }
 

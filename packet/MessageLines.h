@@ -46,6 +46,7 @@ class MessageLines final : public platform::ListSource {
         std::uint32_t longerAt = 0;
         std::array<std::uint16_t, 3> longer{};  // their lengths; 0 for a text its probe holds
         std::uint8_t bits = 0;                  // kLongBits: which texts are long; kUtf8Bit
+        std::uint32_t length = 0;               // of its line, as longestEntry() measures it
         static constexpr std::uint8_t kUtf8Bit = 1u << 3;
     };
     // Its fields as `hashed` gives them, when given (hash() made them of this line elsewhere);
@@ -66,6 +67,8 @@ class MessageLines final : public platform::ListSource {
     void text(platform::ListIndex entry, std::string& out) const override;
     std::uint64_t revision() const override { return m_revision; }
     platform::Encoding encoding(platform::ListIndex entry) const override;
+    // The message whose line is the longest (of those with a UTF-8 line, about the longest).
+    platform::ListIndex longestEntry() const override { return m_longest; }
     // A listed message's To, From or Subject whole, in its character set: the long text, else
     // the header's 25 bytes as stored.
     struct Field {
@@ -99,6 +102,8 @@ class MessageLines final : public platform::ListSource {
     FieldTexts m_subjects;
     std::vector<Fields> m_messages;
     std::uint64_t m_revision = 0;
+    platform::ListIndex m_longest = -1;
+    std::size_t m_longestLength = 0;
 };
 
 }  // namespace packet

@@ -151,14 +151,6 @@ namespace {
 
 // How many lines at the start of `lines` the QWKE block takes with what ends it: the kludges
 // after it go with it, and a blank line after those.
-std::size_t qwkeBlock(const std::vector<std::string>& lines, platform::Encoding encoding) {
-    const QwkeLines qwke = qwkeLines(lines, encoding);
-    std::size_t end = qwke.lines;
-    if (!qwke.kludgesFollow) return end;
-    while (end < lines.size() && isKludgeLine(lines[end])) ++end;
-    return end < lines.size() && blank(lines[end]) ? end + 1 : end;
-}
-
 std::vector<std::string> withoutKludges(std::vector<std::string> lines, std::size_t from) {
     std::vector<std::string> out;
     out.reserve(lines.size() - std::min(from, lines.size()));
@@ -169,6 +161,14 @@ std::vector<std::string> withoutKludges(std::vector<std::string> lines, std::siz
 }
 
 }  // namespace
+
+std::size_t qwkeBlock(const std::vector<std::string>& lines, platform::Encoding encoding) {
+    const QwkeLines qwke = qwkeLines(lines, encoding);
+    std::size_t end = qwke.lines;
+    if (!qwke.kludgesFollow) return end;
+    while (end < lines.size() && isKludgeLine(lines[end])) ++end;
+    return end < lines.size() && blank(lines[end]) ? end + 1 : end;
+}
 
 std::vector<std::string> visibleLines(std::vector<std::string> lines, platform::Encoding encoding,
                                       bool showKludges) {
@@ -324,8 +324,8 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
         if (fromSection && !line.empty()) {
             const bool sectionBegins = beginsWith(given, field);
             fromSection = !beginsWith(line, field) ||
-                          (sectionBegins && platform::columns(given, platform::Encoding::Utf8) >=
-                                                platform::columns(line, out.encoding));
+                          (sectionBegins && platform::characters(given, platform::Encoding::Utf8) >=
+                                                platform::characters(line, out.encoding));
         }
         const std::string_view text = fromSection ? given : line;
         // What the stream found stands.

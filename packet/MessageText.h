@@ -36,6 +36,10 @@ QwkeLines qwkeLinesOf(std::string_view body, platform::Encoding encoding);
 // that begins with the byte 0x01, and "SEEN-BY:" and "PATH:" lines.
 bool isKludgeLine(std::string_view line);
 
+// How many lines at a body's start the QWKE block takes, with the kludge lines that end it and
+// the blank line after them: what visibleLines() hides there.
+std::size_t qwkeBlock(const std::vector<std::string>& lines, platform::Encoding encoding);
+
 // The lines the message area shows of a body's lines: without the QWKE block and the kludge
 // lines unless `showKludges`. A blank line after the kludges that end a QWKE block ends the
 // block and is hidden with it.

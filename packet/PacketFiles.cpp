@@ -2,8 +2,11 @@
 #include "packet/PacketFiles.h"
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 
 #include "packet/ControlFile.h"
+#include "platform/Leftovers.h"
 #include "platform/Text.h"
 
 namespace packet {
@@ -75,24 +78,69 @@ Presence checkPacketFiles(platform::Files& files, const settings::Paths& paths) 
     return p;
 }
 
+namespace {
+
+// A board's name as a folder's: never empty, never "." or "..", nothing a path would read.
+std::string folderBoard(std::string_view board) {
+    std::string out = platform::text::trimTrailingBlanks(board);
+    for (char& c : out) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    if (out.empty() || out.find_first_not_of('.') == std::string::npos) out = "QWK";
+    return out;
+}
+
+std::string now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+    return text;
+}
+
+}  // namespace
+
+std::string makeBackupFolder(platform::Files& files, const settings::Paths& paths, const std::string& board,
+                             std::string& why) {
+    const std::string backups = paths.text(settings::Paths::kBackups);
+    std::string err;
+    if (!files.isDirectory(backups) && !files.makeDirectory(backups, err)) {
+        why = "cannot make the backup dir " + backups + ": " + err;
+        return {};
+    }
+    const std::string name = folderBoard(board) + "-" + now();
+    for (int n = 1;; ++n) {
+        const std::string folder = n == 1 ? name : name + "-" + std::to_string(n);
+        // Names are told apart ignoring case, as lookups here do.
+        if (files.lookup(backups, folder)) continue;
+        const std::string path = platform::joinPath(backups, folder);
+        // The folder is claimed by making it: of two runs at once, each gets one of its own.
+        if (files.makeDirectory(path, err)) return path;
+        if (!files.exists(path)) {
+            why = "cannot make " + path + ": " + err;
+            return {};
+        }
+    }
+}
+
 bool moveToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
                    const std::string& name, std::string& failure) {
     const auto from = files.lookup(dir, name);
     if (!from || files.isDirectory(*from)) return true;
-    const std::string backups = paths.text(settings::Paths::kBackups);
+    const std::string actual = platform::fileName(*from);
     std::string why;
-    bool ok = files.isDirectory(backups) || files.makeDirectory(backups, why);
+    const std::string folder = makeBackupFolder(files, paths, actual.substr(0, actual.rfind('.')), why);
+    bool ok = !folder.empty();
     if (ok) {
-        const std::string actual = platform::fileName(*from);
-        // A file of the same name in another case would stand beside it: it is replaced too.
-        if (const auto old = files.lookup(backups, actual); old && platform::fileName(*old) != actual) {
-            std::string ignored;
-            files.remove(*old, ignored);
-        }
-        ok = files.move(*from, platform::joinPath(backups, actual), why);
+        ok = files.move(*from, platform::joinPath(folder, actual), why);
+        std::string ignored;
+        if (!ok) files.removeTree(folder, ignored);
     }
-    if (!ok)
-        failure = "Cannot move " + *from + "\r\nto " + backups + ": " + why + ".\r\nIt stays where it is.";
+    if (!ok) {
+        failure = "Cannot move " + *from + "\r\nto " + paths.text(settings::Paths::kBackups) + ": " + why +
+                  ".\r\nIt stays where it is.";
+    }
     return ok;
 }
 
@@ -123,18 +171,29 @@ bool isPacketFile(const std::string& name, const std::vector<std::string>& named
                        [&name](const char* p) { return platform::matchesWildcard(p, name); });
 }
 
-// The welcome, news and goodbye files that the control file in `dir` names, if it can be read.
-std::vector<std::string> namedFiles(platform::Files& files, const std::string& dir) {
+// What the control file in `dir` says, if it can be read.
+std::optional<ControlData> controlData(platform::Files& files, const std::string& dir) {
     const auto control = files.lookup(dir, "control.dat");
     std::string why;
     const auto bytes = control ? platform::readWhole(files, *control, why) : std::nullopt;
-    const auto data = bytes ? parseControlFile(*bytes, why) : std::nullopt;
+    return bytes ? parseControlFile(*bytes, why) : std::nullopt;
+}
+
+// The welcome, news and goodbye files that the control file in `dir` names, if it can be read.
+std::vector<std::string> namedFiles(platform::Files& files, const std::string& dir) {
+    const auto data = controlData(files, dir);
     if (!data) return {};
     std::vector<std::string> named;
     for (const std::string* n : {&data->welcomeFile, &data->newsFile, &data->goodbyeFile}) {
         if (!n->empty()) named.push_back(*n);
     }
     return named;
+}
+
+// The board of the inbox in `dir`, for the name of its backup folder.
+std::string inboxBoard(platform::Files& files, const std::string& dir) {
+    const auto data = controlData(files, dir);
+    return data ? boardIdentifier(data->info[PacketInfo::kPacketId]) : std::string("INBOX");
 }
 
 struct Move {
@@ -168,32 +227,28 @@ bool moveAll(platform::Files& files, const std::vector<Move>& moves, std::vector
     return true;
 }
 
-// The moves that take `names` from `dir` into the backups, which are made when missing.
-bool movesToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
-                    const std::vector<std::string>& names, std::vector<Move>& moves, std::string& why) {
-    if (names.empty()) return true;
-    const std::string backups = paths.text(settings::Paths::kBackups);
-    std::string err;
-    if (!files.isDirectory(backups) && !files.makeDirectory(backups, err)) {
-        why = "cannot make the backup dir " + backups + ": " + err;
-        return false;
-    }
+// The moves that take `names` from `dir` into `to`.
+void movesInto(const std::string& dir, const std::vector<std::string>& names, const std::string& to,
+               std::vector<Move>& moves) {
     for (const std::string& name : names)
-        moves.push_back({platform::joinPath(dir, name), platform::joinPath(backups, name)});
-    return true;
+        moves.push_back({platform::joinPath(dir, name), platform::joinPath(to, name)});
 }
 
-// Files of the same name in another case would be found in place of those moved: they go.
-void removeOtherCases(platform::Files& files, const std::vector<Move>& moves) {
-    for (const Move& m : moves) {
-        const std::string dir = m.to.substr(0, m.to.size() - platform::fileName(m.to).size());
-        const std::string name = platform::fileName(m.to);
-        for (const std::string& other : files.find(dir, "*")) {
-            std::string ignored;
-            if (other != name && equalsIgnoringCase(other, name))
-                files.remove(platform::joinPath(dir, other), ignored);
-        }
+// Where the old inbox's files go: a backup folder of their own, or, when they are simply replaced,
+// a private directory beside the work directory, removed once the new packet is in.
+std::string placeForOld(platform::Files& files, const settings::Paths& paths, const std::string& work,
+                        OldInbox old, std::string& why) {
+    if (old == OldInbox::ToBackups) return makeBackupFolder(files, paths, inboxBoard(files, work), why);
+    std::string dir = work;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    dir = platform::ownTemporaryName(dir + ".old");
+    std::string err;
+    if (files.exists(dir)) files.removeTree(dir, err);
+    if (!files.makePrivateDirectory(dir, err)) {
+        why = "cannot make " + dir + ": " + err;
+        return {};
     }
+    return dir;
 }
 
 }  // namespace
@@ -209,37 +264,50 @@ std::vector<std::string> packetFileNames(platform::Files& files, const std::stri
 
 bool moveInboxToBackups(platform::Files& files, const settings::Paths& paths, std::string& why) {
     const std::string work = paths.text(settings::Paths::kWork);
+    const std::vector<std::string> names = packetFileNames(files, work);
+    if (names.empty()) return true;
+    const std::string folder = placeForOld(files, paths, work, OldInbox::ToBackups, why);
+    if (folder.empty()) return false;
     std::vector<Move> moves;
     std::vector<Move> done;
-    if (!movesToBackups(files, paths, work, packetFileNames(files, work), moves, why) ||
-        !moveAll(files, moves, done, why)) {
+    movesInto(work, names, folder, moves);
+    if (!moveAll(files, moves, done, why)) {
+        std::string ignored;
+        if (files.find(folder, "*").empty()) files.removeTree(folder, ignored);
         return false;
     }
-    removeOtherCases(files, moves);
     return true;
 }
 
 bool replaceInbox(platform::Files& files, const settings::Paths& paths, const std::string& unpacked,
-                  std::string& why) {
+                  std::string& why, OldInbox old) {
     const std::string work = paths.text(settings::Paths::kWork);
     const std::vector<std::string> incoming = packetFileNames(files, unpacked);
     // The old packet's files, and any other file that a new one would take the place of.
-    std::vector<std::string> old = packetFileNames(files, work);
+    std::vector<std::string> oldNames = packetFileNames(files, work);
     for (const std::string& name : files.find(work, "*")) {
         const bool inTheWay = std::any_of(incoming.begin(), incoming.end(), [&name](const std::string& n) {
             return equalsIgnoringCase(n, name);
         });
-        if (inTheWay && std::find(old.begin(), old.end(), name) == old.end()) old.push_back(name);
+        if (inTheWay && std::find(oldNames.begin(), oldNames.end(), name) == oldNames.end())
+            oldNames.push_back(name);
+    }
+    std::string place;
+    if (!oldNames.empty()) {
+        place = placeForOld(files, paths, work, old, why);
+        if (place.empty()) return false;
     }
     std::vector<Move> moves;
-    if (!movesToBackups(files, paths, work, old, moves, why)) return false;
-    const std::size_t toBackups = moves.size();
+    movesInto(work, oldNames, place, moves);
     for (const std::string& name : incoming)
         moves.push_back({platform::joinPath(unpacked, name), platform::joinPath(work, name), false});
     std::vector<Move> done;
-    if (!moveAll(files, moves, done, why)) return false;
-    removeOtherCases(files, {moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(toBackups)});
-    return true;
+    const bool ok = moveAll(files, moves, done, why);
+    // A file that could not be moved back stays where it went.
+    std::string ignored;
+    if (!place.empty() && (ok ? old == OldInbox::Replaced : files.find(place, "*").empty()))
+        files.removeTree(place, ignored);
+    return ok;
 }
 
 }  // namespace packet

@@ -26,8 +26,15 @@ std::vector<std::string> archiverCommand(const std::string& setting, const std::
 
 Presence checkPacketFiles(platform::Files& files, const settings::Paths& paths);
 
-// Moves `name` from `dir` into the backups directory, replacing a file of that name there;
-// a file that is not there is skipped. A missing backups directory is made first. A move
+// A new folder of the backups for what moves there now, so that nothing there is ever
+// replaced: "<board>-YYYYMMDD-HHMMSS" (local time), and "-2", "-3"... after it when a folder of
+// that name is there. The backups directory is made when missing. Empty, with `why`, when it
+// cannot be made.
+std::string makeBackupFolder(platform::Files& files, const settings::Paths& paths, const std::string& board,
+                             std::string& why);
+
+// Moves `name` from `dir` into a backup folder of its own (makeBackupFolder), named for the board
+// that the file's name begins with ("MYBOARD.REP"); a file that is not there is skipped. A move
 // that fails leaves the file where it was; `failure` then says so, to tell the user.
 bool moveToBackups(platform::Files& files, const settings::Paths& paths, const std::string& dir,
                    const std::string& name, std::string& failure);
@@ -39,14 +46,20 @@ bool moveToBackups(platform::Files& files, const settings::Paths& paths, const s
 // temporary file), whatever the control file says.
 std::vector<std::string> packetFileNames(platform::Files& files, const std::string& dir);
 
-// Moves the packet's own files (packetFileNames) from the work directory to the backups, all of
-// them or none; the backups directory is made when missing.
+// Moves the packet's own files (packetFileNames) from the work directory into a backup folder of
+// their own, named for the board of their CONTROL.DAT; all of them or none.
 bool moveInboxToBackups(platform::Files& files, const settings::Paths& paths, std::string& why);
 
+// What becomes of the old inbox when a new packet takes its place: it goes into a backup folder
+// of its own (the start-up's "Move INBOX messages to backup dir?"), or the new packet's files
+// simply replace it (File, Open QWK).
+enum class OldInbox { ToBackups, Replaced };
+
 // Puts the packet unpacked in `unpacked` in place of the inbox as one step: every file of the
-// old packet goes to the backups and the new packet's own files into the work directory, or,
-// when any move fails, everything stays where it was. Other files in `unpacked` stay there.
+// old packet goes (to the backups, or away) and the new packet's own files come into the work
+// directory, or, when any move fails, everything stays where it was. Other files in `unpacked`
+// stay there.
 bool replaceInbox(platform::Files& files, const settings::Paths& paths, const std::string& unpacked,
-                  std::string& why);
+                  std::string& why, OldInbox old = OldInbox::ToBackups);
 
 }  // namespace packet

@@ -102,6 +102,30 @@ bool ReadMarks::open(platform::Files& files, const std::string& home, const std:
     return true;
 }
 
+std::vector<ReadMarks::PacketMarks> ReadMarks::parseAll(std::string_view bytes) {
+    std::vector<PacketMarks> out;
+    bool first = true;
+    bool ours = false;
+    platform::forEachLine(bytes, [&](std::string_view line) {
+        if (first) {
+            first = false;
+            ours = line == kHeading;
+            return;
+        }
+        if (!ours) return;
+        if (line.substr(0, 2) == "P\t") {
+            const std::size_t tab = line.find('\t', 2);
+            out.push_back({std::string(line.substr(2, tab == std::string_view::npos ? tab : tab - 2)),
+                           tab == std::string_view::npos ? std::string() : std::string(line.substr(tab + 1)),
+                           {}});
+            return;
+        }
+        Mark m;
+        if (!out.empty() && parseMark(line, m)) out.back().marks.push_back(m);
+    });
+    return out;
+}
+
 void ReadMarks::close() {
     m_open = false;
     m_writable = false;

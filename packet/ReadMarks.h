@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -57,6 +58,15 @@ class ReadMarks {
     std::string keep(platform::Files& files);
 
     const std::vector<Mark>& marks() const { return m_marks; }
+
+    // Every packet's marks in a file's bytes, read as open() reads its own (for the message base,
+    // which takes them once).
+    struct PacketMarks {
+        std::string board;
+        std::string created;
+        std::vector<Mark> marks;
+    };
+    static std::vector<PacketMarks> parseAll(std::string_view bytes);
 
   private:
     static Mark of(const MessageRecord& r) { return {r.conference, r.number, r.offset()}; }

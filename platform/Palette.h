@@ -31,15 +31,8 @@ class Palette {
         {128, 128, 128},
     }};
 
-    void create() { m_brushes = kSize; }
-    void destroy() { m_brushes = 0; }
-    bool created() const { return m_brushes == kSize; }
-    int brushCount() const { return m_brushes; }
     // Out-of-range indices wrap, so a stray setting never reads outside the table.
     static Rgb colour(int index) { return kColours[static_cast<std::size_t>(index & (kSize - 1))]; }
-
-  private:
-    int m_brushes = 0;
 };
 
 // The colour view's four palette indices.

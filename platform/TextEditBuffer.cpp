@@ -2,19 +2,48 @@
 #include "platform/TextEditBuffer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/Cp437.h"
 
 namespace platform {
 
 namespace lines {
 
+namespace {
+// The position of the LF of the first line break (CR LF) at or after `from`, or npos. An LF is
+// searched with memchr, which is many times faster than a walk byte by byte over a long text:
+// the word walk asks for line counts and starts once for every line.
+std::size_t nextBreak(const std::string& text, std::size_t from) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t at = std::max<std::size_t>(from, 1); at < size;) {
+        const void* lf = std::memchr(data + at, '\n', size - at);
+        if (!lf) return std::string::npos;
+        const auto i = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+        if (data[i - 1] == '\r') return i;
+        at = i + 1;
+    }
+    return std::string::npos;
+}
+}  // namespace
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(at));
+            return out;
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+}
+
 int count(const std::string& text) {
     int n = 1;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') {
-            ++n;
-            ++i;
-        }
-    }
+    for (std::size_t i = nextBreak(text, 0); i != std::string::npos; i = nextBreak(text, i + 1)) ++n;
     return n;
 }
 
@@ -22,21 +51,16 @@ int start(const std::string& text, int line) {
     if (line < 0) return -1;
     if (line == 0) return 0;
     int n = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') {
-            if (++n == line) return static_cast<int>(i + 2);
-            ++i;
-        }
+    for (std::size_t i = nextBreak(text, 0); i != std::string::npos; i = nextBreak(text, i + 1)) {
+        if (++n == line) return static_cast<int>(i + 1);
     }
     return -1;
 }
 
 namespace {
 std::size_t endOfLine(const std::string& text, std::size_t from) {
-    for (std::size_t i = from; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') return i;
-    }
-    return text.size();
+    const std::size_t lf = nextBreak(text, from + 1);
+    return lf == std::string::npos ? text.size() : lf - 1;
 }
 }  // namespace
 
@@ -127,6 +151,25 @@ void TextEditBuffer::insert(const std::string& bytes) {
 
 void TextEditBuffer::type(const std::string& bytes) {
     if (replaceSelection(bytes)) m_modified = true;
+}
+
+void TextEditBuffer::typeCharacters(const std::string& utf8) {
+    if (m_encoding == Encoding::Cp437) {
+        if (const auto bytes = cp437::fromUtf8(utf8)) {
+            type(*bytes);
+            return;
+        }
+        // The text and the selection in UTF-8, each position where its byte's character now ends.
+        const auto moved = [this](int at) {
+            return static_cast<int>(cp437::toUtf8(m_text.substr(0, static_cast<std::size_t>(at))).size());
+        };
+        const Selection sel{moved(m_selection.start), moved(m_selection.end)};
+        m_text = cp437::toUtf8(m_text);
+        m_undo.reset();
+        m_encoding = Encoding::Utf8;
+        m_selection = sel;
+    }
+    type(utf8);
 }
 
 void TextEditBuffer::clear() {

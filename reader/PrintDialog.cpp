@@ -9,7 +9,7 @@ namespace reader {
 
 namespace r = resources;
 
-PrintDialog::PrintDialog(platform::Ui& ui) : Dialog("PRINT"), m_ui(ui) {}
+PrintDialog::PrintDialog(platform::Ui& ui, bool toFile) : Dialog("PRINT"), m_ui(ui), m_toFile(toFile) {}
 
 void PrintDialog::setUp() {
     const Choice start;
@@ -17,6 +17,7 @@ void PrintDialog::setUp() {
     control(r::kPrintBody).setChecked(start.body ? 1 : 0);
     control(r::kPrintAll).setChecked(start.all ? 1 : 0);
     control(r::kPrintCopies).setText(std::to_string(start.copies));
+    control(r::kPrintCopies).setEnabled(!m_toFile);
 }
 
 bool PrintDialog::canClose() {
@@ -24,7 +25,7 @@ bool PrintDialog::canClose() {
     c.header = control(r::kPrintHeader).checked() != 0;
     c.body = control(r::kPrintBody).checked() != 0;
     c.all = control(r::kPrintAll).checked() != 0;
-    const std::string& copies = control(r::kPrintCopies).text();
+    const std::string copies = m_toFile ? std::string("1") : control(r::kPrintCopies).text();
     const auto [end, err] = std::from_chars(copies.data(), copies.data() + copies.size(), c.copies);
     if (err != std::errc() || end != copies.data() + copies.size() || c.copies < 1 ||
         c.copies > kMostCopies) {

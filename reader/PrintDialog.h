@@ -6,7 +6,8 @@
 
 namespace reader {
 
-// "PRINT": what to print and how many copies. It opens with the message body alone, one copy.
+// "PRINT": what to print and how many copies. It opens with the message body alone, one copy;
+// for a file the copies are not asked.
 class PrintDialog final : public platform::Dialog {
   public:
     static constexpr int kMostCopies = 99;
@@ -18,7 +19,7 @@ class PrintDialog final : public platform::Dialog {
         int copies = 1;
     };
 
-    explicit PrintDialog(platform::Ui& ui);
+    explicit PrintDialog(platform::Ui& ui, bool toFile = false);
     // What was chosen; valid once the dialog has ended with OK.
     const Choice& choice() const { return m_choice; }
 
@@ -28,6 +29,7 @@ class PrintDialog final : public platform::Dialog {
 
   private:
     platform::Ui& m_ui;
+    bool m_toFile;
     Choice m_choice;
 };
 

@@ -11,6 +11,7 @@
 #include "reader/MessageView.h"
 #include "reader/PrintDialog.h"
 #include "resources/Ids.h"
+#include "settings/SystemSettings.h"
 
 namespace reader {
 
@@ -22,7 +23,7 @@ namespace {
 constexpr std::size_t kLineWidth = 255;
 constexpr char kEndOfText = '\x1A';
 constexpr const char* kCrLf = "\r\n";
-constexpr std::size_t kRuleWidth = 79;
+constexpr const char* kFormFeed = "\f";
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
@@ -77,6 +78,7 @@ void TextFiles::bind(platform::CommandTable& commands) {
     commands.on(cmd::kImportAscii, [this] { importAscii(); });
     commands.on(cmd::kSaveAscii, [this] { saveAscii(); });
     commands.on(cmd::kPrintBuffer, [this] { printBuffer(); });
+    commands.on(cmd::kPrintToPdf, [this] { printToPdf(); });
     // The message area's, whichever control has the focus and also while it is hidden.
     commands.on(cmd::kCut, [this] { area().cut(); });
     commands.on(cmd::kCopy, [this] { area().copy(); });
@@ -171,18 +173,44 @@ void TextFiles::saveMessage() {
     writeFile(path, text, "Cannot save " + path + ":\r\n");
 }
 
-std::optional<std::string> TextFiles::printText(bool header, bool body, bool all, std::string& why) {
-    if (!all) {
-        std::string text;
-        if (header) {
-            const std::vector<std::string> lines = view::headerLines(m_run.place, m_run.current);
-            if (!lines.empty()) text += joined(lines) + (body ? kCrLf : "");
-        }
-        // Every line of the area, the empty one after the last break included.
-        if (body) text += area().text() + kCrLf;
-        return text;
+std::string printFileText(const platform::Spooler::Document& document) {
+    std::string out;
+    for (const platform::Spooler::Part& part : document.parts) {
+        if (&part != &document.parts.front()) out += kFormFeed;
+        for (const platform::Spooler::Line& line : part) out += line.bytes + kCrLf;
     }
-    // Every message of the source in file order, read afresh; the area is left alone.
+    return out;
+}
+
+std::optional<platform::Spooler::Document> TextFiles::printDocument(bool header, bool body, bool all,
+                                                                    std::string& why) {
+    platform::Spooler::Document document{kJobName, 1, {}};
+    // The header lines, and an empty line before the body.
+    const auto addHeader = [body](platform::Spooler::Part& part, const std::vector<std::string>& lines,
+                                  const std::vector<platform::Encoding>& encodings) {
+        for (std::size_t i = 0; i < lines.size(); ++i) part.push_back({lines[i], encodings[i]});
+        if (!lines.empty() && body) part.push_back({});
+    };
+    const auto addText = [](platform::Spooler::Part& part, std::string_view text,
+                            platform::Encoding encoding) {
+        for (std::size_t at = 0;;) {
+            const std::size_t end = text.find(kCrLf, at);
+            part.push_back({std::string(text.substr(at, end - at)), encoding});
+            if (end == std::string_view::npos) break;
+            at = end + 2;
+        }
+    };
+    if (!all) {
+        platform::Spooler::Part part;
+        if (header)
+            addHeader(part, view::headerLines(m_run.place, m_run.current),
+                      view::headerEncodings(m_run.current));
+        // Every line of the area, the empty one after the last break included.
+        if (body) addText(part, area().text(), area().encoding());
+        document.parts.push_back(std::move(part));
+        return document;
+    }
+    // Every message of the source in file order, read afresh, a part each; the area is left alone.
     const packet::Place& st = m_run.place;
     const packet::MessageIndex& index = m_run.lists.index;
     if (index.size() == 0) {
@@ -195,37 +223,64 @@ std::optional<std::string> TextFiles::printText(bool header, bool body, bool all
         why = "cannot read " + path + ": " + why;
         return std::nullopt;
     }
-    std::string text;
     packet::CurrentMessage message;
     for (platform::ListIndex i = 0; i < index.size(); ++i) {
         if (packet::readMessageAt(*file, index[i].offset(), message) < 0) {
             why = "cannot read the message at offset " + std::to_string(index[i].offset()) + " of " + path;
             return std::nullopt;
         }
+        message.encoding = index[i].encoding();
         message.conferenceDescription = m_run.lists.conferenceTable.description(message.conference);
-        if (i > 0) text += std::string(kRuleWidth, '-') + kCrLf;
-        if (header) text += joined(view::headerLines(message, i + 1, index.size())) + (body ? kCrLf : "");
-        // The lines as the message area would show the message.
-        if (body) text += packet::shownText(packet::splitBody(message.body).lines, platform::Encoding::Cp437);
+        platform::Spooler::Part part;
+        if (header)
+            addHeader(part, view::headerLines(message, i + 1, index.size()), view::headerEncodings(message));
+        if (body) {
+            // The lines as the message area would show the message, without the line end after the last.
+            std::string text =
+                packet::shownText(packet::splitBody(message.body, message.encoding).lines, message.encoding);
+            if (text.ends_with(kCrLf)) text.resize(text.size() - 2);
+            addText(part, text, message.encoding);
+        }
+        document.parts.push_back(std::move(part));
     }
-    return text;
+    return document;
 }
 
 void TextFiles::printBuffer() {
-    PrintDialog dialog(m_services.ui);
+    print(false);
+}
+
+void TextFiles::printToPdf() {
+    print(true);
+}
+
+void TextFiles::print(bool toPdf) {
+    PrintDialog dialog(m_services.ui, toPdf);
     if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
     const PrintDialog::Choice& c = dialog.choice();
     std::string why;
-    const auto text = printText(c.header, c.body, c.all, why);
-    if (!text) {
+    auto document = printDocument(c.header, c.body, c.all, why);
+    if (!document) {
         m_services.ui.messageBox("Printing failed: " + why, "Quorvale", Buttons::Ok);
         return;
     }
-    const std::string path = platform::joinPath(m_run.paths.home(), kPrintFile);
-    if (!writeFile(path, *text, "Printing failed: cannot write " + std::string(kPrintFile) + ": ")) return;
-    if (!m_services.spooler.spool({path, kJobName, c.copies}, why)) {
-        m_services.ui.messageBox("Printing failed: " + why, "Quorvale", Buttons::Ok);
+    document->copies = c.copies;
+    if (toPdf) {
+        std::string path = askFileName(platform::FileDialogMode::Save, "*.pdf");
+        if (path.empty()) return;
+        if (platform::fileName(path).find('.') == std::string::npos) path += ".pdf";
+        if (!m_services.spooler.printToPdf(*document, path, why))
+            m_services.ui.messageBox("Printing failed: " + why, "Quorvale", Buttons::Ok);
+        return;
     }
+    const std::string path = platform::joinPath(m_run.paths.home(), kPrintFile);
+    if (!writeFile(path, printFileText(*document),
+                   "Printing failed: cannot write " + std::string(kPrintFile) + ": "))
+        return;
+    const bool raw = settings::loadSystemSettings(m_services.files, m_run.paths.home()).printRaw;
+    const bool done = raw ? m_services.spooler.spoolRaw({path, kJobName, c.copies}, why)
+                          : m_services.spooler.print(*document, why);
+    if (!done) m_services.ui.messageBox("Printing failed: " + why, "Quorvale", Buttons::Ok);
 }
 
 std::string TextFiles::packetTextPath(PacketText which) {

@@ -22,6 +22,10 @@ namespace reader {
 // after it, 255 bytes each. An empty file is one empty line.
 std::vector<std::string> textFileLines(std::string_view bytes);
 
+// temp.txt of a print: every line with its line end, and a form feed before each part after
+// the first, which starts a page on a printer of the PC's characters.
+std::string printFileText(const platform::Spooler::Document& document);
+
 // The commands on plain text: import, save and print the message area, the clipboard, the
 // packet's welcome, news, goodbye and bulletin files, and Save and Load.
 class TextFiles {
@@ -41,8 +45,10 @@ class TextFiles {
     void saveAscii();
     // The Save button: the message shown, its header lines above the message area's text.
     void saveMessage();
-    // File, Print Buffer.
+    // File, Print Buffer: the print drawn in the PC font, or temp.txt to a raw queue.
     void printBuffer();
+    // File, Print to PDF: the same pages into a PDF file.
+    void printToPdf();
     // View, Welcome, New Files and Goodbye.
     enum class PacketText { Welcome, News, Goodbye };
     void showPacketText(PacketText which);
@@ -62,8 +68,10 @@ class TextFiles {
     // Asks for a file name in the home directory; empty when cancelled.
     std::string askFileName(platform::FileDialogMode mode, const std::string& pattern);
     bool writeFile(const std::string& path, const std::string& bytes, const std::string& failure);
+    void print(bool toPdf);
     // What goes to the printer; nullopt and the reason when the messages cannot be read.
-    std::optional<std::string> printText(bool header, bool body, bool all, std::string& why);
+    std::optional<platform::Spooler::Document> printDocument(bool header, bool body, bool all,
+                                                             std::string& why);
     std::string packetTextPath(PacketText which);
 
     ReaderRun m_run;

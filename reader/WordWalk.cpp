@@ -28,13 +28,14 @@ void WordWalk::run() {
     for (int i = 0; i < spelling::examinedLineCount(area); ++i) {
         // Lines of any length are looked at whole.
         std::string line = area.line(i);
-        for (spelling::WordAt w = spelling::nextWord(line, 0); w.length > 0;) {
+        const platform::Encoding encoding = area.encoding();
+        for (spelling::WordAt w = spelling::nextWord(line, 0, encoding); w.length > 0;) {
             const int column = static_cast<int>(w.column);
             const int length = static_cast<int>(w.length);
             std::size_t next = w.column + w.length;
             outline(i, line, column, length);
             const std::string word = line.substr(w.column, w.length);
-            if (!m_speller.knows(word)) {
+            if (!m_speller.knows(word, encoding)) {
                 spelling::SpellDialog dialog(word.substr(0, spelling::kEntryMax), m_speller, area, true);
                 m_services.ui.execute(dialog);
                 m_speller.setLastWord(dialog.word());
@@ -49,7 +50,7 @@ void WordWalk::run() {
                     if (m_run.reader.colourView) m_reader.paintColourView();
                 }
             }
-            w = spelling::nextWord(line, next);
+            w = spelling::nextWord(line, next, encoding);
         }
     }
     finish();

@@ -10,6 +10,8 @@ inline constexpr int kImportAscii = 102;
 inline constexpr int kSaveAscii = 103;
 inline constexpr int kPrintBuffer = 104;
 inline constexpr int kExit = 105;
+// Our own: the print of Print Buffer into a PDF file.
+inline constexpr int kPrintToPdf = 106;
 inline constexpr int kUndo = 201;
 inline constexpr int kCut = 202;
 inline constexpr int kCopy = 203;

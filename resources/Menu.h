@@ -30,6 +30,7 @@ inline constexpr std::array kFile{
     MenuItem{cmd::kSaveAscii, "Save Ascii..."},
     MenuItem{},
     MenuItem{cmd::kPrintBuffer, "&Print Buffer"},
+    MenuItem{cmd::kPrintToPdf, "Print to P&DF..."},
     MenuItem{},
     MenuItem{cmd::kExit, "E&xit"},
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/SpellDialog.h"
 
+#include "platform/Text.h"
 #include "resources/templates/Spelling.h"
 #include "spelling/Words.h"
 
@@ -8,8 +9,26 @@ namespace spelling {
 
 namespace r = resources;
 
+namespace {
+// Check's words stand in the order of a sorted list, after those that compare equal, though
+// the list itself keeps the dictionary's order of suggestions.
+void insertSorted(platform::ListModel& list, std::string_view word, platform::Encoding encoding) {
+    platform::ListIndex low = 0;
+    platform::ListIndex high = list.count();
+    while (low < high) {
+        const platform::ListIndex mid = low + (high - low) / 2;
+        if (platform::text::compareIgnoringCase(list.textAt(mid), word) <= 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    list.insert(low, word, encoding);
+}
+}  // namespace
+
 int examinedLineCount(const platform::EditArea& area) {
-    return std::max(0, area.lineCount() - 1);
+    return area.lineCount();
 }
 
 SpellDialog::SpellDialog(std::string word, Speller& speller, const platform::EditArea& area, bool walking)
@@ -36,13 +55,19 @@ SpellDialog::SpellDialog(std::string word, Speller& speller, const platform::Edi
 }
 
 void SpellDialog::setUp() {
+    const platform::Encoding encoding = m_area.encoding();
+    control(r::kSpellWord).setEncoding(encoding);
     control(r::kSpellWord).setText(m_word);
     control(r::kSpellWhileTyping).setChecked(m_speller.options().checkWhileTyping ? 1 : 0);
     control(r::kSpellWhenSending).setChecked(m_speller.options().checkWhenSending ? 1 : 0);
     // Without a walked word there is nothing to skip or to replace.
     control(r::kSpellSkip).setEnabled(m_walking);
     control(r::kSpellUse).setEnabled(m_walking);
-    if (m_walking) list(r::kSpellSuggestions).addMany(m_speller.suggestions(m_word));
+    if (m_walking) {
+        const std::vector<std::string> offered = m_speller.suggestions(m_word, encoding);
+        list(r::kSpellSuggestions)
+            .addMany(offered, std::vector<platform::Encoding>(offered.size(), encoding));
+    }
 }
 
 void SpellDialog::leave(Action action) {
@@ -52,13 +77,13 @@ void SpellDialog::leave(Action action) {
 
 void SpellDialog::check() {
     platform::ListModel& suggestions = list(r::kSpellSuggestions);
+    const platform::Encoding encoding = m_area.encoding();
     for (int i = 0; i < examinedLineCount(m_area); ++i) {
         const std::string line = m_area.line(i);
-        forEachWord(line, [&](std::size_t at, std::size_t length) {
-            if (length < 2) return;
+        forEachWord(line, encoding, [&](std::size_t at, std::size_t length) {
             const std::string_view word = std::string_view(line).substr(at, length);
-            if (suggestions.indexOfPrefix(word) >= 0) return;
-            suggestions.add(word);
+            if (platform::columns(word, encoding) < 2 || suggestions.indexOfPrefix(word) >= 0) return;
+            insertSorted(suggestions, word, encoding);
             control(r::kSpellWord).setText(std::string(word));
         });
     }

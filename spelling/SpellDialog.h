@@ -9,7 +9,7 @@
 
 namespace spelling {
 
-// Every line of the message area but the last, the lines that Check and the word walk look at.
+// The lines that Check and the word walk look at: every line of the message area.
 int examinedLineCount(const platform::EditArea& area);
 
 // "SPELL", caption "Setup SpellCheck": a word (the walk's unknown one) and a list of

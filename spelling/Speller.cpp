@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling/Speller.h"
 
+#include "platform/Cp437.h"
 #include "platform/Text.h"
 
 namespace spelling {
 
 namespace {
+// What the dictionary reads: UTF-8. ASCII is both.
+std::string_view inUtf8(std::string_view word, platform::Encoding encoding, std::string& converted) {
+    if (encoding == platform::Encoding::Utf8) return word;
+    for (const char c : word) {
+        if (static_cast<unsigned char>(c) >= 0x80) return converted = platform::cp437::toUtf8(word);
+    }
+    return word;
+}
+
 std::string_view trimmed(std::string_view s) {
     const std::size_t first = s.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -61,20 +71,35 @@ const Dictionary* Speller::dictionary() {
         m_asked = true;
         std::string note;
         m_dictionary = m_source.load(note);
-        if (!m_dictionary) box(note + ".\r\nOnly the words of your spellcheck file qv.spl are known.");
+        if (!m_dictionary) {
+            box(note + ".\r\nOnly the words of your spellcheck file qv.spl are known.");
+        } else if (!note.empty()) {
+            box(note);
+        }
     }
     return m_dictionary.get();
 }
 
-bool Speller::knows(std::string_view word) {
+bool Speller::knows(std::string_view word, platform::Encoding encoding) {
     if (listKnows(word)) return true;
     const Dictionary* d = dictionary();
-    return d && d->accepts(word);
+    std::string converted;
+    return d && d->accepts(inUtf8(word, encoding, converted));
 }
 
-std::vector<std::string> Speller::suggestions(std::string_view word) {
+std::vector<std::string> Speller::suggestions(std::string_view word, platform::Encoding encoding) {
     const Dictionary* d = dictionary();
-    return d ? d->suggestions(word) : std::vector<std::string>{};
+    if (!d) return {};
+    std::string converted;
+    std::vector<std::string> out;
+    for (std::string& s : d->suggestions(inUtf8(word, encoding, converted))) {
+        if (encoding == platform::Encoding::Utf8) {
+            out.push_back(std::move(s));
+        } else if (auto bytes = platform::cp437::fromUtf8(s)) {
+            out.push_back(std::move(*bytes));
+        }
+    }
+    return out;
 }
 
 bool Speller::addWord(std::string_view typed) {

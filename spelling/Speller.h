@@ -41,8 +41,11 @@ class Speller {
     static std::vector<std::string> entriesOf(std::string_view bytes);
 
     bool listKnows(std::string_view word) const;
-    bool knows(std::string_view word);
-    std::vector<std::string> suggestions(std::string_view word);
+    // A word of a text in this character set.
+    bool knows(std::string_view word, platform::Encoding encoding);
+    // The dictionary's suggestions in its own order, best first, in the character set of the
+    // word; those that it cannot hold (a CP437 text has no "ł") are left out.
+    std::vector<std::string> suggestions(std::string_view word, platform::Encoding encoding);
 
     // Into the dictionary list and at the end of "qv.spl", whole or not at all; out of both.
     // Each says what went wrong, and returns whether it changed anything.
@@ -57,7 +60,7 @@ class Speller {
     void setLastWord(std::string word) { m_lastWord = std::move(word); }
 
   private:
-    // Loads it on the first call; tells once that there is none.
+    // Loads it on the first call; tells once that there is none, or what stands in for it.
     const Dictionary* dictionary();
     // The word list in use: the one the check found, else "qv.spl" in the home directory.
     std::string wordListPath() const;

@@ -5,12 +5,21 @@
 //   qvtool show FILE OFFSET   the lines the message area holds for the message listed at that offset
 //   qvtool search FILE [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT] [--and]
 //                             the messages the search dialogs would find in the file
+//   qvtool base BASE import PACKET...
+//                             imports packets (QWK or REP files, or unpacked directories) into a
+//                             message base, and says how many of their messages were new
+//   qvtool base BASE find QUERY [--board ID] [--conference N] [--from TEXT] [--to TEXT]
+//                             [--subject TEXT] [--since YYYY-MM-DD] [--until YYYY-MM-DD]
+//                             the messages of the base that match, newest first
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "messagebase/Base.h"
+#include "messagebase/ImportFiles.h"
 #include "packet/ControlFile.h"
 #include "packet/HeaderRecord.h"
 #include "packet/HeadersDat.h"
@@ -23,6 +32,7 @@
 #include "platform/Encoding.h"
 #include "platform/Text.h"
 #include "search/Finder.h"
+#include "tools/Archive.h"
 
 namespace {
 
@@ -34,7 +44,10 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: qvtool list FILE | qvtool info DIR | qvtool show FILE OFFSET\n"
-        "       qvtool search FILE [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT] [--and]\n");
+        "       qvtool search FILE [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT] [--and]\n"
+        "       qvtool base BASE import PACKET...\n"
+        "       qvtool base BASE find QUERY [--board ID] [--conference N] [--from TEXT] [--to TEXT]\n"
+        "                                   [--subject TEXT] [--since YYYY-MM-DD] [--until YYYY-MM-DD]\n");
     return 2;
 }
 
@@ -264,6 +277,93 @@ int searchFile(const std::string& path, const search::Query& query) {
     return damage ? kDamaged : 0;
 }
 
+// ---- the message base ----
+
+// False after saying why on stderr.
+bool openBase(messagebase::Base& base, const std::string& path) {
+    const messagebase::OpenResult opened = base.open(path);
+    if (!opened.movedAside.empty()) {
+        std::fprintf(stderr, "qvtool: %s %s: it was moved to %s, and a new base made\n", path.c_str(),
+                     opened.whyMoved.c_str(), opened.movedAside.c_str());
+    }
+    if (!opened.ok) std::fprintf(stderr, "qvtool: %s\n", opened.error.c_str());
+    return opened.ok;
+}
+
+int baseImport(const std::string& basePath, const std::vector<std::string>& packets) {
+    messagebase::Base base;
+    if (!openBase(base, basePath)) return 1;
+    platform::DiskFiles files;
+    std::error_code ec;
+    const std::string scratch = std::filesystem::temp_directory_path(ec).string();
+    const auto unpack = [](const std::string& packet, const std::string& into, std::string& why) {
+        return tools::extractAll(packet, into, why);
+    };
+    const messagebase::FilesImported imported = messagebase::importFiles(
+        base, files, packets, unpack, ec ? std::string("/tmp") : scratch, {},
+        [](const messagebase::FileImport& f) {
+            if (f.result.ok()) {
+                printBytes(f.path + ": " + std::to_string(f.result.added) + " new of " +
+                           std::to_string(f.result.messages) + " messages\n");
+            } else {
+                std::fprintf(stderr, "qvtool: %s: %s\n", f.path.c_str(), f.result.error.c_str());
+            }
+        });
+    printBytes(std::to_string(imported.added) + " new messages\n");
+    return imported.done() == packets.size() ? 0 : 1;
+}
+
+bool parseDay(const std::string& text, messagebase::Day& day) {
+    return std::sscanf(text.c_str(), "%4d-%2d-%2d", &day.year, &day.month, &day.day) == 3 && day.month >= 1 &&
+           day.month <= 12 && day.day >= 1 && day.day <= 31;
+}
+
+int baseFind(const std::string& basePath, int argc, char** argv) {
+    messagebase::SearchQuery q;
+    q.text = argv[4];
+    q.limit = 100000000;
+    for (int i = 5; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[i + 1];
+        messagebase::Day day;
+        if (option == "--board") {
+            q.board = value;
+        } else if (option == "--from") {
+            q.from = value;
+        } else if (option == "--to") {
+            q.to = value;
+        } else if (option == "--subject") {
+            q.subject = value;
+        } else if (option == "--conference") {
+            int n = 0;
+            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (err != std::errc() || end != value.data() + value.size()) return usage();
+            q.conference = n;
+        } else if ((option == "--since" || option == "--until") && parseDay(value, day)) {
+            (option == "--since" ? q.since : q.until) = day;
+        } else {
+            return usage();
+        }
+    }
+    if (!std::filesystem::exists(basePath)) {
+        std::fprintf(stderr, "qvtool: there is no message base %s\n", basePath.c_str());
+        return 1;
+    }
+    messagebase::Base base;
+    if (!openBase(base, basePath)) return 1;
+    const messagebase::SearchResult found = base.search(q);
+    if (!found.error.empty()) {
+        std::fprintf(stderr, "qvtool: %s\n", found.error.c_str());
+        return 2;
+    }
+    for (const messagebase::Hit& h : found.hits) {
+        printBytes(h.board + "\t" + std::to_string(h.conference) + "\t" + std::to_string(h.number) + "\t" +
+                   h.from + " > " + h.to + " : " + h.subject + "\n");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +372,9 @@ int main(int argc, char** argv) {
     if (verb == "list" && argc == 3) return list(argv[2]);
     if (verb == "info" && argc == 3) return info(argv[2]);
     if (verb == "show" && argc == 4) return show(argv[2], argv[3]);
+    if (verb == "base" && argc >= 5 && std::string(argv[3]) == "import")
+        return baseImport(argv[2], std::vector<std::string>(argv + 4, argv + argc));
+    if (verb == "base" && argc >= 5 && std::string(argv[3]) == "find") return baseFind(argv[2], argc, argv);
     search::Query query;
     if (verb == "search" && parseQuery(argc, argv, query)) return searchFile(argv[2], query);
     return usage();

@@ -8,8 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
@@ -195,40 +193,6 @@ Launcher::Ended QtLauncher::waitForEnd(int handle) {
     if (running.errorsFd >= 0) ::close(running.errorsFd);
     m_running.erase(it);
     return ended;
-}
-
-bool QtSpooler::spool(const Job& job, std::string& why) {
-    const QString program = QStandardPaths::findExecutable(QString::fromStdString(m_program));
-    if (program.isEmpty()) {
-        why = m_program + " was not found (is the printing system, CUPS, installed?)";
-        return false;
-    }
-    QStringList args{QStringLiteral("-t"), QString::fromStdString(job.name)};
-    if (job.copies != 1) args << QStringLiteral("-n") << QString::number(job.copies);
-    args << QFile::decodeName(QByteArray::fromStdString(job.path));
-    QProcess lp;
-    lp.setProcessChannelMode(QProcess::SeparateChannels);
-    lp.setStandardInputFile(QProcess::nullDevice());
-    lp.start(program, args);
-    if (!lp.waitForStarted(10000)) {
-        why = m_program + " could not be started: " + lp.errorString().toStdString();
-        return false;
-    }
-    // lp only hands the file to the queue; a server that does not answer in this time is down.
-    if (!lp.waitForFinished(60000)) {
-        lp.kill();
-        lp.waitForFinished(1000);
-        why = m_program + " did not finish within a minute";
-        return false;
-    }
-    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-        QString said = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-        if (said.isEmpty()) said = QString::fromLocal8Bit(lp.readAllStandardOutput()).trimmed();
-        why = said.isEmpty() ? m_program + " ended with status " + std::to_string(lp.exitCode())
-                             : said.toStdString();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace platform::qt

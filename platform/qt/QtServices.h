@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/Launcher.h"
-#include "platform/Spooler.h"
 
 namespace platform::qt {
 
@@ -47,18 +46,6 @@ class QtLauncher final : public Launcher {
     int m_next = 1;
     std::map<int, Running> m_running;
     std::vector<pid_t> m_detached;  // started detached and not yet collected
-};
-
-// Printing through the desktop's print system: `lp -t NAME [-n COPIES] FILE` to the default
-// destination, as an argument vector, never a shell. A job counts as queued when lp exits
-// with 0; otherwise the reason is lp's own words, or why it could not run.
-class QtSpooler final : public Spooler {
-  public:
-    explicit QtSpooler(std::string program = "lp") : m_program(std::move(program)) {}
-    bool spool(const Job& job, std::string& why) override;
-
-  private:
-    std::string m_program;
 };
 
 }  // namespace platform::qt

@@ -87,7 +87,20 @@ Launcher::Ended RecordingLauncher::waitForEnd(int handle) {
     return ended;
 }
 
-bool RecordingSpooler::spool(const Job& job, std::string& why) {
+bool RecordingSpooler::print(const Document& document, std::string& why) {
+    return printToPdf(document, {}, why);
+}
+
+bool RecordingSpooler::printToPdf(const Document& document, const std::string& path, std::string& why) {
+    if (!refuseWith.empty()) {
+        why = refuseWith;
+        return false;
+    }
+    m_printed.push_back({document, path});
+    return true;
+}
+
+bool RecordingSpooler::spoolRaw(const Job& job, std::string& why) {
     if (!refuseWith.empty()) {
         why = refuseWith;
         return false;

@@ -80,22 +80,30 @@ class RecordingLauncher final : public Launcher {
     std::map<int, Running> m_running;
 };
 
-// A spooler that prints nothing: it keeps each job with the text of its file at the time it
-// was queued, and refuses jobs with a reason when told to.
+// A spooler that prints nothing: it keeps each document it was asked to draw, and each raw job
+// with the text of its file at the time it was queued; it refuses all with a reason when told to.
 class RecordingSpooler final : public Spooler {
   public:
     struct Recorded {
         Job job;
         std::string text;
     };
-    bool spool(const Job& job, std::string& why) override;
+    struct Printed {
+        Document document;
+        std::string pdf;  // the PDF file's path; empty for the printer
+    };
+    bool print(const Document& document, std::string& why) override;
+    bool printToPdf(const Document& document, const std::string& path, std::string& why) override;
+    bool spoolRaw(const Job& job, std::string& why) override;
 
     // Non-empty: every job is refused with this reason.
     std::string refuseWith;
     const std::vector<Recorded>& jobs() const { return m_jobs; }
+    const std::vector<Printed>& printed() const { return m_printed; }
 
   private:
     std::vector<Recorded> m_jobs;
+    std::vector<Printed> m_printed;
 };
 
 class RecordingHelp final : public HelpViewer {

@@ -39,12 +39,13 @@ inline constexpr std::array kSpellControls{
     ControlRow{0, ControlKind::Shade, "", {0, 128, 180, 2}},
     ControlRow{kSpellPicture, ControlKind::BitmapButton, "", {8, 133, 16, 17}},
     ControlRow{kIdOk, ControlKind::PushButton, "OK", {130, 133, 44, 18}, style::kDefault},
-    // The suggestion list, made with the dialog at its pixel place.
+    // The suggestion list, made with the dialog at its pixel place. Not sorted: the
+    // dictionary's best guess comes first.
     ControlRow{kSpellSuggestions,
                ControlKind::ListBox,
                "",
                {16, 78, 134, 152},
-               style::kPixels | style::kSorted | style::kNotify | style::kBorder | style::kVScroll},
+               style::kPixels | style::kNotify | style::kBorder | style::kVScroll},
 };
 inline constexpr DialogTemplate kSpell{"SPELL", "Setup SpellCheck", {20, 20, 180, 154}, kSpellControls};
 

@@ -37,8 +37,6 @@ TEST(MainWindow, SetUpShowsTheWindowWithItsRunningTitle) {
     EXPECT_TRUE(h.host->shown());
     EXPECT_EQ(h.host->background(), (platform::Rgb{64, 128, 64}));
     auto& w = h.window();
-    EXPECT_TRUE(w.run().palette.created());
-    EXPECT_EQ(w.run().palette.brushCount(), 16);
     EXPECT_EQ(w.run().place.position(), 1);
     EXPECT_FALSE(w.run().place.personalView()) << "no packet at start turns the personal view off";
     EXPECT_TRUE(w.run().reader.colourView);
@@ -60,7 +58,6 @@ TEST(MainWindow, ASecondCopySaysSoAndEndsWithNothingElseDone) {
     EXPECT_EQ(h.ui.boxes()[0].caption, "Quorvale");
     EXPECT_EQ(h.host->title(), "Quorvale");
     EXPECT_FALSE(h.host->shown());
-    EXPECT_FALSE(h.window().run().palette.created());
 }
 
 TEST(MainWindow, CreatesTheChildrenOfTheLayoutInOrder) {
@@ -95,7 +92,7 @@ TEST(MainWindow, EveryMenuItemButtonAndListHasAHandlerOfItsOwn) {
             EXPECT_TRUE(w.handles(item.id)) << "menu item " << item.text << " (" << item.id << ")";
         }
     }
-    EXPECT_EQ(menuItems, 37);
+    EXPECT_EQ(menuItems, 38);
     int buttons = 0;
     for (const r::MainControl& c : r::kMainLayout) {
         if (c.kind == r::ControlKind::BitmapButton) {
@@ -127,7 +124,6 @@ TEST(MainWindow, FileExitAndClosingRunTheExitSequenceOnceWithoutAQuestion) {
     h.host->command(r::cmd::kExit);
     EXPECT_TRUE(h.host->destroyed());
     EXPECT_TRUE(h.window().destroyed());
-    EXPECT_FALSE(h.window().run().palette.created()) << "the palette is deleted at exit";
     EXPECT_TRUE(h.ui.boxes().empty());
     h.host->close();
     EXPECT_TRUE(h.ui.boxes().empty());
@@ -136,4 +132,47 @@ TEST(MainWindow, FileExitAndClosingRunTheExitSequenceOnceWithoutAQuestion) {
     ASSERT_TRUE(closing.start());
     closing.host->close();
     EXPECT_TRUE(closing.host->destroyed());
+}
+
+// Fixed as it is made: no sizing border, and a drag changes nothing.
+TEST(MainWindow, TheWindowIsFixedAt640By480UnlessSetUpSaysOtherwise) {
+    AppHarness h;
+    ASSERT_TRUE(h.start());
+    EXPECT_FALSE(h.host->resizable());
+    h.host->resize({900, 700});
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624}));
+    h.host->command(r::cmd::kExit);
+    EXPECT_EQ(h.home.read("qv.sys").find("window-size"), std::string::npos) << "no size kept";
+}
+
+// Resizable: it opens at the size it was closed at (within the screen, never below 640 x 480),
+// centred, and keeps the size it has at exit.
+TEST(MainWindow, AResizableWindowOpensAtTheSizeItWasClosedAt) {
+    struct Case {
+        const char* saved;
+        platform::Rect expected;
+    };
+    for (const Case& c : {Case{"900x700", {62, 34, 962, 734}}, Case{"2000x1500", {0, 0, 1024, 768}},
+                          Case{"300x200", {192, 144, 832, 624}}, Case{"garbage", {192, 144, 832, 624}}}) {
+        AppHarness h;
+        h.home.write("qv.sys", std::string("resizable-window=on\nwindow-size=") + c.saved + "\n");
+        ASSERT_TRUE(h.start());
+        EXPECT_TRUE(h.host->resizable());
+        EXPECT_EQ(h.host->geometry(), c.expected) << c.saved;
+        const int grownW = c.expected.width() - 640, grownH = c.expected.height() - 480;
+        EXPECT_EQ(h.window().run().reader.colourArea, (platform::Rect{0, 67, 573 + grownW, 412 + grownH}))
+            << c.saved;
+    }
+    AppHarness h;
+    h.home.write("qv.sys", "resizable-window=on\n");
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624})) << "nothing kept yet: 640 x 480";
+    h.host->resize({1000, 740});
+    h.host->resize({500, 400});
+    EXPECT_EQ(h.host->outerSize(), (platform::Size{640, 480})) << "never below 640 x 480";
+    h.host->resize({1000, 740});
+    h.host->command(r::cmd::kExit);
+    EXPECT_EQ(h.home.read("qv.sys"), "resizable-window=on\nwindow-size=1000x740\n");
+    h.restart();
+    EXPECT_EQ(h.host->outerSize(), (platform::Size{1000, 740}));
 }

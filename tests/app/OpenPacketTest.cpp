@@ -67,7 +67,7 @@ TEST_F(OpenPacket, GivenAtStartItIsOpenedInsteadOfWhatThePacketDirectoryHolds) {
     EXPECT_EQ(h.home.read("QWK/OTHER.QWK"), elsewhere.read("OTHER.QWK")) << "a copy in the packet directory";
     EXPECT_TRUE(elsewhere.exists("OTHER.QWK")) << "the file itself stays";
     EXPECT_TRUE(h.home.exists("QWK/MYBOARD.QWK")) << "the other packet waits for a later start";
-    EXPECT_EQ(h.home.read("BACKUPS/MESSAGES.DAT"), sampleMessages()) << "the old inbox went to the backups";
+    EXPECT_FALSE(h.home.exists("BACKUPS")) << "as File, Open QWK does, the new packet replaces the old inbox";
 }
 
 TEST_F(OpenPacket, APacketOfTheSameNameIsReplacedOnlyAfterAsking) {

@@ -99,6 +99,8 @@ TEST_F(System, OkKeepsTheChoicesInQvSysAndTheNextOpeningShowsThem) {
         d.clicked(r::kSystemListsHide);
         d.edited(r::kSystemSeparator, "43");
         d.edited(r::kSystemQuote, ">");
+        EXPECT_EQ(d.control(r::kSystemPrintRaw).checked(), 0);
+        d.clicked(r::kSystemPrintRaw);
         d.clicked(r::kIdOk);
     });
     const settings::SystemSettings s = saved();
@@ -110,6 +112,7 @@ TEST_F(System, OkKeepsTheChoicesInQvSysAndTheNextOpeningShowsThem) {
     EXPECT_EQ(s.comboLists, Layout::Hide);
     EXPECT_EQ(s.taglineSeparator, 43);
     EXPECT_EQ(s.quoteCharacters, ">");
+    EXPECT_TRUE(s.printRaw);
 
     h.restart();
     h.ui.forget();
@@ -117,11 +120,13 @@ TEST_F(System, OkKeepsTheChoicesInQvSysAndTheNextOpeningShowsThem) {
         EXPECT_EQ(radios(d), "01100100010001");
         EXPECT_EQ(d.control(r::kSystemSeparator).text(), "43");
         EXPECT_EQ(d.control(r::kSystemQuote).text(), ">");
+        EXPECT_EQ(d.control(r::kSystemPrintRaw).checked(), 1);
         // Defualts puts back the template's state; Cancel keeps the file as it was.
         d.clicked(r::kSystemDefaults);
         EXPECT_EQ(radios(d), "00000000000000");
         EXPECT_EQ(d.control(r::kSystemSeparator).text(), "254");
         EXPECT_EQ(d.control(r::kSystemQuote).text(), "16");
+        EXPECT_EQ(d.control(r::kSystemPrintRaw).checked(), 0);
         d.clicked(r::kIdCancel);
     });
     EXPECT_EQ(saved().taglineSeparator, 43);
@@ -193,7 +198,7 @@ TEST_F(Choices, OpenAnyQwkFilesFoundOpensANewPacketWithoutTheQuestion) {
         EXPECT_EQ(b.find("Move INBOX messages"), std::string::npos) << b;
         EXPECT_EQ(b.find("Move QWK"), std::string::npos) << b;
     }
-    EXPECT_TRUE(h.home.exists("BACKUPS/MESSAGES.DAT")) << "the old inbox went to the backups";
+    EXPECT_TRUE(h.home.exists(inOnlyBackup(h, "MESSAGES.DAT"))) << "the old inbox went to the backups";
     ASSERT_EQ(h.window().run().lists.messages.count(), 1);
     EXPECT_NE(std::string(h.window().run().lists.messages.textAt(0)).find("From the new packet"),
               std::string::npos);
@@ -266,4 +271,33 @@ TEST_F(Choices, TheSeparatorSetInTheDialogStartsTheFootersTaglineLine) {
     const std::string outbox = h.home.read("WORK/MYBOARD.MSG");
     EXPECT_NE(outbox.find(" + QV "), std::string::npos);
     EXPECT_EQ(outbox.find("\xFE QV "), std::string::npos);
+}
+
+// "Resizable window": kept in qv.sys, and the window follows it at once.
+TEST_F(System, ResizableWindowTakesEffectAtOnce) {
+    EXPECT_FALSE(h.host->resizable()) << "off at first: the window keeps 640 x 480";
+    open([&](Dialog& d) {
+        EXPECT_EQ(d.control(r::kSystemResizable).checked(), 0);
+        d.clicked(r::kSystemResizable);
+        d.clicked(r::kIdOk);
+    });
+    EXPECT_TRUE(saved().resizableWindow);
+    EXPECT_NE(h.home.read("qv.sys").find("resizable-window=on\n"), std::string::npos);
+    EXPECT_TRUE(h.host->resizable());
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624})) << "turned on, it keeps its size";
+    h.host->resize({900, 700});
+    EXPECT_EQ(h.window().run().reader.colourArea, (platform::Rect{0, 67, 573 + 260, 412 + 220}));
+    open([&](Dialog& d) {
+        EXPECT_EQ(d.control(r::kSystemResizable).checked(), 1);
+        d.clicked(r::kSystemResizable);
+        d.clicked(r::kIdCancel);
+    });
+    EXPECT_TRUE(h.host->resizable()) << "Cancel changes nothing";
+    open([&](Dialog& d) {
+        d.clicked(r::kSystemResizable);
+        d.clicked(r::kIdOk);
+    });
+    EXPECT_FALSE(h.host->resizable());
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624})) << "turned off, back to 640 x 480";
+    EXPECT_EQ(h.window().run().reader.colourArea, (platform::Rect{0, 67, 573, 412}));
 }

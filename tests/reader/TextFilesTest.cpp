@@ -13,7 +13,10 @@
 #include "tools/Archive.h"
 
 using platform::Dialog;
+using platform::Encoding;
 using platform::test::ScriptedUi;
+using Line = platform::Spooler::Line;
+using Part = platform::Spooler::Part;
 using namespace testing_support;
 namespace r = resources;
 
@@ -230,13 +233,19 @@ TEST_F(TextFiles, TheSaveButtonWithoutAMessageWritesTheTextAlone) {
 
 TEST_F(TextFiles, PrintingAfterCancelDoesNothing) {
     openSample();
-    h.ui.onDialog("PRINT", ScriptedUi::press(r::kIdCancel));
-    press(r::cmd::kPrintBuffer);
+    for (const int command : {r::cmd::kPrintBuffer, r::cmd::kPrintToPdf}) {
+        h.ui.onDialog("PRINT", ScriptedUi::press(r::kIdCancel));
+        press(command);
+    }
+    h.ui.onDialog("PRINT", ScriptedUi::press(r::kIdOk));
+    h.ui.onDialog("FILESAVE", ScriptedUi::press(r::kIdCancel));
+    press(r::cmd::kPrintToPdf);
+    EXPECT_TRUE(h.spooler.printed().empty());
     EXPECT_TRUE(h.spooler.jobs().empty());
     EXPECT_FALSE(h.home.exists("temp.txt"));
 }
 
-TEST_F(TextFiles, PrintingByDefaultQueuesTheWholeAreaAsTempTxt) {
+TEST_F(TextFiles, PrintingByDefaultDrawsTheWholeAreaAndWritesTempTxt) {
     openSample();
     print([](Dialog& d) {
         EXPECT_EQ(d.caption(), "Print Message");
@@ -244,22 +253,24 @@ TEST_F(TextFiles, PrintingByDefaultQueuesTheWholeAreaAsTempTxt) {
         EXPECT_EQ(d.control(r::kPrintBody).checked(), 1);
         EXPECT_EQ(d.control(r::kPrintAll).checked(), 0);
         EXPECT_EQ(d.control(r::kPrintCopies).text(), "1");
+        EXPECT_TRUE(d.control(r::kPrintCopies).enabled());
     });
-    ASSERT_EQ(h.spooler.jobs().size(), 1u);
-    const auto& job = h.spooler.jobs()[0];
-    EXPECT_EQ(job.job.path, h.home / "temp.txt");
-    EXPECT_EQ(job.job.name, "Quorvale");
-    EXPECT_EQ(job.job.copies, 1);
-    EXPECT_EQ(job.text, "one\r\ntwo\r\n\r\n") << "every line, the empty last one included";
-    EXPECT_EQ(h.home.read("temp.txt"), job.text);
+    ASSERT_EQ(h.spooler.printed().size(), 1u);
+    const auto& printed = h.spooler.printed()[0];
+    EXPECT_EQ(printed.pdf, "") << "to the printer";
+    EXPECT_EQ(printed.document.title, "Quorvale");
+    EXPECT_EQ(printed.document.copies, 1);
+    EXPECT_EQ(printed.document.parts, (std::vector<Part>{{{"one"}, {"two"}, {""}}}))
+        << "every line, the empty last one included, in CP437";
+    EXPECT_EQ(h.home.read("temp.txt"), "one\r\ntwo\r\n\r\n");
+    EXPECT_TRUE(h.spooler.jobs().empty()) << "no raw job";
     EXPECT_TRUE(h.ui.boxes().empty()) << "success says nothing";
 }
 
 TEST_F(TextFiles, TheCheckBoxesAndCopiesHaveTheirPlainMeaning) {
     openSample();
-    const std::string header =
-        "Date: 12-22-26 09:00\r\nTo:   JOHN DOE\r\nFrom: SYSOP\r\nSubj: FIRST\r\nConf: Main - 0\r\n"
-        "Num:  1      1 of 2\r\n";
+    const Part header{{"Date: 12-22-26 09:00"}, {"To:   JOHN DOE"}, {"From: SYSOP"},
+                      {"Subj: FIRST"},          {"Conf: Main - 0"}, {"Num:  1      1 of 2"}};
     print([](Dialog& d) {
         d.clicked(r::kPrintHeader);
         d.edited(r::kPrintCopies, "3");
@@ -268,31 +279,106 @@ TEST_F(TextFiles, TheCheckBoxesAndCopiesHaveTheirPlainMeaning) {
         d.clicked(r::kPrintHeader);
         d.clicked(r::kPrintBody);
     });
-    ASSERT_EQ(h.spooler.jobs().size(), 2u);
-    EXPECT_EQ(h.spooler.jobs()[0].text, header + "\r\none\r\ntwo\r\n\r\n");
-    EXPECT_EQ(h.spooler.jobs()[0].job.copies, 3);
-    EXPECT_EQ(h.spooler.jobs()[1].text, header) << "the header alone";
+    ASSERT_EQ(h.spooler.printed().size(), 2u);
+    Part both = header;
+    both.insert(both.end(), {{""}, {"one"}, {"two"}, {""}});
+    EXPECT_EQ(h.spooler.printed()[0].document.parts, std::vector<Part>{both})
+        << "an empty line after the header";
+    EXPECT_EQ(h.spooler.printed()[0].document.copies, 3);
+    EXPECT_EQ(h.spooler.printed()[1].document.parts, std::vector<Part>{header}) << "the header alone";
+    EXPECT_EQ(h.home.read("temp.txt"),
+              "Date: 12-22-26 09:00\r\nTo:   JOHN DOE\r\nFrom: SYSOP\r\nSubj: FIRST\r\nConf: Main - 0\r\n"
+              "Num:  1      1 of 2\r\n");
 }
 
-TEST_F(TextFiles, PrintAllPrintsEveryMessageOfTheSourceInFileOrder) {
+TEST_F(TextFiles, PrintAllPrintsEveryMessageOfTheSourceOnPagesOfItsOwn) {
     openSample();
     area().setText("edited, and not printed");
     print([](Dialog& d) { d.clicked(r::kPrintAll); });
+    EXPECT_EQ(h.home.read("temp.txt"), "one\r\ntwo\r\n\fthree\r\n") << "a form feed between messages";
     print([](Dialog& d) {
         d.clicked(r::kPrintAll);
         d.clicked(r::kPrintHeader);
     });
-    ASSERT_EQ(h.spooler.jobs().size(), 2u);
-    const std::string rule = std::string(79, '-') + kCrLf;
-    EXPECT_EQ(h.spooler.jobs()[0].text, "one\r\ntwo\r\n" + rule + "three\r\n");
-    EXPECT_EQ(
-        h.spooler.jobs()[1].text,
-        "Date: 12-22-26 09:00\r\nTo:   JOHN DOE\r\nFrom: SYSOP\r\nSubj: FIRST\r\nConf: Main - 0\r\n"
-        "Num:  1      1 of 2\r\n\r\none\r\ntwo\r\n" +
-            rule +
-            "Date: 12-22-26 09:00\r\nTo:   JOHN DOE\r\nFrom: SYSOP\r\nSubj: SECOND\r\nConf: Main - 0\r\n"
-            "Num:  1      2 of 2\r\n\r\nthree\r\n");
+    ASSERT_EQ(h.spooler.printed().size(), 2u);
+    EXPECT_EQ(h.spooler.printed()[0].document.parts, (std::vector<Part>{{{"one"}, {"two"}}, {{"three"}}}))
+        << "a part, and so a page, each";
+    EXPECT_EQ(h.spooler.printed()[1].document.parts, (std::vector<Part>{{{"Date: 12-22-26 09:00"},
+                                                                         {"To:   JOHN DOE"},
+                                                                         {"From: SYSOP"},
+                                                                         {"Subj: FIRST"},
+                                                                         {"Conf: Main - 0"},
+                                                                         {"Num:  1      1 of 2"},
+                                                                         {""},
+                                                                         {"one"},
+                                                                         {"two"}},
+                                                                        {{"Date: 12-22-26 09:00"},
+                                                                         {"To:   JOHN DOE"},
+                                                                         {"From: SYSOP"},
+                                                                         {"Subj: SECOND"},
+                                                                         {"Conf: Main - 0"},
+                                                                         {"Num:  1      2 of 2"},
+                                                                         {""},
+                                                                         {"three"}}}));
     EXPECT_EQ(area().text(), "edited, and not printed");
+}
+
+TEST_F(TextFiles, AUtf8MessagePrintsInUtf8) {
+    const std::string gruesse =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e";
+    h.home.write("WORK/HEADERS.DAT", "[80]\r\nUtf8: true\r\nSubject: " + gruesse + " aus Berlin\r\n");
+    open({message("Gruesse", {gruesse + " an alle"})});
+    ASSERT_EQ(area().encoding(), Encoding::Utf8);
+    print([](Dialog& d) { d.clicked(r::kPrintHeader); });
+    print([](Dialog& d) { d.clicked(r::kPrintAll); });
+    ASSERT_EQ(h.spooler.printed().size(), 2u);
+    const Part& shown = h.spooler.printed()[0].document.parts.at(0);
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[3], (Line{"Subj: " + gruesse + " aus Berlin", Encoding::Utf8}));
+    EXPECT_EQ(shown[7], (Line{gruesse + " an alle", Encoding::Utf8}));
+    EXPECT_EQ(h.spooler.printed()[1].document.parts,
+              (std::vector<Part>{{{gruesse + " an alle", Encoding::Utf8}}}))
+        << "every message in its own character set";
+}
+
+TEST_F(TextFiles, ARawQueueGetsTempTxtAsItIs) {
+    openSample();
+    h.home.write("qv.sys", "print-raw=on\n");
+    print([](Dialog& d) {
+        d.clicked(r::kPrintAll);
+        d.edited(r::kPrintCopies, "2");
+    });
+    ASSERT_EQ(h.spooler.jobs().size(), 1u);
+    const auto& job = h.spooler.jobs()[0];
+    EXPECT_EQ(job.job.path, h.home / "temp.txt");
+    EXPECT_EQ(job.job.name, "Quorvale");
+    EXPECT_EQ(job.job.copies, 2);
+    EXPECT_EQ(job.text, "one\r\ntwo\r\n\fthree\r\n");
+    EXPECT_TRUE(h.spooler.printed().empty()) << "nothing drawn";
+}
+
+TEST_F(TextFiles, PrintToPdfAsksForTheFileAndDrawsTheSamePages) {
+    openSample();
+    chooseFile("letters");
+    h.ui.onDialog("PRINT", [](Dialog& d) {
+        EXPECT_FALSE(d.control(r::kPrintCopies).enabled()) << "a file has no copies";
+        d.clicked(r::kPrintHeader);
+        d.clicked(r::kIdOk);
+    });
+    press(r::cmd::kPrintToPdf);
+    ASSERT_EQ(h.spooler.printed().size(), 1u);
+    const auto& printed = h.spooler.printed()[0];
+    EXPECT_EQ(printed.pdf, h.home / "letters.pdf") << "a name without an extension gets .pdf";
+    EXPECT_EQ(printed.document.parts.at(0).at(3), Line{"Subj: FIRST"});
+    EXPECT_EQ(printed.document.parts.at(0).back(), Line{""});
+    EXPECT_FALSE(h.home.exists("temp.txt")) << "Print Buffer's file";
+    EXPECT_EQ(h.ui.dialogs().back().name, "FILESAVE");
+    chooseFile("letters.PDF.old");
+    h.ui.onDialog("PRINT", ScriptedUi::press(r::kIdOk));
+    press(r::cmd::kPrintToPdf);
+    ASSERT_EQ(h.spooler.printed().size(), 2u);
+    EXPECT_EQ(h.spooler.printed()[1].pdf, h.home / "letters.PDF.old") << "a name of the user's own";
 }
 
 TEST_F(TextFiles, WrongChoicesKeepThePrintDialogOpenWithAWord) {
@@ -314,23 +400,27 @@ TEST_F(TextFiles, WrongChoicesKeepThePrintDialogOpenWithAWord) {
     ASSERT_EQ(boxes.size(), 6u);
     EXPECT_EQ(boxes[0], "Copies must be a number from 1 to 99.");
     EXPECT_EQ(boxes[5], "Nothing to print: check the message header, the body or both.");
-    EXPECT_TRUE(h.spooler.jobs().empty());
+    EXPECT_TRUE(h.spooler.printed().empty());
 }
 
 TEST_F(TextFiles, APrintingFailureIsSaidWithItsReason) {
     openSample();
-    h.spooler.refuseWith = "lp: Error - No default destination.";
+    h.spooler.refuseWith = "no printer is set up";
     print();
     const std::string firstText = h.home.read("temp.txt");
-    EXPECT_EQ(h.ui.boxTexts(),
-              std::vector<std::string>{"Printing failed: lp: Error - No default destination."});
+    EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"Printing failed: no printer is set up"});
+    h.ui.forget();
+    chooseFile("out.pdf");
+    h.ui.onDialog("PRINT", ScriptedUi::press(r::kIdOk));
+    press(r::cmd::kPrintToPdf);
+    EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"Printing failed: no printer is set up"});
     h.ui.forget();
     h.spooler.refuseWith.clear();
     h.files.failWritesAfter(0);
     print();
     EXPECT_EQ(h.ui.boxTexts(),
               std::vector<std::string>{"Printing failed: cannot write temp.txt: No space left on device"});
-    EXPECT_TRUE(h.spooler.jobs().empty());
+    EXPECT_TRUE(h.spooler.printed().empty()) << "nothing printed without its file";
     EXPECT_EQ(h.home.read("temp.txt"), firstText) << "the last print file, whole";
     EXPECT_TRUE(leftovers().empty());
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "reader/MessageView.h"
@@ -153,7 +154,7 @@ TEST_F(Spelling, WithNothingKnownEveryWordOfEveryExaminedLineIsAsked) {
     dictionaries.installed = false;
     open({"I am here", "", "a second-line, 2 words"});
     EXPECT_EQ(walkAnswering(skip), (Lines{"I", "am", "here", "a", "second", "line", "words"}))
-        << "one-letter words too; the area's last, empty line is not looked at";
+        << "one-letter words too";
     ASSERT_EQ(h.ui.boxes().size(), 1u);
     EXPECT_NE(h.ui.boxes()[0].text.find("No dictionary for en_US"), std::string::npos);
     EXPECT_EQ(walkAnswering(skip).size(), 7u);
@@ -211,7 +212,9 @@ TEST_F(Spelling, TheWalkFramesEachWordAtTheColourViewsCells) {
 }
 
 TEST_F(Spelling, InAUtf8MessageTheFramesStandOnTheCellsOfTheCharacters) {
-    dictionaries.words.known = {"Gr", "e"};
+    dictionaries.words.known = {
+        "Gr\xC3\xBC\xC3\x9F"
+        "e"};
     // "Grüße an": two letters of two bytes each, drawn in one cell each.
     h.home.write("WORK/HEADERS.DAT", "[80]\r\nUtf8: true\r\n");
     const std::string line =
@@ -229,10 +232,9 @@ TEST_F(Spelling, InAUtf8MessageTheFramesStandOnTheCellsOfTheCharacters) {
     });
     h.host->recorded().clear();
     walk();
-    const std::vector<platform::Rect> expected{reader::view::wordMarkAt(0, 0, 2),
-                                               reader::view::wordMarkAt(0, 4, 1),
+    const std::vector<platform::Rect> expected{reader::view::wordMarkAt(0, 0, 5),
                                                reader::view::wordMarkAt(0, 6, 2)};
-    EXPECT_EQ(framed, expected) << "\"an\" begins in cell 6, at byte 8";
+    EXPECT_EQ(framed, expected) << "one word of five cells; \"an\" begins in cell 6, at byte 8";
 }
 
 TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
@@ -251,6 +253,24 @@ TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
     walk();
     EXPECT_EQ(top, 40 - 27) << "line 40 is the view's last";
     EXPECT_EQ(frame, reader::view::wordMarkAt(27, 0, 7));
+}
+
+// A line the colour view wraps: a word on its second row is framed on that row, where it is painted.
+TEST_F(Spelling, AWordOnAWrappedRowIsFramedOnThatRow) {
+    std::string line;
+    for (int i = 0; i < 12; ++i) line += "known ";
+    line += "oddword";
+    dictionaries.words.known = {"known"};
+    open({line});
+    platform::Rect frame;
+    h.ui.byDefault("SPELL", [&](Dialog&) {
+        for (const auto& e : h.host->recorded().entries()) {
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255}) frame = e.rect;
+        }
+    });
+    walk();
+    // Row 0 ends after the eleventh "known ", at byte 66; the word is at byte 72.
+    EXPECT_EQ(frame, reader::view::wordMarkAt(1, 6, 7));
 }
 
 // ANSI art fills the view with 80 columns of 573 / 80 pixels, in rows 1.5 times as high (10.74),
@@ -380,10 +400,76 @@ TEST_F(Spelling, TheDialogOffersTheDictionarysSuggestionsAndUseReplacesTheWord) 
         d.clicked(r::kSpellUse);
     });
     walk();
-    EXPECT_EQ(offered, (Lines{"massage", "menage", "message"})) << "sorted";
+    EXPECT_EQ(offered, (Lines{"message", "menage", "massage"})) << "the dictionary's order, best first";
     EXPECT_EQ(picked, "message");
     EXPECT_EQ(area().line(0), "A message here message") << "each one replaced, and the walk went on";
     EXPECT_TRUE(area().modified()) << "a change of the user's own";
+}
+
+// The dictionary reads and offers UTF-8; a CP437 message gets the suggestions it can hold.
+TEST_F(Spelling, SuggestionsInAnyLettersComeInTheMessagesCharacterSet) {
+    const std::string gruesse =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e";  // UTF-8
+    dictionaries.words.known = {
+        "sch\xC3\xB6"
+        "ne"};
+    dictionaries.words.offered = {
+        {"Gr\xC3\xBC"
+         "se",
+         {gruesse, "G\xC5\x82owa",
+          "Gr\xC3\xBC"
+          "tze",
+          "Growe"}}};
+    struct Case {
+        const char* what;
+        bool utf8;
+        std::string line;
+        Lines offered;
+        std::string replaced;
+    };
+    const Case cases[] = {
+        {"CP437: \xC5\x82 has no byte there",
+         false,
+         "sch\x94ne Gr\x81se",
+         {"Gr\x81\xE1"
+          "e",
+          "Gr\x81tze", "Growe"},
+         "sch\x94ne Gr\x81\xE1"
+         "e"},
+        {"UTF-8: every one",
+         true,
+         "sch\xC3\xB6ne Gr\xC3\xBCse",
+         {gruesse, "G\xC5\x82owa", "Gr\xC3\xBCtze", "Growe"},
+         "sch\xC3\xB6ne " + gruesse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness g;
+        g.dictionary = &dictionaries;
+        readyForPackets(g);
+        if (c.utf8) g.home.write("WORK/HEADERS.DAT", "[80]\r\nUtf8: true\r\n");
+        Msg m;
+        m.lines = {c.line};
+        openInbox(g, {m}, "JOHN DOE", {{"0", "Main"}});
+        Lines offered;
+        std::vector<platform::Encoding> encodings;
+        platform::Encoding wordEncoding{};
+        g.ui.byDefault("SPELL", [&](Dialog& d) {
+            offered = suggestions(d);
+            for (int i = 0; i < d.list(r::kSpellSuggestions).count(); ++i)
+                encodings.push_back(d.list(r::kSpellSuggestions).encodingAt(i));
+            wordEncoding = d.control(r::kSpellWord).encoding();
+            d.selected(r::kSpellSuggestions, 0);
+            d.clicked(r::kSpellUse);
+        });
+        g.host->command(r::cmd::kAll);
+        const platform::Encoding e = c.utf8 ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
+        EXPECT_EQ(offered, c.offered) << "\"sch\xC3\xB6ne\" is known in either";
+        EXPECT_EQ(encodings, std::vector<platform::Encoding>(c.offered.size(), e));
+        EXPECT_EQ(wordEncoding, e);
+        EXPECT_EQ(g.host->edit().line(0), c.replaced);
+    }
 }
 
 TEST_F(Spelling, UseTakesWhatIsTypedAndTheWalkGoesOnAfterIt) {
@@ -460,13 +546,14 @@ TEST_F(Spelling, ALongLineIsLookedAtWholeAndOneHugeWordIsOneWord) {
     EXPECT_EQ(asked[0], std::string(255, 'w')) << "the dialog is given 255 characters of it";
     EXPECT_EQ(area().line(0), std::string(255, 'w')) << "Use puts those in the whole word's place";
     area().setText("only one line, no break");
-    EXPECT_TRUE(walkAnswering(skip).empty()) << "a single line gives nothing to look at";
+    EXPECT_EQ(walkAnswering(skip), (Lines{"only", "one", "line", "no", "break"}))
+        << "a single line is looked at, as the last line of any text is";
 }
 
 // ---- the dialog on its own -------------------------------------------------------
 
 TEST_F(Spelling, CheckCollectsTheWordsTheListHasNoEntryFor) {
-    open({"I the there x", "there the", "abc123def snake_case na\x82ve", "last line"});
+    open({"I the there x", "there the", "abc123def snake_case na\x82ve 42", "last line"});
     std::string last;
     Lines collected;
     h.ui.onDialog("SPELL", [&](Dialog& d) {
@@ -476,8 +563,9 @@ TEST_F(Spelling, CheckCollectsTheWordsTheListHasNoEntryFor) {
         d.clicked(1);
     });
     h.host->command(r::cmd::kSetupSpelling);
-    EXPECT_EQ(collected, (Lines{"abc", "case", "def", "last", "line", "na", "snake", "the", "there", "ve"}))
-        << "two letters and more; \"there\" after \"the\" is added, \"the\" after \"there\" is not";
+    EXPECT_EQ(collected, (Lines{"abc123def", "last", "line", "na\x82ve", "snake_case", "the", "there"}))
+        << "two characters and more, in sorted order; \"there\" after \"the\" is added, \"the\" after "
+           "\"there\" is not";
     EXPECT_EQ(last, "line");
     EXPECT_EQ(dictionaries.loads, 0) << "Check does not need the dictionary";
     const auto checked = [&](const std::string& text) {
@@ -490,7 +578,7 @@ TEST_F(Spelling, CheckCollectsTheWordsTheListHasNoEntryFor) {
         return collected;
     };
     EXPECT_EQ(checked("there the\r\n"), Lines{"there"});
-    EXPECT_TRUE(checked("one line alone").empty());
+    EXPECT_EQ(checked("one line alone"), (Lines{"alone", "line", "one"})) << "the last line counts";
 }
 
 TEST_F(Spelling, SetupSpellingShowsTheLastWordAndAPickIsCutTo25) {
@@ -528,12 +616,10 @@ TEST_F(Spelling, CheckWhenSendingWalksTheReplyBeforeTheSendDialog) {
     h.ui.onDialog("SPELL", [](Dialog& d) {
         EXPECT_EQ(d.control(r::kSpellWhenSending).checked(), 0);
         d.clicked(r::kSpellWhenSending);
-        d.clicked(r::kSpellWhileTyping);
         d.clicked(1);
     });
     h.host->command(r::cmd::kSetupSpelling);
     EXPECT_TRUE(run().spelling.checkWhenSending);
-    EXPECT_TRUE(run().spelling.checkWhileTyping);
     h.ui.forget();
     h.ui.byDefault("SPELL", skip);
     h.ui.onDialog("MESSAGE", ScriptedUi::press(2));
@@ -571,14 +657,160 @@ TEST(SystemDictionary, FindsAMisspeltWordOffersASuggestionAndUseReplacesIt) {
     EXPECT_EQ(h.host->edit().line(0), "This is a message, with other words spelled well.");
 }
 
-TEST(SystemDictionary, TheLanguageComesFromLang) {
+TEST(SystemDictionary, TheLanguageComesFromLcAllThenLcMessagesThenLang) {
     using S = spelling::SystemDictionarySource;
     EXPECT_EQ(S::languageOf("de_DE.UTF-8"), "de_DE");
     EXPECT_EQ(S::languageOf("fr_FR@euro"), "fr_FR");
     EXPECT_EQ(S::languageOf("C.UTF-8"), "");
     EXPECT_EQ(S::languageOf("POSIX"), "");
     EXPECT_EQ(S::languageOf(""), "");
-    std::string note;
-    EXPECT_NE(S("xx_YY.UTF-8").load(note), nullptr) << "a language without a dictionary falls back to en_US";
-    EXPECT_EQ(note, "");
+    struct Case {
+        const char* all;  // nullptr: not set
+        const char* messages;
+        const char* lang;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", "de_DE.UTF-8"},
+        {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"},
+        {"pl_PL.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "pl_PL.UTF-8"},
+        {"", "fr_FR.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"},
+        {"", "", "de_DE.UTF-8", "de_DE.UTF-8"},
+        {nullptr, nullptr, nullptr, ""},
+        {"C", "fr_FR.UTF-8", nullptr, "C"},
+    };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* n : names)
+        kept.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    for (const Case& c : cases) {
+        const char* values[] = {c.all, c.messages, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i]) {
+                setenv(names[i], values[i], 1);
+            } else {
+                unsetenv(names[i]);
+            }
+        }
+        EXPECT_EQ(S::localeFromEnvironment(), c.locale)
+            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kept[static_cast<std::size_t>(i)]) {
+            setenv(names[i], kept[static_cast<std::size_t>(i)]->c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
+}
+
+TEST(SystemDictionary, ALanguageNamesTheDebianPackageOfItsDictionary) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE", "hunspell-de-de"}, {"de_AT", "hunspell-de-at"}, {"de_LU", "hunspell-de-de"},
+        {"en_GB", "hunspell-en-gb"}, {"en_US", "hunspell-en-us"}, {"en_IE", "hunspell-en-us"},
+        {"pt_BR", "hunspell-pt-br"}, {"fr_CA", "hunspell-fr"},    {"pl_PL", "hunspell-pl"},
+        {"nb_NO", "hunspell-no"},    {"es", "hunspell-es"},
+    };
+    for (const auto& [language, package] : cases)
+        EXPECT_EQ(spelling::SystemDictionarySource::packageFor(language), package) << language;
+}
+
+namespace {
+
+// A directory of tiny dictionaries in the system's format, one for each language named.
+struct DictionaryDir {
+    using Words = std::vector<std::pair<std::string, std::string>>;
+    explicit DictionaryDir(const Words& words) {
+        for (const auto& [language, word] : words) {
+            dir.write(language + ".aff", "SET UTF-8\n");
+            dir.write(language + ".dic", "1\n" + word + "\n");
+        }
+    }
+    std::vector<std::filesystem::path> dirs() const { return {dir.path()}; }
+    TempHome dir;
+};
+
+// The words the walk asked about, and the boxes shown, with this dictionary source.
+struct Walked {
+    Lines asked;
+    Lines boxes;
+};
+Walked walkWith(spelling::DictionarySource& source, const Lines& lines, int times = 1) {
+    AppHarness h;
+    h.dictionary = &source;
+    readyForPackets(h);
+    Msg m;
+    m.lines = lines;
+    openInbox(h, {m}, "JOHN DOE", {{"0", "Main"}});
+    Walked w;
+    h.ui.byDefault("SPELL", [&w](Dialog& d) {
+        w.asked.push_back(d.control(r::kSpellWord).text());
+        d.clicked(r::kSpellSkip);
+    });
+    for (int i = 0; i < times; ++i) h.host->command(r::cmd::kAll);
+    w.boxes = h.ui.boxTexts();
+    return w;
+}
+
+}  // namespace
+
+TEST(SystemDictionary, WithoutTheLanguagesDictionaryTheNoticeNamesItsPackageOnceAndEnglishServes) {
+    const DictionaryDir english(DictionaryDir::Words{{"en_US", "hello"}});
+    spelling::SystemDictionarySource german("de_DE.UTF-8", english.dirs());
+    const Walked w = walkWith(german, {"hello there"}, 2);
+    EXPECT_EQ(w.asked, (Lines{"there", "there"})) << "the English dictionary knows \"hello\"";
+    EXPECT_EQ(w.boxes,
+              Lines{"There is no spelling dictionary for de_DE here: the Debian package hunspell-de-de "
+                    "brings it.\r\nUntil it is installed, words are checked in en_US."})
+        << "once in the run";
+}
+
+TEST(SystemDictionary, TheLanguagesOwnServesSilentlyAndAnotherCountrysBeforeEnglish) {
+    const DictionaryDir both(DictionaryDir::Words{{"en_US", "hello"},
+                                                  {"de_DE",
+                                                   "Gr\xC3\xBC\xC3\x9F"
+                                                   "e"},
+                                                  {"de_CH", "Zmorge"}});
+    struct Case {
+        const char* locale;
+        Lines asked;
+        Lines boxes;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", {"hello", "Zmorge"}, {}},
+        {"de_CH.UTF-8",
+         {"hello",
+          "Gr\x81\xE1"
+          "e"},
+         {}},
+        {"de_AT.UTF-8",
+         {"hello",
+          "Gr\x81\xE1"
+          "e"},
+         {"There is no spelling dictionary for de_AT here: the Debian package hunspell-de-at brings it.\r\n"
+          "Until it is installed, words are checked in de_CH."}},
+        {"C.UTF-8",
+         {"Gr\x81\xE1"
+          "e",
+          "Zmorge"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        spelling::SystemDictionarySource source(c.locale, both.dirs());
+        // A CP437 message: "Grüße" reaches the dictionary in UTF-8.
+        const Walked w = walkWith(source, {"hello Gr\x81\xE1"
+                                           "e Zmorge"});
+        EXPECT_EQ(w.asked, c.asked) << c.locale;
+        EXPECT_EQ(w.boxes, c.boxes) << c.locale;
+    }
+}
+
+TEST(SystemDictionary, WithNoDictionaryAtAllBothPackagesAreNamed) {
+    const DictionaryDir none(DictionaryDir::Words{});
+    spelling::SystemDictionarySource german("de_DE.UTF-8", none.dirs());
+    const Walked w = walkWith(german, {"hello"});
+    EXPECT_EQ(w.asked, Lines{"hello"});
+    EXPECT_EQ(w.boxes, Lines{"No dictionary for de_DE or en_US is installed (Debian's hunspell-de-de or "
+                             "hunspell-en-us).\r\nOnly the words of your spellcheck file qv.spl are known."});
 }

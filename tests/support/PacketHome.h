@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DiskFiles.h"
 #include "platform/EditArea.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/Packets.h"
@@ -78,6 +79,18 @@ inline void openInbox(AppHarness& h, const std::vector<Msg>& msgs, const std::st
     writeInbox(h.home, controlFile(user, confs), messageFile(msgs));
     if (!h.start()) throw std::runtime_error("the start-up failed");
     h.ui.forget();
+}
+
+// The folders of the backup dir, in name order: whatever moves there goes into one of its own.
+inline std::vector<std::string> backupFolders(const AppHarness& h) {
+    return platform::DiskFiles().subdirectories(h.home / "BACKUPS");
+}
+
+// Where `name` lies below the home in the one backup folder there is, "BACKUPS/<folder>/<name>";
+// empty when there is not exactly one folder.
+inline std::string inOnlyBackup(const AppHarness& h, const std::string& name) {
+    const std::vector<std::string> folders = backupFolders(h);
+    return folders.size() == 1 ? "BACKUPS/" + folders[0] + "/" + name : std::string();
 }
 
 // The lines the message area holds, each without its line break.

@@ -5,11 +5,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -19,6 +23,27 @@ namespace {
 
 pid_t g_server = -1;
 pid_t g_manager = -1;
+
+// Whether a window manager has taken the screen: it names its check window on the root window.
+bool managerRuns() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool found = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        constexpr const char* kCheck = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(kCheck)), kCheck), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t* p = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            found = p && xcb_get_property_value_length(p) > 0;
+            std::free(p);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(c);
+    return found;
+}
 
 }  // namespace
 
@@ -42,7 +67,15 @@ bool startPrivateDisplay(bool withManager) {
     setenv("DISPLAY", (":" + number).c_str(), 1);
     if (!withManager) return true;
     const char* openbox[] = {"openbox", nullptr};
-    return posix_spawnp(&g_manager, "openbox", nullptr, nullptr, const_cast<char**>(openbox), environ) == 0;
+    if (posix_spawnp(&g_manager, "openbox", nullptr, nullptr, const_cast<char**>(openbox), environ) != 0)
+        return false;
+    // Windows made before the manager runs would not be managed: wait until it has the screen.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!managerRuns()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 void stopPrivateDisplay() {

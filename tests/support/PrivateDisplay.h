@@ -6,7 +6,8 @@
 namespace testing_support {
 
 // An Xvfb on a free display of its own, DISPLAY pointed at it, with openbox on it when
-// `withManager`; false when it cannot be started here. Stopped by stopPrivateDisplay.
+// `withManager`, which has taken the screen on return; false when it cannot be started here. Stopped by
+// stopPrivateDisplay.
 bool startPrivateDisplay(bool withManager);
 void stopPrivateDisplay();
 
