@@ -214,7 +214,8 @@ TEST(ScannerPieces, SectionsOfHeadersDatAreFoundForTheirMessagesInPiecesToo) {
         for (const std::size_t piece : {std::size_t{128}, std::size_t{3000}, std::size_t{40000}}) {
             const std::string what = "seed " + std::to_string(seed) + ", pieces of " + std::to_string(piece);
             expectSame(whole, Listed(file.messages, {piece, 0}, true, file.headersDat), what + " on threads");
-            expectSame(whole, Listed(file.messages, {piece, std::int64_t{1} << 62}, true, file.headersDat), what);
+            expectSame(whole, Listed(file.messages, {piece, std::int64_t{1} << 62}, true, file.headersDat),
+                       what);
         }
         // Without its sections the same file lists other texts: the sections were taken.
         EXPECT_NE(whole.lines, Listed(file.messages, kWhole, true).lines);
