@@ -158,9 +158,11 @@ class Pieces {
         : m_file(file),
           m_work(work),
           m_threads(threads(file, reading)),
-          // A message with a section carries twice as much to the scan: its pieces are half as long.
+          // A message with a section carries twice as much to the scan: its pieces are half as long;
+          // so are the pieces of a scan on its own thread, whose two buffers take the place of one.
           m_walk(file,
-                 work.extras.headers ? std::max<std::size_t>(reading.pieceBytes / 2, 1) : reading.pieceBytes,
+                 work.extras.headers || !m_threads ? std::max<std::size_t>(reading.pieceBytes / 2, 1)
+                                                   : reading.pieceBytes,
                  !m_threads, listed, MessageLines::kMostMessages) {
         if (!m_threads) return;
         m_walker = std::thread([this] { guarded([this] { walk(); }); });

@@ -38,11 +38,11 @@ const unsigned char* PieceWalk::Blocks::at(std::int64_t offset, std::int64_t n) 
     }
     fresh->messages.clear();
     fresh->filled = 0;
-    // The first pieces are small, each twice the one before, and so are the last, a quarter of
-    // what is left: the threads that look at them start at once, and the scan's end waits on
-    // little.
+    // Read for threads, the first pieces are small, each twice the one before, and so are the
+    // last, a quarter of what is left: the threads that look at them start at once, and the
+    // scan's end waits on little. Kept, they are all as long, two buffers read into in turn.
     const auto left = static_cast<std::size_t>(m_size - offset);
-    const std::size_t piece = std::clamp(left / 4, std::min(kSmallest, m_piece), m_next);
+    const std::size_t piece = m_keep ? m_piece : std::clamp(left / 4, std::min(kSmallest, m_piece), m_next);
     m_next = std::min(2 * m_next, m_piece);
     const std::size_t room = std::max(piece, static_cast<std::size_t>(n));
     if (fresh->room < room) {
