@@ -26,7 +26,7 @@ std::vector<std::pair<std::string, Encoding>> tricky() {
         }
         out.push_back({t + ' ', Encoding::Cp437});
     }
-    for (const std::size_t n : {254, 255, 256, 300}) {
+    for (const std::size_t n : {std::size_t{254}, std::size_t{255}, std::size_t{256}, std::size_t{300}}) {
         out.push_back({std::string(n, 'L'), Encoding::Utf8});
         out.push_back({std::string(n - 1, 'L') + 'M', Encoding::Utf8});
     }
