@@ -237,6 +237,7 @@ void Composer::draftFromShown() {
     const std::optional<std::int64_t> queued = shownQueuedReply();
     begin(!queued && cur.writingNew);
     Draft& d = m_run.draft;
+    d.overShownMessage = !cur.writingNew && cur.serial != 0;
     if (!queued) {
         if (!cur.writingNew) {
             // No Reply: the message goes with the addressing shown, as an answer to nothing.
@@ -313,6 +314,8 @@ void Composer::takeText(std::size_t& footerLines) {
     std::vector<std::string> lines = m_area.typedLines();
     if (!lines.empty()) lines.pop_back();
     Draft& d = m_run.draft;
+    // The store writes the QWKE block anew, from the addressing.
+    if (d.overShownMessage) lines = packet::quotedLines(std::move(lines), m_area.encoding(), true);
     d.lines.clear();
     for (const std::string& l : lines) d.lines.push_back(utf8Of(l, m_area.encoding()));
     footerLines = 1;

@@ -35,6 +35,9 @@ struct Draft {
     std::uint64_t over = 0;
     // The header offset in the outbox of the queued reply it replaces; none for a new one.
     std::optional<std::int64_t> replaces;
+    // Its text is a message's as the area shows it (Send with neither Reply nor New): the QWKE
+    // block and the kludge lines there, shown or not, are that message's data, not typed text.
+    bool overShownMessage = false;
 
     bool inForce(std::uint64_t serial) const { return writing && over == serial; }
 };

@@ -416,3 +416,67 @@ TEST(Sent, TheUtf8NoticeComesOnceAndCancelStoresNothing) {
         << "once more after the Cancel, then never";
     EXPECT_EQ(w.stored().replies.size(), 2u);
 }
+
+// A queued reply with QWKE lines, changed and sent again, holds one QWKE block however often it
+// is sent and whether the area shows the kludge lines or not.
+TEST(Sent, AQueuedReplyKeepsOneQwkeBlockWhateverTheView) {
+    const std::string to = "Bartholomew Fitzwilliam Longname-Smythe";
+    const std::string subject = "A subject longer than the header holds it";
+    for (const bool kludges : {true, false}) {
+        SCOPED_TRACE(kludges ? "kludge lines shown" : "kludge lines hidden");
+        Writer w;
+        w.openToday();
+        w.press(r::ctl::kNew);
+        w.area().typeCharacters(kPolish + "\r\n");
+        w.send([&](Dialog& d) {
+            d.edited(r::kMsgTo, to);
+            d.edited(r::kMsgSubject, subject);
+        });
+        w.chooseOutbox();
+        if (kludges) w.press(r::cmd::kKludgeLines);
+        std::string expected = kPolish;
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("sent again " + std::to_string(round) + " times");
+            // Into the body's line, wherever the area shows it.
+            int line = 0;
+            while (line < w.area().lineCount() && w.area().line(line) != expected) ++line;
+            ASSERT_LT(line, w.area().lineCount()) << w.area().text();
+            w.area().setSelection(w.area().lineIndex(line), w.area().lineIndex(line));
+            w.area().type("+");
+            expected = "+" + expected;
+            w.send();
+            const ReadPacket p = w.stored();
+            ASSERT_EQ(p.replies.size(), 1u);
+            const ReadReply& r = p.replies[0];
+            EXPECT_TRUE(r.faults.empty());
+            EXPECT_EQ(r.qwkeTo, to);
+            EXPECT_EQ(r.qwkeSubject, subject);
+            ASSERT_GE(r.lines.size(), 3u);
+            EXPECT_EQ(r.lines[0], expected) << "the body right after the one QWKE block";
+            EXPECT_EQ(r.lines.size(), 3u) << "the body's line, then the footer alone";
+        }
+    }
+}
+
+// Sent as it is shown, with neither Reply nor New, a message of the packet goes without its
+// QWKE block and kludge lines, which are the board's data of that message.
+TEST(Sent, AShownMessageGoesWithoutItsKludgeLines) {
+    for (const bool kludges : {true, false}) {
+        SCOPED_TRACE(kludges ? "kludge lines shown" : "kludge lines hidden");
+        Writer w;
+        w.openToday();
+        if (kludges) w.press(r::cmd::kKludgeLines);
+        w.press(r::ctl::kNext);
+        ASSERT_EQ(w.h.window().run().place.position(), 2);
+        w.send();
+        const ReadPacket p = w.stored();
+        ASSERT_EQ(p.replies.size(), 1u);
+        const ReadReply& r = p.replies[0];
+        EXPECT_EQ(r.qwkeTo, "Somebody With A Very Long Name Indeed");
+        EXPECT_EQ(r.qwkeSubject, "A subject that is much longer than the header");
+        // The message's own lines, its last line end, then the footer.
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines,
+                  (std::vector<std::string>{"Hello there.", "Second line.", "", "---", r.lines.back()}));
+    }
+}
