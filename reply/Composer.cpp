@@ -248,36 +248,43 @@ void Composer::draftFromShown() {
         }
         return;
     }
-    // The queued reply shown: Send stores it anew in its own place.
+    // The queued reply shown: Send stores it anew in its own place, its old footer replaced.
     d.to = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kTo)),
                   cur.shownEncoding(packet::LongFields::kTo));
     d.reference = platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kReference]);
     d.replaces = queued;
-    removeFooter();
+}
+
+std::size_t Composer::withoutOldFooter(const std::vector<std::string>& lines) const {
+    if (!m_run.draft.replaces) return lines.size();
+    // The last lines that are not empty: the separator line and the tagline line.
+    std::size_t end = lines.size();
+    while (end > 0 && lines[end - 1].empty()) --end;
+    if (end < 2 || lines[end - 2] != "---") return lines.size();
+    const std::string tagline = utf8Of(lines[end - 1], m_area.encoding());
+    const std::string mark = utf8Of(std::string(" ") + separator() + " QV ", Encoding::Cp437);
+    if (tagline.rfind(mark, 0) != 0 && tagline.rfind(utf8Of(" \xFE QV ", Encoding::Cp437), 0) != 0)
+        return lines.size();
+    end -= 2;
+    // The empty line that the footer began with goes with it.
+    if (end > 0 && lines[end - 1].empty()) --end;
+    return end;
 }
 
 void Composer::removeFooter() {
-    // The last lines that are not empty: the separator line and the tagline line.
-    std::vector<std::string> lines = m_area.typedLines();
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.size() < 2 || lines[lines.size() - 2] != "---") return;
-    const std::string tagline = utf8Of(lines.back(), m_area.encoding());
-    const std::string mark = utf8Of(std::string(" ") + separator() + " QV ", Encoding::Cp437);
-    if (tagline.rfind(mark, 0) != 0 && tagline.rfind(utf8Of(" \xFE QV ", Encoding::Cp437), 0) != 0) return;
-    lines.resize(lines.size() - 2);
-    // The empty line that the footer began with goes with it.
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    const bool modified = m_area.modified();
-    const int end = lines.empty() ? 0
-                                  : m_area.lineIndex(static_cast<int>(lines.size()) - 1) +
-                                        m_area.lineLength(static_cast<int>(lines.size()) - 1);
-    m_area.setSelection(end, m_area.length());
+    const std::vector<std::string> lines = m_area.typedLines();
+    const std::size_t kept = withoutOldFooter(lines);
+    if (kept == lines.size()) return;
+    // The text ends where the last line kept does.
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < kept; ++i) end += lines[i].size() + (i > 0 ? 2 : 0);
+    m_area.setSelection(static_cast<int>(end), m_area.length());
     m_area.insert("");
-    m_area.setModified(modified);
 }
 
 bool Composer::mayStoreText() {
     std::vector<std::string> lines = m_area.typedLines();
+    lines.resize(withoutOldFooter(lines));
     if (blank(lines)) {
         return m_services.ui.messageBox("The message area is empty.\r\nSend an empty message?", "Quorvale",
                                         platform::Buttons::OkCancel) == platform::answer::kOk;
@@ -310,9 +317,15 @@ bool Composer::mayStoreUtf8() {
 }
 
 void Composer::takeText(std::size_t& footerLines) {
-    // Every line but the last, the empty one after the footer's closing line break.
+    // The area's text as it will read once the footer is appended to it: without the old
+    // footer of a queued reply, the new one after the text's last line.
     std::vector<std::string> lines = m_area.typedLines();
-    if (!lines.empty()) lines.pop_back();
+    lines.resize(withoutOldFooter(lines));
+    std::string text = joined(lines);
+    text += "\r\n---\r\n" + taglineLine(m_taglines.current(), separator(), m_area.encoding()) + "\r\n";
+    lines = platform::lines::split(text);
+    // Every line but the last, the empty one after the footer's closing line break.
+    lines.pop_back();
     Draft& d = m_run.draft;
     // The store writes the QWKE block anew, from the addressing.
     if (d.overShownMessage) lines = packet::quotedLines(std::move(lines), m_area.encoding(), true);
@@ -324,23 +337,30 @@ void Composer::takeText(std::size_t& footerLines) {
 void Composer::send() {
     // Without a packet there is no outbox: refused before anything of the draft changes.
     if (!outboxNamed(m_run.info, m_services.ui)) return;
+    // Neither the draft nor the area changes before the reply is stored: a Send that stores
+    // nothing leaves both as they were.
+    const Draft before = m_run.draft;
     if (!m_run.draft.inForce(m_run.current.serial)) draftFromShown();
-    if (!mayStoreText()) return;
-    if (m_run.spelling.checkWhenSending) m_host.walkWords();
+    if (!mayStoreText()) {
+        m_run.draft = before;
+        return;
+    }
+    // The old footer of a queued reply is no text of the reply's.
+    if (m_run.spelling.checkWhenSending)
+        m_host.walkWords(static_cast<int>(withoutOldFooter(m_area.typedLines())));
     m_taglines.applySelectionMode();
     Draft& d = m_run.draft;
     SendMessageDialog dialog(m_run, m_taglines, m_host);
-    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) {
+        m_run.draft = before;
+        return;
+    }
     d.from = utf8Of(m_run.info.userName(), Encoding::Cp437);
     d.to = utf8Of(dialog.to(), dialog.toEncoding());
     d.subject = utf8Of(dialog.subject(), dialog.subjectEncoding());
     d.isPrivate = dialog.isPrivate();
     conferenceFromName(dialog.conference());
     m_host.redrawHeader();
-    const int draftEnd = m_area.length();
-    const platform::EditArea::Selection caret = m_area.selection();
-    const bool modified = m_area.modified();
-    appendFooter();
     std::size_t footer = 0;
     takeText(footer);
     d.encoding = storedEncoding(d);
@@ -349,13 +369,13 @@ void Composer::send() {
                         saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info,
                                   replyBytes(d, footer, date, time), d.replaces);
     if (!stored) {
-        // Not stored: the draft is as it was, so that the next Send adds the one footer.
-        m_area.setSelection(draftEnd, m_area.length());
-        m_area.insert("");
-        m_area.setSelection(caret.start, caret.end);
-        m_area.setModified(modified);
+        m_run.draft = before;
+        m_host.redrawHeader();
         return;
     }
+    // The area shows what was stored, with the new footer.
+    removeFooter();
+    appendFooter();
     // Once stored, the text is safe: nothing asks before it is replaced.
     m_area.setModified(false);
     const bool replaced = d.replaces.has_value();

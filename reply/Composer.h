@@ -58,12 +58,14 @@ class Composer {
     // A draft of what Send stores when neither Reply nor New began one: the queued reply
     // shown, to be stored in its place, or a message with the shown one's addressing.
     void draftFromShown();
-    // An old footer that a queued reply shown ends with, taken off before the new one.
+    // How many of the area's lines come before the old footer that a queued reply shown ends
+    // with, which the new one replaces; all of them without one.
+    std::size_t withoutOldFooter(const std::vector<std::string>& lines) const;
     void removeFooter();
     // Empty or unchanged text, and UTF-8 for a board that showed no sign of it, ask first.
     bool mayStoreText();
     bool mayStoreUtf8();
-    // The area's text goes to the draft as typed.
+    // The area's text, with the footer Send appends, goes to the draft as typed.
     void takeText(std::size_t& footerLines);
     void begin(bool isNew);
 

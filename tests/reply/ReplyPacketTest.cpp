@@ -9,6 +9,8 @@
 #include "reply/Outbox.h"
 #include "resources/Ids.h"
 #include "resources/templates/Reply.h"
+#include "resources/templates/Spelling.h"
+#include "spelling/Dictionary.h"
 #include "tests/support/PacketHome.h"
 #include "tests/support/ReplyPacketReader.h"
 #include "tools/Archive.h"
@@ -479,4 +481,97 @@ TEST(Sent, AShownMessageGoesWithoutItsKludgeLines) {
         EXPECT_EQ(r.lines,
                   (std::vector<std::string>{"Hello there.", "Second line.", "", "---", r.lines.back()}));
     }
+}
+
+// A Send cancelled at any of its questions leaves the area as it was, the queued reply shown
+// with its footer; the next Send stores it with one footer.
+TEST(Sent, ACancelledSendLeavesTheAreaAsItWas) {
+    struct Cancel {
+        const char* what;
+        std::function<void(Writer&)> change;  // before Send
+        bool dialogOk;                        // else Cancel there
+        std::string box;                      // the question cancelled, or none
+    };
+    const Cancel cancels[] = {
+        {"at the question about an unchanged text", {}, true, "Nothing has been typed"},
+        {"in the Send Message dialog", [](Writer& w) { w.area().type("More. "); }, false, ""},
+        {"at the UTF-8 notice", [](Writer& w) { w.area().typeCharacters(kPolish); }, true, kUtf8Notice},
+    };
+    for (const Cancel& c : cancels) {
+        SCOPED_TRACE(c.what);
+        Writer w;
+        Msg m;
+        m.from = "JOHN SMITH";
+        m.to = "JOHN DOE";
+        w.openClassic({m});
+        w.press(r::ctl::kNew);
+        w.area().type("queued");
+        w.send();
+        w.chooseOutbox();
+        ASSERT_EQ(w.area().line(0), "queued");
+        w.area().setSelection(3, 3);
+        if (c.change) c.change(w);
+        const std::string text = w.area().text();
+        const auto selection = w.area().selection();
+        const bool modified = w.area().modified();
+        const std::string outbox = w.outbox();
+        ASSERT_NE(text.find("\r\n---\r\n"), std::string::npos) << "the queued reply's footer shown";
+
+        w.h.ui.forget();
+        if (c.box.empty()) {
+            w.h.ui.onDialog("MESSAGE", [](Dialog& d) { d.clicked(2); });
+        } else {
+            w.h.ui.onDialog("MESSAGE", [](Dialog& d) { d.clicked(1); });
+            w.h.ui.answer(platform::answer::kCancel);
+        }
+        w.press(r::ctl::kSend);
+        if (!c.box.empty()) {
+            ASSERT_EQ(w.h.ui.boxTexts().size(), 1u);
+            EXPECT_EQ(w.h.ui.boxTexts()[0].rfind(c.box, 0), 0u) << w.h.ui.boxTexts()[0];
+        }
+        EXPECT_EQ(w.outbox(), outbox) << "nothing stored";
+        EXPECT_EQ(w.area().text(), text);
+        EXPECT_EQ(w.area().selection().start, selection.start);
+        EXPECT_EQ(w.area().selection().end, selection.end);
+        EXPECT_EQ(w.area().modified(), modified);
+
+        w.send();
+        const ReadPacket p = w.stored();
+        ASSERT_EQ(p.replies.size(), 1u) << "in the queued reply's place";
+        const auto& lines = p.replies[0].lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "---"), 1) << "one footer";
+    }
+}
+
+// With Check When Sending, the walk before a queued reply is sent again looks at its text, not
+// at the footer that a new one replaces.
+TEST(Sent, TheWalkBeforeSendingAQueuedReplyLeavesItsOldFooterOut) {
+    // Knows no word: the walk asks about each.
+    struct NoWords final : spelling::DictionarySource, spelling::Dictionary {
+        std::unique_ptr<spelling::Dictionary> load(std::string&) override {
+            return std::make_unique<NoWords>();
+        }
+        bool accepts(std::string_view) const override { return false; }
+        std::vector<std::string> suggestions(std::string_view) const override { return {}; }
+    } dictionary;
+    Writer w;
+    w.h.dictionary = &dictionary;
+    Msg m;
+    m.to = "JOHN DOE";
+    w.openClassic({m});
+    w.press(r::ctl::kNew);
+    w.area().type("queued");
+    w.send();
+    w.chooseOutbox();
+    w.h.window().run().spelling.checkWhenSending = true;
+    std::vector<std::string> asked;
+    w.h.ui.byDefault("SPELL", [&asked](Dialog& d) {
+        asked.push_back(d.control(r::kSpellWord).text());
+        d.clicked(r::kSpellSkip);
+    });
+    w.area().setSelection(0, 0);
+    w.area().type("+");
+    w.send();
+    EXPECT_EQ(asked, std::vector<std::string>{"queued"});
+    EXPECT_EQ(w.stored().replies.at(0).lines.at(0), "+queued");
 }
