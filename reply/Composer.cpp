@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include "packet/HeadersDat.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageText.h"
+#include "packet/Scanner.h"
 #include "platform/Cp437.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/Text.h"
@@ -91,9 +93,10 @@ void Composer::begin(bool isNew) {
     d.subject = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kSubject)),
                        cur.shownEncoding(packet::LongFields::kSubject));
     if (cur.serial != 0) {
-        // A reply answers the message read in: its number becomes the reference, and private
-        // mail gets a private reply.
+        // A reply answers the message read in: its number becomes the reference, its
+        // Message-ID the one answered, and private mail gets a private reply.
         d.reference = platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kNumber]);
+        d.inReplyTo = shownMessageId();
         d.isPrivate = cur.fields[CurrentMessage::kStatus].find_first_of("+*") != std::string::npos;
     }
 }
@@ -181,21 +184,49 @@ char Composer::separator() const {
         settings::loadSystemSettings(m_services.files, m_run.paths.home()).taglineSeparator);
 }
 
-std::optional<std::string> Composer::shownMessageKey() const {
-    if (m_run.current.writingNew) return std::nullopt;
+std::optional<std::int64_t> Composer::shownOffset() const {
+    if (m_run.current.writingNew || m_run.current.serial == 0) return std::nullopt;
     const packet::Place& st = m_run.place;
-    const platform::ListIndex at = m_run.lists.index.ordinal(st.personalView(), st.entry());
-    if (at < 0) return std::nullopt;
-    return st.currentFile + "@" + std::to_string(m_run.lists.index[at].offset());
-}
-
-std::optional<std::int64_t> Composer::shownQueuedReply() const {
-    const packet::Place& st = m_run.place;
-    if (st.source != packet::SourceKind::Outbox || m_run.current.writingNew || m_run.current.serial == 0)
-        return std::nullopt;
     const platform::ListIndex at = m_run.lists.index.ordinal(st.personalView(), st.entry());
     if (at < 0) return std::nullopt;
     return m_run.lists.index[at].offset();
+}
+
+std::optional<std::string> Composer::shownMessageKey() const {
+    const std::optional<std::int64_t> offset = shownOffset();
+    if (!offset) return std::nullopt;
+    return m_run.place.currentFile + "@" + std::to_string(*offset);
+}
+
+std::optional<std::int64_t> Composer::shownQueuedReply() const {
+    if (m_run.place.source != packet::SourceKind::Outbox) return std::nullopt;
+    return shownOffset();
+}
+
+std::string Composer::shownKludge(std::string_view word) const {
+    const CurrentMessage& cur = m_run.current;
+    for (const std::string& line : packet::splitBody(cur.body, cur.encoding).lines) {
+        if (const auto value = packet::kludgeValue(line, word)) return utf8Of(*value, cur.encoding);
+    }
+    return {};
+}
+
+std::string Composer::shownMessageId() const {
+    // The packet's HEADERS.DAT says it of a message of the inbox; else its body's kludge line.
+    const std::optional<std::int64_t> offset = shownOffset();
+    platform::Files& files = m_services.files;
+    const std::string work = m_run.paths.text(settings::Paths::kWork);
+    if (const auto headers = files.lookup(work, kHeadersDat);
+        offset && headers && m_run.place.source == packet::SourceKind::Inbox) {
+        std::string ignored;
+        const auto messages =
+            files.openRead(packet::currentFilePath(files, m_run.paths, m_run.place), ignored);
+        if (auto in = files.openRead(*headers, ignored); in && messages) {
+            std::string id = packet::HeadersDat::messageIdAt(*in, messages->size(), *offset);
+            if (!id.empty()) return id;
+        }
+    }
+    return shownKludge("MSGID");
 }
 
 void Composer::newMessage() {
@@ -252,6 +283,7 @@ void Composer::draftFromShown() {
     d.to = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kTo)),
                   cur.shownEncoding(packet::LongFields::kTo));
     d.reference = platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kReference]);
+    d.inReplyTo = shownKludge(kReplyKludge);
     d.replaces = queued;
 }
 

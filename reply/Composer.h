@@ -49,8 +49,14 @@ class Composer {
   private:
     // The shown message's file and offset; none while no message is shown or after New.
     std::optional<std::string> shownMessageKey() const;
-    // The header offset of the queued reply shown, when the outbox is the source.
+    // The header offset of the message shown; none while no message is shown or after New.
+    std::optional<std::int64_t> shownOffset() const;
+    // The same of the queued reply shown, when the outbox is the source.
     std::optional<std::int64_t> shownQueuedReply() const;
+    // The text (UTF-8) of the shown message's first kludge line for `word`; empty for none.
+    std::string shownKludge(std::string_view word) const;
+    // The Message-ID of the message shown; empty for none.
+    std::string shownMessageId() const;
     // The tagline separator of Setup, System, as it stands in "qv.sys" now.
     char separator() const;
     // The pieces of the message's lines that Reply quotes; nullopt on Cancel.

@@ -114,6 +114,8 @@ struct Case {
     bool utf8;
     std::function<void(const ReadReply&)> body;
     bool private_ = false;
+    // The Message-ID of the message answered, as HEADERS.DAT and the kludge line give it.
+    std::string inReplyTo = {};
 };
 
 std::vector<Case> cases() {
@@ -125,6 +127,9 @@ std::vector<Case> cases() {
     Msg privateMail = longLines;
     privateMail.status = '+';
     privateMail.lines = {"Just between us."};
+    Msg withId = longLines;
+    withId.from = "HANS M\x9ALLER";  // in CP437
+    withId.lines = {"@MSGID: 1:2/3 cafe", "Has an id."};
     return {
         {"long quoted lines",
          false,
@@ -210,7 +215,57 @@ std::vector<Case> cases() {
              EXPECT_EQ(r.lines.back().find(" QV "), 4u) << "the footer last, its separator in UTF-8";
              EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "Dzi\xC4\x99kuj\xC4\x99! " + kPolish),
                        r.lines.end());
-         }},
+         },
+         false,
+         "<1@board>"},
+        {"a reply to a message whose section and body give ids",
+         true,
+         {},
+         [](Writer& s) {
+             s.press(r::ctl::kNext);
+             s.press(r::ctl::kReply);
+             s.area().type("Thanks.");
+         },
+         {},
+         "Another Sender With A Long Name",
+         "A subject that is much longer than the header",
+         false,
+         [](const ReadReply& r) { EXPECT_EQ(r.lines.at(0), "AS> Hello there."); },
+         false,
+         "<2@board>"},
+        {"a reply to a message whose body alone gives an id",
+         true,
+         {},
+         [](Writer& s) {
+             for (int i = 0; i < 3; ++i) s.press(r::ctl::kNext);
+             s.press(r::ctl::kReply);
+             s.area().type("Thanks.");
+         },
+         {},
+         "Wilhelmina Konstantinopolous-Smythe",
+         "Both say it",
+         false,
+         [](const ReadReply& r) { EXPECT_EQ(r.lines.at(0), "WK> Text of four."); },
+         false,
+         "1:2/3 ef01"},
+        {"a CP437 reply to a message with an id",
+         false,
+         {withId},
+         [](Writer& s) {
+             s.press(r::ctl::kReply);
+             s.area().type("Thanks.");
+         },
+         {},
+         "HANS M\xC3\x9CLLER",
+         "Long lines",
+         false,
+         [](const ReadReply& r) {
+             EXPECT_TRUE(r.hasSection) << "HEADERS.DAT made for the id alone";
+             EXPECT_EQ(r.sectionTo, "HANS M\xC3\x9CLLER") << "the header's CP437 in UTF-8";
+             EXPECT_EQ(r.lines.at(0), "HM> Has an id.");
+         },
+         false,
+         "1:2/3 cafe"},
         {"Japanese to and subject in today's packet",
          true,
          {},
@@ -286,6 +341,16 @@ TEST(Sent, WhatTheBoardReadsIsWhatWasTyped) {
             EXPECT_EQ(r.wholeTo, c.to);
             EXPECT_EQ(r.wholeSubject, c.subject);
             EXPECT_EQ(r.wholeFrom, "JOHN DOE");
+            EXPECT_EQ(r.sectionInReplyTo, c.inReplyTo);
+            EXPECT_EQ(r.kludgeReply, c.inReplyTo);
+            // A classic packet's reply packet has no HEADERS.DAT unless a reply needs one.
+            if (!c.today && !c.utf8 && c.inReplyTo.empty() && c.to.size() <= 25) {
+                EXPECT_FALSE(r.hasSection);
+            }
+            if (r.hasSection) {
+                EXPECT_EQ(r.sectionSender, "JOHN DOE");
+                EXPECT_EQ(r.sectionFrom, "JOHN DOE") << "for older importers too";
+            }
             EXPECT_EQ(r.utf8, c.utf8);
             EXPECT_EQ(r.linesEndWithLf, c.utf8) << "UTF-8 lines end with LF, CP437 ones with 0xE3";
             EXPECT_EQ(r.status, c.private_ ? '*' : ' ');
@@ -419,43 +484,80 @@ TEST(Sent, TheUtf8NoticeComesOnceAndCancelStoresNothing) {
     EXPECT_EQ(w.stored().replies.size(), 2u);
 }
 
-// A queued reply with QWKE lines, changed and sent again, holds one QWKE block however often it
-// is sent and whether the area shows the kludge lines or not.
+// A queued reply with QWKE lines, changed and sent again, holds one QWKE block, and the one
+// kludge line of the Message-ID it answers, however often it is sent and whether the area shows
+// the kludge lines or not.
 TEST(Sent, AQueuedReplyKeepsOneQwkeBlockWhateverTheView) {
+    struct Begun {
+        const char* what;
+        std::function<void(Writer&)> write;  // typing kPolish on a line of its own
+        std::string to, subject, inReplyTo;
+        std::vector<std::string> quote;  // the lines before it
+    };
     const std::string to = "Bartholomew Fitzwilliam Longname-Smythe";
     const std::string subject = "A subject longer than the header holds it";
-    for (const bool kludges : {true, false}) {
-        SCOPED_TRACE(kludges ? "kludge lines shown" : "kludge lines hidden");
-        Writer w;
-        w.openToday();
-        w.press(r::ctl::kNew);
-        w.area().typeCharacters(kPolish + "\r\n");
-        w.send([&](Dialog& d) {
-            d.edited(r::kMsgTo, to);
-            d.edited(r::kMsgSubject, subject);
-        });
-        w.chooseOutbox();
-        if (kludges) w.press(r::cmd::kKludgeLines);
-        std::string expected = kPolish;
-        for (int round = 1; round <= 3; ++round) {
-            SCOPED_TRACE("sent again " + std::to_string(round) + " times");
-            // Into the body's line, wherever the area shows it.
-            int line = 0;
-            while (line < w.area().lineCount() && w.area().line(line) != expected) ++line;
-            ASSERT_LT(line, w.area().lineCount()) << w.area().text();
-            w.area().setSelection(w.area().lineIndex(line), w.area().lineIndex(line));
-            w.area().type("+");
-            expected = "+" + expected;
-            w.send();
-            const ReadPacket p = w.stored();
-            ASSERT_EQ(p.replies.size(), 1u);
-            const ReadReply& r = p.replies[0];
-            EXPECT_TRUE(r.faults.empty());
-            EXPECT_EQ(r.qwkeTo, to);
-            EXPECT_EQ(r.qwkeSubject, subject);
-            ASSERT_GE(r.lines.size(), 3u);
-            EXPECT_EQ(r.lines[0], expected) << "the body right after the one QWKE block";
-            EXPECT_EQ(r.lines.size(), 3u) << "the body's line, then the footer alone";
+    const Begun begun[] = {
+        {"New, long texts typed",
+         [&](Writer& w) {
+             w.press(r::ctl::kNew);
+             w.area().typeCharacters(kPolish + "\r\n");
+             w.send([&](Dialog& d) {
+                 d.edited(r::kMsgTo, to);
+                 d.edited(r::kMsgSubject, subject);
+             });
+         },
+         to,
+         subject,
+         "",
+         {}},
+        {"Reply to a message with long texts and an id",
+         [](Writer& w) {
+             w.press(r::ctl::kNext);
+             w.press(r::ctl::kReply);
+             w.area().typeCharacters(kPolish + "\r\n");
+             w.send();
+         },
+         "Another Sender With A Long Name",
+         "A subject that is much longer than the header",
+         "<2@board>",
+         {"AS> Hello there.", "AS> Second line.", "AS> ", ""}},
+    };
+    for (const Begun& b : begun) {
+        for (const bool kludges : {true, false}) {
+            SCOPED_TRACE(std::string(b.what) + (kludges ? ", kludge lines shown" : ", kludge lines hidden"));
+            Writer w;
+            w.openToday();
+            b.write(w);
+            w.chooseOutbox();
+            if (kludges) w.press(r::cmd::kKludgeLines);
+            std::string expected = kPolish;
+            for (int round = 1; round <= 3; ++round) {
+                SCOPED_TRACE("sent again " + std::to_string(round) + " times");
+                // Into the body's line, wherever the area shows it.
+                int line = 0;
+                while (line < w.area().lineCount() && w.area().line(line) != expected) ++line;
+                ASSERT_LT(line, w.area().lineCount()) << w.area().text();
+                w.area().setSelection(w.area().lineIndex(line), w.area().lineIndex(line));
+                w.area().type("+");
+                expected = "+" + expected;
+                w.send();
+                const ReadPacket p = w.stored();
+                ASSERT_EQ(p.replies.size(), 1u);
+                const ReadReply& r = p.replies[0];
+                EXPECT_TRUE(r.faults.empty());
+                EXPECT_EQ(r.qwkeTo, b.to);
+                EXPECT_EQ(r.qwkeSubject, b.subject);
+                EXPECT_EQ(r.kludgeReply, b.inReplyTo);
+                EXPECT_EQ(r.sectionInReplyTo, b.inReplyTo);
+                // The body right after the one QWKE block and kludge line: the text, then the
+                // footer alone.
+                std::vector<std::string> body = b.quote;
+                body.push_back(expected);
+                body.push_back("---");
+                ASSERT_FALSE(r.lines.empty());
+                body.push_back(r.lines.back());
+                EXPECT_EQ(r.lines, body);
+            }
         }
     }
 }
