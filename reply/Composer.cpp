@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "packet/HeadersDat.h"
+#include "packet/Intake.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageText.h"
@@ -333,12 +334,10 @@ bool Composer::mayStoreText() {
 bool Composer::mayStoreUtf8() {
     const std::string& board = m_run.info.boardId;
     if (m_toldUtf8.count(board) != 0) return true;
-    // A board that sent HEADERS.DAT or a message in UTF-8 reads UTF-8.
-    if (m_services.files.lookup(m_run.paths.text(settings::Paths::kWork), kHeadersDat)) return true;
-    const packet::MessageIndex& index = m_run.lists.index;
-    for (platform::ListIndex i = 0; i < index.size(); ++i) {
-        if (index[i].encoding() == Encoding::Utf8) return true;
-    }
+    // A board that sent HEADERS.DAT reads UTF-8 (a packet without one has no message in UTF-8);
+    // and one whose outbox holds a reply in UTF-8 was told so when it was stored.
+    if (m_services.files.lookup(m_run.paths.text(settings::Paths::kWork), kHeadersDat) || outboxHoldsUtf8())
+        return true;
     if (m_services.ui.messageBox("This message holds characters that the PC character set lacks,\r\n"
                                  "so it will be sent in UTF-8. Older boards may show them wrongly.",
                                  "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
@@ -346,6 +345,23 @@ bool Composer::mayStoreUtf8() {
     }
     m_toldUtf8.insert(board);
     return true;
+}
+
+bool Composer::outboxHoldsUtf8() const {
+    const std::string work = m_run.paths.text(settings::Paths::kWork);
+    const auto outbox = m_services.files.lookup(work, m_run.info.outboxName);
+    if (!outbox) return false;
+    // Which of its messages are UTF-8 is what its own scan says.
+    packet::ScanRequest request;
+    request.messageFile = *outbox;
+    request.directory = work;
+    request.inbox = false;
+    packet::Listing listing;
+    packet::scanMessageFile(m_services.files, request, listing.target());
+    for (platform::ListIndex i = 0; i < listing.index.size(); ++i) {
+        if (listing.index[i].encoding() == Encoding::Utf8) return true;
+    }
+    return false;
 }
 
 void Composer::takeText(std::size_t& footerLines) {

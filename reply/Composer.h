@@ -71,6 +71,7 @@ class Composer {
     // Empty or unchanged text, and UTF-8 for a board that showed no sign of it, ask first.
     bool mayStoreText();
     bool mayStoreUtf8();
+    bool outboxHoldsUtf8() const;
     // The area's text, with the footer Send appends, goes to the draft as typed.
     void takeText(std::size_t& footerLines);
     void begin(bool isNew);
@@ -80,7 +81,7 @@ class Composer {
     platform::EditArea& m_area;
     taglines::TaglineStore& m_taglines;
     ComposeHost& m_host;
-    // The boards told that a message goes out in UTF-8.
+    // The boards told in this run that a message goes out in UTF-8.
     std::set<std::string> m_toldUtf8;
 };
 

@@ -484,6 +484,52 @@ TEST(Sent, TheUtf8NoticeComesOnceAndCancelStoresNothing) {
     EXPECT_EQ(w.stored().replies.size(), 2u);
 }
 
+// Nor does it come after a restart once the board's outbox holds a reply in UTF-8: the user
+// accepted it then. An outbox of CP437 replies alone is no such sign.
+TEST(Sent, TheUtf8NoticeStaysAwayOnceTheOutboxHoldsUtf8) {
+    Writer w;
+    w.openClassic({Msg{}});
+    const auto sendNew = [&w](const std::string& utf8) {
+        w.h.ui.forget();
+        w.press(r::ctl::kNew);
+        w.area().typeCharacters(utf8);
+        w.send();
+        const auto texts = w.h.ui.boxTexts();
+        return std::count(texts.begin(), texts.end(), kUtf8Notice);
+    };
+    // The outbox stays: neither packed at the exit nor moved to the backups at the start.
+    w.h.ui.whileBoxOpen([&w](std::string_view text) {
+        if (text.rfind("The OUTBOX contains messages.", 0) == 0) w.h.ui.answer(platform::answer::kNo);
+    });
+    EXPECT_EQ(sendNew("plain"), 0);
+    w.h.restart();
+    EXPECT_EQ(sendNew(kPolish), 1) << "the outbox holds CP437 alone";
+    w.h.restart();
+    EXPECT_EQ(sendNew(kJapanese), 0) << "the outbox holds a UTF-8 reply";
+    const ReadPacket p = w.stored();
+    ASSERT_EQ(p.replies.size(), 3u);
+    EXPECT_EQ(p.replies[2].lines.at(0), kJapanese);
+}
+
+// A folder shown whose messages are UTF-8 says nothing of the board: they may come from any.
+TEST(Sent, AFolderOfUtf8MessagesIsNoSignOfTheBoards) {
+    Writer w;
+    w.h.home.write("Other.db", packet::titleBlock("Other") + encodeWithBody(Msg{},
+                                                                            "Gr\xC3\xBC\xC3\x9F"
+                                                                            "e!\n"));
+    w.openClassic({Msg{}});
+    const auto sources = w.h.window().run().lists.sources.items();
+    const auto other = std::find(sources.begin(), sources.end(), "Other");
+    ASSERT_NE(other, sources.end());
+    w.h.host->choose(r::ctl::kSourceList, static_cast<int>(other - sources.begin()));
+    ASSERT_EQ(w.h.window().run().current.encoding, platform::Encoding::Utf8);
+    w.h.ui.forget();
+    w.press(r::ctl::kNew);
+    w.area().typeCharacters(kPolish);
+    w.send();
+    EXPECT_EQ(w.h.ui.boxTexts(), std::vector<std::string>{kUtf8Notice});
+}
+
 // A queued reply with QWKE lines, changed and sent again, holds one QWKE block, and the one
 // kludge line of the Message-ID it answers, however often it is sent and whether the area shows
 // the kludge lines or not.
