@@ -324,7 +324,7 @@ bool Composer::mayStoreText() {
     }
     if (!m_area.modified()) {
         return m_services.ui.messageBox(
-                   "Nothing has been typed into this message since it was\r\nmade or last stored.\r\n"
+                   "Nothing has been typed into this message\r\nsince it was made or last stored.\r\n"
                    "Send it as it stands?",
                    "Quorvale", platform::Buttons::OkCancel) == platform::answer::kOk;
     }

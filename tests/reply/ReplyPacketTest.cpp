@@ -455,7 +455,11 @@ TEST(Sent, EmptyAndUnchangedMessagesAskAndNewTakesTheKeyboard) {
     w.h.ui.answer(platform::answer::kCancel);
     w.press(r::ctl::kSend);
     ASSERT_EQ(w.h.ui.boxTexts().size(), 1u);
-    EXPECT_EQ(w.h.ui.boxTexts()[0].rfind("Nothing has been typed into this message", 0), 0u);
+    // Whole phrases on each line, as the other boxes have them.
+    EXPECT_EQ(w.h.ui.boxTexts()[0],
+              "Nothing has been typed into this message\r\nsince it was made or last stored.\r\n"
+              "Send it as it stands?");
+    EXPECT_EQ(w.h.ui.boxes()[0].buttons, platform::Buttons::OkCancel);
     EXPECT_FALSE(w.h.home.exists("WORK/MYBOARD.MSG"));
     w.send();
     EXPECT_EQ(w.stored().replies.size(), 1u) << "OK stores it as it stands";
