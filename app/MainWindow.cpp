@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -23,6 +24,7 @@
 #include "resources/Menu.h"
 #include "resources/Version.h"
 #include "settings/SoundSettings.h"
+#include "settings/SystemSettings.h"
 #include "spelling/Spelling.h"
 #include "taglines/Taglines.h"
 
@@ -198,6 +200,7 @@ bool MainWindow::startUp() {
         return false;
     }
     m_cues.setHome(run.paths.home());
+    applyWindowSizing(true);
     std::string ignored;
     m_cues.useOwnSounds(settings::loadSoundSettings(m_services.files, run.paths.home(), ignored).ownSounds);
     setDefaultPaths(run.paths);
@@ -230,6 +233,31 @@ bool MainWindow::startUp() {
     }
     m_intake->openPacketAtStartup(given);
     return true;
+}
+
+void MainWindow::applyWindowSizing(bool atStart) {
+    const bool resizable =
+        settings::loadSystemSettings(m_services.files, m_run->paths.home()).resizableWindow;
+    if (resizable == m_resizable) return;
+    m_resizable = resizable;
+    m_host.setResizable(resizable);
+    if (resizable && !atStart) return;
+    platform::Size size{r::kMainWindowWidth, r::kMainWindowHeight};
+    const platform::Size screen = m_host.screenSize();
+    if (const auto saved = settings::loadWindowSize(m_services.files, m_run->paths.home());
+        saved && resizable) {
+        // Never larger than the screen now, never smaller than the window is made.
+        size = {std::max(r::kMainWindowWidth, std::min(saved->width, screen.width)),
+                std::max(r::kMainWindowHeight, std::min(saved->height, screen.height))};
+    }
+    m_host.setGeometry((screen.width - size.width) / 2, (screen.height - size.height) / 2, size.width,
+                       size.height);
+}
+
+void MainWindow::resized(platform::Size outer) {
+    if (!m_reader) return;
+    m_reader->setGrowth(outer.width - r::kMainWindowWidth, outer.height - r::kMainWindowHeight);
+    m_host.invalidate();
 }
 
 void MainWindow::makeWorkingDirectories() {
@@ -368,6 +396,12 @@ void MainWindow::destroy() {
     if (m_destroyed || m_ending) return;
     // The window goes on painting while the export waits for the archiver.
     m_ending = true;
+    if (m_resizable) {
+        // The size to open at next time; a home that cannot keep it opens at 640 x 480.
+        const platform::Size outer = m_host.outerSize();
+        std::string ignored;
+        settings::saveWindowSize(m_services.files, m_run->paths.home(), {outer.width, outer.height}, ignored);
+    }
     reply::exportAtExit(m_services.files, m_services.ui, m_services.launcher, m_run->paths, m_run->info);
     m_destroyed = true;
     m_host.destroy();
@@ -410,14 +444,14 @@ void MainWindow::mousePressed(platform::MouseButton button, platform::Point at) 
 
 void MainWindow::wheelTurned(platform::Point at, int notches) {
     constexpr int kLinesPerNotch = 3;
-    if (!m_destroyed && reader::view::kColourArea.contains(at))
+    if (!m_destroyed && m_run->reader.colourArea.contains(at))
         m_reader->scrollColourView(-notches * kLinesPerNotch);
 }
 
 void MainWindow::keyPressed(platform::Key key) {
     if (m_destroyed) return;
     using platform::Key;
-    const int page = reader::view::kColourLines;
+    const int page = m_reader->colourPage();
     // Home and End go as far as the text goes.
     const int far = 1 << 24;
     const int lines = key == Key::PageUp     ? -page

@@ -81,6 +81,8 @@ class MainWindow final : public platform::WindowEvents,
     void paint() override;
     // Closing the window; the user may keep it open rather than lose what he is writing.
     void closeRequested() override;
+    // The panel, the message area and the colour view take the room a larger window has.
+    void resized(platform::Size outer) override;
     // platform::SoundListener
     void soundEnded(int device) override;
     // platform::OpenRequestListener: a packet to open, named on the command line or handed over
@@ -124,6 +126,9 @@ class MainWindow final : public platform::WindowEvents,
     bool prepareDirectories();
     // Asks before the program ends over what the user is writing.
     bool mayDiscard();
+    // Setup, System's "Resizable window": at start the window opens at the size it was closed
+    // at; later, turned on it keeps its size, turned off it goes back to 640 x 480.
+    void applyWindowSizing(bool atStart);
 
     // IntakeHost, packet::ShownScan, reply::ComposeHost, folders::FolderHost, search::SearchHost,
     // taglines::TaglineHost, dialogs::DialogsHost
@@ -145,6 +150,7 @@ class MainWindow final : public platform::WindowEvents,
     taglines::ShownMessage shownMessage() override;
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;
     bool mayReplaceText() override { return mayDiscard(); }
+    void systemSettingsChanged() override { applyWindowSizing(false); }
 
     platform::WindowHost& m_host;
     platform::Services m_services;
@@ -155,6 +161,7 @@ class MainWindow final : public platform::WindowEvents,
     std::deque<std::string> m_requests;
     int m_busy = 0;
     bool m_started = false;
+    bool m_resizable = false;
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;
     std::unique_ptr<RunState> m_run;

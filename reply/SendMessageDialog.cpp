@@ -51,7 +51,7 @@ bool SendMessageDialog::canClose() {
     const auto longField = [this](int id, platform::Encoding& encoding) {
         const platform::Control& c = control(id);
         encoding = c.encoding();
-        return c.text().substr(0, platform::bytesOfColumns(c.text(), encoding, kLongFieldMax));
+        return c.text().substr(0, platform::bytesOfCharacters(c.text(), encoding, kLongFieldMax));
     };
     m_to = longField(r::kMsgTo, m_toEncoding);
     m_subject = longField(r::kMsgSubject, m_subjectEncoding);

@@ -376,13 +376,15 @@ TEST(StoredLines, LongLinesBreakAtABlankAndQuotedPiecesKeepTheirMark) {
     }
     EXPECT_EQ(joined, words);
     EXPECT_EQ(out.back(), "short");
-    // Wide characters break at a character's end, never inside it.
+    // Wide characters break at a character's end, never inside it: 39 of two columns each fill
+    // the 79 columns as far as they go.
     std::string japanese;
     for (int k = 0; k < 100; ++k) japanese += "\xE6\x97\xA5";
     const auto wide = reply::storedLines({japanese}, platform::Encoding::Utf8);
-    ASSERT_EQ(wide.size(), 2u);
-    EXPECT_EQ(wide[0].size(), 79u * 3);
-    EXPECT_EQ(wide[1].size(), 21u * 3);
+    ASSERT_EQ(wide.size(), 3u);
+    EXPECT_EQ(wide[0].size(), 39u * 3);
+    EXPECT_EQ(wide[1].size(), 39u * 3);
+    EXPECT_EQ(wide[2].size(), 22u * 3);
 }
 
 TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {
@@ -777,6 +779,25 @@ TEST_F(Reply, ATypedParagraphGoesOutAsTheLinesItIsShownIn) {
     EXPECT_EQ(lines[shown.size()], std::string(79, 'z')) << "a word longer than a line is cut at 79";
     EXPECT_EQ(lines[shown.size() + 1], std::string(21, 'z'));
     EXPECT_EQ(lines.back(), reply::Composer::taglineLine(tagline)) << "the tagline line whole";
+}
+
+// The area holds the message's own lines, however long: the ten lines of the quote limit are
+// those, not the rows that a view wraps them in, and every word of them is quoted.
+TEST_F(Reply, TheQuoteLimitCountsTheMessagesLinesNotTheRowsShown) {
+    std::string line;
+    for (int i = 0; i < 25; ++i) line += (i ? " word" : "word") + std::to_string(i);
+    ASSERT_GT(line.size(), 150u);
+    open({from("AB CD", std::vector<std::string>(9, line))});
+    EXPECT_EQ(area().lineCount(), 10) << "nine lines and the empty one after them";
+    press(r::ctl::kReply);
+    EXPECT_TRUE(h.ui.boxes().empty()) << "nine lines: no question";
+    std::string quoted, expected;
+    for (int i = 0; i < 9; ++i) expected += (i ? " " : "") + line;
+    for (int i = 0; i + 3 < area().lineCount(); ++i) {
+        ASSERT_EQ(area().line(i).rfind("AC> ", 0), 0u) << area().line(i);
+        quoted += (i ? " " : "") + area().line(i).substr(4);
+    }
+    EXPECT_EQ(quoted, expected);
 }
 
 TEST(QuoteMark, InitialsAndNestedQuotesButNoComparison) {
