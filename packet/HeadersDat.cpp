@@ -567,7 +567,7 @@ std::string HeadersDat::messageIdAt(platform::InFile& file, std::int64_t message
         const bool section = idLine(line, messagesSize, offset, [&](Key key, std::string_view value) {
             if (offset == at && key == Key::kMessageId && found.empty()) found = value;
         });
-        // Only the first section for the offset counts: the file is read up to its end.
+        // Only the first section for the offset counts: the file is read to that section's end.
         return !(section && wasInside);
     });
     return found;
