@@ -408,8 +408,9 @@ TEST(HeadersDat, TheMessageIdOfOneMessageIsTheOneAllTheIdsGiveIt) {
     };
     for (const auto& [offset, id] : cases) {
         EXPECT_EQ(HeadersDat::messageIdAt(file, kMessages, offset), id) << hex(offset);
+        const std::int64_t at = offset;
         const auto all = std::find_if(ids.begin(), ids.end(),
-                                      [offset](const HeadersDat::IdTexts& t) { return t.offset == offset; });
+                                      [at](const HeadersDat::IdTexts& t) { return t.offset == at; });
         EXPECT_EQ(all == ids.end() ? "" : all->messageId, id) << hex(offset);
     }
 }
