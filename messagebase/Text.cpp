@@ -302,18 +302,6 @@ int tokenize(std::string_view utf8, void* context,
 
 namespace {
 
-// The text after a kludge's word ("@MSGID:" or "\x01MSGID:"), its blanks trimmed; false when the
-// line is not that kludge.
-bool kludgeValue(std::string_view line, std::string_view word, std::string& value) {
-    if (line.size() <= word.size() + 1 || (line[0] != '@' && line[0] != '\x01')) return false;
-    if (line.compare(1, word.size(), word) != 0 || line[word.size() + 1] != ':') return false;
-    std::string_view v = line.substr(word.size() + 2);
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
-    value.assign(v);
-    return true;
-}
-
 void addLine(std::string& to, std::string_view line, platform::Encoding encoding, bool& first) {
     if (!first) to.push_back('\n');
     first = false;
@@ -336,11 +324,10 @@ Body splitBody(std::string_view bytes, platform::Encoding encoding) {
             continue;
         }
         addLine(out.kludges, line, encoding, firstKludge);
-        std::string value;
-        if (out.messageId.empty() && kludgeValue(line, "MSGID", value))
-            out.messageId = toUtf8(value, encoding);
-        if (out.inReplyTo.empty() && kludgeValue(line, "REPLY", value))
-            out.inReplyTo = toUtf8(value, encoding);
+        if (const auto id = packet::kludgeValue(line, "MSGID"); id && out.messageId.empty())
+            out.messageId = toUtf8(*id, encoding);
+        if (const auto id = packet::kludgeValue(line, "REPLY"); id && out.inReplyTo.empty())
+            out.inReplyTo = toUtf8(*id, encoding);
     }
     return out;
 }
