@@ -49,6 +49,24 @@ struct Piece {
     bool unread = false;     // its bytes could not be read again: the file went bad there
 };
 
+// What a piece holds of HEADERS.DAT for the threads that look at it alone: handed on to the
+// next piece once it is looked at, so that the pieces that wait for the scan hold none of it.
+struct SectionRoom {
+    std::vector<int> sectionOf;
+    std::vector<HeadersDat::Section> sections;
+    std::string sectionTexts;
+    std::vector<MessageLines::Probes> sectionProbes;
+
+    // Only between looking at one piece and finding the sections of another: the sections'
+    // texts are read from where they lie.
+    void swap(Piece& piece) {
+        sectionOf.swap(piece.sectionOf);
+        sections.swap(piece.sections);
+        sectionTexts.swap(piece.sectionTexts);
+        sectionProbes.swap(piece.sectionProbes);
+    }
+};
+
 struct Work {
     std::string_view userName;
     const ScanExtras& extras;
@@ -210,10 +228,11 @@ class Pieces {
   private:
     static constexpr unsigned kMostLookers = 3;
     // Pieces walked ahead of the scan at most, so that what is read ahead stays small.
-    static constexpr std::size_t kAhead = 6;
+    static constexpr std::size_t kAhead = 10;
     // A walk that has filled the pieces ahead goes on once this many are free again: a thread is
-    // woken for a few pieces, not for each.
-    static constexpr std::size_t kRefill = 3;
+    // woken for several pieces, not for each, since each waking costs the scan's thread (which
+    // wakes it) more than its listing of a piece's first messages.
+    static constexpr std::size_t kRefill = 7;
 
     unsigned threads(const platform::InFile& file, const Scanner::Reading& reading) const {
         if (!file.readsAt()) return 0;
@@ -308,6 +327,10 @@ class Pieces {
                 return m_walked;
             });
             if (!piece) return;
+            if (!m_rooms.empty()) {
+                m_rooms.back().swap(*piece);
+                m_rooms.pop_back();
+            }
             hold.unlock();
             findSections(*piece, m_work.extras.headers, m_asked);
             hold.lock();
@@ -349,6 +372,7 @@ class Pieces {
                 piece->unread = true;
             }
             hold.lock();
+            if (m_work.extras.headers) m_rooms.emplace_back().swap(*piece);
             piece->ready = true;
             // The scan waits for the first piece alone.
             if (piece == m_queue.front().get()) m_ready.notify_one();
@@ -371,6 +395,7 @@ class Pieces {
     std::condition_variable m_ready;
     std::deque<std::unique_ptr<Piece>> m_queue;    // walked, in file order, not yet the scan's
     std::vector<std::unique_ptr<Piece>> m_spares;  // the scan is done with them
+    std::vector<SectionRoom> m_rooms;              // of pieces looked at, for the finder
     bool m_walked = false;
     bool m_stop = false;
     std::exception_ptr m_failure;
