@@ -31,6 +31,8 @@ class IntakeHost {
     virtual std::vector<packet::FolderFile> folders() = 0;
     // The scan of the current source under the loader box.
     virtual packet::ScanResult scanShown() = 0;
+    // A packet has been opened into the work directory and listed.
+    virtual void packetRead() {}
 };
 
 // Finding, unpacking and opening packets: the start-up decisions and File, Open QWK. The

@@ -1029,6 +1029,81 @@ bool Base::setRead(MessageId id, bool read) {
     return true;
 }
 
+namespace {
+
+// The board's message at a place: a statement made once for many places.
+class PlaceLookup {
+  public:
+    PlaceLookup(sqlite3* db, const std::string& board) {
+        m_st.prepare(db,
+                     "SELECT m.id, m.read FROM messages m WHERE m.conference = (SELECT c.id FROM conferences c "
+                     "JOIN boards b ON b.id = c.board WHERE b.name = ?1 AND c.number = ?2) AND m.number = ?3 "
+                     "AND m.flags & 1 = 0 ORDER BY m.id DESC LIMIT 1");
+        m_board = board;
+    }
+    bool ready() const { return m_st.ready(); }
+    Located at(const Place& place) {
+        Located out;
+        m_st.bind(1, std::string_view(m_board))
+            .bind(2, std::int64_t{place.conference})
+            .bind(3, std::int64_t{place.number});
+        if (m_st.step() == SQLITE_ROW) out = {m_st.integer(0), m_st.integer(1) != 0};
+        m_st.reset();
+        return out;
+    }
+
+  private:
+    sql::Statement m_st;
+    std::string m_board;
+};
+
+}  // namespace
+
+std::vector<Located> Base::locate(const std::string& board, const std::vector<Place>& places) {
+    std::vector<Located> out(places.size());
+    if (!m_db || places.empty()) return out;
+    PlaceLookup lookup(m_db, board);
+    if (!lookup.ready()) return out;
+    // One read transaction: the places are all seen as of one commit.
+    std::string ignored;
+    exec(m_db, "BEGIN", ignored);
+    for (std::size_t i = 0; i < places.size(); ++i) out[i] = lookup.at(places[i]);
+    exec(m_db, "COMMIT", ignored);
+    return out;
+}
+
+bool Base::setRead(const std::string& board, const std::vector<MarkChange>& marks) {
+    if (!m_db) return false;
+    if (marks.empty()) return true;
+    Statements& s = *m_st;
+    PlaceLookup lookup(m_db, board);
+    if (!lookup.ready() || s.begin.run() != SQLITE_DONE) return false;
+    bool ok = true;
+    for (const MarkChange& change : marks) {
+        const Located found = change.id != 0 ? Located{change.id, !change.read} : lookup.at(change.place);
+        if (found.id == 0 || found.read == change.read) continue;
+        std::int64_t conference = -1;
+        {
+            sql::Using st(s.setRead);
+            st->bind(1, found.id).bind(2, std::int64_t{change.read ? 1 : 0});
+            const int rc = st->step();
+            if (rc == SQLITE_ROW) conference = st->integer(0);
+            ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+            if (rc == SQLITE_ROW) ok = st->step() == SQLITE_DONE;
+        }
+        if (ok && conference >= 0) {
+            ok = s.countRead.bind(1, conference).bind(2, std::int64_t{change.read ? -1 : 1}).run() == SQLITE_DONE;
+            s.countRead.reset();
+        }
+        if (!ok) break;
+    }
+    if (!ok || s.commit.run() != SQLITE_DONE) {
+        s.rollback.run();
+        return false;
+    }
+    return true;
+}
+
 // ---- threads ----
 
 std::optional<MessageId> Base::answered(MessageId id) {

@@ -108,6 +108,23 @@ struct Stored {
     std::string packet;                                       // the file it came from
 };
 
+// A message of a board's inbox as its packets name it: by conference and number.
+struct Place {
+    int conference = 0;
+    std::uint32_t number = 0;
+};
+// Where the base holds it: 0 when it holds none (a sent message is never one).
+struct Located {
+    MessageId id = 0;
+    bool read = false;
+};
+struct MarkChange {
+    Place place;
+    bool read = true;
+    // When given, the message itself (a sent one, or one read in the base), not the place.
+    MessageId id = 0;
+};
+
 // A day of the calendar, for date ranges.
 struct Day {
     int year = 0;
@@ -195,6 +212,11 @@ class Base {
 
     // ---- read marks ----
     bool setRead(MessageId id, bool read);
+    // The board's messages at these places, in their order (of two at one place, the latest).
+    std::vector<Located> locate(const std::string& board, const std::vector<Place>& places);
+    // Marks of the board's messages, by their places, in one transaction; a place the base
+    // does not hold is passed over. False when they could not be written.
+    bool setRead(const std::string& board, const std::vector<MarkChange>& marks);
 
     // ---- threads, across packets ----
     // The message this one answers: the one its In-Reply-To names by Message-ID, else the one

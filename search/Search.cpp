@@ -2,7 +2,11 @@
 #include "search/Search.h"
 
 #include "folders/FolderFiles.h"
+#include <set>
+
 #include "packet/Scanner.h"
+#include "packet/SourceList.h"
+#include "search/FindInBase.h"
 #include "platform/Cp437.h"
 #include "platform/Text.h"
 #include "resources/Cues.h"
@@ -44,6 +48,8 @@ Source currentSource(const SearchRun& run, platform::Files& files) {
             return {"INBOX", st.source, st.currentFile};
         case SourceKind::Outbox:
             return {"OUTBOX", st.source, st.currentFile};
+        case SourceKind::Base:
+            return {packet::kBaseSourceEntry, st.source, {}};
         case SourceKind::Folder:
             break;
     }
@@ -56,6 +62,43 @@ Source currentSource(const SearchRun& run, platform::Files& files) {
 std::string sourcePath(const SearchRun& run, platform::Files& files, const Source& source) {
     return packet::sourceFilePath(files, run.paths, source.kind, source.file);
 }
+
+namespace {
+
+// The base's messages that the query's texts find, by the base's own matching (words in their
+// field, capitals and accents not counting), after the sources' hits.
+void addBaseHits(const SearchRun& run, const Query& q, Results& r) {
+    const auto taking = [&q](bool ticked, const std::string& text, platform::Encoding encoding) {
+        if (text.empty() || !(q.all || ticked)) return std::string();
+        return encoding == platform::Encoding::Utf8 ? text : platform::cp437::toUtf8(text);
+    };
+    const messagebase::SearchQuery query = messagebase::plainQuery(
+        taking(q.fromTicked, q.from, q.fromEncoding), taking(q.toTicked, q.to, q.toEncoding),
+        taking(q.subjectTicked, q.subject, q.subjectEncoding),
+        taking(q.bodyTicked, q.body, platform::Encoding::Cp437), q.matchEvery);
+    if (query.text.empty() && query.from.empty() && query.to.empty() && query.subject.empty()) return;
+    const messagebase::SearchResult found = run.base.search(query);
+    if (found.hits.empty()) return;
+    std::set<std::pair<int, std::uint32_t>> inbox;
+    for (const messagebase::Place& p : run.inboxPlaces) inbox.insert({p.conference, p.number});
+    const int source = static_cast<int>(r.found.sources.size());
+    r.found.sources.push_back(packet::kBaseSourceEntry);
+    r.sources.push_back({packet::kBaseSourceEntry, SourceKind::Base, {}});
+    for (const messagebase::Hit& h : found.hits) {
+        if (h.board == run.info.boardId && h.number != 0 && inbox.count({h.conference, h.number})) continue;
+        Hit hit;
+        hit.source = source;
+        hit.offset = h.id;
+        hit.line = h.board + " " + h.date + " " + h.from + " > " + h.to + " : " + h.subject;
+        hit.lineEncoding = platform::Encoding::Utf8;
+        hit.bodyHit = !h.line.empty();
+        hit.bodyLine = h.line;
+        hit.bodyEncoding = platform::Encoding::Utf8;
+        r.found.hits.push_back(std::move(hit));
+    }
+}
+
+}  // namespace
 
 Results find(const SearchRun& run, platform::Files& files, const Query& query) {
     Results r;
@@ -75,6 +118,7 @@ Results find(const SearchRun& run, platform::Files& files, const Query& query) {
         }
     }
     r.found = Finder(files, query).run(&listed, others);
+    if (query.everySource && run.base.isOpen()) addBaseHits(run, query, r);
     return r;
 }
 
@@ -235,6 +279,7 @@ class Opener final : public HitOpener {
         : m_run(run), m_services(services), m_host(host) {}
 
     bool open(const Source& source, const Hit& hit) override {
+        if (source.kind == SourceKind::Base) return m_host.showBaseMessage(hit.offset);
         if (!m_host.mayReplaceText()) return false;
         if (!reach(source, hit.offset)) {
             m_services.ui.messageBox("That message is no longer in " + source.name + "!", "Quorvale",
@@ -301,6 +346,11 @@ class Following {
         }
         const std::vector<platform::ListIndex> replies = l.replies(m_answersOf);
         const auto next = std::upper_bound(replies.begin(), replies.end(), m_lastAnswer);
+        if (shown >= 0 && replies.empty() && m_lastAnswer < 0 && inBase([this](messagebase::MessageId id) {
+                const std::vector<messagebase::MessageId> all = m_run.base.replies(id);
+                return all.empty() ? messagebase::MessageId{0} : all.front();
+            }))
+            return;
         if (shown < 0 || next == replies.end()) {
             m_cues.play(resources::cue::kEndOfList);
             return;
@@ -319,14 +369,27 @@ class Following {
     // The message the shown one answers.
     void referenced() {
         const platform::ListIndex answered = links().parent(shownMessage());
-        if (answered < 0) {
-            m_cues.play(resources::cue::kEndOfList);
+        if (answered >= 0) {
+            go(answered);
             return;
         }
-        go(answered);
+        if (shownMessage() >= 0 &&
+            inBase([this](messagebase::MessageId id) { return m_run.base.answered(id).value_or(0); }))
+            return;
+        m_cues.play(resources::cue::kEndOfList);
     }
 
   private:
+    // What this source's file does not hold may be in the base, from another packet: the message
+    // `step` finds from the shown one there is shown in the base. False when there is none.
+    template <typename Step>
+    bool inBase(Step step) {
+        if (!m_run.base.isOpen()) return false;
+        const messagebase::MessageId shown = m_host.shownBaseId();
+        const messagebase::MessageId to = shown != 0 ? step(shown) : 0;
+        return to != 0 && m_host.showBaseMessage(to);
+    }
+
     platform::ListIndex shownMessage() const {
         const packet::Place& st = m_run.place;
         if (st.messageCount() <= 0) return -1;
@@ -373,6 +436,16 @@ void bind(platform::CommandTable& commands, const SearchRun& run, const platform
     commands.on(resources::ctl::kAllButton, [following] { following->answers(); });
     commands.on(resources::cmd::kThread, [following] { following->thread(); });
     commands.on(resources::cmd::kReferenced, [following] { following->referenced(); });
+    commands.on(resources::cmd::kFindInBase, [run, services, &host] {
+        if (!run.base.isOpen()) {
+            services.ui.messageBox("The message base is not open: there is nothing to find in.", "Quorvale",
+                                   Buttons::Ok);
+            return;
+        }
+        FindInBaseDialog dialog(services.ui, run.base);
+        if (services.ui.execute(dialog) == platform::Dialog::kOk && dialog.chosen() != 0)
+            host.showBaseMessage(dialog.chosen());
+    });
 }
 
 }  // namespace search

@@ -201,6 +201,8 @@ TEST_F(TextFiles, SaveAsciiWritesEveryLineAndATypedLastLineToo) {
 
 TEST_F(TextFiles, AFailingSaveSaysWhyAndLeavesTheOldFileWhole) {
     openSample();
+    // The base's copy of the packet is gone once it has taken it in.
+    h.settleBase();
     h.home.write("out.txt", "the old file\r\n");
     h.files.failWritesAfter(3);
     chooseFile("out.txt");

@@ -32,6 +32,12 @@ bool AppHarness::start() {
     return window().setUp();
 }
 
+void AppHarness::settleBase() {
+    do {
+        if (m_window && m_window->baseKeeper().queue()) m_window->baseKeeper().queue()->waitIdle();
+    } while (host && host->runPosted() > 0);
+}
+
 void AppHarness::restart() {
     if (m_window && !m_window->destroyed()) m_window->destroy();
     m_window.reset();

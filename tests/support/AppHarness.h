@@ -31,6 +31,9 @@ class AppHarness {
     app::MainWindow& window();
     // Ends this run and starts a new one in the same home directory.
     void restart();
+    // Until the message base's thread has done all it was given and the window has taken in what
+    // it told (which may give it more to do).
+    void settleBase();
 
     TempHome home;
     platform::test::ScriptedUi ui;

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "messagebase/ImportQueue.h"
+
+#include <chrono>
+
+#include "messagebase/PacketDirectory.h"
+#include "platform/DiskFiles.h"
+
+namespace messagebase {
+
+ImportQueue::ImportQueue(std::string basePath, Unpack unpack, std::string scratch, Done done,
+                         Progress progress)
+    : m_basePath(std::move(basePath)),
+      m_unpack(std::move(unpack)),
+      m_scratch(std::move(scratch)),
+      m_done(std::move(done)),
+      m_progress(std::move(progress)) {
+    m_thread = std::thread([this] { run(); });
+}
+
+ImportQueue::~ImportQueue() {
+    stopFiles();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void ImportQueue::add(ImportJob job) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (job.kind == ImportJob::Kind::Files) m_stopFiles = false;
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
+void ImportQueue::stopFiles() {
+    const std::lock_guard lock(m_mutex);
+    m_stopFiles = true;
+    std::erase_if(m_jobs, [](const ImportJob& j) { return j.kind == ImportJob::Kind::Files; });
+}
+
+bool ImportQueue::idle() {
+    const std::lock_guard lock(m_mutex);
+    return m_jobs.empty() && !m_busy;
+}
+
+void ImportQueue::waitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void ImportQueue::run() {
+    for (;;) {
+        ImportJob job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+            if (m_jobs.empty()) break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+        }
+        const ImportDone done = work(job);
+        // Told before the queue says it is idle, so that whoever waits for it sees what came.
+        if (m_done) m_done(done);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_busy = false;
+        }
+        m_idle.notify_all();
+    }
+    m_base.close();
+}
+
+ImportDone ImportQueue::work(ImportJob& job) {
+    ImportDone done;
+    done.kind = job.kind;
+    done.tag = job.tag;
+    platform::DiskFiles files;
+    std::string why;
+    if (!m_base.isOpen()) {
+        const OpenResult opened = m_base.open(m_basePath);
+        if (!opened.ok) {
+            done.result.status = ImportResult::Status::Failed;
+            done.result.error = opened.error;
+            if (job.kind == ImportJob::Kind::Packet && !job.directory.empty())
+                files.removeTree(job.directory, why);
+            return done;
+        }
+    }
+    switch (job.kind) {
+        case ImportJob::Kind::Packet: {
+            PacketDirectory packet;
+            if (packet.open(files, job.directory, job.packetName, why)) {
+                done.result = m_base.import(packet.head(), packet);
+            } else {
+                done.result.status = ImportResult::Status::Failed;
+                done.result.error = why;
+            }
+            files.removeTree(job.directory, why);
+            if (done.result.ok() && !job.places.empty()) done.located = m_base.locate(job.board, job.places);
+            break;
+        }
+        case ImportJob::Kind::Marks:
+            done.result.status = m_base.setRead(job.board, job.marks) ? ImportResult::Status::Done
+                                                                       : ImportResult::Status::Failed;
+            if (!done.result.ok()) done.result.error = m_base.lastError();
+            break;
+        case ImportJob::Kind::Files: {
+            using Clock = std::chrono::steady_clock;
+            Clock::time_point told{};
+            FilesProgress where;
+            where.files = job.paths.size();
+            ImportOptions options;
+            options.stop = &m_stopFiles;
+            options.progress = [&](const ImportProgress& p) {
+                where.done = p.done;
+                // A bar needs no more than a few changes a second.
+                if (m_progress && Clock::now() - told > std::chrono::milliseconds(100)) {
+                    told = Clock::now();
+                    FilesProgress shown = where;
+                    shown.added += p.added;
+                    m_progress(shown);
+                }
+                return true;
+            };
+            done.files = importFiles(m_base, files, job.paths, m_unpack, m_scratch, options,
+                                     [&](const FileImport& f) {
+                                         ++where.file;
+                                         where.done = 0;
+                                         where.added += f.result.added;
+                                         if (m_progress) m_progress(where);
+                                     });
+            done.result.status = done.files.stopped ? ImportResult::Status::Stopped : ImportResult::Status::Done;
+            for (const FileImport& f : done.files.files) {
+                if (f.result.status == ImportResult::Status::DiskFull ||
+                    f.result.status == ImportResult::Status::Damaged) {
+                    done.result = f.result;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    // A damaged file is opened again (moved aside first) by the window; this connection lets go.
+    if (done.result.status == ImportResult::Status::Damaged) m_base.close();
+    return done;
+}
+
+}  // namespace messagebase
