@@ -93,7 +93,8 @@ void BaseKeeper::open() {
             m_host.post([this, alive, p] {
                 if (*alive) filesProgress(p);
             });
-        });
+        },
+        importOptions);
 }
 
 void BaseKeeper::rebuildIfNew() {
@@ -305,7 +306,7 @@ void BaseKeeper::importOldPackets() {
     if (dialog.outcome()) {
         const messagebase::ImportDone& d = *dialog.outcome();
         const std::size_t went = d.files.done();
-        std::string text = std::to_string(went) + " of " + std::to_string(d.files.files.size()) +
+        std::string text = std::to_string(went) + " of " + std::to_string(d.filesGiven) +
                            " packets imported, " + std::to_string(d.files.added) + " new messages.";
         if (d.files.stopped) text = "Stopped: " + text;
         for (const messagebase::FileImport& f : d.files.files) {

@@ -48,6 +48,8 @@ class BaseKeeper {
 
     // ---- for the tests ----
     messagebase::ImportQueue* queue() { return m_queue.get(); }
+    // How the queue's thread opens the base (a size limit stands for a full disk).
+    messagebase::OpenOptions importOptions;
 
   private:
     void done(const messagebase::ImportDone& done);

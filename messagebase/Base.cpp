@@ -427,6 +427,10 @@ OpenResult Base::open(const std::string& path, const OpenOptions& options) {
         close();
         return result;
     }
+    if (options.maxPages > 0) {
+        const std::string limit = "PRAGMA max_page_count=" + std::to_string(options.maxPages);
+        exec(m_db, limit.c_str(), why);
+    }
     const std::int64_t version = scalar(m_db, "PRAGMA user_version");
     if (version == 0) {
         std::string sqlText = std::string("BEGIN IMMEDIATE;") + kSchema +

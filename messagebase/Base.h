@@ -37,6 +37,8 @@ struct OpenOptions {
     // The file there is moved aside as damaged whatever it looks like: for a base that an import
     // or a search found damaged (ImportResult::Status::Damaged).
     bool replace = false;
+    // The most pages of 8 KiB the file may grow to, as on a disk with no more room (0: no limit).
+    std::int64_t maxPages = 0;
 };
 
 struct ImportProgress {

@@ -9,12 +9,13 @@
 namespace messagebase {
 
 ImportQueue::ImportQueue(std::string basePath, Unpack unpack, std::string scratch, Done done,
-                         Progress progress)
+                         Progress progress, OpenOptions options)
     : m_basePath(std::move(basePath)),
       m_unpack(std::move(unpack)),
       m_scratch(std::move(scratch)),
       m_done(std::move(done)),
-      m_progress(std::move(progress)) {
+      m_progress(std::move(progress)),
+      m_options(std::move(options)) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -38,9 +39,8 @@ void ImportQueue::add(ImportJob job) {
 }
 
 void ImportQueue::stopFiles() {
-    const std::lock_guard lock(m_mutex);
+    // A job of files that waits still runs, to be stopped at its first packet and told.
     m_stopFiles = true;
-    std::erase_if(m_jobs, [](const ImportJob& j) { return j.kind == ImportJob::Kind::Files; });
 }
 
 bool ImportQueue::idle() {
@@ -83,7 +83,7 @@ ImportDone ImportQueue::work(ImportJob& job) {
     platform::DiskFiles files;
     std::string why;
     if (!m_base.isOpen()) {
-        const OpenResult opened = m_base.open(m_basePath);
+        const OpenResult opened = m_base.open(m_basePath, m_options);
         if (!opened.ok) {
             done.result.status = ImportResult::Status::Failed;
             done.result.error = opened.error;
@@ -115,6 +115,7 @@ ImportDone ImportQueue::work(ImportJob& job) {
             Clock::time_point told{};
             FilesProgress where;
             where.files = job.paths.size();
+            done.filesGiven = job.paths.size();
             ImportOptions options;
             options.stop = &m_stopFiles;
             options.progress = [&](const ImportProgress& p) {

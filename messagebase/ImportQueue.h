@@ -43,6 +43,7 @@ struct ImportDone {
     // Packet: how its import went. Files: the first file that did not go in whole, else Done.
     ImportResult result;
     FilesImported files;
+    std::size_t filesGiven = 0;  // Files: how many the job named
     std::vector<Located> located;
 };
 
@@ -62,15 +63,16 @@ class ImportQueue {
 
     // The thread opens its own connection to the base at `basePath` (made by the window's
     // already) and unpacks packet files with `unpack` into directories under `scratch`.
-    ImportQueue(std::string basePath, Unpack unpack, std::string scratch, Done done, Progress progress = {});
+    ImportQueue(std::string basePath, Unpack unpack, std::string scratch, Done done, Progress progress = {},
+                OpenOptions options = {});
     // Stops an import of files, finishes the other jobs, and ends the thread.
     ~ImportQueue();
     ImportQueue(const ImportQueue&) = delete;
     ImportQueue& operator=(const ImportQueue&) = delete;
 
     void add(ImportJob job);
-    // Stops the import of files that runs (rolled back: the packet it was on is not in the base)
-    // and drops those waiting; the packets and marks go on.
+    // Stops the imports of files given so far (the packet each is on is rolled back: it is not in
+    // the base); each is told as stopped. The packets and marks go on.
     void stopFiles();
     // Until every job given so far is done and told.
     void waitIdle();
@@ -85,6 +87,7 @@ class ImportQueue {
     std::string m_scratch;
     Done m_done;
     Progress m_progress;
+    OpenOptions m_options;
     Base m_base;
 
     std::mutex m_mutex;

@@ -105,7 +105,8 @@ void takeStored(const messagebase::Stored& stored, packet::CurrentMessage& curre
     if (!body.empty()) body += '\n';
     body += stored.text;
     body += '\n';
-    body.append((h::kBlockSize - body.size() % h::kBlockSize) % h::kBlockSize, ' ');
+    // No filler after the last line: the record's last block is as long as the text.
+    const std::size_t block = static_cast<std::size_t>(h::kBlockSize);
     std::string record(h::kSize, ' ');
     auto* rec = reinterpret_cast<unsigned char*>(record.data());
     rec[h::kStatus.offset] = static_cast<unsigned char>(stored.status);
@@ -117,7 +118,7 @@ void takeStored(const messagebase::Stored& stored, packet::CurrentMessage& curre
     h::putText(rec, h::kSubject, fitted(stored.head.subject, h::kSubject.width));
     h::putText(rec, h::kPassword, "");
     h::putText(rec, h::kReference, stored.head.reference ? std::to_string(stored.head.reference) : "");
-    h::putText(rec, h::kBlocks, std::to_string(body.size() / h::kBlockSize + 1));
+    h::putText(rec, h::kBlocks, std::to_string((body.size() + block - 1) / block + 1));
     rec[h::kActive.offset] = 0xE1;
     h::putWord(rec, h::kConference, stored.conference);
     h::putWord(rec, h::kLogical, 0);

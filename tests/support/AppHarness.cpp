@@ -29,6 +29,7 @@ app::MainWindow& AppHarness::window() {
 }
 
 bool AppHarness::start() {
+    if (beforeStart) beforeStart(window());
     return window().setUp();
 }
 

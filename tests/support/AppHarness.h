@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,8 @@ class AppHarness {
     platform::SoundService* realSound = nullptr;
     platform::test::RecordingHelp help;
     std::unique_ptr<platform::test::ScriptedHost> host;
+    // Runs on each new window before its set-up.
+    std::function<void(app::MainWindow&)> beforeStart;
     // What the start-up is told of other running copies.
     platform::InstanceCheck instance;
     // The spell check's dictionary; the system's when none is set before the window is made.
