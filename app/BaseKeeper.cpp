@@ -270,6 +270,14 @@ void BaseKeeper::done(const messagebase::ImportDone& d) {
         m_run.marks.takeKnown(index[i]);
     }
     m_run.lists.messages.marksChanged();
+    // The message shown was new to this run only: the header panel says Read now.
+    const packet::Place& st = m_run.place;
+    const platform::ListIndex shown = index.ordinal(st.personalView(), st.entry());
+    if (shown >= 0 && m_run.current.seen == packet::CurrentMessage::Seen::New &&
+        read.count({index[shown].conference, index[shown].number})) {
+        m_run.current.seen = packet::CurrentMessage::Seen::Read;
+        m_host.invalidate();
+    }
 }
 
 void BaseKeeper::filesProgress(const messagebase::FilesProgress& progress) {

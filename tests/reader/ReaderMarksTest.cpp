@@ -79,6 +79,7 @@ TEST_F(Marks, AShownMessageIsReadAndAPacketSeenAfterARestartShowsItsMarks) {
 
     restart();
     EXPECT_EQ(unread(), "--UUU") << "kept between runs";
+    EXPECT_EQ(seen(), "Read") << "the message shown at start had been read";
     press(r::cmd::kNextUnread);
     EXPECT_EQ(subject(), "Message 3");
     EXPECT_EQ(seen(), "New");
