@@ -140,11 +140,6 @@ std::optional<std::string> prepareHome(const std::string& dir, const std::string
     }
     std::string home = path.string();
     while (home.size() > 1 && home.back() == '/') home.pop_back();
-    if (!homeFitsDefaults(home)) {
-        error = home + " is too long for a home directory: Quorvale's paths hold at most 67 characters, " +
-                "so a home directory may have at most 58.";
-        return std::nullopt;
-    }
     bool made = false;
     struct stat st {};
     if (::stat(home.c_str(), &st) != 0) {

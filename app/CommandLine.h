@@ -32,8 +32,7 @@ std::string versionText();
 // Makes `dir` fit to be the home directory and returns it as an absolute path; nullopt,
 // with the reason in `error`, when it cannot be. A directory missing is made (with its
 // parents), and a home made so gets the tutorial packet `tutorialPacket`, when there is
-// one, in its packet directory. An existing one must be a directory we may write in, and
-// its path short enough for the default paths below it.
+// one, in its packet directory. An existing one must be a directory we may write in.
 std::optional<std::string> prepareHome(const std::string& dir, const std::string& tutorialPacket,
                                        std::string& error);
 

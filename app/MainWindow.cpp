@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -11,7 +12,9 @@
 #include "dialogs/Dialogs.h"
 #include "folders/FolderFiles.h"
 #include "folders/Folders.h"
+#include "packet/Scanner.h"
 #include "platform/DiscardQuestion.h"
+#include "platform/Fatal.h"
 #include "platform/Text.h"
 #include "reader/MessageView.h"
 #include "reply/Outbox.h"
@@ -21,6 +24,7 @@
 #include "resources/Menu.h"
 #include "resources/Version.h"
 #include "settings/SoundSettings.h"
+#include "settings/SystemSettings.h"
 #include "spelling/Spelling.h"
 #include "taglines/Taglines.h"
 
@@ -34,7 +38,7 @@ std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::L
     // starts.
     settings::Paths paths;
     paths.setHome(files.currentDirectory());
-    if (paths.home().empty() || !homeFitsDefaults(paths.home())) return std::nullopt;
+    if (paths.home().empty()) return std::nullopt;
     setDefaultPaths(paths);
     std::string why;
     if (!readPathSettings(files, paths, why) || !makeWorkingDirectories(files, paths, why))
@@ -197,15 +201,8 @@ bool MainWindow::startUp() {
             "Quorvale", Buttons::Ok);
         return false;
     }
-    if (!homeFitsDefaults(run.paths.home())) {
-        // Cut to fit, a default would name another directory: better to say so and stop.
-        m_services.ui.messageBox("The home directory\r\n" + run.paths.home() +
-                                     "\r\nis too long. Quorvale's paths hold at most 67 characters,\r\n"
-                                     "so start it from a directory of at most 58.",
-                                 "Quorvale", Buttons::Ok);
-        return false;
-    }
     m_cues.setHome(run.paths.home());
+    applyWindowSizing(true);
     std::string ignored;
     m_cues.useOwnSounds(settings::loadSoundSettings(m_services.files, run.paths.home(), ignored).ownSounds);
     setDefaultPaths(run.paths);
@@ -240,6 +237,31 @@ bool MainWindow::startUp() {
     m_intake->openPacketAtStartup(given);
     m_base->rebuildIfNew();
     return true;
+}
+
+void MainWindow::applyWindowSizing(bool atStart) {
+    const bool resizable =
+        settings::loadSystemSettings(m_services.files, m_run->paths.home()).resizableWindow;
+    if (resizable == m_resizable) return;
+    m_resizable = resizable;
+    m_host.setResizable(resizable);
+    if (resizable && !atStart) return;
+    platform::Size size{r::kMainWindowWidth, r::kMainWindowHeight};
+    const platform::Size screen = m_host.screenSize();
+    if (const auto saved = settings::loadWindowSize(m_services.files, m_run->paths.home());
+        saved && resizable) {
+        // Never larger than the screen now, never smaller than the window is made.
+        size = {std::max(r::kMainWindowWidth, std::min(saved->width, screen.width)),
+                std::max(r::kMainWindowHeight, std::min(saved->height, screen.height))};
+    }
+    m_host.setGeometry((screen.width - size.width) / 2, (screen.height - size.height) / 2, size.width,
+                       size.height);
+}
+
+void MainWindow::resized(platform::Size outer) {
+    if (!m_reader) return;
+    m_reader->setGrowth(outer.width - r::kMainWindowWidth, outer.height - r::kMainWindowHeight);
+    m_host.invalidate();
 }
 
 void MainWindow::makeWorkingDirectories() {
@@ -339,7 +361,36 @@ std::vector<packet::FolderFile> MainWindow::folders() {
 }
 
 void MainWindow::redrawHeader() {
+    // While a message is written, the panel shows its addressing.
+    const reply::Draft& draft = m_run->draft;
+    if (draft.inForce(m_run->current.serial)) {
+        m_run->reader.writing =
+            reader::ReaderState::Writing{draft.to, draft.from, draft.subject, draft.conferenceDescription};
+    } else {
+        m_run->reader.writing.reset();
+    }
     m_reader->paintHeaderPanel();
+}
+
+void MainWindow::outboxChanged(bool replacedShown) {
+    RunState& run = *m_run;
+    if (run.place.source != packet::SourceKind::Outbox) return;
+    // The lists describe the outbox as it now is; the place in them stays.
+    const bool personal = run.place.personalView();
+    const platform::ListIndex entry = run.place.entry();
+    packet::resetHeaderLists(run.lists, run.place);
+    if (const auto outcome = packet::scanCurrentFile(run.source(), m_services.files, {});
+        !outcome.failure.empty())
+        platform::fatalFileError(outcome.failure);
+    if (run.place.messageCount() <= 0) return;
+    const bool inPersonal = personal && run.place.personalCount() > 0;
+    const platform::ListIndex size = inPersonal ? run.place.personalCount() : run.place.messageCount();
+    run.place.switchView(inPersonal, std::min<platform::ListIndex>(entry, size - 1));
+    if (replacedShown) {
+        loadCurrentMessage();
+    } else {
+        m_reader->paintHeaderPanel();
+    }
 }
 
 void MainWindow::redrawText() {
@@ -375,6 +426,12 @@ void MainWindow::destroy() {
     // program ends.
     m_base->passMarks();
     m_base->importOutbox();
+    if (m_resizable) {
+        // The size to open at next time; a home that cannot keep it opens at 640 x 480.
+        const platform::Size outer = m_host.outerSize();
+        std::string ignored;
+        settings::saveWindowSize(m_services.files, m_run->paths.home(), {outer.width, outer.height}, ignored);
+    }
     reply::exportAtExit(m_services.files, m_services.ui, m_services.launcher, m_run->paths, m_run->info);
     m_destroyed = true;
     m_host.destroy();
@@ -419,14 +476,23 @@ void MainWindow::mousePressed(platform::MouseButton button, platform::Point at) 
 
 void MainWindow::wheelTurned(platform::Point at, int notches) {
     constexpr int kLinesPerNotch = 3;
-    if (!m_destroyed && reader::view::kColourArea.contains(at))
+    if (!m_destroyed && m_run->reader.colourArea.contains(at))
         m_reader->scrollColourView(-notches * kLinesPerNotch);
 }
 
 void MainWindow::keyPressed(platform::Key key) {
     if (m_destroyed) return;
-    const int page = reader::view::kColourLines;
-    m_reader->scrollColourView(key == platform::Key::PageDown ? page : -page);
+    using platform::Key;
+    const int page = m_reader->colourPage();
+    // Home and End go as far as the text goes.
+    const int far = 1 << 24;
+    const int lines = key == Key::PageUp     ? -page
+                      : key == Key::PageDown ? page
+                      : key == Key::Home     ? -far
+                      : key == Key::End      ? far
+                      : key == Key::Up       ? -1
+                                             : 1;
+    m_reader->scrollColourView(lines);
 }
 
 }  // namespace app

@@ -32,7 +32,7 @@
 
 namespace app {
 
-// The unarchiver on the packet that the start-up will unpack unasked, started from the saved
+// The unarchiver on the packet that the start-up will unpack first, started from the saved
 // paths before the window is built (see PacketOpening::unpackAhead).
 std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher);
 
@@ -64,6 +64,9 @@ class MainWindow final : public platform::WindowEvents,
     void setRunningCopy(platform::RunningCopy* running) { m_runningCopy = running; }
     // What unpackAhead started, for the start-up's unpack.
     void takeUnpackAhead(packet::Unpacking ahead) { m_intake->takeAhead(std::move(ahead)); }
+    // How a packet's CONTROL.DAT is read without unpacking it, for the board names of the
+    // packets waiting.
+    void setMemberReader(packet::MemberReader reader) { m_intake->setMemberReader(std::move(reader)); }
     // The start-up sequence. False when this copy must end at once (another one runs).
     bool setUp();
     // The exit sequence; runs once.
@@ -79,6 +82,8 @@ class MainWindow final : public platform::WindowEvents,
     void paint() override;
     // Closing the window; the user may keep it open rather than lose what he is writing.
     void closeRequested() override;
+    // The panel, the message area and the colour view take the room a larger window has.
+    void resized(platform::Size outer) override;
     // platform::SoundListener
     void soundEnded(int device) override;
     // platform::OpenRequestListener: a packet to open, named on the command line or handed over
@@ -123,6 +128,9 @@ class MainWindow final : public platform::WindowEvents,
     bool prepareDirectories();
     // Asks before the program ends over what the user is writing.
     bool mayDiscard();
+    // Setup, System's "Resizable window": at start the window opens at the size it was closed
+    // at; later, turned on it keeps its size, turned off it goes back to 640 x 480.
+    void applyWindowSizing(bool atStart);
 
     // IntakeHost, packet::ShownScan, reply::ComposeHost, folders::FolderHost, search::SearchHost,
     // taglines::TaglineHost, dialogs::DialogsHost
@@ -140,12 +148,14 @@ class MainWindow final : public platform::WindowEvents,
     void redrawText() override;
     void openTaglineManager() override;
     void walkWords() override;
+    void outboxChanged(bool replacedShown) override;
     int shownConference() override;
     taglines::ShownMessage shownMessage() override;
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;
     bool mayReplaceText() override { return mayDiscard(); }
     bool showBaseMessage(messagebase::MessageId id) override;
     messagebase::MessageId shownBaseId() override;
+    void systemSettingsChanged() override { applyWindowSizing(false); }
 
     platform::WindowHost& m_host;
     platform::Services m_services;
@@ -156,6 +166,7 @@ class MainWindow final : public platform::WindowEvents,
     std::deque<std::string> m_requests;
     int m_busy = 0;
     bool m_started = false;
+    bool m_resizable = false;
 
     std::vector<std::unique_ptr<platform::Control>> m_controls;
     std::unique_ptr<RunState> m_run;

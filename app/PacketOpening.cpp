@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "app/PacketChoiceDialog.h"
+
 #include "packet/ControlFile.h"
 #include "packet/Scanner.h"
 #include "platform/CommonDialogs.h"
@@ -66,6 +68,17 @@ bool PacketOpening::ask(const std::string& text) {
 
 std::string PacketOpening::firstPacket() const {
     return packet::firstPacketIn(m_services.files, m_run.paths.text(Paths::kPackets));
+}
+
+std::string PacketOpening::packetToOpen() {
+    const std::string packets = m_run.paths.text(Paths::kPackets);
+    std::vector<packet::WaitingPacket> waiting =
+        packet::waitingPackets(m_services.files, packets, m_readMember);
+    if (waiting.size() <= 1) return firstPacket();
+    // The first in name order is offered, the one that is unpacked when only one waits.
+    PacketChoiceDialog dialog(std::move(waiting), 0);
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return {};
+    return dialog.chosen();
 }
 
 void PacketOpening::moveToBackups(const std::string& dir, const std::string& name) {
@@ -149,7 +162,13 @@ void PacketOpening::chooseAtStartup(const settings::SystemSettings& system) {
         }
     }
     if (!m_presence.inbox && m_presence.packet) {
-        unpackPacket(platform::joinPath(packets, firstPacket()));
+        const std::string chosen = packetToOpen();
+        if (chosen.empty()) {
+            // None: the inbox that lies there, if any, is read as it is.
+            dropAhead();
+        } else {
+            unpackPacket(platform::joinPath(packets, chosen));
+        }
         check();
     }
     if (m_presence.inbox) openPacket();

@@ -48,13 +48,18 @@ class PacketOpening {
     PacketOpening& operator=(const PacketOpening&) = delete;
 
     // Before the window is built, from the saved paths: when the start-up decisions will unpack
-    // the first packet of the packet directory without a question, its unarchiver starts now,
-    // so that it works while the window is made. Nothing when they may ask or choose otherwise.
+    // the first packet of the packet directory, unasked or as the choice among several packets
+    // offers it (Return takes it), its unarchiver starts now, so that it works while the window
+    // is made; a choice of another stops it. Nothing when they may ask or choose otherwise.
     static std::optional<packet::Unpacking> unpackAhead(platform::Files& files, platform::Launcher& launcher,
                                                         const settings::Paths& paths);
     // The unarchiver unpackAhead started: the start-up's unpack of the same packet into the same
     // place waits for it instead of starting its own; any other unpack, or none, stops it.
     void takeAhead(packet::Unpacking ahead) { m_ahead = std::move(ahead); }
+
+    // How the board names of the packets waiting are read, for the choice among several; without
+    // it the choice shows their file names.
+    void setMemberReader(packet::MemberReader reader) { m_readMember = std::move(reader); }
 
     // File, Open QWK.
     void bind(platform::CommandTable& commands);
@@ -88,6 +93,9 @@ class PacketOpening {
     void moveToBackups(const std::string& dir, const std::string& name);
     bool refuse(const std::string& packetPath, const std::string& reason);
     std::string firstPacket() const;
+    // The packet the start-up unpacks: the first when it waits alone, else the one the user
+    // chooses among those waiting (the first offered); empty when he chooses none.
+    std::string packetToOpen();
     void dropAhead();
     // A new packet in place of the inbox: the lists made afresh from it, as its source.
     void openUnpacked();
@@ -102,6 +110,7 @@ class PacketOpening {
     // The packet file-name buffer of the open dialogs.
     std::string m_packetBuffer;
     std::optional<packet::Unpacking> m_ahead;
+    packet::MemberReader m_readMember;
 };
 
 }  // namespace app

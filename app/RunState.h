@@ -35,6 +35,8 @@ struct RunState {
     packet::Place place;
     // The message shown.
     packet::CurrentMessage current;
+    // The message being written.
+    reply::Draft draft;
     // How the reader shows it.
     reader::ReaderState reader;
     platform::Palette palette;
@@ -54,7 +56,9 @@ struct RunState {
     reader::ReaderRun forReader() {
         return {paths, info, lists, place, current, reader, palette, colours, marks, base};
     }
-    reply::ReplyRun forReply() { return {paths, info, lists, place, current, spelling, reader.showKludges}; }
+    reply::ReplyRun forReply() {
+        return {paths, info, lists, place, current, draft, spelling, reader.showKludges};
+    }
     search::SearchRun forSearch() { return {paths, info, lists, place, current, query, base, inboxPlaces}; }
 };
 

@@ -2,7 +2,6 @@
 #include "app/Settings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "packet/PacketFiles.h"
@@ -22,12 +21,6 @@ namespace {
 constexpr const char* kSuffixes[] = {"/QWK", "/REP", "/WORK", "/BACKUPS", "/DATABASE"};
 constexpr const char* kLogSuffix = "/QV.LOG";
 }  // namespace
-
-bool homeFitsDefaults(const std::string& home) {
-    std::size_t longest = std::strlen(kLogSuffix);
-    for (const char* s : kSuffixes) longest = std::max(longest, std::strlen(s));
-    return home.size() + longest <= static_cast<std::size_t>(Paths::kMaxText);
-}
 
 void setDefaultPaths(Paths& paths) {
     const std::string& home = paths.home();
@@ -59,7 +52,7 @@ bool readPathSettings(platform::Files& files, Paths& paths, std::string& why) {
         return false;
     }
     for (int i = 0; i < Paths::kCount; ++i) {
-        std::memcpy(paths.entry(i).data(), bytes.data() + i * Paths::kEntrySize, Paths::kEntrySize);
+        paths.setEntry(i, bytes.data() + i * Paths::kEntrySize);
     }
     return true;
 }
@@ -69,7 +62,25 @@ void loadPathSettings(platform::Files& files, Paths& paths) {
     if (!readPathSettings(files, paths, why)) platform::fatalFileError(why);
 }
 
+std::string pathsTooLong(const Paths& paths) {
+    std::string list;
+    for (int i = 0; i < Paths::kCount; ++i) {
+        if (!paths.fits(i))
+            list += "\r\n" + std::string(pathLabel(i)) + ": " + std::to_string(paths.text(i).size()) +
+                    " characters";
+    }
+    if (list.empty()) return {};
+    return "Quorvale saves a path of at most " + std::to_string(Paths::kMaxText) +
+           " characters, and these are longer:" + list +
+           "\r\nShorten them in Setup, Paths (a link to a directory serves).";
+}
+
 bool savePathSettings(platform::Files& files, const Paths& paths, std::string* why) {
+    // A path cut to fit would name another directory at the next start.
+    if (const std::string tooLong = pathsTooLong(paths); !tooLong.empty()) {
+        if (why) *why = tooLong;
+        return false;
+    }
     std::string bytes;
     bytes.reserve(kPathSettingsSize);
     for (int i = 0; i < Paths::kCount; ++i) bytes.append(paths.entry(i).data(), Paths::kEntrySize);
@@ -147,8 +158,14 @@ SetupPathsDialog::SetupPathsDialog(platform::Ui& ui, platform::Files& files, con
     : Dialog("SETUP"), m_ui(ui), m_files(files), m_paths(paths) {
     m_defaults.setHome(paths.home());
     setDefaultPaths(m_defaults);
-    for (int i = 0; i < Paths::kCount; ++i)
-        m_buffer.addText(r::kPathFieldFirst + i, Paths::kEntrySize, paths.text(i));
+    for (int i = 0; i < Paths::kCount; ++i) {
+        // A field takes 67 characters; one whose path in force is longer (a default below a long
+        // home directory) shows it whole, for the user to shorten.
+        const std::string text = paths.text(i);
+        const int capacity = std::max(Paths::kEntrySize, static_cast<int>(text.size()) + 1);
+        m_buffer.addText(r::kPathFieldFirst + i, capacity, text);
+        control(r::kPathFieldFirst + i).setLimit(capacity - 1);
+    }
     setTransfer(&m_buffer);
     onCommand(r::kPathDefaults, [this] {
         for (int i = 0; i < Paths::kCount; ++i) control(r::kPathFieldFirst + i).setText(m_defaults.text(i));
@@ -178,11 +195,12 @@ void SetupPathsDialog::apply(Paths& paths) const {
 bool SetupPathsDialog::canClose() {
     Paths edited = m_paths;
     for (int i = 0; i < Paths::kCount; ++i) {
-        const std::string text = control(r::kPathFieldFirst + i).text().substr(0, Paths::kMaxText);
+        const std::string text = control(r::kPathFieldFirst + i).text();
         if (text != edited.text(i)) edited.set(i, text);
     }
-    std::string problem;
+    std::string problem = pathsTooLong(edited);
     for (int i : {Paths::kPackets, Paths::kReplies, Paths::kWork, Paths::kBackups}) {
+        if (!problem.empty()) break;
         if (const std::string why = directoryProblem(m_files, edited.text(i)); !why.empty()) {
             problem = std::string(pathLabel(i)) + ": " + why + ".";
             break;

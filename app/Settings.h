@@ -20,13 +20,15 @@ inline constexpr int kPathSettingsSize = settings::Paths::kCount * settings::Pat
 
 // The home directory followed by the default directory names, and the fixed commands.
 void setDefaultPaths(settings::Paths& paths);
-// Whether every default path of this home directory fits in an entry.
-bool homeFitsDefaults(const std::string& home);
 // Reads "qv.pth" from the home directory when it is there. A short file is a fatal error.
 void loadPathSettings(platform::Files& files, settings::Paths& paths);
 // The same, false with the reason in `why` where loadPathSettings would end the program.
 bool readPathSettings(platform::Files& files, settings::Paths& paths, std::string& why);
-// Writes "qv.pth" whole; false, with the reason in `why` when given, when it cannot.
+// Which paths are too long to be saved, with their Setup, Paths labels and where to change
+// them; empty when every one fits.
+std::string pathsTooLong(const settings::Paths& paths);
+// Writes "qv.pth" whole; false, with the reason in `why` when given, when it cannot or when a
+// path is too long to be saved (pathsTooLong).
 bool savePathSettings(platform::Files& files, const settings::Paths& paths, std::string* why = nullptr);
 // Creates the packet, reply-packet and work directories, in that order, where they are missing.
 // False at the first that cannot be made, with its field and the reason in `why`.

@@ -35,8 +35,12 @@
 #include "platform/qt/QtServices.h"
 #include "platform/qt/QtSpooler.h"
 #include "platform/qt/QtUi.h"
+#include "tools/ZipDirectory.h"
 
 namespace {
+
+// A CONTROL.DAT larger than this is not read to name its board in the choice of packets.
+constexpr std::size_t kControlFileMost = std::size_t{1} << 20;
 
 // For the installation test only: with QUORVALE_TEST_GRAB=FILE the program prints where it
 // found its help file and whether its sound module loads, saves a picture of its main window to FILE once it
@@ -232,6 +236,10 @@ int main(int argc, char** argv) {
         window.setOwnSounds(platform::joinPath(data, "sounds"));
     window.setRunningCopy(&runningCopy);
     if (ahead) window.takeUnpackAhead(std::move(*ahead));
+    window.setMemberReader([](const std::string& archive, const std::string& member) {
+        std::string ignored;
+        return tools::readZipMember(archive, member, kControlFileMost, ignored);
+    });
     // Listening before the start-up, so that a packet handed over during its questions waits.
     platform::qt::QtOpenRequests requests(window);
     if (lock.acquired()) {

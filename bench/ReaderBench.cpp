@@ -38,6 +38,7 @@ class BenchHost final : public platform::WindowHost {
     void create(platform::WindowEvents&, const std::vector<platform::Control*>&, platform::Rgb) override {}
     platform::Size screenSize() const override { return {1024, 768}; }
     void setGeometry(int, int, int, int) override {}
+    platform::Size outerSize() const override { return {640, 480}; }
     void setTitle(const std::string&) override {}
     void show() override {}
     platform::Canvas& canvas() override { return m_canvas; }
@@ -102,10 +103,11 @@ struct World {
         for (int c = 0; c < 50; ++c)
             control += std::to_string(c) + "\r\nConference " + std::to_string(c) + "\r\n";
         std::string why;
-        packet::applyControlData(*packet::parseControlFile(control, why), run.info, own.lists);
+        // Into the lists the reader reads: the run's, on the list models of `own`.
+        packet::applyControlData(*packet::parseControlFile(control, why), run.info, run.lists);
         auto in = files.openRead(dir + "/MESSAGES.DAT", why);
-        packet::scanInto(own.lists, state, std::move(in), run.info.userName(), {});
-        packet::countPersonalMail(own.lists, state);
+        packet::scanInto(run.lists, state, std::move(in), run.info.userName(), {});
+        packet::countPersonalMail(run.lists, state);
         run.reader.colourView = true;
     }
 };

@@ -46,10 +46,10 @@ void bind(platform::CommandTable& commands, const settings::Paths& paths, platfo
         cues.play(r::cue::kSetupColors);
         setupColors(colours, services, window, host);
     });
-    commands.on(r::cmd::kSetupSystem, [&paths, services, &cues] {
+    commands.on(r::cmd::kSetupSystem, [&paths, services, &cues, &host] {
         cues.play(r::cue::kSetupSystem);
         SystemDialog dialog(services, paths.home());
-        services.ui.execute(dialog);
+        if (services.ui.execute(dialog) == platform::Dialog::kOk) host.systemSettingsChanged();
     });
     commands.on(r::cmd::kSetupTwits, [&paths, services, &cues, &host] {
         cues.play(r::cue::kSetupTwits);

@@ -11,6 +11,8 @@ class DialogsHost {
     virtual void loadCurrentMessage() = 0;
     // The twit list has changed: what it screens out is worked out again.
     virtual void twitsChanged() = 0;
+    // Setup, System has saved its settings: those that take effect at once do.
+    virtual void systemSettingsChanged() {}
 };
 
 }  // namespace dialogs

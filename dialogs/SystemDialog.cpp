@@ -66,6 +66,7 @@ void SystemDialog::show(const SystemSettings& system) {
     control(r::kSystemSeparator).setText(std::to_string(system.taglineSeparator));
     control(r::kSystemQuote).setText(system.quoteCharacters);
     control(r::kSystemPrintRaw).setChecked(system.printRaw ? 1 : 0);
+    control(r::kSystemResizable).setChecked(system.resizableWindow ? 1 : 0);
 }
 
 SystemSettings SystemDialog::chosen() {
@@ -84,6 +85,7 @@ SystemSettings SystemDialog::chosen() {
     settings::parseSeparator(control(r::kSystemSeparator).text(), s.taglineSeparator);
     s.quoteCharacters = control(r::kSystemQuote).text();
     s.printRaw = control(r::kSystemPrintRaw).checked() != 0;
+    s.resizableWindow = control(r::kSystemResizable).checked() != 0;
     return s;
 }
 

@@ -159,17 +159,29 @@ void FolderDialog::deleteFolder() {
     const int i = l.selectedIndex();
     if (i < 0) return;
     const std::string name = l.selectedText();
-    if (box("OK to delete database:\r\n" + platform::text::trimTrailingBlanks(name.substr(0, 25)),
+    const std::string file = fileOf(i);
+    packet::Place& st = m_run.place;
+    // The reader must not go on in a file that is gone: the inbox takes its place, as Open would
+    // make it the source.
+    const bool beingRead =
+        st.source == packet::SourceKind::Folder && platform::text::equalsIgnoringCase(st.currentFile, file);
+    if (box("OK to delete database:\r\n" + platform::text::trimTrailingBlanks(name.substr(0, 25)) +
+                (beingRead ? "\r\nYou are reading it: the INBOX takes its place." : ""),
             Buttons::OkCancel) != platform::answer::kOk) {
         return;
     }
-    const std::string file = fileOf(i);
     if (const auto path = m_services.files.lookup(m_run.paths.home(), file)) {
         std::string why;
         if (!m_services.files.remove(*path, why)) return unchanged("Cannot delete " + *path, why);
     }
     entries().remove(i);
     l.setSelection(i > 0 ? i - 1 : i);
+    if (!beingRead) return;
+    st.source = packet::SourceKind::Inbox;
+    st.currentFile = packet::kInboxFile;
+    packet::resetHeaderLists(m_run.lists, st);
+    packet::selectSourceInForce(m_run.lists, st);
+    m_host.scanShown();
 }
 
 void FolderDialog::appendCurrent() {

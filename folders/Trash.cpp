@@ -151,8 +151,14 @@ void trash(const packet::CurrentSource& run, const platform::Services& services,
     }
     // The message that takes the deleted one's place replaces what the user is writing.
     if (!platform::mayDiscard(window.editArea(), services.ui)) return;
-    if (services.ui.messageBox("Delete this messge from database?", "Quorvale", Buttons::YesNo) !=
-        platform::answer::kYes) {
+    // A queued reply taken back is asked about as what is being written is.
+    if (run.place.source == packet::SourceKind::Outbox) {
+        if (services.ui.messageBox("Delete this reply from the outbox?", "Quorvale", Buttons::OkCancel) !=
+            platform::answer::kOk) {
+            return;
+        }
+    } else if (services.ui.messageBox("Delete this messge from database?", "Quorvale", Buttons::YesNo) !=
+               platform::answer::kYes) {
         return;
     }
     if (!deleteShownMessage(run, services.files, services.ui)) return;

@@ -422,6 +422,17 @@ std::vector<AnsiScreen::Cells> AnsiScreen::cellsOf(int line, int column, int len
     return out;
 }
 
+AnsiScreen::Place AnsiScreen::placeOf(int row, int column) const {
+    column = std::clamp(column, 0, kColumns - 1);
+    if (row < 0 || row >= rows()) return {};
+    if (m_movesCursor) return {row, column};
+    // The last line that began on this row or above it.
+    const auto after = std::upper_bound(m_lineRows.begin(), m_lineRows.end(), row);
+    if (after == m_lineRows.begin()) return {};
+    const auto line = static_cast<int>(after - m_lineRows.begin()) - 1;
+    return {line, (row - *std::prev(after)) * kColumns + column};
+}
+
 platform::TextGrid AnsiScreen::grid(int first, int count) const {
     platform::TextGrid g;
     g.columns = kColumns;

@@ -65,6 +65,14 @@ class AnsiScreen {
     // codes left out, each of which may run on over the rows below. None for a line the page
     // had no room for.
     std::vector<Cells> cellsOf(int line, int column, int length) const;
+    // The other way: the line of that text and the character of it that the cell at (row,
+    // column) of the page shows, or the place after the line's last one that it would hold;
+    // line -1 below the text.
+    struct Place {
+        int line = -1;
+        int column = 0;
+    };
+    Place placeOf(int row, int column) const;
 
   private:
     struct Cell {

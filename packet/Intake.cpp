@@ -6,12 +6,34 @@
 #include "packet/PacketFiles.h"
 #include "packet/PersonalNdx.h"
 #include "platform/Leftovers.h"
+#include "platform/Text.h"
 
 namespace packet {
 
 std::string firstPacketIn(platform::Files& files, const std::string& packetDirectory) {
     const auto found = files.find(packetDirectory, "*.qwk");
     return found.empty() ? std::string() : found.front();
+}
+
+std::vector<WaitingPacket> waitingPackets(platform::Files& files, const std::string& packetDirectory,
+                                          const MemberReader& readMember) {
+    std::vector<WaitingPacket> out;
+    for (const std::string& name : files.find(packetDirectory, "*.qwk")) {
+        WaitingPacket p;
+        p.name = name;
+        const std::string path = platform::joinPath(packetDirectory, name);
+        if (const auto stamp = files.stamp(path)) {
+            p.size = stamp->size;
+            p.modified = stamp->modified;
+        }
+        if (const auto control = readMember ? readMember(path, "CONTROL.DAT") : std::nullopt) {
+            std::string ignored;
+            if (const auto data = parseControlFile(*control, ignored))
+                p.board = platform::text::trimTrailingBlanks(data->info[PacketInfo::kBoardName]);
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 std::string unpackDirectory(const std::string& workDirectory) {

@@ -35,6 +35,23 @@ struct Unpacking {
 
 // The first packet ("*.qwk", in name order) of the packet directory; empty when it holds none.
 std::string firstPacketIn(platform::Files& files, const std::string& packetDirectory);
+
+// The bytes of one member of an archive, read without unpacking it; nothing when they cannot be
+// had cheaply (no such member, an archive of another kind, a damaged one).
+using MemberReader =
+    std::function<std::optional<std::string>(const std::string& archivePath, const std::string& member)>;
+
+// A packet waiting in the packet directory, as a choice among several shows it.
+struct WaitingPacket {
+    std::string name;   // the file's name in the packet directory
+    std::string board;  // the board's name from its CONTROL.DAT; empty when it cannot be read
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // seconds since 1970
+};
+// Every packet of the packet directory ("*.qwk"), in name order: the first is firstPacketIn's.
+// The board names are read through `readMember` when it is given.
+std::vector<WaitingPacket> waitingPackets(platform::Files& files, const std::string& packetDirectory,
+                                          const MemberReader& readMember);
 // Beside the work directory, on its file system, so that the files move in by renaming; a
 // packet's files reach the work directory only by name, after the archiver ended well.
 std::string unpackDirectory(const std::string& workDirectory);

@@ -16,7 +16,7 @@ std::string_view upToSecondBlank(std::string_view name) {
 
 std::string initials(std::string_view name, platform::Encoding encoding) {
     const auto first = [encoding](std::string_view t) {
-        return t.substr(0, platform::bytesOfColumns(t, encoding, 1));
+        return t.substr(0, platform::bytesOfCharacters(t, encoding, 1));
     };
     std::string out(first(name));
     const std::size_t blank = name.find(' ');

@@ -32,6 +32,14 @@ void MessageLines::add(const Shown& shown, const Probes* hashed) {
             texts(f).fetch(m_waiting[m_committed % kAhead].probe[f], true);
         }
     }
+    // As long as its line, which shows To and From up to their second blank.
+    const std::size_t length = upToSecondBlank(shown.text[LongFields::kFrom]).size() +
+                               upToSecondBlank(shown.text[LongFields::kTo]).size() +
+                               shown.text[LongFields::kSubject].size();
+    if (m_longest < 0 || length > m_longestLength) {
+        m_longest = static_cast<platform::ListIndex>(m_added);
+        m_longestLength = length;
+    }
     Waiting& next = m_waiting[m_added++ % kAhead];
     for (std::size_t f = 0; f < 3; ++f) {
         const std::string_view text = shown.text[f];
@@ -72,6 +80,8 @@ void MessageLines::clear() {
     m_messages.clear();
     m_messages.shrink_to_fit();
     m_added = m_committed = 0;
+    m_longest = -1;
+    m_longestLength = 0;
     ++m_revision;
 }
 

@@ -52,6 +52,8 @@ class MessageLines final : public platform::ListSource {
     void text(platform::ListIndex entry, std::string& out) const override;
     std::uint64_t revision() const override { return m_revision; }
     platform::Encoding encoding(platform::ListIndex entry) const override;
+    // The message whose line is the longest (of those with a UTF-8 line, about the longest).
+    platform::ListIndex longestEntry() const override { return m_longest; }
     // A listed message's To, From or Subject whole, in its character set: the long text, else
     // the header's 25 bytes as stored.
     struct Field {
@@ -96,6 +98,8 @@ class MessageLines final : public platform::ListSource {
     std::array<Waiting, kAhead> m_waiting;
     std::size_t m_added = 0;      // messages given to add()
     std::size_t m_committed = 0;  // of them, those in m_messages
+    platform::ListIndex m_longest = -1;
+    std::size_t m_longestLength = 0;
 };
 
 }  // namespace packet

@@ -324,8 +324,8 @@ MessageTexts messageTexts(const unsigned char* header, std::string_view body,
         if (fromSection && !line.empty()) {
             const bool sectionBegins = beginsWith(given, field);
             fromSection = !beginsWith(line, field) ||
-                          (sectionBegins && platform::columns(given, platform::Encoding::Utf8) >=
-                                                platform::columns(line, out.encoding));
+                          (sectionBegins && platform::characters(given, platform::Encoding::Utf8) >=
+                                                platform::characters(line, out.encoding));
         }
         const std::string_view text = fromSection ? given : line;
         // What the stream found stands.

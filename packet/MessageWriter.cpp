@@ -5,11 +5,11 @@
 
 namespace packet {
 
-std::string encodeBody(const std::vector<std::string>& lines) {
+std::string encodeBody(const std::vector<std::string>& lines, char lineEnd) {
     std::string body;
     for (const std::string& l : lines) {
         body += l;
-        body.push_back(kLineSeparator);
+        body.push_back(lineEnd);
     }
     body.append(header::kBlockSize - body.size() % header::kBlockSize, ' ');
     return body;
@@ -17,7 +17,7 @@ std::string encodeBody(const std::vector<std::string>& lines) {
 
 std::string encodeMessage(const OutgoingMessage& m) {
     namespace h = header;
-    const std::string body = encodeBody(m.lines);
+    const std::string body = encodeBody(m.lines, m.lineEnd);
     h::Bytes rec{};
     unsigned char* r = rec.data();
     r[h::kStatus.offset] = static_cast<unsigned char>(m.status);

@@ -23,11 +23,14 @@ struct OutgoingMessage {
     std::array<unsigned char, 2> logical{0, 0};
     unsigned char netTag = ' ';
     std::vector<std::string> lines;
+    // What ends each line: the separator 0xE3, or LF for a body in UTF-8, whose characters
+    // hold the byte 0xE3.
+    char lineEnd = static_cast<char>(0xE3);
 };
 
-// The body: each line and the byte 0xE3, then 1 to 128 blanks up to the next block boundary
-// (a body that ends on a boundary gets a whole block of blanks).
-std::string encodeBody(const std::vector<std::string>& lines);
+// The body: each line and its end (the byte 0xE3 unless told), then 1 to 128 blanks up to the
+// next block boundary (a body that ends on a boundary gets a whole block of blanks).
+std::string encodeBody(const std::vector<std::string>& lines, char lineEnd = static_cast<char>(0xE3));
 // Header block and body; the block count is body length div 128 + 2.
 std::string encodeMessage(const OutgoingMessage& message);
 

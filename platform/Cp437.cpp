@@ -27,6 +27,60 @@ std::string toUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+// The base letters of U+00C0 to U+017F, for the letters CP437 lacks.
+constexpr std::string_view kBaseLetters =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+// The character at `at` and its length; 0 for a byte that begins no well-formed character.
+char32_t decode(std::string_view text, std::size_t at, std::size_t& n) {
+    n = utf8::sequenceAt(text, at);
+    if (n == 0) return 0;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (n == 1) return lead;
+    char32_t u = lead & (0xFF >> (n + 1));
+    for (std::size_t i = 1; i < n; ++i) u = u << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    return u;
+}
+
+int byteOf(char32_t u) {
+    if (u < 0x80) return static_cast<int>(u);
+    for (std::size_t b = 0x80; b < kUnicode.size(); ++b) {
+        if (kUnicode[b] == u) return static_cast<int>(b);
+    }
+    // The control glyphs stand for the bytes below 0x20.
+    for (std::size_t b = 0; b < 0x20; ++b) {
+        if (kUnicode[b] == u) return static_cast<int>(b);
+    }
+    return -1;
+}
+}  // namespace
+
+std::string fold(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t n = 0;
+        const char32_t u = decode(text, at, n);
+        if (n == 0) {
+            out.push_back('?');
+            ++at;
+            continue;
+        }
+        at += n;
+        if (const int b = byteOf(u); b >= 0) {
+            out.push_back(static_cast<char>(b));
+        } else if (u >= 0xC0 && u < 0xC0 + kBaseLetters.size()) {
+            out.push_back(kBaseLetters[u - 0xC0]);
+        } else {
+            out.push_back('?');
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> fromUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

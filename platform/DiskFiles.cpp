@@ -176,6 +176,12 @@ bool DiskFiles::isDirectory(const std::string& path) {
     return ::stat(onDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::optional<FileStamp> DiskFiles::stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(onDisk(path).c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime)};
+}
+
 std::vector<std::string> DiskFiles::find(const std::string& dir, std::string_view pattern) {
     std::vector<std::string> names;
     std::error_code ec;

@@ -19,6 +19,7 @@ class DiskFiles : public Files {
     std::optional<std::string> lookup(const std::string& dir, std::string_view name) override;
     bool exists(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
+    std::optional<FileStamp> stamp(const std::string& path) override;
     std::vector<std::string> find(const std::string& dir, std::string_view pattern) override;
     std::vector<std::string> subdirectories(const std::string& dir) override;
     bool makeDirectory(const std::string& path, std::string& why) override;

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+namespace lines {
+// The lines between a CR LF text's breaks, the one after the last included.
+std::vector<std::string> split(const std::string& text);
+}  // namespace lines
+
 // The multi-line message area. Positions count bytes; a line break is CR LF and counts
 // as two. The text never grows beyond kLimit bytes: 1 MiB, so that a long message is shown
 // whole and a reply may be as long.
@@ -35,6 +40,9 @@ class EditArea {
     // The line without its line break, at most capacity - 1 bytes.
     virtual std::string line(int line, int capacity = kLimit + 1) const = 0;
     virtual std::string textBetween(int start, int end) const = 0;
+    // The text's lines as typed or inserted, without their line breaks: the area's soft wrap
+    // is never a break in them. The last is the (often empty) one after the last break.
+    std::vector<std::string> typedLines() const { return lines::split(text()); }
 
     virtual Selection selection() const = 0;
     virtual void setSelection(int start, int end) = 0;
@@ -48,6 +56,10 @@ class EditArea {
     // The same for text the user brings in (a file imported, a character picked): it counts as
     // the user's own change, as typing does, and undo takes it back.
     virtual void type(const std::string& bytes) = 0;
+    // Characters the user types, given in UTF-8 whatever the area's character set. Where that
+    // set has no byte for one of them, the area's text turns to UTF-8 first (encoding() says
+    // so from then on), as it does when the user types such a character: nothing typed is lost.
+    virtual void typeCharacters(const std::string& utf8) = 0;
     // Empties the area; what the user had changed is gone with it.
     virtual void clear() = 0;
     virtual void cut() = 0;
@@ -80,6 +92,7 @@ class EditArea {
 
 // Line arithmetic on a CR LF text, shared by every edit area.
 namespace lines {
+// The lines between the CR LF breaks, the one after the last included.
 int count(const std::string& text);
 int start(const std::string& text, int line);
 int length(const std::string& text, int line);

@@ -30,6 +30,12 @@ class OutFile {
     virtual const std::string& error() const = 0;
 };
 
+// A file's size in bytes and the time of its last change, in seconds since 1970.
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+};
+
 // File services. Paths use "/". Failures return false or nullptr and say why in `why`.
 class Files {
   public:
@@ -41,6 +47,8 @@ class Files {
     virtual std::optional<std::string> lookup(const std::string& dir, std::string_view name) = 0;
     virtual bool exists(const std::string& path) = 0;
     virtual bool isDirectory(const std::string& path) = 0;
+    // Nothing when it is not there.
+    virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
     // Names of the files in `dir` matching a pattern of "*" and "?" (case ignored), in name order.
     virtual std::vector<std::string> find(const std::string& dir, std::string_view pattern) = 0;
     virtual std::vector<std::string> subdirectories(const std::string& dir) = 0;

@@ -72,6 +72,8 @@ void ListModel::showSource(const ListSource* source) {
     m_ordered = true;
     m_selected = -1;
     m_source = source;
+    m_longest = -1;
+    m_longestStale = false;
     notify(Change::Reset, -1);
 }
 
@@ -88,6 +90,7 @@ ListIndex ListModel::add(std::string_view t, Encoding encoding) {
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(place), e);
     const int at = static_cast<int>(place);
     if (m_selected >= at) ++m_selected;
+    entryAdded(at);
     notify(Change::Inserted, at);
     return at;
 }
@@ -100,6 +103,7 @@ ListIndex ListModel::insert(ListIndex at, std::string_view t, Encoding encoding)
     m_entries.insert(m_entries.begin() + at, e);
     if (m_sorted && m_ordered && !inOrderAt(index(at))) m_ordered = false;
     if (m_selected >= at) ++m_selected;
+    entryAdded(at);
     notify(Change::Inserted, at);
     return at;
 }
@@ -141,6 +145,7 @@ void ListModel::addMany(const std::vector<std::string>& texts, const std::vector
     }
     m_entries = std::move(merged);
     m_selected = newSelected;
+    m_longestStale = true;
     notify(Change::Reset, -1);
 }
 
@@ -149,6 +154,11 @@ bool ListModel::remove(ListIndex at) {
     if (at < 0 || at >= count()) return false;
     m_garbage += m_entries[index(at)].length();
     m_entries.erase(m_entries.begin() + at);
+    if (at == m_longest) {
+        m_longestStale = true;
+    } else if (at < m_longest) {
+        --m_longest;
+    }
     if (m_selected == at) {
         m_selected = -1;
     } else if (m_selected > at) {
@@ -183,7 +193,28 @@ void ListModel::clear() {
     m_garbage = 0;
     m_selected = -1;
     m_ordered = true;
+    m_longest = -1;
+    m_longestStale = false;
     notify(Change::Reset, -1);
+}
+
+void ListModel::entryAdded(ListIndex at) {
+    if (m_longestStale) return;
+    if (m_longest >= at) ++m_longest;
+    if (m_longest < 0 || m_entries[index(at)].length() > m_entries[index(m_longest)].length()) m_longest = at;
+}
+
+ListIndex ListModel::longestEntry() const {
+    if (m_source) return m_source->longestEntry();
+    if (m_longestStale) {
+        m_longestStale = false;
+        m_longest = -1;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_longest < 0 || m_entries[i].length() > m_entries[index(m_longest)].length())
+                m_longest = static_cast<ListIndex>(i);
+        }
+    }
+    return m_longest;
 }
 
 std::string_view ListModel::textAt(ListIndex at) const {

@@ -26,6 +26,9 @@ class ListSource {
     virtual std::uint64_t revision() const = 0;
     // The character set of an entry's text.
     virtual Encoding encoding(ListIndex /*index*/) const { return Encoding::Cp437; }
+    // An entry with about the longest text, that a view may size itself by; -1 when the source
+    // does not keep one.
+    virtual ListIndex longestEntry() const { return -1; }
 };
 
 // Marks that a view draws in a narrow margin beside an entry, never as part of its text: a
@@ -86,6 +89,9 @@ class ListModel {
     Encoding encodingAt(ListIndex index) const;
     // A copy of every entry, in order.
     std::vector<std::string> items() const;
+    // An entry with the most bytes, that a view may size itself by (for a source, what it
+    // tells); -1 when there is none.
+    ListIndex longestEntry() const;
 
     ListIndex selectedIndex() const { return m_selected; }
     std::string selectedText() const { return std::string(textAt(m_selected)); }
@@ -134,6 +140,8 @@ class ListModel {
     bool inOrderAt(std::size_t i) const;
     void notify(Change change, ListIndex index);
     void requireOwnEntries() const;
+    // Keeps the longest entry known as an entry comes in at `at`.
+    void entryAdded(ListIndex at);
 
     std::string m_chars;
     std::vector<Entry> m_entries;
@@ -148,6 +156,9 @@ class ListModel {
     const ListSource* m_source = nullptr;
     std::vector<const ListMarks*> m_marks;
     mutable std::string m_sourced;  // the last text taken from the source
+    // The longest entry, unless a change has made it unknown until it is asked for.
+    mutable ListIndex m_longest = -1;
+    mutable bool m_longestStale = false;
 };
 
 }  // namespace platform

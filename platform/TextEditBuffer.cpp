@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Cp437.h"
+
 namespace platform {
 
 namespace lines {
@@ -25,6 +27,19 @@ std::size_t nextBreak(const std::string& text, std::size_t from) {
     return std::string::npos;
 }
 }  // namespace
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(at));
+            return out;
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+}
 
 int count(const std::string& text) {
     int n = 1;
@@ -136,6 +151,25 @@ void TextEditBuffer::insert(const std::string& bytes) {
 
 void TextEditBuffer::type(const std::string& bytes) {
     if (replaceSelection(bytes)) m_modified = true;
+}
+
+void TextEditBuffer::typeCharacters(const std::string& utf8) {
+    if (m_encoding == Encoding::Cp437) {
+        if (const auto bytes = cp437::fromUtf8(utf8)) {
+            type(*bytes);
+            return;
+        }
+        // The text and the selection in UTF-8, each position where its byte's character now ends.
+        const auto moved = [this](int at) {
+            return static_cast<int>(cp437::toUtf8(m_text.substr(0, static_cast<std::size_t>(at))).size());
+        };
+        const Selection sel{moved(m_selection.start), moved(m_selection.end)};
+        m_text = cp437::toUtf8(m_text);
+        m_undo.reset();
+        m_encoding = Encoding::Utf8;
+        m_selection = sel;
+    }
+    type(utf8);
 }
 
 void TextEditBuffer::clear() {

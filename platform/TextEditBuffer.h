@@ -31,6 +31,7 @@ class TextEditBuffer final : public EditArea {
     void setSelection(int start, int end) override;
     void insert(const std::string& bytes) override;
     void type(const std::string& bytes) override;
+    void typeCharacters(const std::string& utf8) override;
     void clear() override;
     void cut() override;
     void copy() override;

@@ -12,7 +12,13 @@
 
 namespace platform {
 
-enum class Key { PageUp, PageDown };
+enum class Key { PageUp, PageDown, Home, End, Up, Down };
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
 
 // What the main window hears from the desktop.
 class WindowEvents {
@@ -30,11 +36,9 @@ class WindowEvents {
     virtual void keyPressed(Key /*key*/) {}
     virtual void paint() = 0;
     virtual void closeRequested() = 0;
-};
-
-struct Size {
-    int width = 0;
-    int height = 0;
+    // The window's outer frame has this size now: set by setGeometry, or by the user while the
+    // window can be resized. What is drawn at the old size stays until a paint is asked for.
+    virtual void resized(Size /*outer*/) {}
 };
 
 // The desktop's side of the main window: a top-level window with the menu "MENU_1",
@@ -48,6 +52,12 @@ class WindowHost {
     virtual Size screenSize() const = 0;
     // Outer frame, in screen pixels.
     virtual void setGeometry(int x, int y, int width, int height) = 0;
+    // Whether the user may resize and maximise the window: off as it is made, when its frame
+    // keeps the size setGeometry gives it; on, the window has its sizing border and maximise
+    // box, and its frame may grow from 640 x 480 but not shrink below it.
+    virtual void setResizable(bool /*resizable*/) {}
+    // The outer frame's size now.
+    virtual Size outerSize() const = 0;
     virtual void setTitle(const std::string& title) = 0;
     virtual void show() = 0;
     // Shown and brought to the front, as when the user is to act in it now.

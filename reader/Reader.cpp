@@ -14,8 +14,10 @@
 #include "platform/DiscardQuestion.h"
 #include "platform/Encoding.h"
 #include "platform/Fatal.h"
+#include "platform/Text.h"
 #include "reader/MessageView.h"
 #include "settings/OtherNames.h"
+#include "reader/ViewRows.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/Reader.h"
@@ -58,6 +60,7 @@ void Reader::setConferenceDescription() {
 void Reader::loadCurrentMessage() {
     packet::Place& st = m_run.place;
     m_run.current.writingNew = false;
+    m_run.reader.writing.reset();
     area().setVisible(false);
     area().clear();
     m_run.current.baseBoard.clear();
@@ -239,10 +242,23 @@ void Reader::showBody() {
         }
         m_art = std::move(art);
     }
-    std::string text = packet::shownText(lines, cur.encoding, m_art ? &m_art->pieces : nullptr);
+    // The lines as they are, each ended by its line break: the area and the colour view lay
+    // them out at their own widths.
+    std::size_t size = 0;
+    for (const std::string& l : lines) size += l.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& l : lines) text.append(l).append("\r\n");
     if (text.size() > static_cast<std::size_t>(platform::EditArea::kLimit)) {
-        // Whole lines up to the limit, and a word that the rest is missing.
-        text.resize(text.rfind("\r\n", platform::EditArea::kLimit - 2) + 2);
+        // Whole lines up to the limit (of a first line longer than that, what fits), and a word
+        // that the rest is missing.
+        const std::size_t lastBreak = text.rfind("\r\n", platform::EditArea::kLimit - 2);
+        if (lastBreak != std::string::npos) {
+            text.resize(lastBreak + 2);
+        } else {
+            text =
+                std::string(platform::fitBytes(text, cur.encoding, platform::EditArea::kLimit - 2)) + "\r\n";
+        }
         m_services.ui.messageBox(
             "This message is longer than the message area holds:\r\nit is shown up to its "
             "first " +
@@ -251,6 +267,8 @@ void Reader::showBody() {
     }
     area().setEncoding(cur.encoding);
     area().insert(text);
+    // Read from the top: the caret at the start, the view at the first line.
+    area().setSelection(0, 0);
     // The area was empty: it holds the message's lines alone, which the colour view shows.
     m_run.reader.shown = view::shownLinesOf(text, cur.encoding);
     m_shownText = area().text();
@@ -526,20 +544,52 @@ void Reader::viewEditBox(std::optional<platform::Point> clickedAt) {
     area().setVisible(true);
     m_window.show();
     // A click on the coloured text puts the caret under it: the character painted there.
-    if (clickedAt && fromColourView && view::kColourArea.contains(*clickedAt)) {
-        const int row = (clickedAt->y - view::kColourTop) / 12;
-        const int column = std::max(0, (clickedAt->x - view::kColourLeft) / 8);
-        const int line = m_run.reader.colourTop + std::max(0, row);
-        const int start = area().lineIndex(line);
-        const int at = start < 0 ? area().length() : start + std::min(column, area().lineLength(line));
+    if (clickedAt && fromColourView && m_run.reader.colourArea.contains(*clickedAt)) {
+        const int at = caretAt(*clickedAt);
         area().setSelection(at, at);
     }
     area().takeFocus();
 }
 
+int Reader::caretAt(platform::Point at) {
+    const ReaderState& v = m_run.reader;
+    const int row = v.colourTop + std::max(0, (at.y - view::kColourTop) / platform::Canvas::kCellHeight);
+    const auto cells =
+        static_cast<std::size_t>(std::max(0, (at.x - view::kColourLeft) / platform::Canvas::kCellWidth));
+    const Art* art = m_paintedArt ? artShown() : nullptr;
+    if (art) {
+        // The art's cells, as paintArt scales them: a character each.
+        const platform::Rect& a = v.colourArea;
+        const int columns = packet::AnsiScreen::kColumns;
+        const int artRow = v.colourTop + (at.y - a.top) * columns * platform::Canvas::kCellWidth /
+                                             (a.width() * platform::Canvas::kCellHeight);
+        const packet::AnsiScreen::Place place =
+            art->screen.placeOf(artRow, (at.x - a.left) * columns / a.width());
+        const int start = area().lineIndex(place.line);
+        if (place.line < 0 || start < 0) return area().length();
+        return start +
+               static_cast<int>(platform::bytesOfCharacters(area().line(place.line), area().encoding(),
+                                                            static_cast<std::size_t>(place.column)));
+    }
+    takeInAreaText();
+    const std::vector<view::Row>& rows = view::rowsOf(v.shown, view::colourColumns(v.colourArea), row + 1);
+    if (row >= static_cast<int>(rows.size())) return area().length();
+    const view::Row& r = rows[static_cast<std::size_t>(row)];
+    const std::string_view line = v.shown.lines[static_cast<std::size_t>(r.line)];
+    // Past the end of a row the caret goes after its last character: before the blanks at
+    // which it wraps.
+    std::string_view piece = line.substr(r.start, r.end - r.start);
+    if (r.end < line.size()) piece = platform::text::withoutTrailingBlanks(piece);
+    const int start = area().lineIndex(r.line);
+    if (start < 0) return area().length();
+    return start + static_cast<int>(r.start + platform::bytesOfColumns(piece, v.shown.encoding, cells));
+}
+
 void Reader::paintHeaderPanel() {
     m_run.reader.twitsHidden = m_twits.hidden();
-    view::paintHeaderPanel(m_window.canvas(), m_run.place, m_run.current, m_run.reader.twitsHidden);
+    const auto& writing = m_run.reader.writing;
+    view::paintHeaderPanel(m_window.canvas(), m_run.place, m_run.current, m_run.reader.twitsHidden,
+                           writing ? &*writing : nullptr, m_run.reader.panel);
 }
 
 void Reader::twitsChanged() {
@@ -552,7 +602,7 @@ void Reader::paintColourView() {
     m_paintedArt = art != nullptr;
     if (art) {
         view::paintArt(m_window.canvas(), art->screen, m_run.reader.colourTop, m_run.colours,
-                       m_run.reader.wordMarks);
+                       m_run.reader.colourArea, m_run.reader.wordMarks);
         return;
     }
     takeInAreaText();
@@ -572,45 +622,91 @@ void Reader::toggleKludgeLines() {
     if (m_run.reader.colourView) paintColourView();
 }
 
-void Reader::scrollColourView(int lines) {
+void Reader::scrollColourView(int rows) {
     if (!m_run.reader.colourView) return;
     const Art* art = artShown();
     if (!art) takeInAreaText();
-    const int limit = art ? view::artTopLimit(art->screen) : view::colourTopLimit(m_run.reader.shown);
-    const int top = std::clamp(m_run.reader.colourTop + lines, 0, limit);
+    const int limit =
+        art ? view::artTopLimit(art->screen, m_run.reader.colourArea) : view::colourTopLimit(m_run.reader);
+    const int top = std::clamp(m_run.reader.colourTop + rows, 0, limit);
     if (top == m_run.reader.colourTop) return;
     m_run.reader.colourTop = top;
     paintColourView();
 }
 
+int Reader::colourPage() const {
+    return m_art && m_paintedArt ? view::artRows(m_run.reader.colourArea)
+                                 : view::colourRows(m_run.reader.colourArea);
+}
+
+void Reader::setGrowth(int width, int height) {
+    ReaderState& v = m_run.reader;
+    const platform::Rect colour = view::grownColourArea(width, height);
+    const int columns = view::colourColumns(colour);
+    if (columns != view::colourColumns(v.colourArea) && !m_paintedArt) {
+        // The first line shown stays in view, from the row that holds its first byte shown; the
+        // frames of the word walk stood on rows that are no more.
+        const std::vector<view::Row>& rows =
+            view::rowsOf(v.shown, view::colourColumns(v.colourArea), v.colourTop + 1);
+        if (v.colourTop > 0 && v.colourTop < static_cast<int>(rows.size())) {
+            const view::Row first = rows[static_cast<std::size_t>(v.colourTop)];
+            v.colourTop =
+                view::rowOf(view::rowsThroughLine(v.shown, columns, first.line), first.line, first.start);
+        }
+        v.wordMarks.clear();
+    }
+    v.panel = view::grownPanel(width);
+    v.colourArea = colour;
+}
+
 void Reader::markWord(int line, std::string_view text, int column, int length) {
-    // The view draws a character a cell: in UTF-8 the bytes before the word, and its own, may be
+    // The view draws a character a cell (a wide one two): the bytes before the word may be
     // fewer cells.
-    const int cell = static_cast<int>(
-        platform::columns(text.substr(0, static_cast<std::size_t>(column)), area().encoding()));
-    length = static_cast<int>(platform::columns(
-        text.substr(static_cast<std::size_t>(column), static_cast<std::size_t>(length)), area().encoding()));
+    const platform::Encoding encoding = area().encoding();
+    const auto byte = static_cast<std::size_t>(column);
     // As last painted: comparing the whole text with the message's a word would cost the
     // walk over a long message dearly.
     const Art* art = m_paintedArt ? m_art.get() : nullptr;
     std::vector<reader::ReaderState::WordMark> marks;
     if (art) {
-        if (line >= static_cast<int>(art->pieces.size())) return;
-        const packet::ShownPiece& piece = art->pieces[static_cast<std::size_t>(line)];
+        // The art's screen holds a character a cell.
+        const std::string_view before = text.substr(0, byte);
+        const std::string_view word =
+            text.substr(std::min(byte, text.size()), static_cast<std::size_t>(length));
         for (const packet::AnsiScreen::Cells& c :
-             art->screen.cellsOf(piece.line, piece.column + cell, length))
+             art->screen.cellsOf(line, static_cast<int>(platform::characters(before, encoding)),
+                                 static_cast<int>(platform::characters(word, encoding))))
             marks.push_back({c.row, c.column, c.length});
     } else {
-        marks.push_back({line, cell, length});
+        // On the rows the line is laid out in: a word the view's edge broke is framed on each.
+        const ReaderState::ShownLines& shown = m_run.reader.shown;
+        const std::vector<view::Row>& rows =
+            view::rowsThroughLine(shown, view::colourColumns(m_run.reader.colourArea), line);
+        const auto end = byte + static_cast<std::size_t>(length);
+        for (int r = view::rowOf(rows, line, byte);
+             r >= 0 && r < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(r)].line == line &&
+             rows[static_cast<std::size_t>(r)].start < end;
+             ++r) {
+            const view::Row& row = rows[static_cast<std::size_t>(r)];
+            const std::size_t from = std::max(byte, row.start);
+            const std::size_t to = std::min(end, row.end);
+            if (to <= from) continue;
+            const std::string_view painted = shown.lines[static_cast<std::size_t>(line)];
+            const std::string_view before = painted.substr(row.start, from - row.start);
+            const std::string_view word = painted.substr(from, to - from);
+            marks.push_back({r, static_cast<int>(platform::columns(before, encoding)),
+                             static_cast<int>(platform::columns(word, encoding))});
+        }
     }
     if (marks.empty()) return;
     // A word out of view brings a page with it at the top (as far as the view goes), so
     // that the walk does not paint the view again for every line.
-    const int shown = art ? view::kArtRows : view::kColourLines;
+    const int shown = colourPage();
     if (marks.front().row < m_run.reader.colourTop || marks.back().row >= m_run.reader.colourTop + shown)
         scrollColourView(marks.front().row - m_run.reader.colourTop);
     m_run.reader.wordMarks.insert(m_run.reader.wordMarks.end(), marks.begin(), marks.end());
-    view::paintWordMarks(m_window.canvas(), marks, m_run.reader.colourTop, art != nullptr);
+    view::paintWordMarks(m_window.canvas(), marks, m_run.reader.colourTop, art != nullptr,
+                         m_run.reader.colourArea);
 }
 
 void Reader::paint() {

@@ -70,11 +70,17 @@ class Reader {
     void paint();
     // View, Kludge Lines: shows the message again with its kludge lines, or without them.
     void toggleKludgeLines();
-    // Moves the colour view's lines by this many (down when positive) and paints it again.
-    void scrollColourView(int lines);
+    // Moves the colour view's rows by this many (down when positive) and paints it again.
+    void scrollColourView(int rows);
+    // The rows of a page of the colour view: what Page Up and Page Down move.
+    int colourPage() const;
+    // The window has grown by so many pixels past the size it is made at (none: back to it):
+    // the panel and the colour view take the room, the view keeps its first line in view.
+    void setGrowth(int width, int height);
     // The word walk's frame over the bytes [column, column + length) of line `line` of the
-    // message area, whose text is `text`, where the colour view shows them (the text's cells or
-    // the art's), scrolled into view first. Kept in the state, so that every painting draws it.
+    // message area, whose text is `text`, where the colour view shows them (the cells of the
+    // rows the line is laid out in, or the art's), scrolled into view first. Kept in the state,
+    // so that every painting draws it.
     void markWord(int line, std::string_view text, int column, int length);
 
     void showPacketInformation();
@@ -88,10 +94,9 @@ class Reader {
     struct Art {
         explicit Art(packet::AnsiScreen s) : screen(std::move(s)) {}
         packet::AnsiScreen screen;
+        // The text's lines are the lines given to the screen, or its rows for art that moves
+        // the cursor.
         std::string shownText;
-        // Where each line of that text begins: in a line given to the screen (a row of it, for
-        // art that moves the cursor), which the area may have wrapped.
-        std::vector<packet::ShownPiece> pieces;
     };
     // The art of the message shown, while the message area still holds its text.
     const Art* artShown();
@@ -112,6 +117,9 @@ class Reader {
     void listBaseConference(std::int64_t conference);
     // The user's name and other names: mail to them is personal.
     std::vector<std::string> personalNames();
+    // The place in the message area of the character that the colour view shows at this
+    // point, or where the caret would go after it.
+    int caretAt(platform::Point at);
     // Tells the user that the current message file, or its directory, is not there.
     void sayMissing(const std::string& path);
 

@@ -15,6 +15,9 @@ class ComposeHost {
     virtual void openTaglineManager() = 0;
     // The word walk over the message area, before a reply is sent.
     virtual void walkWords() = 0;
+    // A reply went into the outbox. Where the outbox is the source shown, its lists must
+    // describe it anew; a queued reply stored in its own place is shown again as stored.
+    virtual void outboxChanged(bool replacedShown) = 0;
 };
 
 }  // namespace reply

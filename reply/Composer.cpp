@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reply/Composer.h"
 
-#include <charconv>
+#include <algorithm>
 #include <ctime>
 
-#include "packet/HeaderRecord.h"
+#include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageText.h"
 #include "platform/Cp437.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/Text.h"
 #include "reply/Outbox.h"
+#include "reply/Quote.h"
 #include "reply/SendMessageDialog.h"
 #include "resources/Ids.h"
 #include "resources/Version.h"
@@ -20,32 +21,21 @@
 namespace reply {
 
 using packet::CurrentMessage;
-namespace h = packet::header;
+using platform::Encoding;
 
 namespace {
-// The quoted text of an area that shows the kludge lines and the QWKE block, without them:
-// each line ends with CR LF, but a last one cut inside.
-std::string withoutKludgeLines(std::string_view text, platform::Encoding encoding, bool atStart) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find("\r\n", at), text.size());
-        lines.emplace_back(text.substr(at, end - at));
-        at = end + 2;
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += lines[i];
     }
-    const bool cutInside = text.size() < 2 || text.substr(text.size() - 2) != "\r\n";
-    std::string out;
-    const std::vector<std::string> kept = packet::quotedLines(std::move(lines), encoding, atStart);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        out += kept[i];
-        if (i + 1 < kept.size() || !cutInside) out += "\r\n";
-    }
-    return out;
+    return text;
 }
 
-// Blanks up to the header field's 25 bytes; a longer text stays whole.
-std::string padded(std::string text, std::size_t width = 25) {
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
+bool blank(const std::vector<std::string>& lines) {
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; });
 }
 }  // namespace
 
@@ -67,45 +57,76 @@ std::pair<std::string, std::string> Composer::localNow() {
     return {date, time};
 }
 
-std::string Composer::quoteInitials(const std::string& from, platform::Encoding encoding) {
+std::string Composer::quoteInitials(const std::string& from, Encoding encoding) {
     return packet::initials(from, encoding);
 }
 
-std::string Composer::taglineLine(const std::string& tagline, char separator, platform::Encoding encoding) {
+std::string Composer::taglineLine(const std::string& tagline, char separator, Encoding encoding) {
     const std::string mark =
         std::string(" ") + separator + " QV " + std::string(resources::kVersion) + "\xE0 " + separator + " ";
-    if (encoding == platform::Encoding::Cp437) return (mark + tagline).substr(0, 255);
+    if (encoding == Encoding::Cp437) return (mark + tagline).substr(0, 255);
     const std::string text = platform::utf8::isValid(tagline) ? tagline : platform::cp437::toUtf8(tagline);
     return std::string(platform::fitBytes(platform::cp437::toUtf8(mark) + text, encoding, 255));
 }
 
-void Composer::setHeaderText(packet::LongFields::Field which, std::string_view text,
-                             platform::Encoding encoding) {
-    static constexpr int kSlots[] = {CurrentMessage::kTo, CurrentMessage::kFrom, CurrentMessage::kSubject};
-    CurrentMessage& cur = m_run.current;
-    const std::string_view whole = platform::text::withoutTrailingBlanks(text);
-    // The header holds what fits of it; a longer text, or one in another character set than
-    // the message's, is kept whole beside it.
-    const std::string_view head = platform::fitBytes(text, encoding, h::kTo.width);
-    setField(kSlots[which], std::string(head));
-    const bool ascii = std::all_of(whole.begin(), whole.end(), [](char c) { return (c & 0x80) == 0; });
-    const auto at = static_cast<std::size_t>(which);
-    const auto bit = static_cast<std::uint8_t>(1u << which);
-    if (whole.size() > head.size() || (encoding != cur.encoding && !ascii)) {
-        cur.longText[at] = std::string(whole);
-        cur.longUtf8 = static_cast<std::uint8_t>(encoding == platform::Encoding::Utf8 ? cur.longUtf8 | bit
-                                                                                      : cur.longUtf8 & ~bit);
-    } else {
-        cur.longText[at].clear();
-        cur.longUtf8 = static_cast<std::uint8_t>(cur.longUtf8 & ~bit);
+void Composer::begin(bool isNew) {
+    Draft& d = m_run.draft;
+    const CurrentMessage& cur = m_run.current;
+    d = Draft{};
+    d.writing = true;
+    d.over = cur.serial;
+    d.from = utf8Of(m_run.info.userName(), Encoding::Cp437);
+    d.conference = cur.conference;
+    d.conferenceDescription = cur.conferenceDescription;
+    if (isNew) {
+        d.to = "ALL";
+        // The subject stays the shown message's, as the header showed it.
+        d.subject = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kSubject)),
+                           cur.shownEncoding(packet::LongFields::kSubject));
+        return;
+    }
+    // The sender's whole name, as the message shows it, is the addressee.
+    d.to = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kFrom)),
+                  cur.shownEncoding(packet::LongFields::kFrom));
+    d.subject = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kSubject)),
+                       cur.shownEncoding(packet::LongFields::kSubject));
+    if (cur.serial != 0) {
+        // A reply answers the message read in: its number becomes the reference, and private
+        // mail gets a private reply.
+        d.reference = platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kNumber]);
+        d.isPrivate = cur.fields[CurrentMessage::kStatus].find_first_of("+*") != std::string::npos;
     }
 }
 
-void Composer::setField(int slot, const std::string& text) {
-    // The working header record and its field copy change together.
-    CurrentMessage& cur = m_run.current;
-    cur.fields[static_cast<std::size_t>(slot)] = text;
-    h::putText(cur.header.data(), h::kFields[static_cast<std::size_t>(slot)], text);
+std::optional<std::vector<std::string>> Composer::quotedPieces() {
+    platform::EditArea& area = m_area;
+    const CurrentMessage& cur = m_run.current;
+    // The message's own lines, where the area shows them, so that a line it wraps is quoted whole.
+    std::vector<std::string> lines;
+    std::optional<ShownLines> shown;
+    if (cur.serial != 0 && !cur.writingNew && !m_run.draft.inForce(cur.serial)) {
+        lines = packet::visibleLines(packet::splitBody(cur.body, cur.encoding).lines, cur.encoding,
+                                     m_run.showKludges);
+        shown = ShownLines::map(area.text(), lines);
+    }
+    const platform::EditArea::Selection range = area.selection();
+    if (range.start != range.end)
+        return shown ? shown->between(range.start, range.end)
+                     : platform::lines::split(area.textBetween(range.start, range.end));
+    const int count = shown ? static_cast<int>(shown->lineCount()) + 1 : area.lineCount();
+    int quoted = count - 1;
+    if (count > kQuoteLimit) {
+        if (m_services.ui.messageBox(
+                "Quote entire message? Message etiquette discourages quoting more than 10 lines of "
+                "a message. If you must, it can be done by copying to clipboard, selecting reply "
+                "after quoting a smaller text, and pasting.",
+                "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
+            return std::nullopt;
+        }
+        quoted = kQuoteLimit;
+    }
+    if (shown) return shown->first(static_cast<std::size_t>(quoted));
+    return platform::lines::split(area.textBetween(0, area.lineIndex(quoted)));
 }
 
 void Composer::replyToMessage() {
@@ -122,87 +143,49 @@ void Composer::replyToMessage() {
         return;
     }
     platform::EditArea& area = m_area;
-    platform::EditArea::Selection range = area.selection();
-    if (range.start == range.end) {
-        const int lines = area.lineCount();
-        if (lines > kQuoteLimit) {
-            if (m_services.ui.messageBox(
-                    "Quote entire message? Message etiquette discourages quoting more than 10 lines of "
-                    "a message. If you must, it can be done by copying to clipboard, selecting reply "
-                    "after quoting a smaller text, and pasting.",
-                    "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
-                return;
-            }
-            range = {0, area.lineIndex(kQuoteLimit)};
-        } else {
-            range = {0, area.lineIndex(lines - 1)};
-        }
-        area.setSelection(range.start, range.end);
-    }
+    const CurrentMessage& cur = m_run.current;
+    // Unmarked, the quote takes the message from its start.
+    const bool fromStart = area.selection().start == 0 || area.selection().start == area.selection().end;
+    std::optional<std::vector<std::string>> pieces = quotedPieces();
+    if (!pieces) return;
     if (const auto key = shownMessageKey()) taglines::grabOnReply(m_taglines, *key, area.text(), separator());
-    area.setVisible(false);
-    std::string quoted = area.textBetween(range.start, range.end);
+    const Encoding encoding = area.encoding();
     // Neither the QWKE block nor a kludge line is quoted, also where the area shows them.
-    if (m_run.showKludges && !m_run.current.writingNew)
-        quoted = withoutKludgeLines(quoted, area.encoding(), range.start == 0);
+    if (m_run.showKludges && !cur.writingNew)
+        *pieces = packet::quotedLines(std::move(*pieces), encoding, fromStart);
+    for (std::string& p : *pieces) p = utf8Of(p, encoding);
+    const std::string prefix = utf8Of(quoteInitials(cur.shown(packet::LongFields::kFrom),
+                                                    cur.shownEncoding(packet::LongFields::kFrom)),
+                                      cur.shownEncoding(packet::LongFields::kFrom)) +
+                               "> ";
+    std::vector<std::string> quote = quoteLines(*pieces, prefix);
+    // What does not fit in the area is left out by whole lines, and the user told so.
+    std::size_t left = 0;
+    std::string text = joined(quote);
+    while (text.size() > static_cast<std::size_t>(platform::EditArea::kLimit) && quote.size() > 2) {
+        quote.erase(quote.end() - 3);
+        ++left;
+        text = joined(quote);
+    }
+    // The area stays in CP437 while the quote can.
+    std::optional<std::string> cp437 =
+        encoding == Encoding::Cp437 ? platform::cp437::fromUtf8(text) : std::nullopt;
+    area.setVisible(false);
     area.clear();
-    area.insert(quoted);
-    area.insert("\r\n\r\n");
-    prefixQuotedLines();
+    area.setEncoding(cp437 ? Encoding::Cp437 : Encoding::Utf8);
+    area.insert(cp437 ? *cp437 : text);
     // The answer goes below the quote.
     area.setSelection(area.length(), area.length());
-    const CurrentMessage& cur = m_run.current;
-    m_repliedTo.reset();
-    if (cur.serial != 0) {
-        const std::string& status = cur.fields[CurrentMessage::kStatus];
-        m_repliedTo =
-            RepliedTo{cur.serial, platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kNumber]),
-                      status.find_first_of("+*") != std::string::npos};
+    begin(false);
+    if (left > 0) {
+        m_services.ui.messageBox("The quote does not fit in the message area:\r\nits last " +
+                                     std::to_string(left) + " lines are left out.",
+                                 "Quorvale", platform::Buttons::Ok);
     }
-    // The sender's whole name, as the message shows it, is the reply's addressee.
-    const std::string sender = cur.shown(packet::LongFields::kFrom);
-    setHeaderText(packet::LongFields::kTo, sender, cur.shownEncoding(packet::LongFields::kFrom));
-    setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
     m_host.redrawHeader();
     area.setVisible(true);
     // The caret stands below the quote, where the answer goes.
     area.takeFocus();
-}
-
-void Composer::prefixQuotedLines() {
-    platform::EditArea& area = m_area;
-    const CurrentMessage& cur = m_run.current;
-    const std::string prefix =
-        quoteInitials(cur.shown(packet::LongFields::kFrom), cur.shownEncoding(packet::LongFields::kFrom)) +
-        "> ";
-    const int lines = area.lineCount();
-    if (lines < 3) return;
-    // All lines but the last two take the prefix, their text kept whole.
-    const std::string old = area.text();
-    const auto quoted = static_cast<std::size_t>(area.lineIndex(lines - 2));
-    std::vector<std::size_t> ends;  // where each prefixed line ends in `text`, its break included
-    std::string text;
-    text.reserve(old.size() + prefix.size() * static_cast<std::size_t>(lines));
-    for (std::size_t at = 0; at < quoted;) {
-        const std::size_t end = old.find("\r\n", at) + 2;
-        text.append(prefix).append(old, at, end - at);
-        ends.push_back(text.size());
-        at = end;
-    }
-    const std::string_view rest = std::string_view(old).substr(quoted);
-    // What does not fit in the area is left out by whole lines, and the user told so.
-    const auto limit = static_cast<std::size_t>(platform::EditArea::kLimit);
-    std::size_t kept = ends.size();
-    while (kept > 0 && ends[kept - 1] + rest.size() > limit) --kept;
-    text.resize(kept > 0 ? ends[kept - 1] : 0);
-    text.append(rest);
-    area.clear();
-    area.insert(text);
-    if (kept < ends.size()) {
-        m_services.ui.messageBox("The quote does not fit in the message area:\r\nits last " +
-                                     std::to_string(ends.size() - kept) + " lines are left out.",
-                                 "Quorvale", platform::Buttons::Ok);
-    }
 }
 
 char Composer::separator() const {
@@ -218,28 +201,37 @@ std::optional<std::string> Composer::shownMessageKey() const {
     return st.currentFile + "@" + std::to_string(m_run.lists.index[at].offset());
 }
 
+std::optional<std::int64_t> Composer::shownQueuedReply() const {
+    const packet::Place& st = m_run.place;
+    if (st.source != packet::SourceKind::Outbox || m_run.current.writingNew || m_run.current.serial == 0)
+        return std::nullopt;
+    const platform::ListIndex at = m_run.lists.index.ordinal(st.personalView(), st.entry());
+    if (at < 0) return std::nullopt;
+    return m_run.lists.index[at].offset();
+}
+
 void Composer::newMessage() {
     if (!platform::mayDiscard(m_area, m_services.ui)) return;
     m_area.clear();
-    m_repliedTo.reset();
     m_run.current.writingNew = true;
-    setHeaderText(packet::LongFields::kTo, "ALL" + std::string(22, ' '), platform::Encoding::Cp437);
-    setHeaderText(packet::LongFields::kFrom, m_run.info.userName(), platform::Encoding::Cp437);
+    begin(true);
     m_host.redrawHeader();
     // The hidden area does not show that it is empty: the colour view must.
     m_host.redrawText();
+    // Whatever the view, what is typed next goes into the area.
+    m_area.setVisible(true);
     m_area.takeFocus();
 }
 
 void Composer::conferenceFromName(const std::string& conf) {
-    CurrentMessage& cur = m_run.current;
-    cur.conferenceDescription = platform::text::trimTrailingBlanks(conf);
+    Draft& d = m_run.draft;
+    d.conferenceDescription = platform::text::trimTrailingBlanks(conf);
     packet::ConferenceTable& table = m_run.lists.conferenceTable;
-    const packet::ConferenceTable::Entry at = table.findNamed(cur.conferenceDescription);
+    const packet::ConferenceTable::Entry at = table.findNamed(d.conferenceDescription);
     if (at < 0) return;
     table.setLastFound(at);
     // A conference whose number is no number leaves the one before.
-    if (table[at].number >= 0) cur.conference = table[at].number;
+    if (table[at].number >= 0) d.conference = table[at].number;
 }
 
 void Composer::appendFooter() {
@@ -252,48 +244,132 @@ void Composer::appendFooter() {
     area.insert("\r\n");
 }
 
-const Composer::RepliedTo* Composer::answering() const {
-    if (m_repliedTo && m_repliedTo->serial == m_run.current.serial) return &*m_repliedTo;
-    return nullptr;
+void Composer::draftFromShown() {
+    const CurrentMessage& cur = m_run.current;
+    const std::optional<std::int64_t> queued = shownQueuedReply();
+    begin(!queued && cur.writingNew);
+    Draft& d = m_run.draft;
+    if (!queued) {
+        if (!cur.writingNew) {
+            // No Reply: the message goes with the addressing shown, as an answer to nothing.
+            d.to = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kTo)),
+                          cur.shownEncoding(packet::LongFields::kTo));
+            d.reference.clear();
+            d.isPrivate = false;
+        }
+        return;
+    }
+    // The queued reply shown: Send stores it anew in its own place.
+    d.to = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kTo)),
+                  cur.shownEncoding(packet::LongFields::kTo));
+    d.reference = platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kReference]);
+    d.replaces = queued;
+    removeFooter();
+}
+
+void Composer::removeFooter() {
+    // The last lines that are not empty: the separator line and the tagline line.
+    std::vector<std::string> lines = m_area.typedLines();
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.size() < 2 || lines[lines.size() - 2] != "---") return;
+    const std::string tagline = utf8Of(lines.back(), m_area.encoding());
+    const std::string mark = utf8Of(std::string(" ") + separator() + " QV ", Encoding::Cp437);
+    if (tagline.rfind(mark, 0) != 0 && tagline.rfind(utf8Of(" \xFE QV ", Encoding::Cp437), 0) != 0) return;
+    lines.resize(lines.size() - 2);
+    // The empty line that the footer began with goes with it.
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    const bool modified = m_area.modified();
+    const int end = lines.empty() ? 0
+                                  : m_area.lineIndex(static_cast<int>(lines.size()) - 1) +
+                                        m_area.lineLength(static_cast<int>(lines.size()) - 1);
+    m_area.setSelection(end, m_area.length());
+    m_area.insert("");
+    m_area.setModified(modified);
+}
+
+bool Composer::mayStoreText() {
+    std::vector<std::string> lines = m_area.typedLines();
+    if (blank(lines)) {
+        return m_services.ui.messageBox("The message area is empty.\r\nSend an empty message?", "Quorvale",
+                                        platform::Buttons::OkCancel) == platform::answer::kOk;
+    }
+    if (!m_area.modified()) {
+        return m_services.ui.messageBox(
+                   "Nothing has been typed into this message since it was\r\nmade or last stored.\r\n"
+                   "Send it as it stands?",
+                   "Quorvale", platform::Buttons::OkCancel) == platform::answer::kOk;
+    }
+    return true;
+}
+
+bool Composer::mayStoreUtf8() {
+    const std::string& board = m_run.info.boardId;
+    if (m_toldUtf8.count(board) != 0) return true;
+    // A board that sent HEADERS.DAT or a message in UTF-8 reads UTF-8.
+    if (m_services.files.lookup(m_run.paths.text(settings::Paths::kWork), kHeadersDat)) return true;
+    const packet::MessageIndex& index = m_run.lists.index;
+    for (platform::ListIndex i = 0; i < index.size(); ++i) {
+        if (index[i].encoding() == Encoding::Utf8) return true;
+    }
+    if (m_services.ui.messageBox("This message holds characters that the PC character set lacks,\r\n"
+                                 "so it will be sent in UTF-8. Older boards may show them wrongly.",
+                                 "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
+        return false;
+    }
+    m_toldUtf8.insert(board);
+    return true;
+}
+
+void Composer::takeText(std::size_t& footerLines) {
+    // Every line but the last, the empty one after the footer's closing line break.
+    std::vector<std::string> lines = m_area.typedLines();
+    if (!lines.empty()) lines.pop_back();
+    Draft& d = m_run.draft;
+    d.lines.clear();
+    for (const std::string& l : lines) d.lines.push_back(utf8Of(l, m_area.encoding()));
+    footerLines = 1;
 }
 
 void Composer::send() {
     // Without a packet there is no outbox: refused before anything of the draft changes.
     if (!outboxNamed(m_run.info, m_services.ui)) return;
+    if (!m_run.draft.inForce(m_run.current.serial)) draftFromShown();
+    if (!mayStoreText()) return;
     if (m_run.spelling.checkWhenSending) m_host.walkWords();
     m_taglines.applySelectionMode();
-    const RepliedTo* answered = answering();
-    SendMessageDialog dialog(m_run, m_taglines, m_host, answered && answered->isPrivate);
+    Draft& d = m_run.draft;
+    SendMessageDialog dialog(m_run, m_taglines, m_host);
     if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
-    setHeaderText(packet::LongFields::kFrom, padded(m_run.info.userName()), platform::Encoding::Cp437);
-    setHeaderText(packet::LongFields::kTo, padded(dialog.to()), dialog.toEncoding());
-    setHeaderText(packet::LongFields::kSubject, padded(dialog.subject()), dialog.subjectEncoding());
+    d.from = utf8Of(m_run.info.userName(), Encoding::Cp437);
+    d.to = utf8Of(dialog.to(), dialog.toEncoding());
+    d.subject = utf8Of(dialog.subject(), dialog.subjectEncoding());
+    d.isPrivate = dialog.isPrivate();
     conferenceFromName(dialog.conference());
     m_host.redrawHeader();
-    // What the user wrote goes as shown, its soft wrap made lines; the footer line whole.
-    const int footer = m_area.lineCount();
     const int draftEnd = m_area.length();
     const platform::EditArea::Selection caret = m_area.selection();
+    const bool modified = m_area.modified();
     appendFooter();
-
-    ReplyFields fields;
-    fields.status = dialog.isPrivate() ? '*' : ' ';
-    fields.conference = m_run.current.conference;
-    std::tie(fields.date, fields.time) = localNow();
-    if (answered) fields.reference = answered->number;
-    // To and Subject longer than the header holds go first in the body, as QWKE's lines, so
-    // that the board receives them whole.
-    std::vector<std::string> lines = qwkeHeaderLines(m_run.current);
-    for (std::string& l : replyBodyLines(m_area, footer)) lines.push_back(std::move(l));
-    // Once stored, the text is safe: nothing asks before it is replaced.
-    if (saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info, m_run.current, fields, lines)) {
-        m_area.setModified(false);
-    } else {
+    std::size_t footer = 0;
+    takeText(footer);
+    d.encoding = storedEncoding(d);
+    const auto [date, time] = localNow();
+    const bool stored = (d.encoding == Encoding::Cp437 || mayStoreUtf8()) &&
+                        saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info,
+                                  replyBytes(d, footer, date, time), d.replaces);
+    if (!stored) {
         // Not stored: the draft is as it was, so that the next Send adds the one footer.
         m_area.setSelection(draftEnd, m_area.length());
         m_area.insert("");
         m_area.setSelection(caret.start, caret.end);
+        m_area.setModified(modified);
+        return;
     }
+    // Once stored, the text is safe: nothing asks before it is replaced.
+    m_area.setModified(false);
+    const bool replaced = d.replaces.has_value();
+    if (replaced) d.writing = false;
+    m_host.outboxChanged(replaced);
 }
 
 }  // namespace reply

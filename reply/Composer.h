@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/CommandTable.h"
@@ -35,12 +35,11 @@ class Composer {
                                      platform::Encoding encoding = platform::Encoding::Cp437);
     // The footer's tagline line: blank, the separator, " QV " and the version, 0xE0, blank, the
     // separator, blank, the tagline.
-    // In a reply written in UTF-8 the line is UTF-8 too: the separator and the mark as their
+    // In a message area in UTF-8 the line is UTF-8 too: the separator and the mark as their
     // characters, a tagline of the tagline file's CP437 likewise.
     static std::string taglineLine(const std::string& tagline, char separator = static_cast<char>(0xFE),
                                    platform::Encoding encoding = platform::Encoding::Cp437);
 
-    void prefixQuotedLines();
     void appendFooter();
     void conferenceFromName(const std::string& conf);
 
@@ -48,30 +47,33 @@ class Composer {
     static std::pair<std::string, std::string> localNow();
 
   private:
-    void setField(int slot, const std::string& text);
-    // To, From or Subject: the header's field takes what fits, the current message the whole.
-    void setHeaderText(packet::LongFields::Field which, std::string_view text, platform::Encoding encoding);
     // The shown message's file and offset; none while no message is shown or after New.
     std::optional<std::string> shownMessageKey() const;
+    // The header offset of the queued reply shown, when the outbox is the source.
+    std::optional<std::int64_t> shownQueuedReply() const;
     // The tagline separator of Setup, System, as it stands in "qv.sys" now.
     char separator() const;
-
-    // The message a Reply quoted. The reply answers it while it is still the message read in:
-    // its number becomes the reply's reference, and private mail gets a private reply.
-    struct RepliedTo {
-        std::uint64_t serial = 0;
-        std::string number;
-        bool isPrivate = false;
-    };
-    // The message being answered, or nullptr when what is sent is no reply to the message read in.
-    const RepliedTo* answering() const;
+    // The pieces of the message's lines that Reply quotes; nullopt on Cancel.
+    std::optional<std::vector<std::string>> quotedPieces();
+    // A draft of what Send stores when neither Reply nor New began one: the queued reply
+    // shown, to be stored in its place, or a message with the shown one's addressing.
+    void draftFromShown();
+    // An old footer that a queued reply shown ends with, taken off before the new one.
+    void removeFooter();
+    // Empty or unchanged text, and UTF-8 for a board that showed no sign of it, ask first.
+    bool mayStoreText();
+    bool mayStoreUtf8();
+    // The area's text goes to the draft as typed.
+    void takeText(std::size_t& footerLines);
+    void begin(bool isNew);
 
     ReplyRun m_run;
     platform::Services m_services;
     platform::EditArea& m_area;
     taglines::TaglineStore& m_taglines;
     ComposeHost& m_host;
-    std::optional<RepliedTo> m_repliedTo;
+    // The boards told that a message goes out in UTF-8.
+    std::set<std::string> m_toldUtf8;
 };
 
 }  // namespace reply

@@ -11,6 +11,7 @@
 #include "packet/MessageWalk.h"
 #include "packet/MessageWriter.h"
 #include "packet/PacketFiles.h"
+#include "platform/Cp437.h"
 #include "platform/Leftovers.h"
 #include "platform/MemoryFile.h"
 #include "platform/ProgramWait.h"
@@ -19,49 +20,7 @@
 
 namespace reply {
 
-using packet::CurrentMessage;
 using platform::Buttons;
-
-namespace {
-constexpr std::size_t kLineMax = 255;
-}
-
-std::vector<std::string> replyBodyLines(const platform::EditArea& area, int shownUntil) {
-    std::vector<std::string> out;
-    const int lines = area.lineCount();
-    for (int i = 0; i + 1 < lines; ++i) {
-        const std::vector<std::string> pieces =
-            i < shownUntil
-                ? area.wrapped(i)
-                : std::vector<std::string>{area.textBetween(area.lineIndex(i), area.lineIndex(i + 1) - 2)};
-        for (const std::string& line : pieces) {
-            if (line.empty()) out.emplace_back();
-            // Cut where a character ends, so that a UTF-8 reply stays UTF-8.
-            for (std::string_view rest = line; !rest.empty();) {
-                std::string_view piece = platform::fitBytes(rest, area.encoding(), kLineMax);
-                if (piece.empty()) piece = rest.substr(0, 1);
-                out.emplace_back(piece);
-                rest.remove_prefix(piece.size());
-            }
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> qwkeHeaderLines(const CurrentMessage& current) {
-    namespace h = packet::header;
-    const std::string& to = current.longText[packet::LongFields::kTo];
-    const std::string& subject = current.longText[packet::LongFields::kSubject];
-    const auto tooLong = [](const std::string& t) {
-        return t.size() > static_cast<std::size_t>(h::kTo.width);
-    };
-    if (!tooLong(to) && !tooLong(subject)) return {};
-    std::vector<std::string> lines;
-    if (tooLong(to)) lines.push_back("To: " + to);
-    if (tooLong(subject)) lines.push_back("Subject: " + subject);
-    lines.emplace_back();
-    return lines;
-}
 
 std::string replyHeadersDat(std::string_view outbox) {
     namespace h = packet::header;
@@ -87,10 +46,12 @@ std::string replyHeadersDat(std::string_view outbox) {
         static constexpr std::pair<const char*, h::Field> kKeys[] = {
             {"To", h::kTo}, {"From", h::kFrom}, {"Subject", h::kSubject}};
         for (std::size_t i = 0; i < 3; ++i) {
-            const std::string_view text =
-                qwke.text[i].empty()
-                    ? platform::text::withoutTrailingBlanks(h::fieldView(whole, kKeys[i].second))
-                    : qwke.text[i];
+            std::string text(qwke.text[i].empty()
+                                 ? platform::text::withoutTrailingBlanks(h::fieldView(whole, kKeys[i].second))
+                                 : qwke.text[i]);
+            // A UTF-8 message's header holds its texts in CP437.
+            if (utf8 && qwke.text[i].empty() && !platform::utf8::isValid(text))
+                text = platform::cp437::toUtf8(text);
             // HEADERS.DAT is UTF-8: a text in another character set is left to the header and the body.
             if (!text.empty() && platform::utf8::isValid(text))
                 out.append(kKeys[i].first).append(": ").append(text).append("\r\n");
@@ -100,34 +61,24 @@ std::string replyHeadersDat(std::string_view outbox) {
     return needed ? out : std::string();
 }
 
-std::string replyBytes(const CurrentMessage& current, const ReplyFields& fields,
-                       const std::vector<std::string>& lines) {
-    namespace h = packet::header;
-    const unsigned char* rec = current.header.data();
+std::string replyBytes(const Draft& d, std::size_t footer, const std::string& date, const std::string& time) {
+    const StoredReply stored = storedReply(d, footer);
     packet::OutgoingMessage m;
-    m.status = fields.status;
-    m.number = std::to_string(fields.conference);
-    m.date = fields.date;
-    m.time = fields.time;
-    m.to = current.fields[CurrentMessage::kTo];
-    m.from = current.fields[CurrentMessage::kFrom];
-    m.subject = current.fields[CurrentMessage::kSubject];
-    m.reference = fields.reference;
-    m.conference = fields.conference;
-    // Carried over from the message read in; with none read yet, what a board expects of a
-    // new message: a blank password, the active flag and a blank logical number.
-    if (current.serial != 0) {
-        m.password =
-            std::string(reinterpret_cast<const char*>(rec + h::kPassword.offset), h::kPassword.width);
-        m.active = rec[h::kActive.offset];
-        m.logical = {rec[h::kLogical.offset], rec[h::kLogical.offset + 1]};
-    } else {
-        m.password = std::string(h::kPassword.width, ' ');
-        m.active = 0xE1;
-        m.logical = {' ', ' '};
-    }
+    m.status = d.isPrivate ? '*' : ' ';
+    m.number = std::to_string(d.conference);
+    m.date = date;
+    m.time = time;
+    m.to = stored.to;
+    m.from = stored.from;
+    m.subject = stored.subject;
+    m.reference = d.reference;
+    m.conference = d.conference;
+    m.password = std::string(packet::header::kPassword.width, ' ');
+    m.active = 0xE1;
+    m.logical = {' ', ' '};
     m.netTag = ' ';
-    m.lines = lines;
+    m.lines = stored.lines;
+    if (stored.encoding == platform::Encoding::Utf8) m.lineEnd = '\n';
     return packet::encodeMessage(m);
 }
 
@@ -138,27 +89,68 @@ bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui) {
     return false;
 }
 
+namespace {
+// The outbox with `reply` in place of the message whose header starts at `offset`; none when
+// no message of the outbox starts there.
+std::optional<std::string> replacedIn(const std::string& outbox, std::int64_t offset,
+                                      const std::string& reply) {
+    namespace h = packet::header;
+    platform::MemoryInFile file{outbox};
+    packet::BlockStream in(file);
+    packet::MessageWalk walk(in);
+    packet::MessageWalk::Message m;
+    while (walk.next(m)) {
+        if (m.offset != offset) continue;
+        const auto at = static_cast<std::size_t>(m.offset);
+        const auto length = std::min(static_cast<std::size_t>(m.length()), outbox.size() - at);
+        std::string out = outbox.substr(0, at);
+        out += reply;
+        out.append(outbox, at + length, std::string::npos);
+        return out;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 bool saveReply(platform::Files& files, platform::Ui& ui, const settings::Paths& paths,
-               const packet::PacketInfo& info, const CurrentMessage& current, const ReplyFields& fields,
-               const std::vector<std::string>& lines) {
+               const packet::PacketInfo& info, const std::string& reply,
+               std::optional<std::int64_t> replaces) {
     if (!outboxNamed(info, ui)) return false;
     const std::string work = paths.text(settings::Paths::kWork);
     const auto existing = files.lookup(work, info.outboxName);
     const std::string path = existing ? *existing : platform::joinPath(work, info.outboxName);
-    std::string bytes;
-    if (!existing) bytes = packet::titleBlock(info.boardId);
-    bytes += replyBytes(current, fields, lines);
     std::string why;
-    if (!files.append(path, bytes, why)) {
-        // A new outbox that could not be written whole is not left behind, empty.
-        if (!existing) {
-            std::string ignored;
-            files.remove(path, ignored);
-        }
+    const auto refuse = [&] {
         ui.messageBox(
             "The reply could not be stored in\r\n" + path + ": " + why + ".\r\nThe outbox is as it was.",
             "Quorvale", Buttons::Ok);
         return false;
+    };
+    if (replaces) {
+        // The queued reply is written anew in its place: the whole file, or nothing of it.
+        const auto before = existing ? platform::readWhole(files, *existing, why) : std::nullopt;
+        if (!before) {
+            if (why.empty()) why = "it is not there";
+            return refuse();
+        }
+        const auto after = replacedIn(*before, *replaces, reply);
+        if (!after) {
+            why = "the reply to replace is no longer there";
+            return refuse();
+        }
+        if (!platform::writeWhole(files, path, *after, why)) return refuse();
+    } else {
+        std::string bytes;
+        if (!existing) bytes = packet::titleBlock(info.boardId);
+        bytes += reply;
+        if (!files.append(path, bytes, why)) {
+            // A new outbox that could not be written whole is not left behind, empty.
+            if (!existing) {
+                std::string ignored;
+                files.remove(path, ignored);
+            }
+            return refuse();
+        }
     }
     std::string ignored;
     if (auto in = files.openRead(path, ignored); in && in->size() % packet::header::kBlockSize != 0) {

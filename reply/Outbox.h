@@ -1,36 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "packet/CurrentMessage.h"
 #include "packet/PacketInfo.h"
-#include "platform/EditArea.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "platform/Ui.h"
+#include "reply/Draft.h"
 #include "settings/Paths.h"
 
 namespace reply {
-
-// What a stored reply's header block takes besides the working header record.
-struct ReplyFields {
-    char status = ' ';
-    int conference = 0;
-    std::string date;       // MM-DD-YY, when it was sent
-    std::string time;       // HH:MM
-    std::string reference;  // the number of the message replied to, or empty
-};
-
-// The body lines of the message area: every line but the last, each at most 255 bytes (a
-// longer one is written as several, so that no typed text is lost). The lines before
-// `shownUntil` go as the area shows them, each piece of its soft wrap a line; the rest whole.
-std::vector<std::string> replyBodyLines(const platform::EditArea& area, int shownUntil = 0);
-
-// QWKE's lines for a To or Subject longer than the header's 25 bytes, ended by a blank line,
-// to go first in the body; none when both fit.
-std::vector<std::string> qwkeHeaderLines(const packet::CurrentMessage& current);
 
 // HEADERS.DAT for the reply packet, made from the outbox as it is: a section for each reply,
 // named by its offset in the outbox in hexadecimal, with "Utf8: true" for a reply written in
@@ -40,19 +23,24 @@ std::vector<std::string> qwkeHeaderLines(const packet::CurrentMessage& current);
 std::string replyHeadersDat(std::string_view outbox);
 inline constexpr const char* kHeadersDat = "HEADERS.DAT";
 
-// The identity block and header block fields, as the outbox holds them.
-std::string replyBytes(const packet::CurrentMessage& current, const ReplyFields& fields,
-                       const std::vector<std::string>& lines);
+// The draft as the outbox holds it, header block and body: its header's texts in CP437 (the
+// whole ones in QWKE's lines where they differ), its body in CP437 with 0xE3 ending each line
+// or, when it holds characters CP437 lacks, in UTF-8 with LF; the active flag 0xE1, a blank
+// password and logical number, as a new message from a reader carries. `footer` lines at
+// the end go unwrapped.
+std::string replyBytes(const Draft& draft, std::size_t footer, const std::string& date,
+                       const std::string& time);
 
 // Whether a packet has named the outbox; when none has, the user is told so.
 bool outboxNamed(const packet::PacketInfo& info, platform::Ui& ui);
 
-// Appends the reply to the outbox in the work directory, creating the file with its identity
-// block first. All of it lands or none of it: on a failure the outbox is as it was, and the
-// user is told. Returns whether the reply was stored.
+// Appends a reply's bytes to the outbox in the work directory, creating the file with its
+// identity block first; or, given `replaces`, puts them in place of the queued reply whose
+// header starts there, the replies after it moved up or down. All of it lands or none of it:
+// on a failure the outbox is as it was, and the user is told. Returns whether it was stored.
 bool saveReply(platform::Files& files, platform::Ui& ui, const settings::Paths& paths,
-               const packet::PacketInfo& info, const packet::CurrentMessage& current,
-               const ReplyFields& fields, const std::vector<std::string>& lines);
+               const packet::PacketInfo& info, const std::string& reply,
+               std::optional<std::int64_t> replaces = std::nullopt);
 
 // At exit: when an outbox is in the work directory, offers to pack it into the reply packet
 // with the archiver, and waits for it (the user may stop it). The archiver works on a copy of

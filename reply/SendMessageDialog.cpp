@@ -7,15 +7,9 @@
 namespace reply {
 
 namespace r = resources;
-using packet::CurrentMessage;
 
-SendMessageDialog::SendMessageDialog(const ReplyRun& run, taglines::TaglineStore& taglines, ComposeHost& host,
-                                     bool privateByDefault)
-    : Dialog("MESSAGE"),
-      m_run(run),
-      m_taglines(taglines),
-      m_host(host),
-      m_privateByDefault(privateByDefault) {
+SendMessageDialog::SendMessageDialog(const ReplyRun& run, taglines::TaglineStore& taglines, ComposeHost& host)
+    : Dialog("MESSAGE"), m_run(run), m_taglines(taglines), m_host(host) {
     onCommand(r::kMsgNext, [this] {
         // The subject typed so far is what a best match compares.
         m_taglines.applySelectionMode(control(r::kMsgSubject).text());
@@ -32,23 +26,24 @@ void SendMessageDialog::showTagline() {
 }
 
 void SendMessageDialog::setUp() {
+    const Draft& draft = m_run.draft;
     platform::Control& conf = control(r::kMsgConf);
-    conf.setText(m_run.current.conferenceDescription);
+    conf.setText(draft.conferenceDescription);
     const packet::ConferenceTable& table = m_run.lists.conferenceTable;
     for (int i = 0; i <= m_run.info.lastConferenceIndex && i < static_cast<int>(table.size()); ++i)
         conf.list()->add(table[i].description);
     m_run.lists.fillNameLists();
-    const CurrentMessage& cur = m_run.current;
+    // The draft's texts are UTF-8, and so is what the boxes hand back: nothing typed is lost.
     platform::Control& to = control(r::kMsgTo);
-    to.setEncoding(cur.shownEncoding(packet::LongFields::kTo));
-    to.setText(platform::text::trimTrailingBlanks(cur.shown(packet::LongFields::kTo)));
+    to.setEncoding(platform::Encoding::Utf8);
+    to.setText(draft.to);
     to.list()->appendAll(m_run.lists.names);
     platform::Control& subject = control(r::kMsgSubject);
-    subject.setEncoding(cur.shownEncoding(packet::LongFields::kSubject));
-    subject.setText(platform::text::trimTrailingBlanks(cur.shown(packet::LongFields::kSubject)));
+    subject.setEncoding(platform::Encoding::Utf8);
+    subject.setText(draft.subject);
     subject.list()->appendAll(m_run.lists.subjects);
-    control(r::kMsgPublic).setChecked(m_privateByDefault ? 0 : 1);
-    control(r::kMsgPrivate).setChecked(m_privateByDefault ? 1 : 0);
+    control(r::kMsgPublic).setChecked(draft.isPrivate ? 0 : 1);
+    control(r::kMsgPrivate).setChecked(draft.isPrivate ? 1 : 0);
     showTagline();
 }
 
@@ -56,7 +51,7 @@ bool SendMessageDialog::canClose() {
     const auto longField = [this](int id, platform::Encoding& encoding) {
         const platform::Control& c = control(id);
         encoding = c.encoding();
-        return c.text().substr(0, platform::bytesOfColumns(c.text(), encoding, kLongFieldMax));
+        return c.text().substr(0, platform::bytesOfCharacters(c.text(), encoding, kLongFieldMax));
     };
     m_to = longField(r::kMsgTo, m_toEncoding);
     m_subject = longField(r::kMsgSubject, m_subjectEncoding);

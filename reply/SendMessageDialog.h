@@ -18,14 +18,13 @@ class SendMessageDialog final : public platform::Dialog {
     static constexpr std::size_t kFieldMax = 25;
     static constexpr std::size_t kLongFieldMax = 60;
 
-    // `privateByDefault`: the message is a reply to private mail, so it starts private.
-    SendMessageDialog(const ReplyRun& run, taglines::TaglineStore& taglines, ComposeHost& host,
-                      bool privateByDefault);
+    // The fields start as the run's draft has them.
+    SendMessageDialog(const ReplyRun& run, taglines::TaglineStore& taglines, ComposeHost& host);
 
     const std::string& to() const { return m_to; }
     const std::string& conference() const { return m_conference; }
     const std::string& subject() const { return m_subject; }
-    // The character sets of To and Subject: those of the texts the dialog was given.
+    // The character sets of To and Subject as the boxes hand them out.
     platform::Encoding toEncoding() const { return m_toEncoding; }
     platform::Encoding subjectEncoding() const { return m_subjectEncoding; }
     bool isPrivate() const { return m_private; }
@@ -40,7 +39,6 @@ class SendMessageDialog final : public platform::Dialog {
     ReplyRun m_run;
     taglines::TaglineStore& m_taglines;
     ComposeHost& m_host;
-    bool m_privateByDefault;
     std::string m_to, m_conference, m_subject;
     bool m_private = false;
     platform::Encoding m_toEncoding = platform::Encoding::Cp437;

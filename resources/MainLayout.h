@@ -64,6 +64,39 @@ inline constexpr std::array kMainLayout{
 inline constexpr int kMainWindowWidth = 640;
 inline constexpr int kMainWindowHeight = 480;
 
+// Where a control of the layout goes once the window has grown past 640 x 480 by so many
+// pixels: the message area takes the room, the button bar keeps its column at the right edge,
+// and the three lists stay along the bottom, the message list wider by half of what was won
+// and the source and conference lists by a quarter each. Grown by nothing, every control is
+// where the layout puts it.
+struct Placed {
+    int x;
+    int y;
+    int w;
+    int h;
+    friend constexpr bool operator==(const Placed&, const Placed&) = default;
+};
+constexpr Placed placed(const MainControl& c, int width, int height) {
+    width = width > 0 ? width : 0;
+    height = height > 0 ? height : 0;
+    const int quarter = width / 4;
+    switch (c.id) {
+        case ctl::kMessageArea:
+            return {c.x, c.y, c.w + width, c.h + height};
+        case ctl::kSourceList:
+            return {c.x, c.y + height, c.w + quarter, c.h};
+        case ctl::kConferenceList:
+            return {c.x + quarter, c.y + height, c.w + quarter, c.h};
+        case ctl::kMessageList:
+            return {c.x + 2 * quarter, c.y + height, c.w + width - 2 * quarter, c.h};
+        default:
+            break;
+    }
+    // The bar's buttons and the P, A and O below them; the hidden lists stay where they are.
+    if (c.kind == ControlKind::BitmapButton) return {c.x + width, c.y, c.w, c.h};
+    return {c.x, c.y, c.w, c.h};
+}
+
 // The keys that press the buttons of the bar, shown in their tooltips. None is a key of the
 // menu bar (Alt+F, E, V, S, H) or of a menu item, or one that the message area edits with
 // (Ctrl with A, C, V, X, Y, Z, Insert, Delete, the arrows, Home, End).

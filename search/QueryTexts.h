@@ -32,6 +32,8 @@ struct QueryTexts {
     bool matchEvery = false;
     // The inbox, the outbox and every folder, not the current source alone.
     bool everySource = false;
+    // A query was made in this run: the query dialog opens with it.
+    bool made = false;
 };
 
 }  // namespace search

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/Search.h"
 
+#include <tuple>
+
 #include "folders/FolderFiles.h"
 #include <set>
 
@@ -125,8 +127,8 @@ Results find(const SearchRun& run, platform::Files& files, const Query& query) {
 // ---- the query ------------------------------------------------------------------
 
 QueryDialog::QueryDialog(platform::Ui& ui, const packet::CurrentMessage& shown,
-                         const packet::HeaderLists& lists)
-    : Dialog("SEARCH"), m_ui(ui), m_shown(shown), m_lists(lists) {
+                         const packet::HeaderLists& lists, const Query& last)
+    : Dialog("SEARCH"), m_ui(ui), m_shown(shown), m_lists(lists), m_last(last) {
     onCommand(r::kSearchHelp, [this] {
         m_ui.messageBox(
             "SEARCH QUERY lets you search the present\r\ndatabase for any combination of message "
@@ -139,12 +141,31 @@ QueryDialog::QueryDialog(platform::Ui& ui, const packet::CurrentMessage& shown,
 }
 
 void QueryDialog::setUp() {
-    control(r::kSearchAnd).setChecked(0);
-    control(r::kSearchOr).setChecked(1);
-    control(r::kSearchAll).setChecked(1);
+    const Query& q = m_last;
+    control(r::kSearchAnd).setChecked(q.matchEvery ? 1 : 0);
+    control(r::kSearchOr).setChecked(q.matchEvery ? 0 : 1);
+    control(r::kSearchAll).setChecked(q.all ? 1 : 0);
+    control(r::kSearchFromOn).setChecked(q.fromTicked ? 1 : 0);
+    control(r::kSearchToOn).setChecked(q.toTicked ? 1 : 0);
+    control(r::kSearchSubjectOn).setChecked(q.subjectTicked ? 1 : 0);
+    control(r::kSearchBodyOn).setChecked(q.bodyTicked ? 1 : 0);
+    control(r::kSearchEverySource).setChecked(q.everySource ? 1 : 0);
     m_lists.fillNameLists();
     for (int id : {r::kSearchFrom, r::kSearchTo}) list(id).appendAll(m_lists.names);
     list(r::kSearchSubject).appendAll(m_lists.subjects);
+    control(r::kSearchBody).setLimit(static_cast<int>(Query::kBodyMax));
+    control(r::kSearchBody).setText(q.body);
+    if (q.made) {
+        const std::tuple<int, const std::string&, platform::Encoding> rows[] = {
+            {r::kSearchFrom, q.from, q.fromEncoding},
+            {r::kSearchTo, q.to, q.toEncoding},
+            {r::kSearchSubject, q.subject, q.subjectEncoding}};
+        for (const auto& [id, text, encoding] : rows) {
+            control(id).setEncoding(encoding);
+            control(id).setText(text);
+        }
+        return;
+    }
     // The shown message's texts as its header panel shows them.
     const CurrentMessage& cur = m_shown;
     const std::pair<int, packet::LongFields::Field> rows[] = {
@@ -155,7 +176,6 @@ void QueryDialog::setUp() {
         control(id).setEncoding(cur.shownEncoding(field));
         control(id).setText(platform::text::trimTrailingBlanks(cur.shown(field)));
     }
-    control(r::kSearchBody).setLimit(static_cast<int>(Query::kBodyMax));
 }
 
 bool QueryDialog::canClose() {
@@ -176,6 +196,7 @@ bool QueryDialog::canClose() {
     m_query.bodyTicked = control(r::kSearchBodyOn).checked() != 0;
     m_query.matchEvery = control(r::kSearchAnd).checked() != 0;
     m_query.everySource = control(r::kSearchEverySource).checked() != 0;
+    m_query.made = true;
     return true;
 }
 
@@ -323,7 +344,7 @@ void showResults(const SearchRun& run, const platform::Services& services, platf
 void runQuery(const SearchRun& run, const platform::Services& services, platform::CuePlayer& cues,
               SearchHost& host) {
     cues.play(resources::cue::kQuery);
-    QueryDialog dialog(services.ui, run.current, run.lists);
+    QueryDialog dialog(services.ui, run.current, run.lists, run.query);
     if (services.ui.execute(dialog) != platform::Dialog::kOk) return;
     run.query = dialog.query();
     showResults(run, services, cues, host);

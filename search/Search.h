@@ -85,10 +85,12 @@ Results find(const SearchRun& run, platform::Files& files, const Query& query);
 // text occurs nowhere): their indices, in list order.
 std::vector<int> match(const platform::ListModel& messages, const Query& query);
 
-// "SEARCH", caption "Search Query".
+// "SEARCH", caption "Search Query": it opens with the last query made, every row and choice of
+// it, and before the first with the shown message's texts.
 class QueryDialog final : public platform::Dialog {
   public:
-    QueryDialog(platform::Ui& ui, const packet::CurrentMessage& shown, const packet::HeaderLists& lists);
+    QueryDialog(platform::Ui& ui, const packet::CurrentMessage& shown, const packet::HeaderLists& lists,
+                const Query& last = {});
     // The query as the user left it, when the dialog ended with OK.
     const Query& query() const { return m_query; }
 
@@ -100,6 +102,7 @@ class QueryDialog final : public platform::Dialog {
     platform::Ui& m_ui;
     const packet::CurrentMessage& m_shown;
     const packet::HeaderLists& m_lists;
+    Query m_last;
     Query m_query;
 };
 

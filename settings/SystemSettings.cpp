@@ -21,6 +21,8 @@ constexpr std::string_view kComboLists = "combo-lists";
 constexpr std::string_view kSeparator = "tagline-separator";
 constexpr std::string_view kQuote = "quote-characters";
 constexpr std::string_view kPrintRaw = "print-raw";
+constexpr std::string_view kResizable = "resizable-window";
+constexpr std::string_view kWindowSize = "window-size";
 
 struct ChoiceWords {
     std::string_view name;
@@ -82,6 +84,7 @@ SystemSettings fromFile(const SettingsFile& f) {
     if (const auto v = f.value(kSeparator)) parseSeparator(*v, s.taglineSeparator);
     if (const auto v = f.value(kQuote)) s.quoteCharacters = *v;
     s.printRaw = f.value(kPrintRaw) == "on";
+    s.resizableWindow = f.value(kResizable) == "on";
     return s;
 }
 
@@ -99,6 +102,20 @@ void intoFile(SettingsFile& f, const SystemSettings& s) {
     } else {
         f.erase(kPrintRaw);
     }
+    if (s.resizableWindow) {
+        f.set(kResizable, "on");
+    } else {
+        f.erase(kResizable);
+    }
+}
+
+std::optional<int> windowSide(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > 32767)
+        return std::nullopt;
+    return value;
 }
 }  // namespace
 
@@ -127,6 +144,26 @@ bool saveSystemSettings(platform::Files& files, const std::string& home, const S
     auto file = loadSettingsFile(files, home, kSystemSettingsFile, why);
     if (!file) return false;
     intoFile(*file, system);
+    return saveSettingsFile(files, home, kSystemSettingsFile, *file, why);
+}
+
+std::optional<WindowSize> loadWindowSize(platform::Files& files, const std::string& home) {
+    std::string why;
+    const auto file = loadSettingsFile(files, home, kSystemSettingsFile, why);
+    const auto v = file ? file->value(kWindowSize) : std::nullopt;
+    if (!v) return std::nullopt;
+    const std::size_t x = v->find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto width = windowSide(std::string_view(*v).substr(0, x));
+    const auto height = windowSide(std::string_view(*v).substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return WindowSize{*width, *height};
+}
+
+bool saveWindowSize(platform::Files& files, const std::string& home, WindowSize size, std::string& why) {
+    auto file = loadSettingsFile(files, home, kSystemSettingsFile, why);
+    if (!file) return false;
+    file->set(kWindowSize, std::to_string(size.width) + "x" + std::to_string(size.height));
     return saveSettingsFile(files, home, kSystemSettingsFile, *file, why);
 }
 

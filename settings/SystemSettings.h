@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Files.h"
@@ -33,6 +34,8 @@ struct SystemSettings {
     // The default queue takes the PC's characters itself: Print Buffer hands it temp.txt as it
     // is, instead of pages drawn in the PC font.
     bool printRaw = false;
+    // The main window has a sizing border and a maximise box, and opens at the size it had.
+    bool resizableWindow = false;
 
     bool opensNewPackets() const { return openPackets == Choice::Act; }
     bool keepsReplyPackets() const { return keepReplies == Choice::Act; }
@@ -53,5 +56,17 @@ SystemSettings loadSystemSettings(platform::Files& files, const std::string& hom
 // the file is as it was.
 bool saveSystemSettings(platform::Files& files, const std::string& home, const SystemSettings& system,
                         std::string& why);
+
+// The outer size of the main window when it was last closed while it could be resized, which
+// "qv.sys" keeps beside the settings ("window-size=800x600"). Saving it keeps the file's other
+// settings; the dialog's settings keep it.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+// None when the file holds none, or one that does not read as two sizes of 1 to 32767 pixels.
+std::optional<WindowSize> loadWindowSize(platform::Files& files, const std::string& home);
+bool saveWindowSize(platform::Files& files, const std::string& home, WindowSize size, std::string& why);
 
 }  // namespace settings

@@ -25,6 +25,7 @@
 
 #include "platform/Leftovers.h"
 #include "platform/Text.h"
+#include "tools/ZipDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -201,112 +202,6 @@ std::string folded(std::string_view text) {
     for (char& c : out) c = static_cast<char>(platform::text::foldAscii(static_cast<unsigned char>(c)));
     return out;
 }
-
-// A member of a ZIP archive as its central directory states it.
-struct ZipMember {
-    std::uint64_t localHeader = 0;
-    std::uint64_t packedSize = 0;
-    std::uint64_t size = 0;
-    std::uint32_t crc = 0;
-    std::uint16_t method = 0;
-    std::uint16_t flags = 0;
-};
-
-std::uint16_t le16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t le32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// The archive mapped into memory, and its ZIP central directory by member name when it has one
-// that can be read plainly (no ZIP64, no spanning); otherwise no members, and every entry goes
-// through libarchive.
-class MappedZip {
-  public:
-    explicit MappedZip(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                m_data = static_cast<const unsigned char*>(p);
-                m_size = static_cast<std::size_t>(st.st_size);
-            }
-        }
-        ::close(fd);
-        if (m_data) readDirectory();
-    }
-    ~MappedZip() {
-        if (m_data) ::munmap(const_cast<unsigned char*>(m_data), m_size);
-    }
-    MappedZip(const MappedZip&) = delete;
-    MappedZip& operator=(const MappedZip&) = delete;
-
-    const ZipMember* find(const std::string& name) const {
-        const auto it = m_members.find(name);
-        return it == m_members.end() ? nullptr : &it->second;
-    }
-
-    // The deflated bytes of `m`, or empty when its local header does not hold together.
-    std::string_view packed(const ZipMember& m) const {
-        if (m.localHeader > m_size || m_size - m.localHeader < 30) return {};
-        const unsigned char* h = m_data + m.localHeader;
-        if (le32(h) != 0x04034b50 || le16(h + 8) != m.method) return {};
-        const std::uint64_t start = m.localHeader + 30 + le16(h + 26) + le16(h + 28);
-        if (start > m_size || m_size - start < m.packedSize) return {};
-        return {reinterpret_cast<const char*>(m_data + start), static_cast<std::size_t>(m.packedSize)};
-    }
-
-  private:
-    void readDirectory() {
-        // The end record lies in the last 64 KiB and some bytes (its comment may run to 65,535).
-        const std::size_t floor = m_size > 22 + 65535 ? m_size - 22 - 65535 : 0;
-        if (m_size < 22) return;
-        std::size_t end = m_size - 22;
-        for (;; --end) {
-            if (le32(m_data + end) == 0x06054b50) break;
-            if (end == floor) return;
-        }
-        const unsigned char* e = m_data + end;
-        if (le16(e + 4) != 0 || le16(e + 6) != 0) return;  // spanned
-        const std::uint64_t count = le16(e + 10);
-        const std::uint64_t dirSize = le32(e + 12);
-        const std::uint64_t dirStart = le32(e + 16);
-        if (count == 0xFFFF || dirSize == 0xFFFFFFFF || dirStart == 0xFFFFFFFF) return;  // ZIP64
-        if (dirStart > end || end - dirStart < dirSize) return;
-        std::size_t at = static_cast<std::size_t>(dirStart);
-        const std::size_t stop = at + static_cast<std::size_t>(dirSize);
-        std::unordered_map<std::string, ZipMember> members;
-        members.reserve(static_cast<std::size_t>(count));
-        for (std::uint64_t i = 0; i < count; ++i) {
-            if (stop - at < 46) return;
-            const unsigned char* c = m_data + at;
-            if (le32(c) != 0x02014b50) return;
-            ZipMember m;
-            m.flags = le16(c + 8);
-            m.method = le16(c + 10);
-            m.crc = le32(c + 16);
-            m.packedSize = le32(c + 20);
-            m.size = le32(c + 24);
-            const std::size_t nameLength = le16(c + 28);
-            const std::size_t rest = nameLength + le16(c + 30) + le16(c + 32);
-            m.localHeader = le32(c + 42);
-            if (stop - at - 46 < rest) return;
-            if (m.packedSize == 0xFFFFFFFF || m.size == 0xFFFFFFFF || m.localHeader == 0xFFFFFFFF) return;
-            std::string name(reinterpret_cast<const char*>(c + 46), nameLength);
-            if (!members.emplace(std::move(name), m).second) return;  // the same name twice
-            at += 46 + rest;
-        }
-        m_members = std::move(members);
-    }
-
-    const unsigned char* m_data = nullptr;
-    std::size_t m_size = 0;
-    std::unordered_map<std::string, ZipMember> m_members;
-};
 
 // An entry that libdeflate can take: deflated, not encrypted, its sizes the ones checked.
 bool inflatable(const ZipMember* m, archive_entry* e) {

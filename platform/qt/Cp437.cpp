@@ -41,6 +41,15 @@ unsigned char toCp437(QChar ch) {
     return static_cast<unsigned char>('?');
 }
 
+bool editFitsCp437(const QString& text) {
+    const auto& table = reverseTable();
+    for (QChar c : text) {
+        if (c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) continue;
+        if (table.find(c.unicode()) == table.end()) return false;
+    }
+    return true;
+}
+
 QString bytesToQString(std::string_view bytes) {
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));

@@ -16,6 +16,9 @@ QChar fromCp437(unsigned char byte);
 // The byte of a character; a character with no byte becomes "?".
 unsigned char toCp437(QChar ch);
 
+// Whether every character of a text in the message area's form has a CP437 byte.
+bool editFitsCp437(const QString& text);
+
 QString bytesToQString(std::string_view bytes);
 std::string qstringToBytes(const QString& text);
 

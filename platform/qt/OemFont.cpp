@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QStandardPaths>
+#include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,9 +121,19 @@ bool inCp437(char32_t c) {
 
 }  // namespace
 
+namespace {
+// Behind the monospace font, for what it lacks: the ideographs, kana and hangul of East Asian
+// scripts, then emoji and other symbols (the Debian packages fonts-wqy-microhei and
+// fonts-symbola), so that no character of a message shows as an empty box.
+QStringList fallbackFamilies(const QString& wideFamily) {
+    return {fallbackFamily(), wideFamily, QStringLiteral("Symbola")};
+}
+}  // namespace
+
 QFont OemFont::fallbackFont() {
     // Hinted and in whole pixels, as the OEM font's glyphs are, and bold enough to stand beside them.
     QFont f(fallbackFamily());
+    f.setFamilies(fallbackFamilies(QStringLiteral("WenQuanYi Micro Hei")));
     f.setPixelSize(kFallbackPixelSize);
     f.setWeight(QFont::DemiBold);
     f.setStyleStrategy(QFont::NoAntialias);
@@ -132,7 +144,7 @@ QFont OemFont::fallbackFont() {
 
 QFont OemFont::editFont() {
     QFont f = font();
-    f.setFamilies({g_family, fallbackFamily()});
+    f.setFamilies(QStringList{g_family} + fallbackFamilies(QStringLiteral("WenQuanYi Micro Hei Mono")));
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
@@ -157,13 +169,14 @@ void OemFont::drawCell(QPainter& painter, const QRectF& cell, char32_t ch, const
     } else {
         glyph.append(QChar(static_cast<char16_t>(ch)));
     }
-    // Drawn in an 8 x 12 cell and scaled to this one.
+    // Drawn in its cells of 8 x 12 (two for a wide character) and scaled to this cell.
+    const int design = kCellWidth * std::max(1, cellWidth(ch));
     painter.translate(cell.topLeft());
-    painter.scale(cell.width() / kCellWidth, cell.height() / kCellHeight);
+    painter.scale(cell.width() / design, cell.height() / kCellHeight);
     if (oem) {
         painter.drawText(QPointF(0, kBaseline), glyph);
     } else {
-        painter.drawText(QRectF(0, 0, kCellWidth, kCellHeight), Qt::AlignCenter | Qt::TextDontClip, glyph);
+        painter.drawText(QRectF(0, 0, design, kCellHeight), Qt::AlignCenter | Qt::TextDontClip, glyph);
     }
     painter.restore();
 }
@@ -201,8 +214,11 @@ void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, cons
         painter.fillRect(QRect(x, y, cells(bytes, encoding) * kCellWidth, kCellHeight), *background);
     int i = 0;
     forEachCharacter(bytes, encoding, [&](int byte, char32_t ch) {
-        const QRect cell(x + i * kCellWidth, y, kCellWidth, kCellHeight);
-        ++i;
+        // A wide character in two cells, drawn whole; an invisible one in none.
+        const int width = byte >= 0 ? 1 : cellWidth(ch);
+        if (width == 0) return;
+        const QRect cell(x + i * kCellWidth, y, width * kCellWidth, kCellHeight);
+        i += width;
         if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
         if (byte < 0 && !inCp437(ch)) {
             drawCell(painter, cell, ch, colour, std::nullopt);

@@ -16,7 +16,8 @@ namespace platform::qt {
 // The fixed-pitch OEM font: "Px IBM EGA8" with all 256 CP437 glyphs, loaded from its file
 // and never merged with other fonts, so that a picture is the same on every machine. A
 // character outside CP437 (other scripts of a UTF-8 message) is drawn from a Unicode
-// monospace font, "DejaVu Sans Mono", in the same cell.
+// monospace font, "DejaVu Sans Mono", in the same cell; East Asian characters from
+// "WenQuanYi Micro Hei" and emoji from "Symbola", in two cells each.
 class OemFont {
   public:
     static constexpr int kCellWidth = 8;
@@ -31,7 +32,7 @@ class OemFont {
     static QFont fallbackFont();
     // The message area's font: the OEM font first, the fallback for what it lacks.
     static QFont editFont();
-    // Each character in its own 8 x 12 cell from (x, y), clipped to the cell.
+    // Each character in its own 8 x 12 cell from (x, y), clipped to the cell; a wide one in two.
     static void draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& colour,
                      const std::optional<QColor>& background, Encoding encoding = Encoding::Cp437);
     // One character in a cell of any size, its glyph scaled to the cell; a null `ch` draws

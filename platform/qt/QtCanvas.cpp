@@ -9,9 +9,13 @@ namespace platform::qt {
 
 QtCanvas::QtCanvas(QWidget* surface, QSize size, QColor background)
     : m_surface(surface), m_background(background) {
+    resize(size);
+}
+
+void QtCanvas::resize(QSize size) {
     // Drawn at the screen's own pixels: on a dense screen the text and the lines are drawn at
     // its resolution, not enlarged from a picture of the window's size.
-    const qreal ratio = surface ? surface->devicePixelRatioF() : 1.0;
+    const qreal ratio = m_surface ? m_surface->devicePixelRatioF() : 1.0;
     m_image = QImage(size * ratio, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
     clear();

@@ -28,6 +28,8 @@ class QtCanvas final : public Canvas {
     // Shows the part `area` (in the surface's pixels) of what was drawn.
     void paintOnto(QPainter& painter, const QRect& area) const;
     void clear();
+    // A new image of this size, cleared: the window grew or shrank, and paints it all again.
+    void resize(QSize size);
     // Repaints the surface now, at most about 30 times a second.
     void present();
     // While the surface paints itself, drawing must not ask for another paint.

@@ -14,6 +14,17 @@
 
 namespace platform::qt {
 
+void QtEditArea::setVisible(bool visible) {
+    // A message is loaded into the area hidden; the keyboard must not stay on the button that
+    // took it meanwhile.
+    if (!visible && isVisible() && hasFocus()) m_focusWhenShown = true;
+    QPlainTextEdit::setVisible(visible);
+    if (visible && m_focusWhenShown) {
+        m_focusWhenShown = false;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
 QtEditArea::QtEditArea(QWidget* parent, Clipboard& clipboard)
     : QPlainTextEdit(parent), m_clipboard(clipboard) {
     // The area is narrower than the wrap column: a long line wraps where the area ends.
@@ -119,7 +130,10 @@ std::vector<std::string> QtEditArea::wrapped(int line) const {
 
 const std::string& QtEditArea::bytes() const {
     if (m_dirty) {
-        m_bytes = editFromQString(toPlainText(), m_encoding);
+        const QString typed = toPlainText();
+        // What the user typed is never made "?": a character CP437 lacks turns the text to UTF-8.
+        if (m_encoding == Encoding::Cp437 && !editFitsCp437(typed)) m_encoding = Encoding::Utf8;
+        m_bytes = editFromQString(typed, m_encoding);
         m_dirty = false;
     }
     return m_bytes;
@@ -237,6 +251,15 @@ void QtEditArea::type(const std::string& in) {
     if (in.empty() && sel.start == sel.end) return;
     replaceSelection(in, true);
     m_modified = true;
+}
+
+void QtEditArea::typeCharacters(const std::string& utf8) {
+    QString typed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // As the keyboard's text comes in: the user's own edit, through the editor.
+    QTextCursor c = textCursor();
+    c.insertText(typed);
+    setTextCursor(c);
 }
 
 void QtEditArea::replaceSelection(const std::string& in, bool undoable) {

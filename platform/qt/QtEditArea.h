@@ -33,13 +33,14 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     void setSelection(int start, int end) override;
     void insert(const std::string& bytes) override;
     void type(const std::string& bytes) override;
+    void typeCharacters(const std::string& utf8) override;
     void clear() override;
     void cut() override;
     void copy() override;
     void paste() override;
     void undo() override { QPlainTextEdit::undo(); }
     void selectAll() override { QPlainTextEdit::selectAll(); }
-    void setVisible(bool visible) override { QPlainTextEdit::setVisible(visible); }
+    void setVisible(bool visible) override;
     bool visible() const override { return !isHidden(); }
     void outline(int start, int end) override;
     void clearOutlines() override;
@@ -74,9 +75,12 @@ class QtEditArea final : public QPlainTextEdit, public EditArea {
     Clipboard& m_clipboard;
     mutable std::string m_bytes;
     mutable bool m_dirty = false;
+    // Hidden while it had the keyboard: it takes the keyboard back when shown again.
+    bool m_focusWhenShown = false;
     bool m_applying = false;
     bool m_modified = false;
-    Encoding m_encoding = Encoding::Cp437;
+    // Typed text that CP437 cannot hold turns it to UTF-8 when the bytes are next asked for.
+    mutable Encoding m_encoding = Encoding::Cp437;
     // The selection in bytes while the widget's cursor has not moved since we set it; saves a
     // walk over the text for each of the hundreds of inserts that show a message.
     mutable std::optional<Selection> m_selection;

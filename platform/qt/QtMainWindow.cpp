@@ -8,10 +8,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <utility>
 
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Cp437.h"
@@ -26,11 +30,22 @@ class ClientArea final : public QWidget {
   public:
     ClientArea(QWidget* parent, QSize size, QColor background)
         : QWidget(parent), m_background(background), m_canvas(this, size, background) {
-        setFixedSize(size);
+        setGeometry(0, 0, size.width(), size.height());
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::ClickFocus);
+        // Given the keyboard by its own presses only (below): a click on a button of the bar
+        // would otherwise give it to the area, away from the message area.
+        setFocusPolicy(Qt::NoFocus);
+    }
+    // Larger or smaller, and painted all again.
+    void resizeTo(QSize size) {
+        if (size == this->size()) return;
+        setGeometry(0, 0, size.width(), size.height());
+        m_canvas.resize(size);
+        invalidateAll();
     }
     WindowEvents* events = nullptr;
+    // The message area, which takes the keys that no child took while it shows.
+    QWidget* textEditor = nullptr;
     QtCanvas& canvas() { return m_canvas; }
     // The whole area is painted afresh by the window at the next paint.
     void invalidateAll() {
@@ -76,13 +91,24 @@ class ClientArea final : public QWidget {
         if (notches != 0) events->wheelTurned({at.x(), at.y()}, notches);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (events && e->key() == Qt::Key_PageUp) {
-            events->keyPressed(Key::PageUp);
-        } else if (events && e->key() == Qt::Key_PageDown) {
-            events->keyPressed(Key::PageDown);
-        } else {
+        static constexpr std::pair<int, Key> kKeys[] = {
+            {Qt::Key_PageUp, Key::PageUp}, {Qt::Key_PageDown, Key::PageDown},
+            {Qt::Key_Home, Key::Home},     {Qt::Key_End, Key::End},
+            {Qt::Key_Up, Key::Up},         {Qt::Key_Down, Key::Down}};
+        const auto* key = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                       [e](const auto& k) { return k.first == e->key(); });
+        if (!events || key == std::end(kKeys) || (e->modifiers() & ~Qt::KeypadModifier)) {
             QWidget::keyPressEvent(e);
+            return;
         }
+        // A key that no child took moves in the text shown: the editor's, from the first key,
+        // wherever the keyboard was.
+        if (textEditor && textEditor->isVisible()) {
+            textEditor->setFocus(Qt::OtherFocusReason);
+            QApplication::sendEvent(textEditor, e);
+            return;
+        }
+        events->keyPressed(key->second);
     }
 
   private:
@@ -93,9 +119,18 @@ class ClientArea final : public QWidget {
     int m_wheel = 0;
 };
 
+namespace {
+Qt::WindowFlags frameFlags(bool resizable) {
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                            Qt::CustomizeWindowHint;
+    if (resizable) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+}  // namespace
+
 QtMainWindow::QtMainWindow(Clipboard& clipboard) : QMainWindow(nullptr), m_clipboard(clipboard) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(frameFlags(false));
     setWindowIcon(quorvaleIcon());
 }
 
@@ -125,10 +160,13 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
     menuBar()->setCornerWidget(rightBar, Qt::TopRightCorner);
 
     const int menuHeight = menuBar()->sizeHint().height();
-    m_client = new ClientArea(this, QSize(r::kMainWindowWidth, r::kMainWindowHeight - menuHeight),
-                              toQColor(background));
+    m_clientBase = QSize(r::kMainWindowWidth, r::kMainWindowHeight - menuHeight);
+    // The client area lies on a holder that the window's layout sizes, so that the window can
+    // be smaller than it (the frame takes its part of 640 x 480) and grow past it.
+    auto* holder = new QWidget(this);
+    m_client = new ClientArea(holder, m_clientBase, toQColor(background));
     m_client->events = &events;
-    setCentralWidget(m_client);
+    setCentralWidget(holder);
 
     m_controls = controls;
     for (const r::MainControl& layout : r::kMainLayout) {
@@ -139,6 +177,7 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
             };
             m_edit->QPlainTextEdit::setGeometry(layout.x, layout.y, layout.w, layout.h);
             m_children[layout.id] = m_edit;
+            m_client->textEditor = m_edit;
             continue;
         }
         Control* model = control(layout.id);
@@ -152,6 +191,8 @@ void QtMainWindow::create(WindowEvents& events, const std::vector<Control*>& con
         if (!button) continue;
         const QKeySequence keys(QString::fromLatin1(b.keys.data(), static_cast<qsizetype>(b.keys.size())));
         button->setShortcut(keys);
+        // A click leaves the keyboard where it was (in the message area); Tab still reaches it.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setToolTip(button->text() + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
                            QStringLiteral(")"));
     }
@@ -185,14 +226,85 @@ void QtMainWindow::setGeometry(int x, int y, int width, int height) {
     m_outerWidth = width;
     m_outerHeight = height;
     move(x, y);
-    setFixedSize(width, height);
+    const QSize inside(width - m_frameExtra.width(), height - m_frameExtra.height());
+    if (m_resizable) {
+        resize(inside);
+    } else {
+        setFixedSize(inside);
+    }
+}
+
+void QtMainWindow::setResizable(bool resizable) {
+    if (resizable == m_resizable) return;
+    m_resizable = resizable;
+    const bool shown = isVisible();
+    setWindowFlags(frameFlags(resizable));
+    const QSize inside = size();
+    if (resizable) {
+        setMinimumSize(r::kMainWindowWidth - m_frameExtra.width(),
+                       r::kMainWindowHeight - m_frameExtra.height());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(inside);
+    } else {
+        setFixedSize(inside);
+    }
+    // New flags hide a window: it comes back as it was.
+    if (shown) show();
+}
+
+Size QtMainWindow::outerSize() const {
+    const QSize outer = frameGeometry().size();
+    return {outer.width(), outer.height()};
 }
 
 void QtMainWindow::fitOuterFrame() {
-    // The outer frame is 640 x 480; what the window manager's frame takes comes off the inside.
-    const int extraW = frameGeometry().width() - QWidget::width();
-    const int extraH = frameGeometry().height() - QWidget::height();
-    if (extraW > 0 || extraH > 0) setFixedSize(m_outerWidth - extraW, m_outerHeight - extraH);
+    // The outer frame is the size asked for; what the window manager's frame takes comes off
+    // the inside. A resizable window keeps the size the user gave it once it is framed.
+    const QSize extra = frameGeometry().size() - QWidget::size();
+    if (extra.width() <= 0 && extra.height() <= 0) return;
+    if (extra == m_frameExtra) {
+        if (!m_resizable) setFixedSize(m_outerWidth - extra.width(), m_outerHeight - extra.height());
+        return;
+    }
+    m_frameExtra = extra;
+    const QSize inside(m_outerWidth - extra.width(), m_outerHeight - extra.height());
+    if (m_resizable) {
+        setMinimumSize(r::kMainWindowWidth - extra.width(), r::kMainWindowHeight - extra.height());
+        if (!isMaximized()) resize(inside);
+    } else {
+        setFixedSize(inside);
+    }
+}
+
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!m_client) return;
+    const Size outer = outerSize();
+    // The user's size, once the frame is what it was when the window was fitted to it; while the
+    // window manager still frames the window, the size asked for stands.
+    if (m_resizable && frameGeometry().size() - size() == m_frameExtra) {
+        m_outerWidth = outer.width;
+        m_outerHeight = outer.height;
+    }
+    layOut(QSize(std::max(0, outer.width - r::kMainWindowWidth),
+                 std::max(0, outer.height - r::kMainWindowHeight)));
+    if (m_events && !m_destroyed && !(outer == m_reported)) {
+        m_reported = outer;
+        m_events->resized(outer);
+    }
+}
+
+void QtMainWindow::layOut(QSize growth) {
+    if (growth == m_growth) return;
+    m_growth = growth;
+    m_client->resizeTo(m_clientBase + growth);
+    for (const r::MainControl& layout : r::kMainLayout) {
+        QWidget* w = child(layout.id);
+        if (!w) continue;
+        const r::Placed at = r::placed(layout, growth.width(), growth.height());
+        const bool dropDown = layout.kind == r::ControlKind::DropList || layout.kind == r::ControlKind::Combo;
+        w->setGeometry(at.x, at.y, at.w, dropDown ? kClosedListHeight : at.h);
+    }
 }
 
 void QtMainWindow::setTitle(const std::string& title) {

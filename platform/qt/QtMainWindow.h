@@ -13,8 +13,9 @@ namespace platform::qt {
 
 class ClientArea;
 
-// The main window on Qt: a fixed window with the menu bar, a client area that shows the
-// backing image, and the children of the layout on it.
+// The main window on Qt: the menu bar, a client area that shows the backing image, and the
+// children of the layout on it. Its frame is fixed at the size it is given, or, resizable, may
+// grow from 640 x 480: the client area and its children grow by as much as the frame has.
 class QtMainWindow final : public QMainWindow, public WindowHost, private ControlEvents {
   public:
     explicit QtMainWindow(Clipboard& clipboard);
@@ -23,6 +24,8 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
     void create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) override;
     Size screenSize() const override;
     void setGeometry(int x, int y, int width, int height) override;
+    void setResizable(bool resizable) override;
+    Size outerSize() const override;
     void setTitle(const std::string& title) override;
     void show() override;
     void activate() override;
@@ -42,12 +45,15 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
     void closeEvent(QCloseEvent* event) override;
     // A window manager frames the window after it shows: the frame is known from then on.
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // A closed drop-down list of the main window, in pixels.
     static constexpr int kClosedListHeight = 22;
 
     void fitOuterFrame();
+    // Places the client area and its children for a frame grown by so many pixels past 640 x 480.
+    void layOut(QSize growth);
     Control* control(int id) const;
     // ControlEvents: the bar's buttons and the lists go to the command table.
     void clicked(int id) override;
@@ -63,6 +69,13 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
     std::map<int, QWidget*> m_children;
     int m_outerWidth = 640;
     int m_outerHeight = 480;
+    // What the window manager's frame adds to the window's own size, as last seen.
+    QSize m_frameExtra;
+    QSize m_growth;
+    // The client area at 640 x 480: the window's width, the height below the menu bar.
+    QSize m_clientBase;
+    Size m_reported;
+    bool m_resizable = false;
     bool m_destroyed = false;
 };
 

@@ -223,18 +223,44 @@ bool DropList::isPopupShown() const {
     return m_popup->isVisible();
 }
 
+int DropList::popupWidth(int shownRows) const {
+    // As wide as the longest entry needs, and the entries it opens on (a proportional font may
+    // make a shorter text wider), with room for a little more.
+    const int sel = std::max(0, m_model.selectedIndex());
+    int widest = 0;
+    const auto measure = [&](int row) {
+        if (row >= 0 && row < m_model.count())
+            widest = std::max(widest, m_view->sizeHintForIndex(m_adapter->index(row)).width());
+    };
+    measure(m_model.longestEntry());
+    // The popup opens with the selection in its middle.
+    for (int row = sel - shownRows / 2 - 1; row <= sel + shownRows / 2 + 1; ++row) measure(row);
+    const int bar =
+        m_model.count() > shownRows ? m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    return std::max(width(), widest + 2 * m_view->fontMetrics().averageCharWidth() + popupFrame() + bar);
+}
+
+int DropList::popupFrame() const {
+    // The popup's box and its margin, and the list view's own frame, on either side.
+    return 2 * (m_popup->frameWidth() + 1 + m_view->frameWidth());
+}
+
 void DropList::showPopup() {
     m_adapter->refresh();
     const int rowHeight = std::max(m_view->sizeHintForRow(0), fontMetrics().height() + 2);
     const int rows = std::max(1, m_model.count());
     const int maxHeight = std::max(rowHeight + 4, m_dropHeight - height());
-    const int h = std::min(maxHeight, rows * rowHeight + 4);
+    const int h = std::min(maxHeight, rows * rowHeight + popupFrame());
+    int w = popupWidth((h - popupFrame()) / rowHeight);
     QPoint below = mapToGlobal(QPoint(0, height()));
     if (const QScreen* s = screen()) {
         const QRect avail = s->availableGeometry();
         if (below.y() + h > avail.bottom()) below = mapToGlobal(QPoint(0, -h));
+        // Up to the screen's width, moved left as far as it must to stay on it.
+        w = std::min(w, avail.width());
+        below.setX(std::max(avail.left(), std::min(below.x(), avail.right() + 1 - w)));
     }
-    m_popup->setGeometry(below.x(), below.y(), width(), h);
+    m_popup->setGeometry(below.x(), below.y(), w, h);
     const int sel = m_model.selectedIndex();
     if (sel >= 0) {
         m_view->setCurrentIndex(m_adapter->index(sel));

@@ -50,7 +50,8 @@ class BitmapButton final : public QAbstractButton {
 };
 
 // A drop-down list, with an edit field when editable. The list drops down in a popup of
-// our own: a list view with uniform rows, which opens at once on any number of entries.
+// our own: a list view with uniform rows, which opens at once on any number of entries, as
+// wide as its longest entry needs (up to the screen's width).
 class DropList final : public QWidget {
   public:
     DropList(ListModel& model, bool editable, int dropHeight, QWidget* parent);
@@ -77,6 +78,9 @@ class DropList final : public QWidget {
   private:
     void choose(int index);
     QRect arrowRect() const;
+    // The popup's width: the list's own at least, and as much as its longest entry needs.
+    int popupWidth(int shownRows) const;
+    int popupFrame() const;
 
     ListModel& m_model;
     bool m_editable;

@@ -1,12 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/test/ScriptedHost.h"
 
+#include <algorithm>
+
+#include "resources/MainLayout.h"
+
 namespace platform::test {
 
 void ScriptedHost::create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) {
     m_events = &events;
     m_controls = controls;
     m_background = background;
+}
+
+void ScriptedHost::setGeometry(int x, int y, int width, int height) {
+    m_geometry = {x, y, x + width, y + height};
+    if (m_events) m_events->resized({width, height});
+}
+
+void ScriptedHost::resize(Size outer) {
+    if (!m_resizable) return;
+    setGeometry(m_geometry.left, m_geometry.top, std::max(outer.width, resources::kMainWindowWidth),
+                std::max(outer.height, resources::kMainWindowHeight));
 }
 
 void ScriptedHost::command(int id) {

@@ -23,9 +23,9 @@ class ScriptedHost final : public WindowHost {
 
     void create(WindowEvents& events, const std::vector<Control*>& controls, Rgb background) override;
     Size screenSize() const override { return m_screen; }
-    void setGeometry(int x, int y, int width, int height) override {
-        m_geometry = {x, y, x + width, y + height};
-    }
+    void setGeometry(int x, int y, int width, int height) override;
+    void setResizable(bool resizable) override { m_resizable = resizable; }
+    Size outerSize() const override { return {m_geometry.width(), m_geometry.height()}; }
     void setTitle(const std::string& title) override { m_title = title; }
     void show() override { m_shown = true; }
     void activate() override {
@@ -51,6 +51,9 @@ class ScriptedHost final : public WindowHost {
     void close() { m_events->closeRequested(); }
     // Runs what other threads posted, in order, and what those post in turn; returns how many.
     int runPosted();
+    // Drags the frame to this size, or maximises the window to it: only while it can be
+    // resized, and never below 640 x 480.
+    void resize(Size outer);
 
     // ---- what a test looks at ----
     TextEditBuffer& edit() { return m_edit; }
@@ -61,6 +64,8 @@ class ScriptedHost final : public WindowHost {
     ListMark shownMark(int listId, int index) const;
     const std::string& title() const { return m_title; }
     Rect geometry() const { return m_geometry; }
+    // Whether it has its sizing border and maximise box.
+    bool resizable() const { return m_resizable; }
     bool shown() const { return m_shown; }
     // Brought to the front since it was made.
     bool activated() const { return m_activated; }
@@ -86,6 +91,7 @@ class ScriptedHost final : public WindowHost {
     std::string m_title;
     Rgb m_background;
     bool m_shown = false;
+    bool m_resizable = false;
     bool m_activated = false;
     bool m_destroyed = false;
     std::map<int, bool> m_checked;

@@ -112,8 +112,9 @@ inline constexpr int kSystemQuote = 790;  // 787
 inline constexpr int kSystemDefaults = 788;
 inline constexpr int kSystemHelp = 789;
 inline constexpr int kSystemPicture = 550;
-// Our own: the printer takes the PC's characters itself (a raw queue).
+// Our own: the printer takes the PC's characters itself (a raw queue); the window can be resized.
 inline constexpr int kSystemPrintRaw = 791;
+inline constexpr int kSystemResizable = 792;
 namespace tpl_detail {
 constexpr ControlRow systemRadio(int id, std::string_view label, int x, int y, int w, bool first = false) {
     return {id, ControlKind::Radio, label, {x, y, w, 10}, first ? style::kGroup : style::kNone};
@@ -146,15 +147,16 @@ inline constexpr std::array kSystemControls{
                ControlKind::CheckBox,
                "Raw printer: send it the PC characters as they are",
                {10, 138, 190, 10}},
-    ControlRow{0, ControlKind::Shade, "", {0, 152, 204, 2}},
-    ControlRow{0, ControlKind::Shade, "", {34, 152, 2, 28}},
-    ControlRow{kSystemPicture, ControlKind::BitmapButton, "", {10, 158, 16, 17}},
-    ControlRow{kSystemDefaults, ControlKind::PushButton, "Defualts", {40, 158, 38, 16}},
-    ControlRow{kSystemHelp, ControlKind::PushButton, "Help", {81, 158, 38, 16}},
-    ControlRow{kIdOk, ControlKind::BitmapButton, "OK", {122, 158, 38, 18}, style::kDefault},
-    ControlRow{kIdCancel, ControlKind::BitmapButton, "Cancel", {163, 158, 38, 18}},
+    ControlRow{kSystemResizable, ControlKind::CheckBox, "Resizable window", {10, 150, 120, 10}},
+    ControlRow{0, ControlKind::Shade, "", {0, 164, 204, 2}},
+    ControlRow{0, ControlKind::Shade, "", {34, 164, 2, 28}},
+    ControlRow{kSystemPicture, ControlKind::BitmapButton, "", {10, 170, 16, 17}},
+    ControlRow{kSystemDefaults, ControlKind::PushButton, "Defualts", {40, 170, 38, 16}},
+    ControlRow{kSystemHelp, ControlKind::PushButton, "Help", {81, 170, 38, 16}},
+    ControlRow{kIdOk, ControlKind::BitmapButton, "OK", {122, 170, 38, 18}, style::kDefault},
+    ControlRow{kIdCancel, ControlKind::BitmapButton, "Cancel", {163, 170, 38, 18}},
 };
-inline constexpr DialogTemplate kSystem{"SYSTEM", "Setup System", {20, 20, 204, 180}, kSystemControls};
+inline constexpr DialogTemplate kSystem{"SYSTEM", "Setup System", {20, 20, 204, 192}, kSystemControls};
 
 // ---- "TWITS": Setup, Twits --------------------------------------------------
 inline constexpr int kTwitsList = 106;

@@ -122,6 +122,14 @@ TEST(CommandLine, AMissingHomeIsMadeWithTheTutorialPacket) {
     EXPECT_FALSE(t.exists("old/QWK")) << "an existing home is left as it is";
     EXPECT_TRUE(app::prepareHome(t / "no-tutorial", t / "none.qwk", error)) << "made all the same";
     EXPECT_FALSE(t.exists("no-tutorial/QWK"));
+
+    // However long its path: the defaults below it are kept whole for the run.
+    std::string deep = "long";
+    while ((t / deep).size() < 70) deep += "/deeper";
+    const auto made = app::prepareHome(t / deep, t / "TUTORIAL.QWK", error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(*made, t / deep);
+    EXPECT_EQ(t.read(deep + "/QWK/TUTORIAL.QWK"), "packet");
 }
 
 TEST(CommandLine, ARelativeHomeIsTakenFromTheCurrentDirectory) {
@@ -176,8 +184,6 @@ TEST(CommandLine, TheProgramAnswersHelpAndVersionOnTheTerminal) {
 TEST(CommandLine, AHomeThatCannotServeIsRefusedBeforeAnyWindow) {
     TempHome t;
     t.write("a-file", "x");
-    std::string deep = t.path();
-    while (deep.size() <= 58) deep += "/deeper";
     struct Case {
         std::string dir;
         std::string message;
@@ -185,9 +191,6 @@ TEST(CommandLine, AHomeThatCannotServeIsRefusedBeforeAnyWindow) {
     const Case cases[] = {
         {t / "a-file", "quorvale: " + (t / "a-file") + " is not a directory\n"},
         {t / "a-file/sub", "quorvale: " + (t / "a-file/sub") + ": Not a directory\n"},
-        {deep, "quorvale: " + deep +
-                   " is too long for a home directory: Quorvale's paths hold at most 67 characters, "
-                   "so a home directory may have at most 58.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
@@ -195,7 +198,6 @@ TEST(CommandLine, AHomeThatCannotServeIsRefusedBeforeAnyWindow) {
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.output, c.message);
     }
-    EXPECT_FALSE(t.exists("deeper")) << "a home that is refused is not made";
 }
 
 TEST(CommandLine, AHomeWithoutWritePermissionIsRefused) {

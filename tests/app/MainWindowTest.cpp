@@ -133,3 +133,46 @@ TEST(MainWindow, FileExitAndClosingRunTheExitSequenceOnceWithoutAQuestion) {
     closing.host->close();
     EXPECT_TRUE(closing.host->destroyed());
 }
+
+// Fixed as it is made: no sizing border, and a drag changes nothing.
+TEST(MainWindow, TheWindowIsFixedAt640By480UnlessSetUpSaysOtherwise) {
+    AppHarness h;
+    ASSERT_TRUE(h.start());
+    EXPECT_FALSE(h.host->resizable());
+    h.host->resize({900, 700});
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624}));
+    h.host->command(r::cmd::kExit);
+    EXPECT_EQ(h.home.read("qv.sys").find("window-size"), std::string::npos) << "no size kept";
+}
+
+// Resizable: it opens at the size it was closed at (within the screen, never below 640 x 480),
+// centred, and keeps the size it has at exit.
+TEST(MainWindow, AResizableWindowOpensAtTheSizeItWasClosedAt) {
+    struct Case {
+        const char* saved;
+        platform::Rect expected;
+    };
+    for (const Case& c : {Case{"900x700", {62, 34, 962, 734}}, Case{"2000x1500", {0, 0, 1024, 768}},
+                          Case{"300x200", {192, 144, 832, 624}}, Case{"garbage", {192, 144, 832, 624}}}) {
+        AppHarness h;
+        h.home.write("qv.sys", std::string("resizable-window=on\nwindow-size=") + c.saved + "\n");
+        ASSERT_TRUE(h.start());
+        EXPECT_TRUE(h.host->resizable());
+        EXPECT_EQ(h.host->geometry(), c.expected) << c.saved;
+        const int grownW = c.expected.width() - 640, grownH = c.expected.height() - 480;
+        EXPECT_EQ(h.window().run().reader.colourArea, (platform::Rect{0, 67, 573 + grownW, 412 + grownH}))
+            << c.saved;
+    }
+    AppHarness h;
+    h.home.write("qv.sys", "resizable-window=on\n");
+    ASSERT_TRUE(h.start());
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624})) << "nothing kept yet: 640 x 480";
+    h.host->resize({1000, 740});
+    h.host->resize({500, 400});
+    EXPECT_EQ(h.host->outerSize(), (platform::Size{640, 480})) << "never below 640 x 480";
+    h.host->resize({1000, 740});
+    h.host->command(r::cmd::kExit);
+    EXPECT_EQ(h.home.read("qv.sys"), "resizable-window=on\nwindow-size=1000x740\n");
+    h.restart();
+    EXPECT_EQ(h.host->outerSize(), (platform::Size{1000, 740}));
+}

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
 #include "platform/DiskFiles.h"
 #include "platform/test/RecordingCanvas.h"
 #include "resources/Ids.h"
+#include "resources/templates/Packet.h"
 #include "resources/templates/Platform.h"
 #include "tests/support/PacketHome.h"
+#include "tools/ZipDirectory.h"
 
 using platform::Dialog;
 using platform::answer::kNo;
@@ -210,6 +215,7 @@ TEST_F(Intake, BothPresentNoThenYesMovesThePacketAndOpensTheOldInbox) {
 TEST_F(Intake, OfTwoPacketsOnlyTheFirstInNameOrderIsUnpacked) {
     dropPacket("BBB.QWK", messageFile({Msg{}}));
     dropPacket("AAA.QWK");
+    h.ui.onDialog("PACKETS", ScriptedUi::press(1));  // Return: the one offered
     ASSERT_TRUE(h.start());
     ASSERT_EQ(h.launcher.calls().size(), 1u);
     EXPECT_EQ(h.launcher.calls()[0].argv[1], h.home / "QWK/AAA.QWK");
@@ -227,6 +233,7 @@ TEST_F(Intake, ThePacketUnpackedAheadIsTheOneTheStartUpWaitsFor) {
               (std::vector<std::string>{"pkunzip", h.home / "QWK/AAA.QWK", unpackDirectory(h)}));
     EXPECT_TRUE(h.launcher.waited().empty());
     h.window().takeUnpackAhead(std::move(*ahead));
+    h.ui.onDialog("PACKETS", ScriptedUi::press(1));
     ASSERT_TRUE(h.start());
     EXPECT_EQ(h.launcher.calls().size(), 1u) << "not started a second time";
     EXPECT_TRUE(h.launcher.stopped().empty());
@@ -234,6 +241,134 @@ TEST_F(Intake, ThePacketUnpackedAheadIsTheOneTheStartUpWaitsFor) {
     EXPECT_EQ(boxes(), std::vector<std::string>{kUnzipped}) << "the user is told as ever";
     EXPECT_EQ(lists().messages.count(), 3);
     EXPECT_FALSE(h.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp"));
+}
+
+namespace {
+
+// Three packets waiting, as a user of three boards keeps them: two of them with their board's
+// name in a CONTROL.DAT the choice can read, one that is no archive at all. Their files are
+// dated 22 December 2026, 09:30 local time.
+void dropThreeBoards(IntakeHome& t) {
+    t.h.window().setMemberReader([](const std::string& archive, const std::string& member) {
+        std::string ignored;
+        return tools::readZipMember(archive, member, 1 << 20, ignored);
+    });
+    writePacket(t.h.home / "QWK/CCC.QWK", controlFile("JOHN DOE", {{"0", "Main"}}, "Third Board"),
+                messageFile({Msg{}}), "control.dat");
+    writePacket(t.h.home / "QWK/AAA.QWK", controlFile("JOHN DOE", {{"0", "Main"}}, "First Board"),
+                sampleMessages());
+    t.h.home.write("QWK/BBB.QWK", std::string(12345, 'x'));  // no archive at all
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 22;
+    local.tm_hour = 9;
+    local.tm_min = 30;
+    local.tm_isdst = -1;
+    const std::time_t when = std::mktime(&local);
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    for (const char* name : {"AAA.QWK", "BBB.QWK", "CCC.QWK"})
+        ::utimensat(AT_FDCWD, (t.h.home / ("QWK/" + std::string(name))).c_str(), times, 0);
+}
+
+}  // namespace
+
+// With several packets waiting the start-up asks which to read, offering the first in name order,
+// so that Return unpacks the one it unpacks when it waits alone; the others stay for later.
+TEST_F(Intake, OfSeveralPacketsWaitingTheUserChoosesOneAndReturnTakesTheFirst) {
+    struct Case {
+        const char* name;
+        ScriptedUi::Script answer;
+        const char* unpacked;  // null: none
+    };
+    const Case cases[] = {
+        {"Return", ScriptedUi::press(1), "AAA.QWK"},
+        {"another, with OK",
+         [](Dialog& d) {
+             d.selected(r::kPacketsList, 2);
+             d.clicked(1);
+         },
+         "CCC.QWK"},
+        {"another, with a double click",
+         [](Dialog& d) {
+             d.selected(r::kPacketsList, 2);
+             d.doubleClicked(r::kPacketsList);
+         },
+         "CCC.QWK"},
+        {"Cancel", ScriptedUi::press(2), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntakeHome t;
+        dropThreeBoards(t);
+        std::vector<std::string> lines;
+        int offered = -1;
+        t.h.ui.onDialog("PACKETS", [&](Dialog& d) {
+            EXPECT_EQ(d.caption(), "Packets Waiting");
+            lines = d.list(r::kPacketsList).items();
+            offered = d.list(r::kPacketsList).selectedIndex();
+            c.answer(d);
+        });
+        ASSERT_TRUE(t.h.start());
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(offered, 0);
+        const auto aaaSize = std::filesystem::file_size(t.h.home / "QWK/AAA.QWK");
+        ASSERT_LT(aaaSize, 1000u);
+        EXPECT_EQ(lines[0],
+                  "First Board  (AAA.QWK, 2026-12-22 09:30, " + std::to_string(aaaSize) + " bytes)");
+        EXPECT_EQ(lines[1], "BBB.QWK  (2026-12-22 09:30, 12,345 bytes)")
+            << "no board to be read: the file's name";
+        EXPECT_EQ(lines[2].rfind("Third Board  (CCC.QWK, ", 0), 0u)
+            << "a control.dat in small letters serves";
+        if (c.unpacked) {
+            ASSERT_EQ(t.h.launcher.calls().size(), 1u);
+            EXPECT_EQ(t.h.launcher.calls()[0].argv[1], t.h.home / ("QWK/" + std::string(c.unpacked)));
+            EXPECT_EQ(t.lists().messages.count(), std::string(c.unpacked) == "AAA.QWK" ? 3 : 1);
+        } else {
+            EXPECT_TRUE(t.h.launcher.calls().empty());
+            EXPECT_EQ(t.lists().messages.count(), 0);
+        }
+        for (const char* name : {"AAA.QWK", "BBB.QWK", "CCC.QWK"})
+            EXPECT_TRUE(t.h.home.exists("QWK/" + std::string(name)));
+    }
+}
+
+// The unpack started ahead is of the packet offered first: Return takes it; another choice, or
+// none, stops it and removes what it unpacked.
+TEST_F(Intake, WithSeveralPacketsTheUnpackAheadServesReturnAndStopsForAnotherOrNone) {
+    struct Case {
+        const char* name;
+        ScriptedUi::Script answer;
+        std::size_t calls;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"Return", ScriptedUi::press(1), 1, false},
+        {"another",
+         [](Dialog& d) {
+             d.selected(r::kPacketsList, 2);
+             d.clicked(1);
+         },
+         2, true},
+        {"Cancel", ScriptedUi::press(2), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntakeHome t;
+        dropThreeBoards(t);
+        // Still at work while the user chooses, where it is to be stopped.
+        if (c.stopped) t.h.launcher.runsFor = -1;
+        auto ahead = app::unpackAhead(t.h.files, t.h.launcher);
+        ASSERT_TRUE(ahead);
+        EXPECT_EQ(ahead->command.at(1), t.h.home / "QWK/AAA.QWK");
+        t.h.launcher.runsFor = 0;
+        t.h.window().takeUnpackAhead(std::move(*ahead));
+        t.h.ui.onDialog("PACKETS", c.answer);
+        ASSERT_TRUE(t.h.start());
+        EXPECT_EQ(t.h.launcher.calls().size(), c.calls);
+        EXPECT_EQ(t.h.launcher.stopped(), c.stopped ? std::vector<int>{1} : std::vector<int>{});
+        EXPECT_FALSE(t.h.home.exists(".WORK." + std::to_string(::getpid()) + ".tmp"));
+    }
 }
 
 TEST_F(Intake, NothingIsUnpackedAheadWhereTheStartUpWouldAskOrHasNoPacket) {

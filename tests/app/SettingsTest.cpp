@@ -302,16 +302,73 @@ TEST(Settings, AnUnknownInstanceGuardIsToldOnceAndTheProgramStarts) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Quorvale is already running!"), 0);
 }
 
-TEST(Settings, AHomeTooLongForItsDefaultsIsRefusedClearly) {
+// A home too long for the default paths to fit a saved entry runs on them whole; they are
+// refused, each named, only when they would be saved, and a saved set that fits is used as ever.
+TEST(Settings, ALongHomeRunsOnItsDefaultsWholeAndOnlySavingThemIsRefused) {
     AppHarness h;
     std::string deep = h.home.path();
-    while (deep.size() <= 58) deep += "/deeper";
+    while (deep.size() < 70) deep += "/deeper";
     h.home.makeDir(deep.substr(h.home.path().size() + 1));
     testing_support::ScopedCurrentDir cwd(deep);
-    EXPECT_FALSE(h.start());
-    ASSERT_EQ(h.ui.boxes().size(), 1u);
-    EXPECT_NE(h.ui.boxes()[0].text.find("at most 67 characters"), std::string::npos);
-    EXPECT_FALSE(platform::DiskFiles().exists(deep + "/QWK"));
+    h.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(h.start());
+    const settings::Paths& paths = h.window().run().paths;
+    EXPECT_EQ(paths.text(settings::Paths::kPackets), deep + "/QWK") << "whole, not cut to 67";
+    EXPECT_EQ(paths.text(settings::Paths::kLog), deep + "/QV.LOG");
+    platform::DiskFiles disk;
+    for (const char* dir : {"/QWK", "/REP", "/WORK"}) EXPECT_TRUE(disk.isDirectory(deep + dir)) << dir;
+    for (const std::string& text : h.ui.boxTexts()) EXPECT_EQ(text.find("67"), std::string::npos) << text;
+
+    const std::string shortWork = h.home / "W";
+    h.ui.onDialog("SETUP", [&](Dialog& d) {
+        EXPECT_EQ(d.control(601).text(), deep + "/QWK") << "shown whole";
+        EXPECT_EQ(d.control(609).text(), deep);
+        d.edited(603, shortWork);
+        d.clicked(1);
+        EXPECT_FALSE(d.ended()) << "too long to be saved: the dialog stays";
+        const std::string told = h.ui.boxTexts().back();
+        EXPECT_EQ(told.find("Path to WORK dir"), std::string::npos) << "the field made short is not named";
+        for (int field : {601, 602, 604, 605, 609, 610}) {
+            EXPECT_NE(told.find(std::string(app::pathLabel(field - 601)) + ": "), std::string::npos)
+                << field << " in " << told;
+        }
+        EXPECT_NE(told.find("Setup, Paths"), std::string::npos);
+        EXPECT_NE(told.find(std::to_string(deep.size() + 4) + " characters"), std::string::npos);
+        for (int field : {601, 602, 604, 605, 609, 610}) d.edited(field, h.home / std::to_string(field));
+        d.clicked(1);
+        EXPECT_TRUE(d.ended());
+    });
+    h.host->command(r::cmd::kSetupPaths);
+    EXPECT_EQ(paths.text(settings::Paths::kWork), shortWork);
+    EXPECT_EQ(std::filesystem::file_size(deep + "/qv.pth"), 680u);
+
+    // The saved paths fit: the next start in the same long home takes them, and says nothing.
+    AppHarness again;
+    testing_support::ScopedCurrentDir there(deep);
+    again.ui.onDialog("FILEOPEN", ScriptedUi::press(2));
+    ASSERT_TRUE(again.start());
+    EXPECT_EQ(again.window().run().paths.text(settings::Paths::kWork), shortWork);
+    EXPECT_EQ(again.window().run().paths.text(settings::Paths::kPackets), h.home / "601");
+    for (const std::string& text : again.ui.boxTexts()) EXPECT_EQ(text.find("67"), std::string::npos) << text;
+}
+
+TEST(Settings, APathTooLongForItsEntryIsKeptWholeAndNotSaved) {
+    settings::Paths paths;
+    const std::string fits(67, 'a'), tooLong(68, 'b');
+    paths.set(settings::Paths::kWork, fits);
+    paths.set(settings::Paths::kPackets, tooLong);
+    EXPECT_TRUE(paths.fits(settings::Paths::kWork));
+    EXPECT_EQ(paths.text(settings::Paths::kWork), fits);
+    EXPECT_FALSE(paths.fits(settings::Paths::kPackets));
+    EXPECT_EQ(paths.text(settings::Paths::kPackets), tooLong);
+    EXPECT_EQ(paths.entry(settings::Paths::kPackets)[0], '\0') << "never a cut path in the entry";
+    EXPECT_EQ(app::pathsTooLong(paths),
+              "Quorvale saves a path of at most 67 characters, and these are longer:\r\n"
+              "Path to QWK packets: 68 characters\r\nShorten them in Setup, Paths (a link to a directory "
+              "serves).");
+    paths.set(settings::Paths::kPackets, "short");
+    EXPECT_TRUE(paths.fits(settings::Paths::kPackets));
+    EXPECT_EQ(app::pathsTooLong(paths), "");
 }
 
 TEST(Settings, ArchiverSettingsAreAProgramAndItsArgumentsNeverAShell) {

@@ -272,3 +272,32 @@ TEST_F(Choices, TheSeparatorSetInTheDialogStartsTheFootersTaglineLine) {
     EXPECT_NE(outbox.find(" + QV "), std::string::npos);
     EXPECT_EQ(outbox.find("\xFE QV "), std::string::npos);
 }
+
+// "Resizable window": kept in qv.sys, and the window follows it at once.
+TEST_F(System, ResizableWindowTakesEffectAtOnce) {
+    EXPECT_FALSE(h.host->resizable()) << "off at first: the window keeps 640 x 480";
+    open([&](Dialog& d) {
+        EXPECT_EQ(d.control(r::kSystemResizable).checked(), 0);
+        d.clicked(r::kSystemResizable);
+        d.clicked(r::kIdOk);
+    });
+    EXPECT_TRUE(saved().resizableWindow);
+    EXPECT_NE(h.home.read("qv.sys").find("resizable-window=on\n"), std::string::npos);
+    EXPECT_TRUE(h.host->resizable());
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624})) << "turned on, it keeps its size";
+    h.host->resize({900, 700});
+    EXPECT_EQ(h.window().run().reader.colourArea, (platform::Rect{0, 67, 573 + 260, 412 + 220}));
+    open([&](Dialog& d) {
+        EXPECT_EQ(d.control(r::kSystemResizable).checked(), 1);
+        d.clicked(r::kSystemResizable);
+        d.clicked(r::kIdCancel);
+    });
+    EXPECT_TRUE(h.host->resizable()) << "Cancel changes nothing";
+    open([&](Dialog& d) {
+        d.clicked(r::kSystemResizable);
+        d.clicked(r::kIdOk);
+    });
+    EXPECT_FALSE(h.host->resizable());
+    EXPECT_EQ(h.host->geometry(), (platform::Rect{192, 144, 832, 624})) << "turned off, back to 640 x 480";
+    EXPECT_EQ(h.window().run().reader.colourArea, (platform::Rect{0, 67, 573, 412}));
+}

@@ -26,7 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == mail ]] || fail "section $(field Section)"
 depends=$(field Depends)
 echo "Depends: $depends"
-for lib in fonts-pc fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libarchive13 libc6; do
+for lib in fonts-pc fonts-dejavu-core fonts-wqy-microhei fonts-symbola libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libarchive13 libc6; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
 done
 recommends=$(field Recommends)

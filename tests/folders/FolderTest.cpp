@@ -144,8 +144,61 @@ TEST_F(Folders, TheLifeOfAFolder) {
         d.clicked(r::kFolderDelete);
         EXPECT_EQ(d.list(r::kFolderList).selectedIndex(), -1) << "nothing left to select";
     });
-    EXPECT_EQ(h.ui.boxes().back().text, "OK to delete database:\r\nArchive");
+    EXPECT_EQ(h.ui.boxes().back().text,
+              "OK to delete database:\r\nArchive\r\nYou are reading it: the INBOX takes its place.");
     EXPECT_FALSE(h.home.exists("Archive.db"));
+}
+
+// Deleting the folder being read makes the inbox the source, where the reader goes on; deleting
+// another one leaves the source alone.
+TEST_F(Folders, DeletingTheFolderBeingReadGoesBackToTheInbox) {
+    open({subject("Inbox one"), subject("Inbox two"), subject("Inbox three")});
+    for (const char* name : {"Keep", "Gone"}) {
+        typeName(name);
+        folderDialog([](Dialog& d) {
+            d.clicked(r::kFolderNew);
+            d.clicked(r::kFolderAppend);
+        });
+    }
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Gone"));
+        d.clicked(r::kFolderOpen);
+    });
+    h.host->command(r::cmd::kOther);
+    ASSERT_EQ(h.window().run().place.messageCount(), 1);
+    auto& place = h.window().run().place;
+
+    h.ui.answer(platform::answer::kOk);
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Keep"));
+        d.clicked(r::kFolderDelete);
+    });
+    EXPECT_EQ(h.ui.boxes().back().text, "OK to delete database:\r\nKeep") << "not the one being read";
+    EXPECT_EQ(place.source, packet::SourceKind::Folder);
+    EXPECT_EQ(place.currentFile, "Gone.db");
+
+    h.ui.answer(platform::answer::kCancel);
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Gone"));
+        d.clicked(r::kFolderDelete);
+    });
+    EXPECT_TRUE(h.home.exists("Gone.db")) << "Cancel keeps it, and its reading";
+    EXPECT_EQ(place.currentFile, "Gone.db");
+
+    h.ui.answer(platform::answer::kOk);
+    folderDialog([&](Dialog& d) {
+        d.selected(r::kFolderList, indexOf(d, "Gone"));
+        d.clicked(r::kFolderDelete);
+    });
+    EXPECT_EQ(h.ui.boxes().back().text,
+              "OK to delete database:\r\nGone\r\nYou are reading it: the INBOX takes its place.");
+    EXPECT_FALSE(h.home.exists("Gone.db"));
+    EXPECT_EQ(place.source, packet::SourceKind::Inbox);
+    EXPECT_EQ(place.currentFile, packet::kInboxFile);
+    EXPECT_EQ(place.messageCount(), 3) << "the inbox's lists, not the deleted folder's";
+    EXPECT_EQ(h.window().run().lists.sources.selectedText(), "INBOX");
+    h.host->command(r::ctl::kNext);
+    EXPECT_EQ(subjectShown(), "Inbox two") << "the reader goes on in the inbox";
 }
 
 TEST_F(Folders, NamesWhoseFileNamesClashAreRefused) {

@@ -396,3 +396,16 @@ TEST(MessageLines, ManyMessagesKeepTheirLinesAndTheFirstSpellingOfEachName) {
     EXPECT_EQ(s.own.names.items(), (std::vector<std::string>{"ALL", "bobby", "SYSOP"}));
     EXPECT_EQ(s.own.subjects.count(), 37) << "subject 1 after Subject 1 is not listed again";
 }
+
+// The list's popup sizes itself by the longest line, which the lines keep as the scan adds them.
+TEST(MessageLines, KnowTheirLongestLine) {
+    std::vector<Msg> msgs(5);
+    msgs[0].from = "A B C D E F G H";  // padded and cut at its second blank: short
+    msgs[3].from = "JOHN SMITH";
+    msgs[3].to = "MARY JONES";
+    Scan s(messageFile(msgs));
+    const platform::ListIndex longest = s.own.messages.longestEntry();
+    ASSERT_EQ(longest, 3);
+    for (platform::ListIndex i = 0; i < s.own.messages.count(); ++i)
+        EXPECT_LE(s.own.messages.textAt(i).size(), s.own.messages.textAt(longest).size()) << i;
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -179,6 +180,13 @@ TEST(DiskFiles, RelativePathsAreTakenFromTheCurrentDirectoryGiven) {
     EXPECT_EQ(files.currentDirectory(), home.path());
     EXPECT_EQ(files.lookup("WORK", "control.dat"), "WORK/CONTROL.DAT");
     EXPECT_TRUE(files.isDirectory("WORK"));
+    const auto stamp = files.stamp("WORK/CONTROL.DAT");
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->size, 1);
+    struct stat st {};
+    ASSERT_EQ(::stat((home / "WORK/CONTROL.DAT").c_str(), &st), 0);
+    EXPECT_EQ(stamp->modified, static_cast<std::int64_t>(st.st_mtime));
+    EXPECT_FALSE(files.stamp("WORK/none"));
     EXPECT_EQ(files.find("WORK", "*.dat"), std::vector<std::string>{"CONTROL.DAT"});
     ASSERT_TRUE(files.makeDirectory("QWK", why)) << why;
     ASSERT_TRUE(platform::writeWhole(files, "QWK/a.qwk", "a", why)) << why;

@@ -236,3 +236,35 @@ TEST(ListModel, MarksOfEverySourceStandBesideTheTextsAndChangesAreHeard) {
                                                                      {ListModel::Change::Marks, -1},
                                                                      {ListModel::Change::Marks, -1}}));
 }
+
+// The longest entry stays known as entries come and go, and a source tells its own.
+TEST(ListModel, KeepsItsLongestEntry) {
+    platform::ListModel list(true);
+    EXPECT_EQ(list.longestEntry(), -1);
+    list.add("bb");
+    list.add("dddd");
+    EXPECT_EQ(list.textAt(list.longestEntry()), "dddd");
+    list.add("a");  // sorts before it
+    EXPECT_EQ(list.textAt(list.longestEntry()), "dddd");
+    list.insert(0, "cccccc");
+    EXPECT_EQ(list.textAt(list.longestEntry()), "cccccc");
+    list.remove(1);  // "a", before the longest
+    EXPECT_EQ(list.textAt(list.longestEntry()), "cccccc");
+    list.remove(0);  // the longest itself
+    EXPECT_EQ(list.textAt(list.longestEntry()), "dddd");
+    list.addMany({"eeeee", "f"});
+    EXPECT_EQ(list.textAt(list.longestEntry()), "eeeee");
+    list.clear();
+    EXPECT_EQ(list.longestEntry(), -1);
+    struct Lines final : platform::ListSource {
+        platform::ListIndex count() const override { return 3; }
+        void text(platform::ListIndex i, std::string& out) const override {
+            out = std::string(static_cast<std::size_t>(i) + 1, 'x');
+        }
+        std::uint64_t revision() const override { return 1; }
+        platform::ListIndex longestEntry() const override { return 2; }
+    } lines;
+    list.showSource(&lines);
+    EXPECT_EQ(list.longestEntry(), 2);
+    list.showSource(nullptr);
+}

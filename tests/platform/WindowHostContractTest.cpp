@@ -21,6 +21,8 @@ struct Events final : platform::WindowEvents {
     void mousePressed(platform::MouseButton, platform::Point) override {}
     void paint() override { ++paints; }
     void closeRequested() override { ++closes; }
+    void resized(platform::Size outer) override { sizes.push_back(outer); }
+    std::vector<platform::Size> sizes;
     std::vector<int> commands, lists;
     int paints = 0;
     int closes = 0;
@@ -32,6 +34,8 @@ struct ScriptedMaker {
     void settle() {}
     // What was posted runs when the test takes it, as a message loop would.
     void takePosted() { host.runPosted(); }
+    // The user drags the frame to this outer size.
+    void drag(platform::Size outer) { host.resize(outer); }
 };
 struct QtMaker {
     QApplication& app = testing_support::qtApp();
@@ -39,6 +43,10 @@ struct QtMaker {
     platform::qt::QtMainWindow host{clipboard};
     void settle() { QApplication::processEvents(); }
     void takePosted() { QApplication::processEvents(); }
+    void drag(platform::Size outer) {
+        const QSize frame = host.frameGeometry().size() - host.size();
+        host.resize(QSize(outer.width, outer.height) - frame);
+    }
 };
 
 template <typename M>
@@ -94,6 +102,37 @@ TYPED_TEST(WindowHostContract, WhatAnotherThreadPostsRunsOnTheWindowsThreadInOrd
     this->maker.takePosted();
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 10}));
     for (const std::thread::id& t : on) EXPECT_EQ(t, windowThread);
+    host.destroy();
+}
+
+// Fixed, the frame keeps its size; resizable, the user's new size is told, and the frame never
+// shrinks below 640 x 480.
+TYPED_TEST(WindowHostContract, AResizableWindowTellsEachNewSize) {
+    auto& host = this->maker.host;
+    host.create(this->events, {&this->button, &this->list}, {64, 128, 64});
+    host.setGeometry(0, 0, 640, 480);
+    host.show();
+    this->maker.settle();
+    EXPECT_EQ(host.outerSize(), (platform::Size{640, 480}));
+    this->events.sizes.clear();
+    this->maker.drag({800, 600});
+    this->maker.settle();
+    EXPECT_EQ(host.outerSize(), (platform::Size{640, 480})) << "a fixed window keeps its size";
+    host.setResizable(true);
+    this->maker.settle();
+    EXPECT_EQ(host.outerSize(), (platform::Size{640, 480})) << "turned resizable, it keeps its size";
+    this->maker.drag({800, 600});
+    this->maker.settle();
+    EXPECT_EQ(host.outerSize(), (platform::Size{800, 600}));
+    ASSERT_FALSE(this->events.sizes.empty());
+    EXPECT_EQ(this->events.sizes.back(), (platform::Size{800, 600}));
+    this->maker.drag({500, 400});
+    this->maker.settle();
+    EXPECT_EQ(host.outerSize(), (platform::Size{640, 480})) << "never below 640 x 480";
+    EXPECT_EQ(this->events.sizes.back(), (platform::Size{640, 480}));
+    host.setGeometry(10, 10, 700, 500);
+    this->maker.settle();
+    EXPECT_EQ(this->events.sizes.back(), (platform::Size{700, 500})) << "as set, too";
     host.destroy();
 }
 

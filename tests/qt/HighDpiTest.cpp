@@ -48,6 +48,34 @@ TEST(HighDpi, TheWindowScalesByAWholeFactorAndStaysCrisp) {
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("MMMM")), 4 * 8);
 }
 
+// Grown, the window keeps the whole factor: its drawing at the screen's pixels, the font's
+// cells 8 of ours, the view's blocks whole blocks of 2 x 2.
+TEST(HighDpi, AGrownWindowKeepsTheWholeFactor) {
+    testing_support::RealWindow w;
+    w.home.write("qv.sys", "resizable-window=on\nwindow-size=1000x700\n");
+    testing_support::Msg m;
+    m.lines = {std::string(79, '\xDB')};
+    ASSERT_TRUE(w.open(testing_support::messageFile({m}), testing_support::controlFile("NOBODY")));
+    QApplication::processEvents();
+    EXPECT_EQ(w.host.frameGeometry().size(), QSize(1000, 700));
+    const QImage& drawn = static_cast<platform::qt::QtCanvas&>(w.host.canvas()).image();
+    EXPECT_EQ(drawn.devicePixelRatio(), 2.0);
+    EXPECT_EQ(drawn.size(), w.host.client()->size() * 2) << "the whole client area at the screen's pixels";
+    const QImage shot = w.paintedNow();
+    // The 79th block, on the line's one row (the view is 115 columns wide now).
+    const QRect block((6 + 78 * 8) * 2, 71 * 2, 8 * 2, 12 * 2);
+    int lit = 0;
+    for (int y = block.top(); y <= block.bottom(); ++y) {
+        for (int x = block.left(); x <= block.right(); ++x) {
+            ASSERT_EQ(shot.pixelColor(x, y), shot.pixelColor(x & ~1, y & ~1)) << x << "," << y;
+            lit += shot.pixelColor(x, y) == QColor(255, 255, 255);
+        }
+    }
+    EXPECT_GT(lit, block.width() * block.height() / 2) << "the block is drawn";
+    const QFontMetrics metrics(w.host.child(r::ctl::kMessageArea)->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("MMMM")), 4 * 8);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // A screen of 216 dots per inch against the 96 of one factor.

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -453,7 +457,52 @@ TEST(QtBackend, TheWheelAndPageKeysScrollTheColourView) {
     EXPECT_EQ(marks(), std::pair(false, true));
 }
 
-TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
+// The main window's keys move in whichever view is shown from the first key, wherever the
+// keyboard is; a click on a button leaves it in the message area.
+TEST(QtBackend, TheKeysMoveInTheViewShownFromTheFirstKey) {
+    testing_support::Msg m;
+    m.lines.clear();
+    for (int i = 0; i < 80; ++i) m.lines.push_back("line " + std::to_string(i));
+    RealWindow w;
+    ASSERT_TRUE(w.open(testing_support::messageFile({m, m})));
+    w.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host));
+    auto* next = qobject_cast<QAbstractButton*>(w.host.child(r::ctl::kNext));
+    ASSERT_NE(next, nullptr);
+    next->setFocus(Qt::TabFocusReason);
+    const int& top = w.window->run().reader.colourTop;
+    QTest::keyClick(next, Qt::Key_End);
+    EXPECT_EQ(top, 80 - 28) << "the colour view's last lines";
+    QTest::keyClick(next, Qt::Key_Home);
+    EXPECT_EQ(top, 0);
+    // The arrows move the keyboard along the buttons; in the view itself, a line.
+    w.host.client()->setFocus();
+    QTest::keyClick(w.host.client(), Qt::Key_Down);
+    EXPECT_EQ(top, 1);
+    QTest::keyClick(w.host.client(), Qt::Key_Up);
+    EXPECT_EQ(top, 0);
+
+    w.window->command(r::cmd::kEditBox);
+    auto& editor = static_cast<platform::qt::QtEditArea&>(w.host.editArea());
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_EQ(w.window->run().place.position(), 2) << "the second message, in the edit box";
+    EXPECT_EQ(QApplication::focusWidget(), &editor) << "the click left the keyboard in the area";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_GT(editor.verticalScrollBar()->value(), 0) << "Page Down at once";
+    const int caret = editor.textCursor().position();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_LT(editor.textCursor().position(), caret) << "and the arrows";
+
+    // A key that reaches the window from a button moves the text too, as the editor moves.
+    next->setFocus(Qt::TabFocusReason);
+    const int scrolled = editor.verticalScrollBar()->value();
+    QTest::keyClick(next, Qt::Key_PageUp);
+    EXPECT_LT(editor.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+    EXPECT_EQ(top, 0) << "the colour view is not shown: it stays";
+}
+
+TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437ThePcBytesTillALetterItLacks) {
     testing_support::qtApp();
     platform::test::MemoryClipboard clipboard;
     platform::qt::QtEditArea area(nullptr, clipboard);
@@ -469,8 +518,12 @@ TEST(QtBackend, TypingInAUtf8AreaGivesUtf8AndInCp437GivesThePcBytes) {
     EXPECT_EQ(area.text(), "\xD0\x96 \xC3\xA9");
     area.clear();
     area.setEncoding(platform::Encoding::Cp437);
-    type("\xD0\x96 \xC3\xA9");
-    EXPECT_EQ(area.text(), "? \x82") << "a letter CP437 lacks is \"?\"";
+    type("\xC3\xA9 ");
+    EXPECT_EQ(area.text(), "\x82 ") << "a letter CP437 has is its PC byte";
+    EXPECT_EQ(area.encoding(), platform::Encoding::Cp437);
+    type("\xC5\x82\xD0\x96");
+    EXPECT_EQ(area.encoding(), platform::Encoding::Utf8) << "one it lacks turns the text to UTF-8";
+    EXPECT_EQ(area.text(), "\xC3\xA9 \xC5\x82\xD0\x96") << "nothing typed is lost";
 }
 
 // The word walk frames the word it asks about: the editor brings it into view, below many
@@ -652,4 +705,171 @@ TEST(QtBackend, TextWithABackgroundFillsEveryCellOfIt) {
         EXPECT_EQ(QColor(canvas.image().pixel(cell * 8, 0)), QColor(255, 0, 0)) << "cell " << cell;
     }
     EXPECT_EQ(QColor(canvas.image().pixel(40, 5)), QColor(0, 255, 0)) << "nothing past the text";
+}
+
+namespace {
+// A line of 79 columns that ends in eight full blocks.
+const std::string kBlocks79 =
+    "Seventy-nine columns, and eight blocks at the end:" + std::string(21, ' ') + std::string(8, '\xDB');
+// How many of the line's eight blocks the colour view shows at a row and column: cells that
+// are white all through their middle.
+int blocksShown(const QImage& shot, int row, int column) {
+    int n = 0;
+    for (int i = 0; i < 8; ++i) {
+        const QRect cell(6 + 8 * (column + i) + 1, 71 + 12 * row + 2, 6, 8);
+        n += countColour(shot, cell, QColor(255, 255, 255)) == cell.width() * cell.height();
+    }
+    return n;
+}
+}  // namespace
+
+// As it is made: the blocks of a 79-column line go to the second row of the 70 columns.
+TEST(QtBackend, AtItsOwnSizeA79ColumnLineWrapsAndShowsAllItsBlocks) {
+    testing_support::Msg m;
+    m.lines = {kBlocks79};
+    RealWindow w;
+    ASSERT_TRUE(w.open(testing_support::messageFile({m})));
+    const QImage shot = w.paintedNow();
+    EXPECT_EQ(blocksShown(shot, 1, 0), 8) << "all eight at the start of the second row";
+    EXPECT_EQ(blocksShown(shot, 0, 62), 0);
+}
+
+// With Setup, System's "Resizable window" on, the window has its sizing border and maximise box,
+// opens at the size it was closed at, and its client area, message area, colour view and lists
+// grow with it; the button bar keeps its column at the right.
+TEST(QtBackend, AResizableWindowOpensAtItsSizeAndItsChildrenGrowWithIt) {
+    testing_support::Msg m;
+    m.lines = {kBlocks79};
+    for (int i = 0; i < 50; ++i) m.lines.push_back("line " + std::to_string(i));
+    RealWindow w;
+    // The offscreen screen is 800 x 800, its frames 2 pixels wide.
+    w.home.write("qv.sys", "resizable-window=on\nwindow-size=900x700\n");
+    ASSERT_TRUE(w.open(testing_support::messageFile({m})));
+    QApplication::processEvents();
+    EXPECT_TRUE(w.host.windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QSize frame = w.host.frameGeometry().size() - w.host.size();
+    EXPECT_EQ(w.host.minimumSize() + frame, QSize(640, 480)) << "no smaller than 640 x 480, its frame too";
+    EXPECT_GT(w.host.maximumSize().width(), 5000);
+    EXPECT_EQ(w.host.frameGeometry().size(), QSize(800, 700)) << "as wide as the screen at most";
+    const auto placedRight = [&](int growW, int growH) {
+        for (const r::MainControl& c : r::kMainLayout) {
+            QWidget* child = w.host.child(c.id);
+            if (!child) continue;
+            const r::Placed at = r::placed(c, growW, growH);
+            EXPECT_EQ(child->pos(), QPoint(at.x, at.y)) << c.id << " grown by " << growW << "x" << growH;
+            EXPECT_EQ(child->width(), at.w) << c.id;
+        }
+    };
+    placedRight(160, 220);
+    // At the right edge, as at 640 x 480, where it ends 4 pixels inside the client area.
+    EXPECT_EQ(w.host.child(r::ctl::kNext)->geometry().right() + 1 + 4, 640 + 160);
+    EXPECT_EQ(w.window->run().reader.colourArea, (platform::Rect{0, 67, 733, 632}));
+    QImage shot = w.paintedNow();
+    EXPECT_EQ(blocksShown(shot, 0, 71), 8) << "one row of 90 columns: all eight blocks after the 71st";
+    EXPECT_GT(countColour(shot, QRect(6, 71 + 12 * 45, 40, 12), QColor(255, 255, 255)), 20)
+        << "46 rows down to the grown bottom: line 44 in the last";
+
+    // A resize by the user, through the backend, lays everything out again.
+    w.host.resize(QSize(700, 520) - frame);
+    QApplication::processEvents();
+    placedRight(60, 40);
+    EXPECT_EQ(w.window->run().reader.colourArea, (platform::Rect{0, 67, 633, 452}));
+    shot = w.paintedNow();
+    EXPECT_EQ(blocksShown(shot, 1, 0), 8) << "77 columns: the blocks on the second row again";
+    EXPECT_EQ(w.host.clientImage().width(), 700) << "the client area is 640 wide at 640 x 480";
+    w.window->command(r::cmd::kExit);
+    EXPECT_EQ(w.home.read("qv.sys"), "resizable-window=on\nwindow-size=700x520\n");
+}
+
+// The edit box wraps a line at its width, at a blank, and shows a message from its top.
+TEST(QtBackend, TheEditBoxWrapsAtItsWidthAtABlankAndOpensAtTheTop) {
+    std::string words;
+    while (words.size() < 79) words += "word ";
+    words.resize(79);
+    testing_support::Msg m;
+    m.lines = {words};
+    for (int i = 0; i < 100; ++i) m.lines.push_back("line " + std::to_string(i));
+    for (const bool grown : {false, true}) {
+        RealWindow w;
+        if (grown) w.home.write("qv.sys", "resizable-window=on\nwindow-size=800x600\n");
+        ASSERT_TRUE(w.open(testing_support::messageFile({m})));
+        w.window->command(r::cmd::kEditBox);
+        QApplication::processEvents();
+        auto& edit = *static_cast<platform::qt::QtEditArea*>(w.host.child(r::ctl::kMessageArea));
+        EXPECT_EQ(edit.verticalScrollBar()->value(), 0) << "at its top";
+        EXPECT_EQ(edit.textCursor().position(), 0) << "the caret at the start";
+        EXPECT_EQ(edit.line(0), words) << "one line of the text, whatever the widget shows";
+        const auto pieces = edit.wrapped(0);
+        const int columns = edit.viewport()->width() / 8;
+        if (!grown) {
+            ASSERT_LT(columns, 79);
+            ASSERT_EQ(pieces.size(), 2u) << "two rows of " << columns << " columns";
+            EXPECT_EQ(pieces[0].size() % 5, 4u) << "broken at a blank: " << pieces[0];
+            EXPECT_EQ(pieces[0] + " " + pieces[1], words) << "no word split";
+        } else {
+            ASSERT_GE(columns, 80);
+            EXPECT_EQ(pieces, std::vector<std::string>{words}) << "one row at " << columns << " columns";
+        }
+    }
+}
+
+// A drop-down list opens as wide as its longest entry needs, up to the screen's width.
+TEST(QtBackend, ADropDownIsAsWideAsItsLongestEntry) {
+    testing_support::qtApp();
+    QWidget window;
+    platform::ListModel model;
+    model.add("SHORT > ALL : one");
+    const std::string longest =
+        "SOMEBODY WITH A VERY LONG NAME > SOMEBODY ELSE WITH A LONG ONE : A subject that goes on and on";
+    model.add(longest);
+    for (int i = 0; i < 100; ++i) model.add("X > Y : " + std::to_string(i));
+    platform::qt::DropList list(model, false, 430, &window);
+    list.setGeometry(313, 414, 323, 22);
+    window.resize(640, 480);
+    window.show();
+    list.showPopup();
+    QWidget* popup = list.popupView()->window();
+    const int text = list.popupView()->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
+    EXPECT_GT(popup->width(), text) << "the whole line, though it is not among the rows in view";
+    EXPECT_LE(popup->width(), list.screen()->availableGeometry().width());
+    EXPECT_GE(popup->x(), list.screen()->availableGeometry().left());
+    EXPECT_LE(popup->geometry().right(), list.screen()->availableGeometry().right()) << "on the screen";
+    list.hidePopup();
+    // A list of short entries keeps the list's own width; one longer than the screen its width.
+    platform::ListModel few;
+    few.add("A > B : c");
+    platform::qt::DropList small(few, false, 430, &window);
+    small.setGeometry(2, 414, 164, 22);
+    small.showPopup();
+    EXPECT_EQ(small.popupView()->window()->width(), 164);
+    small.hidePopup();
+    model.add(std::string(2000, 'W'));
+    list.showPopup();
+    EXPECT_EQ(popup->width(), list.screen()->availableGeometry().width());
+    list.hidePopup();
+}
+
+// Characters the PC font lacks come from fonts that have them: East Asian ones in two cells,
+// drawn whole, and emoji; none is a box.
+TEST(QtBackend, WideCharactersAndEmojiAreDrawnFromFontsThatHaveThem) {
+    testing_support::qtApp();
+    ASSERT_TRUE(platform::qt::OemFont::load(nullptr));
+    const QFontMetrics fallback(platform::qt::OemFont::fallbackFont());
+    for (char32_t c : {U'\u4E2D', U'\u3042', U'\uAC00', U'\U0001F600', U'\u0416'})
+        EXPECT_TRUE(fallback.inFontUcs4(c)) << std::hex << static_cast<unsigned>(c);
+    EXPECT_TRUE(QFontMetrics(platform::qt::OemFont::editFont()).inFontUcs4(U'\u4E2D'));
+    QImage image(40, 12, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        // An ideograph, then "a": the letter stands in the third cell.
+        platform::qt::OemFont::draw(p, 0, 0,
+                                    "\xE4\xB8\xAD"
+                                    "a",
+                                    Qt::white, std::nullopt, platform::Encoding::Utf8);
+    }
+    EXPECT_GT(countColour(image, QRect(0, 0, 8, 12), QColor(255, 255, 255)), 4) << "its left cell";
+    EXPECT_GT(countColour(image, QRect(8, 0, 8, 12), QColor(255, 255, 255)), 4) << "its right cell";
+    EXPECT_GT(countColour(image, QRect(16, 0, 8, 12), QColor(255, 255, 255)), 4) << "the letter after it";
+    EXPECT_EQ(countColour(image, QRect(24, 0, 16, 12), QColor(255, 255, 255)), 0);
 }

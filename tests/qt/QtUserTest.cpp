@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,8 @@
 #include "resources/templates/Platform.h"
 #include "tests/support/Packets.h"
 #include "tests/support/RealWindow.h"
+#include "tests/support/ReplyPacketReader.h"
+#include "tools/Archive.h"
 
 namespace r = resources;
 using testing_support::RealWindow;
@@ -161,7 +164,7 @@ TEST(QtUser, TheMiddleButtonIsNotTheLeftOne) {
     EXPECT_FALSE(w.colourView());
 }
 
-// Typed text wraps at a blank where the area ends, and Send writes the lines as shown.
+// Typed text wraps at a blank where the area ends, and stays one line of the text.
 TEST(QtUser, ATypedParagraphWrapsAsTypedAndGoesOutAsShown) {
     ReadingWindow w({lines({"x"})});
     w.window->command(r::ctl::kNew);
@@ -185,8 +188,8 @@ TEST(QtUser, ATypedParagraphWrapsAsTypedAndGoesOutAsShown) {
     }
     EXPECT_EQ(joined, paragraph) << "the pieces are the paragraph, broken at blanks";
     QTest::keyClick(&w.edit(), Qt::Key_Return);
-    const auto body = reply::replyBodyLines(w.window->messageArea(), w.window->messageArea().lineCount());
-    EXPECT_EQ(body, pieces) << "Send writes the lines as they are shown";
+    EXPECT_EQ(w.window->messageArea().typedLines(), (std::vector<std::string>{paragraph, ""}))
+        << "the area's wrap is no line break of the text that Send stores";
 }
 
 // A static text shows its "&"; the label of an edit field keeps it for its key.
@@ -303,4 +306,77 @@ TEST(QtUser, EveryBarButtonHasAKeyThatClashesWithNothing) {
         }
     }
     EXPECT_EQ(edit->text(), "Some text\r\nof the message") << "the area took none of the keys";
+}
+
+// In the real window: New in the colour view gives the area the keyboard, a reply typed there
+// in letters CP437 lacks is stored in UTF-8 after the notice, and the reply packet packed at
+// exit holds it byte for byte as typed.
+TEST(QtUser, ANewMessageTypedInTheWindowReachesTheReplyPacketAsTyped) {
+    ReadingWindow w({lines({"first"}), lines({"second"})});
+    ASSERT_TRUE(w.colourView());
+    QTest::keyClick(&w.host, Qt::Key_N, Qt::ControlModifier);
+    // The button's shortcut clicks it a moment later, as a click shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->run().current.writingNew; }));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &w.edit())
+        << "the keys go to the area, not to " << QApplication::focusWidget()->metaObject()->className();
+    EXPECT_TRUE(w.edit().isVisible());
+    const std::string polish =
+        "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84";
+    QTest::keyClicks(QApplication::focusWidget(), "Hello abc ");
+    // Letters beyond ASCII come as the keyboard gives them: key events that carry their text.
+    for (const QChar c : QString::fromUtf8(polish.c_str())) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    EXPECT_EQ(w.window->run().place.position(), 1) << "the keys did not move the reader";
+    EXPECT_EQ(w.window->messageArea().text(), "Hello abc " + polish);
+
+    std::vector<std::string> boxes;
+    w.policy = [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.push_back(box->text().toStdString());
+            return false;
+        }
+        if (modal->windowTitle() != "Send Message") return false;
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+            if (b->text() == "OK") {
+                b->click();
+                return true;
+            }
+        }
+        return false;
+    };
+    w.window->command(r::ctl::kSend);
+    const std::string notice =
+        "This message holds characters that the PC character set lacks,\nso it will be sent in UTF-8. Older "
+        "boards may show them wrongly.";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], notice);
+    const packet::PacketInfo& info = w.window->run().info;
+    const std::string outbox = w.home.read("WORK/" + info.outboxName);
+    ASSERT_FALSE(outbox.empty());
+
+    w.launcher.program = [](const std::vector<std::string>& argv) {
+        std::string error;
+        for (std::size_t i = 2; i < argv.size(); ++i) tools::putFile(argv[1], argv[i], error);
+    };
+    w.window->command(r::cmd::kExit);
+    ASSERT_TRUE(w.window->destroyed());
+    std::vector<tools::Entry> entries;
+    std::string error;
+    ASSERT_TRUE(tools::readEntries(w.home / ("REP/" + info.replyName), entries, error)) << error;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].second, outbox) << "the outbox packed as stored";
+    EXPECT_EQ(entries[1].first, "HEADERS.DAT");
+    EXPECT_EQ(entries[1].second, "[80]\r\nUtf8: true\r\nTo: ALL\r\nFrom: NOBODY\r\nSubject: Hello\r\n\r\n");
+    const std::string body = outbox.substr(256);
+    const std::string typed = "Hello abc " + polish + "\n---\n";
+    EXPECT_EQ(body.substr(0, typed.size()), typed) << "the typed line, LF ended, then the footer";
+    const testing_support::ReadPacket read =
+        testing_support::readReplyPacket(entries[0].second, entries[1].second);
+    ASSERT_EQ(read.replies.size(), 1u);
+    EXPECT_TRUE(read.replies[0].faults.empty());
+    EXPECT_EQ(read.replies[0].lines.at(0), "Hello abc " + polish);
+    EXPECT_TRUE(read.replies[0].utf8);
 }

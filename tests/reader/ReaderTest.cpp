@@ -5,6 +5,7 @@
 
 #include "packet/HeaderRecord.h"
 #include "platform/test/RecordingCanvas.h"
+#include "reader/MessageView.h"
 #include "resources/Ids.h"
 #include "tests/support/PacketHome.h"
 
@@ -64,14 +65,15 @@ std::string rawBody(const std::string& body, int blocks = 0) {
 
 }  // namespace
 
-TEST_F(Reader, LinesAreSplitAtTheSeparatorAndLongOnesWrapped) {
+// The area holds the message's lines as they are, however long: the views wrap them for the
+// eye alone. The message opens at its top.
+TEST_F(Reader, LinesAreSplitAtTheSeparatorAndKeptWhole) {
     const std::string hundred(100, 'h');
     const std::string words = "one two three " + std::string(70, 'w') + " tail";
     open({withLines({hundred, words, "", "last"})}, "NOBODY");
-    EXPECT_EQ(areaLines(),
-              (std::vector<std::string>{std::string(79, 'h'), std::string(21, 'h'), "one two three ",
-                                        std::string(70, 'w') + " tail", "", "last", ""}))
-        << "a word that does not fit goes to the next line; one longer than a line is broken at 79";
+    EXPECT_EQ(areaLines(), (std::vector<std::string>{hundred, words, "", "last", ""}));
+    EXPECT_EQ(h.host->edit().selection().start, 0) << "the caret at the start";
+    EXPECT_EQ(h.host->edit().selection().end, 0);
     EXPECT_TRUE(h.host->edit().visible() == !view().colourView);
 }
 
@@ -114,20 +116,17 @@ TEST_F(Reader, AZeroBeforeTheFirstSeparatorIsCleanedAndToldOnce) {
     for (const std::string& b : h.ui.boxTexts()) told += b.rfind("This message contains one or more", 0) == 0;
     EXPECT_EQ(told, 1);
     const auto lines = areaLines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "aaa ") << "zeros become blanks";
-    EXPECT_EQ(lines[1], std::string(79, 'a'));
-    EXPECT_EQ(lines[2], std::string(126 - 79, 'a'));
-    EXPECT_EQ(lines[3], std::string(79, 'a'));
-    EXPECT_EQ(lines[4], std::string(124 - 79, 'a')) << "and the last byte ended the last line";
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "aaa " + std::string(126, 'a')) << "zeros become blanks";
+    EXPECT_EQ(lines[1], std::string(124, 'a')) << "and the last byte ended the last line";
 }
 
 TEST_F(Reader, ABodyWithoutSeparatorsIsOneLineAndNoNullMessage) {
     openRaw(rawBody("a body from a board that ends lines some other way"), "NOBODY");
     EXPECT_EQ(areaLines(),
               (std::vector<std::string>{
-                  "a body from a board that ends lines some other way" + std::string(29, ' '), ""}))
-        << "the blanks after the 79th column show nothing and are left out";
+                  "a body from a board that ends lines some other way" + std::string(78, ' '), ""}))
+        << "the whole block, its blanks too";
     for (const std::string& b : h.ui.boxTexts()) EXPECT_EQ(b.find("null"), std::string::npos);
 }
 
@@ -278,7 +277,7 @@ TEST_F(Reader, TheColourViewPaintsTheLoadedMessagesLinesAndTheAreaHoldsTheSame) 
     EXPECT_EQ(shown.lines, (std::vector<std::string>{"first line", "second line", ""}));
     EXPECT_EQ(shown.encoding, platform::Encoding::Cp437);
     EXPECT_EQ(areaLines(), shown.lines) << "the area holds the same lines";
-    view().shown.lines[0] = "laid out anew";
+    view().shown = reader::view::shownLinesOf("laid out anew\r\nsecond line\r\n", platform::Encoding::Cp437);
     h.host->recorded().clear();
     h.host->invalidate();
     ASSERT_NE(h.host->recorded().textAt({6, 71}), nullptr);
@@ -292,7 +291,8 @@ TEST_F(Reader, TheColourViewPaintsTheLoadedMessagesLinesAndTheAreaHoldsTheSame) 
     EXPECT_EQ(view().shown.lines[0], "typed line");
 }
 
-TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
+// Lines of 77 columns in a view of 70: each on two rows, nothing cut, 28 rows a page.
+TEST_F(Reader, TheColourViewShows28RowsOf70AndInitialsZeroZForAll) {
     Msg m;
     m.to = "WALLY";
     m.lines.clear();
@@ -300,15 +300,19 @@ TEST_F(Reader, TheColourViewShows28LinesOf70AndInitialsZeroZForAll) {
     open({m}, "NOBODY");
     h.host->recorded().clear();
     h.host->invalidate();
-    int lines = 0;
+    std::vector<std::string> rows;
     for (const auto* t : h.host->recorded().texts()) {
         if (t->at.x != 6) continue;
-        ++lines;
-        EXPECT_EQ(t->text.size(), 70u);
+        EXPECT_EQ(t->at.y, 71 + 12 * static_cast<int>(rows.size()));
+        EXPECT_LE(t->text.size(), 70u);
         EXPECT_EQ(t->colour, platform::Palette::colour(7)) << "0Z matches nothing";
+        rows.push_back(t->text);
     }
-    EXPECT_EQ(lines, 28);
+    ASSERT_EQ(rows.size(), 28u);
+    for (std::size_t i = 0; i < rows.size(); i += 2)
+        EXPECT_EQ(rows[i] + rows[i + 1], m.lines[i / 2]) << "a line on two rows, broken at the edge";
     EXPECT_EQ(h.host->edit().lineCount(), 41) << "the edit box holds them all";
+    ASSERT_NE(h.host->recorded().textAt({566, 71 + 27 * 12}), nullptr) << "more rows below";
 }
 
 TEST_F(Reader, TheColourViewMarksMoreLinesAndScrollsByWheelAndPage) {
@@ -648,4 +652,80 @@ TEST_F(Reader, AClickOnTheColourViewPutsTheCaretUnderIt) {
     h.host->press(platform::MouseButton::Left, {100, 20});
     EXPECT_EQ(h.host->edit().selection().start, 3);
     EXPECT_TRUE(h.host->edit().focused());
+}
+
+// A click on a row that continues a wrapped line puts the caret in that line, where the row shows.
+TEST_F(Reader, AClickOnAWrappedRowFindsItsLineAndColumn) {
+    const std::string wrapped = std::string(65, 'a') + " " + std::string(20, 'b');
+    open({withLines({"first", wrapped, "last"})}, "NOBODY");
+    const int line1 = h.host->edit().lineIndex(1);
+    struct Case {
+        Point at;
+        int caret;
+    };
+    for (const Case& c : {Case{{6 + 8 * 3 + 2, 71 + 12 * 2 + 5}, line1 + 66 + 3},  // row 2: the b's
+                          Case{{6 + 8 * 69, 71 + 12 * 1 + 5}, line1 + 65},         // past row 1's end
+                          Case{{6 + 8 * 2, 71 + 12 * 3 + 5}, h.host->edit().lineIndex(2) + 2}}) {
+        press(r::cmd::kColorText);
+        h.host->press(platform::MouseButton::Left, c.at);
+        EXPECT_EQ(h.host->edit().selection().start, c.caret) << c.at.x << "," << c.at.y;
+    }
+}
+
+// With Setup, System's "Resizable window" on, a larger window widens the header panel and the
+// colour view and heightens the view: at 80 columns a line of 79 stands on one row.
+TEST_F(Reader, AGrownWindowShowsMoreColumnsAndRows) {
+    h.home.write("qv.sys", "resizable-window=on\n");
+    const std::string subject = "A subject longer than the panel's 27 columns";
+    h.home.write("WORK/HEADERS.DAT", "[80]\r\nSubject: " + subject + "\r\n");
+    Msg m;
+    m.lines = {std::string(71, 'x') + std::string(8, '\xDB')};
+    for (int i = 0; i < 100; ++i) m.lines.push_back("line " + std::to_string(i));
+    open({m}, "NOBODY");
+    const auto rowsPainted = [&] {
+        std::vector<std::string> rows;
+        for (const auto* t : h.host->recorded().texts()) {
+            if (t->at.x == 6 && t->at.y >= 71) rows.push_back(t->text);
+        }
+        h.host->recorded().clear();
+        return rows;
+    };
+    h.host->recorded().clear();
+    h.host->invalidate();
+    EXPECT_EQ(h.host->recorded().textAt({75, 49})->text, subject.substr(0, 26) + "\xC2\xBB");
+    auto rows = rowsPainted();
+    ASSERT_EQ(rows.size(), 28u);
+    EXPECT_EQ(rows[0] + rows[1], m.lines[0]) << "79 columns on two rows of 70";
+
+    h.host->resize({640 + 80, 480 + 120});
+    EXPECT_EQ(view().colourArea, (platform::Rect{0, 67, 653, 532}));
+    EXPECT_EQ(view().panel, (platform::Rect{0, 0, 652, 66}));
+    rows = rowsPainted();
+    ASSERT_EQ(rows.size(), 38u) << "rows of 12 pixels down to the view's new bottom";
+    EXPECT_EQ(rows[0], m.lines[0]) << "all eight blocks on the line's one row";
+    h.host->invalidate();
+    const RecordingCanvas& c = h.host->recorded();
+    ASSERT_NE(c.textAt({646, 71 + 37 * 12}), nullptr) << "the mark of more rows after the 80th column";
+    EXPECT_EQ(c.textAt({340, 7})->text, "Num") << "the right half moves by half of what the panel won";
+    EXPECT_EQ(c.textAt({75, 49})->text, subject.substr(0, 31) + "\xC2\xBB") << "and the fields have its room";
+    h.host->recorded().clear();
+    h.host->key(platform::Key::PageDown);
+    EXPECT_EQ(rowsPainted().front(), "line 37") << "a page is the rows shown";
+    h.host->resize({640, 480});
+    EXPECT_EQ(view().colourArea, reader::view::kColourArea) << "back at the size it is made at";
+    EXPECT_EQ(rowsPainted().front(), "line 37") << "the first line shown stays in view";
+}
+
+// On ANSI art a click finds the character through the art's cells, 80 across the view: here on
+// the screen's third row, where the second line runs on past its 80th character.
+TEST_F(Reader, AClickOnAnsiArtFindsTheCharacterItsCellShows) {
+    open({withLines({"\x1B[31mred text\x1B[0m", "\x1B[32m" + std::string(100, 'g') + "\x1B[0m"})}, "NOBODY");
+    ASSERT_EQ(areaLines()[1], std::string(100, 'g')) << "the edit box holds the text without its codes";
+    const platform::Rect cell = reader::view::artMarkAt(2, 5, 1);
+    h.host->press(platform::MouseButton::Left, {cell.left + 2, cell.top + 3});
+    EXPECT_EQ(h.host->edit().selection().start, h.host->edit().lineIndex(1) + 80 + 5);
+    press(r::cmd::kColorText);
+    const platform::Rect first = reader::view::artMarkAt(0, 4, 1);
+    h.host->press(platform::MouseButton::Left, {first.left + 1, first.top + 1});
+    EXPECT_EQ(h.host->edit().selection().start, 4) << "\"red \": the t of text";
 }

@@ -127,7 +127,7 @@ TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
         EXPECT_EQ(areaLines(),
                   (std::vector<std::string>{"AS> Hello there.", "AS> Second line.", "AS> ", "", ""}))
             << "kludges shown: " << shown;
-        EXPECT_EQ(run().current.shown(packet::LongFields::kTo), packet.shown[1].from);
+        EXPECT_EQ(run().draft.to, packet.shown[1].from);
         h.ui.answer(platform::answer::kYes);  // the reply is let go
         h.host->choose(r::ctl::kMessageList, 0);
         press(r::ctl::kReply);
@@ -135,8 +135,7 @@ TEST_F(TodaysPackets, EveryTextWholeInTheListThePanelTheQuoteAndAFolderCopy) {
                   "MS> Gr\xC3\xBC\xC3\x9F"
                   "e an alle!")
             << "the whole sender's initials";
-        EXPECT_EQ(run().current.shown(packet::LongFields::kTo), packet.shown[0].from)
-            << "the reply goes to the whole name";
+        EXPECT_EQ(run().draft.to, packet.shown[0].from) << "the reply goes to the whole name";
         h.ui.answer(platform::answer::kYes);
     }
     press(r::cmd::kKludgeLines);
@@ -383,7 +382,7 @@ TEST_F(TodaysPackets, AReplyToAUtf8MessageIsUtf8AndCarriesTheLongTextsToTheBoard
     EXPECT_EQ(h.host->edit().encoding(), Encoding::Utf8)
         << "the reply is written in the message's character set";
     EXPECT_EQ(h.host->edit().line(0), "JM> " + kPrivet + " \xE2\x80\x94 wie geht's?");
-    EXPECT_EQ(run().current.shown(packet::LongFields::kTo), kJurgen);
+    EXPECT_EQ(run().draft.to, kJurgen);
     h.host->edit().type("Gut, danke! \xE2\x9C\x93\r\n");
     const std::string longTo = "J\xC3\xBCrgen M\xC3\xBCller, who reads with a very long name";
     h.ui.onDialog("MESSAGE", [&](Dialog& d) {
@@ -404,10 +403,10 @@ TEST_F(TodaysPackets, AReplyToAUtf8MessageIsUtf8AndCarriesTheLongTextsToTheBoard
     const auto* rec = reinterpret_cast<const unsigned char*>(outbox.data() + 128);
     const std::string sixty = (longTo + " and some more words past sixty characters").substr(0, 62);
     EXPECT_EQ(platform::columns(sixty, Encoding::Utf8), 60u);
-    EXPECT_EQ(h::fieldText(rec, h::kTo), sixty.substr(0, 25)) << "the first 25 bytes, a whole character last";
+    EXPECT_EQ(h::fieldText(rec, h::kTo), "J\x81rgen M\x81ller, who reads ") << "the header's 25 in CP437";
     const std::string body = outbox.substr(256);
-    EXPECT_EQ(body.rfind("To: " + sixty + "\xE3\xE3", 0), 0u) << "QWKE's line gives the whole address";
-    EXPECT_NE(body.find("Gut, danke! \xE2\x9C\x93\xE3"), std::string::npos) << "typed in UTF-8";
+    EXPECT_EQ(body.rfind("To: " + sixty + "\n\n", 0), 0u) << "QWKE's line gives the whole address";
+    EXPECT_NE(body.find("Gut, danke! \xE2\x9C\x93\n"), std::string::npos) << "typed in UTF-8, LF ended";
 
     h.ui.answer(platform::answer::kOk);
     h.ui.answer(platform::answer::kYes);

@@ -13,6 +13,7 @@
 #include "platform/DiskFiles.h"
 #include "platform/MemoryFile.h"
 #include "reply/Composer.h"
+#include "reply/Draft.h"
 #include "reply/Outbox.h"
 #include "resources/Ids.h"
 #include "resources/templates/Reply.h"
@@ -39,6 +40,7 @@ struct Reply : ::testing::Test {
     std::vector<std::string> lines() { return linesOf(area()); }
     platform::TextEditBuffer& area() { return h.host->edit(); }
     CurrentMessage& current() { return h.window().run().current; }
+    reply::Draft& draft() { return h.window().run().draft; }
     void press(int id) { h.host->command(id); }
     // Sends with the dialog's fields as they come, or changed by `edit`.
     void send(std::function<void(Dialog&)> edit = {}) {
@@ -74,10 +76,13 @@ TEST_F(Reply, QuotesWholeLinesWithTheSendersInitials) {
         << "after the quoted lines a line of the prefix alone, then two empty lines";
     EXPECT_TRUE(area().visible()) << "Reply shows the area, also in the colour view";
     EXPECT_TRUE(h.window().run().reader.colourView);
-    EXPECT_EQ(current().fields[CurrentMessage::kTo], "JOHN SMITH" + std::string(15, ' '));
-    EXPECT_EQ(current().fields[CurrentMessage::kFrom], "JOHN DOE");
-    EXPECT_EQ(h.host->recorded().textAt({75, 21})->text, "JOHN SMITH" + std::string(15, ' '))
-        << "the header panel is painted again";
+    EXPECT_EQ(draft().to, "JOHN SMITH");
+    EXPECT_EQ(draft().from, "JOHN DOE");
+    EXPECT_EQ(current().fields[CurrentMessage::kTo], "JOHN DOE" + std::string(17, ' '))
+        << "the message read in keeps its header";
+    EXPECT_EQ(h.host->recorded().textAt({75, 21})->text, "JOHN SMITH")
+        << "the header panel shows the reply's addressing";
+    EXPECT_EQ(h.host->recorded().textAt({75, 35})->text, "JOHN DOE");
     EXPECT_TRUE(h.ui.boxes().empty());
 }
 
@@ -124,8 +129,14 @@ TEST_F(Reply, MarkedTextIsQuotedAsItIsWhateverItsLength) {
     area().insert("one two three\r\n" + std::string(1500, 'z') + "\r\n");
     area().setSelection(0, area().length());
     press(r::ctl::kReply);
-    EXPECT_EQ(area().line(1), "JD> " + std::string(1500, 'z'))
-        << "more than 1,280 characters, quoted whole (the From is now the user's)";
+    // More than 1,280 characters, quoted whole, in pieces that each carry the prefix.
+    std::string quoted;
+    for (int i = 1; i + 3 < area().lineCount(); ++i) {
+        ASSERT_EQ(area().line(i).rfind("JS> ", 0), 0u);
+        EXPECT_LE(area().lineLength(i), 79);
+        quoted += area().line(i).substr(4);
+    }
+    EXPECT_EQ(quoted, std::string(1500, 'z'));
 }
 
 TEST_F(Reply, NewAddressesAllAndKeepsSubjectAndConference) {
@@ -135,10 +146,11 @@ TEST_F(Reply, NewAddressesAllAndKeepsSubjectAndConference) {
     open({m});
     press(r::ctl::kNew);
     EXPECT_EQ(area().text(), "");
-    EXPECT_EQ(current().fields[CurrentMessage::kTo], "ALL" + std::string(22, ' '));
-    EXPECT_EQ(current().fields[CurrentMessage::kFrom], "JOHN DOE");
-    EXPECT_EQ(current().fields[CurrentMessage::kSubject].substr(0, 11), "Old subject");
-    EXPECT_EQ(current().conference, 300);
+    EXPECT_EQ(draft().to, "ALL");
+    EXPECT_EQ(draft().from, "JOHN DOE");
+    EXPECT_EQ(draft().subject, "Old subject");
+    EXPECT_EQ(draft().conference, 300);
+    EXPECT_EQ(h.host->recorded().textAt({75, 21})->text, "ALL");
 }
 
 // The colour view hides the area: New must paint it empty, the old text or art gone at once.
@@ -211,13 +223,14 @@ TEST_F(Reply, SendAppendsTheFooterAndStoresTheReplyFieldByField) {
     m.status = '+';
     m.reference = "999";
     open({m});
-    // Password, active flag and logical number of the shown message go out as they came.
+    // The shown message's password, active flag and logical number are its board's: a reply
+    // carries what a new message does.
     current().header[96] = 'p';
-    current().header[122] = 0xE1;
+    current().header[122] = 0xFF;
     current().header[125] = 0x12;
     current().header[126] = 0x34;
     press(r::ctl::kReply);
-    area().insert("my answer");
+    area().type("my answer");
     send([](Dialog& d) {
         EXPECT_EQ(d.control(r::kMsgPrivate).checked(), 1) << "a reply to private mail starts private";
         d.edited(r::kMsgSubject, "Re: Original subject that is far too long");
@@ -232,12 +245,12 @@ TEST_F(Reply, SendAppendsTheFooterAndStoresTheReplyFieldByField) {
     EXPECT_EQ(h::fieldText(rec, h::kFrom), "JOHN DOE" + std::string(17, ' '));
     EXPECT_EQ(h::fieldText(rec, h::kSubject), "Re: Original subject that") << "cut to the field's 25";
     EXPECT_EQ(h::fieldText(rec, h::kReference), "4321    ") << "the number of the message replied to";
-    EXPECT_EQ(rec[96], 'p');
-    EXPECT_EQ(rec[122], 0xE1);
+    EXPECT_EQ(h::fieldText(rec, h::kPassword), std::string(12, ' '));
+    EXPECT_EQ(rec[122], 0xE1) << "active";
     EXPECT_EQ(rec[123], 0x2C);
     EXPECT_EQ(rec[124], 0x01);
-    EXPECT_EQ(rec[125], 0x12);
-    EXPECT_EQ(rec[126], 0x34);
+    EXPECT_EQ(rec[125], ' ');
+    EXPECT_EQ(rec[126], ' ');
     EXPECT_EQ(rec[127], ' ');
     const std::string date = h::fieldText(rec, h::kDate);
     const std::string time = h::fieldText(rec, h::kTime);
@@ -267,15 +280,16 @@ TEST_F(Reply, TheBlockCountAndPaddingFollowTheBodyLength) {
         std::string text;
         std::size_t bodyLength;
     };
+    // Lines of words that fit 79 columns each, so that they are stored as they are.
     const Case cases[] = {
-        {"ab\r\n", 3}, {std::string(127, 'c') + "\r\n", 128}, {std::string(200, 'd') + "\r\n", 201}};
+        {"ab\r\n", 3},
+        {"ab\r\n" + std::string(60, 'c') + "\r\n" + std::string(63, 'c') + "\r\n", 128},
+        {std::string(78, 'd') + "\r\n" + std::string(78, 'd') + "\r\n" + std::string(41, 'd') + "\r\n", 200}};
     for (const Case& c : cases) {
-        const auto lines = [&] {
-            platform::TextEditBuffer b;
-            b.insert(c.text);
-            return reply::replyBodyLines(b);
-        }();
-        const std::string bytes = reply::replyBytes(current(), {}, lines);
+        reply::Draft d;
+        d.lines = platform::lines::split(c.text);
+        d.lines.pop_back();
+        const std::string bytes = reply::replyBytes(d, 0, "01-01-26", "12:00");
         const int blocks = h::blockCount(reinterpret_cast<const unsigned char*>(bytes.data()));
         EXPECT_EQ(blocks, static_cast<int>(c.bodyLength / 128 + 2)) << c.bodyLength;
         EXPECT_EQ(bytes.size(), static_cast<std::size_t>(blocks) * 128);
@@ -283,9 +297,9 @@ TEST_F(Reply, TheBlockCountAndPaddingFollowTheBodyLength) {
         EXPECT_GE(padding, 1u);
         EXPECT_LE(padding, 128u);
     }
-    platform::TextEditBuffer b;
-    b.insert("ab\r\n");
-    const std::string two = reply::replyBytes(current(), {}, reply::replyBodyLines(b));
+    reply::Draft d;
+    d.lines = {"ab"};
+    const std::string two = reply::replyBytes(d, 0, "01-01-26", "12:00");
     EXPECT_EQ(two.substr(116, 6), "2     ");
     EXPECT_EQ(two.substr(128), "ab\xE3" + std::string(125, ' '));
 }
@@ -311,10 +325,11 @@ TEST_F(Reply, AReplyAsLongAsTheAreaHoldsIsStoredWhole) {
 
 TEST_F(Reply, AQuoteThatNoLongerFitsLeavesOutWholeLinesAndSaysSo) {
     open({from("JOHN SMITH", {"short"})});
-    // Lines of 98 characters up to the limit: each takes "JS> " more when quoted.
+    // Indented lines of 98 characters up to the limit, which a quote keeps as they are: each
+    // takes "JS> " more when quoted.
     std::string text;
     while (text.size() + 100 <= static_cast<std::size_t>(platform::EditArea::kLimit))
-        text += std::string(98, 'q') + "\r\n";
+        text += " " + std::string(97, 'q') + "\r\n";
     area().clear();
     area().insert(text);
     const int quoted = area().lineCount() - 1;
@@ -328,16 +343,48 @@ TEST_F(Reply, AQuoteThatNoLongerFitsLeavesOutWholeLinesAndSaysSo) {
     EXPECT_EQ(h.ui.boxTexts()[0],
               "The quote does not fit in the message area:\r\nits last " + left + " lines are left out.");
     EXPECT_LE(area().length(), platform::EditArea::kLimit);
-    for (int i = 0; i < kept; ++i) ASSERT_EQ(area().line(i), "JS> " + std::string(98, 'q')) << i;
+    for (int i = 0; i < kept; ++i) ASSERT_EQ(area().line(i), "JS>  " + std::string(97, 'q')) << i;
     EXPECT_EQ(area().line(kept), "");
 }
 
-TEST_F(Reply, ALineLongerThan255IsStoredAsSeveral) {
-    platform::TextEditBuffer b;
-    b.insert(std::string(600, 'L') + "\r\n\r\nend\r\n");
-    EXPECT_EQ(reply::replyBodyLines(b),
-              (std::vector<std::string>{std::string(255, 'L'), std::string(255, 'L'), std::string(90, 'L'),
-                                        "", "end"}));
+// Stored, a line longer than 79 columns is broken after its last blank before column 80, a
+// word longer than that where it must; a quoted line's pieces each carry its quote mark.
+TEST(StoredLines, LongLinesBreakAtABlankAndQuotedPiecesKeepTheirMark) {
+    std::string words;
+    for (int i = 0; i < 20; ++i) words += (i ? " word" : "word") + std::to_string(i);
+    const std::vector<std::string> out = reply::storedLines(
+        {std::string(200, 'L'), "", "JS> " + words, "JS> AB> " + words, "short"}, platform::Encoding::Cp437);
+    ASSERT_GE(out.size(), 9u);
+    EXPECT_EQ(out[0], std::string(79, 'L'));
+    EXPECT_EQ(out[1], std::string(79, 'L'));
+    EXPECT_EQ(out[2], std::string(42, 'L'));
+    EXPECT_EQ(out[3], "");
+    std::string joined;
+    std::size_t i = 4;
+    for (; i < out.size() && out[i].rfind("JS> AB> ", 0) != 0; ++i) {
+        ASSERT_EQ(out[i].rfind("JS> ", 0), 0u) << out[i];
+        EXPECT_LE(out[i].size(), 79u);
+        EXPECT_NE(out[i].back(), ' ');
+        joined += (joined.empty() ? "" : " ") + out[i].substr(4);
+    }
+    EXPECT_EQ(joined, words);
+    joined.clear();
+    for (; i + 1 < out.size(); ++i) {
+        ASSERT_EQ(out[i].rfind("JS> AB> ", 0), 0u) << out[i];
+        EXPECT_LE(out[i].size(), 79u);
+        joined += (joined.empty() ? "" : " ") + out[i].substr(8);
+    }
+    EXPECT_EQ(joined, words);
+    EXPECT_EQ(out.back(), "short");
+    // Wide characters break at a character's end, never inside it: 39 of two columns each fill
+    // the 79 columns as far as they go.
+    std::string japanese;
+    for (int k = 0; k < 100; ++k) japanese += "\xE6\x97\xA5";
+    const auto wide = reply::storedLines({japanese}, platform::Encoding::Utf8);
+    ASSERT_EQ(wide.size(), 3u);
+    EXPECT_EQ(wide[0].size(), 39u * 3);
+    EXPECT_EQ(wide[1].size(), 39u * 3);
+    EXPECT_EQ(wide[2].size(), 22u * 3);
 }
 
 TEST_F(Reply, TheConferenceIsTakenFromTheConfTextAndNewHasNoReference) {
@@ -732,4 +779,32 @@ TEST_F(Reply, ATypedParagraphGoesOutAsTheLinesItIsShownIn) {
     EXPECT_EQ(lines[shown.size()], std::string(79, 'z')) << "a word longer than a line is cut at 79";
     EXPECT_EQ(lines[shown.size() + 1], std::string(21, 'z'));
     EXPECT_EQ(lines.back(), reply::Composer::taglineLine(tagline)) << "the tagline line whole";
+}
+
+// The area holds the message's own lines, however long: the ten lines of the quote limit are
+// those, not the rows that a view wraps them in, and every word of them is quoted.
+TEST_F(Reply, TheQuoteLimitCountsTheMessagesLinesNotTheRowsShown) {
+    std::string line;
+    for (int i = 0; i < 25; ++i) line += (i ? " word" : "word") + std::to_string(i);
+    ASSERT_GT(line.size(), 150u);
+    open({from("AB CD", std::vector<std::string>(9, line))});
+    EXPECT_EQ(area().lineCount(), 10) << "nine lines and the empty one after them";
+    press(r::ctl::kReply);
+    EXPECT_TRUE(h.ui.boxes().empty()) << "nine lines: no question";
+    std::string quoted, expected;
+    for (int i = 0; i < 9; ++i) expected += (i ? " " : "") + line;
+    for (int i = 0; i + 3 < area().lineCount(); ++i) {
+        ASSERT_EQ(area().line(i).rfind("AC> ", 0), 0u) << area().line(i);
+        quoted += (i ? " " : "") + area().line(i).substr(4);
+    }
+    EXPECT_EQ(quoted, expected);
+}
+
+TEST(QuoteMark, InitialsAndNestedQuotesButNoComparison) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"JS> text", "JS> "},   {"S > text", "S > "},  {">> text", ">> "}, {"JS> AB> text", "JS> AB> "},
+        {" JS> text", " JS> "}, {"if a > b then", ""}, {"JS>text", ""},    {"> ", "> "},
+        {"plain", ""},          {"x2> y", "x2> "},
+    };
+    for (const auto& [line, mark] : cases) EXPECT_EQ(reply::quoteMark(line), mark) << line;
 }

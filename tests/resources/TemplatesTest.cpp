@@ -9,6 +9,7 @@
 
 #include "app/ImportDialog.h"
 #include "app/LoaderDialog.h"
+#include "app/PacketChoiceDialog.h"
 #include "app/Settings.h"
 #include "conferences/GroupsDialog.h"
 #include "dialogs/CharacterPicker.h"
@@ -37,6 +38,7 @@ struct QuietHost final : reply::ComposeHost, taglines::TaglineHost, folders::Fol
     void redrawText() override {}
     void openTaglineManager() override {}
     void walkWords() override {}
+    void outboxChanged(bool) override {}
     int shownConference() override { return 0; }
     taglines::ShownMessage shownMessage() override { return {}; }
 };
@@ -69,13 +71,15 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"PRINT", [&] { return std::make_unique<reader::PrintDialog>(h.ui); }},
         {"BULLETINS", [] { return std::make_unique<reader::BulletinsDialog>(std::vector<std::string>{}); }},
         {"MESSAGE",
-         [&] { return std::make_unique<reply::SendMessageDialog>(run.forReply(), taglines, host, false); }},
+         [&] { return std::make_unique<reply::SendMessageDialog>(run.forReply(), taglines, host); }},
         {"DATABASE",
          [&] { return std::make_unique<folders::FolderDialog>(run.source(), run.current, services, host); }},
         {"SEARCH", [&] { return std::make_unique<search::QueryDialog>(h.ui, run.current, run.lists); }},
         {"RESULTS",
          [&] { return std::make_unique<search::ResultsDialog>(h.ui, run.forSearch(), h.files, opener); }},
         {"THREAD", [&] { return std::make_unique<search::ThreadDialog>(links, run.lists, -1); }},
+        {"PACKETS",
+         [] { return std::make_unique<app::PacketChoiceDialog>(std::vector<packet::WaitingPacket>{}, 0); }},
         {"FILEOPEN",
          [&] {
              return std::make_unique<platform::FileDialog>(h.ui, h.files, platform::FileDialogMode::Open, "/",

@@ -206,10 +206,15 @@ struct Ask {
         d.edited(r::kSearchTo, to_);
         d.edited(r::kSearchSubject, subject_);
         d.edited(r::kSearchBody, body_);
-        if (!all_) d.clicked(r::kSearchAll);
-        for (int id : ticked_) d.clicked(id);
-        if (and_) d.clicked(r::kSearchAnd);
-        if (every_) d.clicked(r::kSearchEverySource);
+        // The dialog opens with the last query's choices: each is clicked only where it differs.
+        const auto tick = [&d](int id, bool on) {
+            if ((d.control(id).checked() != 0) != on) d.clicked(id);
+        };
+        tick(r::kSearchAll, all_);
+        for (int id : {r::kSearchFromOn, r::kSearchToOn, r::kSearchSubjectOn, r::kSearchBodyOn})
+            tick(id, std::find(ticked_.begin(), ticked_.end(), id) != ticked_.end());
+        d.clicked(and_ ? r::kSearchAnd : r::kSearchOr);
+        tick(r::kSearchEverySource, every_);
     }
 };
 
@@ -458,7 +463,8 @@ TEST_F(Search, TextsAreMatchedInEachLinesCharacterSetAndTheListsShowTheirOwn) {
         });
     EXPECT_EQ(h.window().run().query.fromEncoding, platform::Encoding::Utf8);
 
-    // Shown a UTF-8 message, the query starts from its texts in UTF-8.
+    // Shown a UTF-8 message, the first query of a run starts from its texts in UTF-8.
+    h.window().run().query = search::QueryTexts{};
     h.host->choose(r::ctl::kMessageList, 1);
     query(
         [&](Dialog& d) {
@@ -492,4 +498,30 @@ TEST_F(Search, TextsAreMatchedInEachLinesCharacterSetAndTheListsShowTheirOwn) {
         EXPECT_EQ(fromOf(found(d)), (std::vector<std::string>{eleniUtf8 + " "}));
         d.clicked(2);
     });
+}
+
+TEST_F(Search, TheQueryDialogOpensWithTheWholeLastQuery) {
+    open({withBody("ANNE", "Fruit", {"apples"}), withBody("BOB", "Chat", {"pears"})});
+    query(Ask().from("ANNE").body("apples").notAll({r::kSearchBodyOn}).matchEvery().everySource(),
+          [](Dialog& d) { d.clicked(2); });
+    h.host->command(r::ctl::kNext);
+    bool seen = false;
+    h.ui.onDialog("SEARCH", [&seen](Dialog& d) {
+        seen = true;
+        EXPECT_EQ(d.control(r::kSearchFrom).text(), "ANNE") << "not the sender of the message shown now";
+        EXPECT_EQ(d.control(r::kSearchTo).text(), "");
+        EXPECT_EQ(d.control(r::kSearchSubject).text(), "");
+        EXPECT_EQ(d.control(r::kSearchBody).text(), "apples");
+        EXPECT_EQ(d.control(r::kSearchAll).checked(), 0);
+        EXPECT_EQ(d.control(r::kSearchBodyOn).checked(), 1);
+        EXPECT_EQ(d.control(r::kSearchFromOn).checked(), 0);
+        EXPECT_EQ(d.control(r::kSearchAnd).checked(), 1);
+        EXPECT_EQ(d.control(r::kSearchOr).checked(), 0);
+        EXPECT_EQ(d.control(r::kSearchEverySource).checked(), 1);
+        d.clicked(2);
+    });
+    h.host->command(r::ctl::kQuery);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(h.window().run().query.body, "apples") << "Cancel keeps the last query";
+    EXPECT_TRUE(h.window().run().query.everySource);
 }

@@ -92,6 +92,7 @@ TEST(SystemSettings, SavedSettingsReadBackAndTheFileReadsAsText) {
     s.taglineSeparator = 7;
     s.quoteCharacters = ">";
     s.printRaw = true;
+    s.resizableWindow = true;
     ASSERT_TRUE(h.save(s));
     EXPECT_EQ(h.load(), s);
     EXPECT_TRUE(h.load().opensNewPackets());
@@ -99,7 +100,8 @@ TEST(SystemSettings, SavedSettingsReadBackAndTheFileReadsAsText) {
     EXPECT_TRUE(h.load().packsOutbox());
     EXPECT_EQ(h.home.read("qv.sys"),
               "startup-qwk=open\nstartup-rep=ask\nexit-outbox=arc\nexit-inbox=keep\nbutton-bar=hide\n"
-              "combo-lists=bottom\ntagline-separator=7\nquote-characters=>\nprint-raw=on\n");
+              "combo-lists=bottom\ntagline-separator=7\nquote-characters=>\nprint-raw=on\n"
+              "resizable-window=on\n");
 
     // Back to nothing chosen: those lines go.
     ASSERT_TRUE(h.save(SystemSettings{}));
@@ -132,6 +134,27 @@ TEST(SystemSettings, UnknownAndBrokenLinesNeitherHurtNorSpreadAndUnknownSettings
     EXPECT_EQ(file.rfind("sounds=on\nstartup-qwk=open\n", 0), 0u) << file;
     EXPECT_NE(file.find("tagline-separator=43\n"), std::string::npos);
     EXPECT_EQ(settings::loadSystemSettings(h.files, h.home.path()).taglineSeparator, 43);
+}
+
+// The window's size beside the settings: kept by its own save, and by the settings' save.
+TEST(SystemSettings, TheWindowSizeIsKeptBesideTheSettings) {
+    Home h;
+    EXPECT_EQ(settings::loadWindowSize(h.files, h.home.path()), std::nullopt);
+    std::string why;
+    ASSERT_TRUE(settings::saveWindowSize(h.files, h.home.path(), {900, 700}, why)) << why;
+    EXPECT_EQ(h.home.read("qv.sys"), "window-size=900x700\n");
+    SystemSettings s;
+    s.resizableWindow = true;
+    ASSERT_TRUE(h.save(s));
+    EXPECT_EQ(settings::loadWindowSize(h.files, h.home.path()), (settings::WindowSize{900, 700}));
+    EXPECT_TRUE(h.load().resizableWindow);
+    s.resizableWindow = false;
+    ASSERT_TRUE(h.save(s));
+    EXPECT_EQ(h.home.read("qv.sys").find("resizable-window"), std::string::npos) << "off is no line";
+    for (const char* bad : {"900", "900x", "x700", "0x700", "900x-1", "900x700x2", "wide", "99999x700"}) {
+        h.home.write("qv.sys", std::string("window-size=") + bad + "\n");
+        EXPECT_EQ(settings::loadWindowSize(h.files, h.home.path()), std::nullopt) << bad;
+    }
 }
 
 TEST(SystemSettings, TheSeparatorIsACodeFrom1To255) {

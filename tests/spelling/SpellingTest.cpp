@@ -255,6 +255,24 @@ TEST_F(Spelling, ALineBelowTheColourViewIsScrolledIntoIt) {
     EXPECT_EQ(frame, reader::view::wordMarkAt(27, 0, 7));
 }
 
+// A line the colour view wraps: a word on its second row is framed on that row, where it is painted.
+TEST_F(Spelling, AWordOnAWrappedRowIsFramedOnThatRow) {
+    std::string line;
+    for (int i = 0; i < 12; ++i) line += "known ";
+    line += "oddword";
+    dictionaries.words.known = {"known"};
+    open({line});
+    platform::Rect frame;
+    h.ui.byDefault("SPELL", [&](Dialog&) {
+        for (const auto& e : h.host->recorded().entries()) {
+            if (e.op == RecordingCanvas::Op::Frame && e.pen == platform::Rgb{0, 0, 255}) frame = e.rect;
+        }
+    });
+    walk();
+    // Row 0 ends after the eleventh "known ", at byte 66; the word is at byte 72.
+    EXPECT_EQ(frame, reader::view::wordMarkAt(1, 6, 7));
+}
+
 // ANSI art fills the view with 80 columns of 573 / 80 pixels, in rows 1.5 times as high (10.74),
 // each edge at the pixel its exact place falls in. The frames lie on the cells the art shows.
 TEST_F(Spelling, OnAnsiArtTheFramesStandOnTheCellsOfTheArt) {
