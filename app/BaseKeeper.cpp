@@ -67,13 +67,11 @@ void BaseKeeper::open() {
     const std::string path = platform::joinPath(home, messagebase::Base::kFileName);
     const messagebase::OpenResult opened = m_run.base.open(path, options);
     if (!opened.movedAside.empty()) {
-        m_services.ui.messageBox("The message base " + path + "\r\nwas moved to " + opened.movedAside +
-                                     ":\r\n" + opened.whyMoved +
-                                     ".\r\nA new one is made from the packets kept in\r\n" +
-                                     m_run.paths.text(Paths::kPackets) + ", " +
-                                     m_run.paths.text(Paths::kReplies) + " and " +
-                                     m_run.paths.text(Paths::kBackups) + ".",
-                                 "Quorvale", Buttons::Ok);
+        m_services.ui.messageBox(
+            "The message base " + path + "\r\nwas moved to " + opened.movedAside + ":\r\n" + opened.whyMoved +
+                ".\r\nA new one is made from the packets kept in\r\n" + m_run.paths.text(Paths::kPackets) +
+                ", " + m_run.paths.text(Paths::kReplies) + " and " + m_run.paths.text(Paths::kBackups) + ".",
+            "Quorvale", Buttons::Ok);
     }
     if (!opened.ok) {
         m_services.ui.messageBox(opened.error + ".\r\nQuorvale goes on without it: read marks are kept in " +
@@ -248,11 +246,12 @@ void BaseKeeper::done(const messagebase::ImportDone& d) {
         reopenDamaged(d.result.error);
         return;
     }
-    if (d.kind == messagebase::ImportJob::Kind::Packet && d.result.status == Status::Failed && !m_toldFailed) {
+    if (d.kind == messagebase::ImportJob::Kind::Packet && d.result.status == Status::Failed &&
+        !m_toldFailed) {
         m_toldFailed = true;
-        m_services.ui.messageBox("A packet could not be taken into the message base:\r\n" + d.result.error +
-                                     ".",
-                                 "Quorvale", Buttons::Ok);
+        m_services.ui.messageBox(
+            "A packet could not be taken into the message base:\r\n" + d.result.error + ".", "Quorvale",
+            Buttons::Ok);
         return;
     }
     if (d.kind != messagebase::ImportJob::Kind::Packet || d.tag != m_packetTag || d.located.empty()) return;
@@ -265,7 +264,8 @@ void BaseKeeper::done(const messagebase::ImportDone& d) {
     }
     packet::MessageIndex& index = m_run.lists.index;
     for (packet::MessageIndex::Index i = 0; i < index.size(); ++i) {
-        if (index[i].has(packet::flag::kRead) || !read.count({index[i].conference, index[i].number})) continue;
+        if (index[i].has(packet::flag::kRead) || !read.count({index[i].conference, index[i].number}))
+            continue;
         index.setFlags(i, packet::flag::kRead, true);
         m_run.marks.takeKnown(index[i]);
     }
@@ -298,10 +298,10 @@ void BaseKeeper::importOldPackets() {
         job.tag = kFilesTag;
         job.paths = keptPackets();
         if (job.paths.empty()) {
-            m_services.ui.messageBox("There are no packets to import in\r\n" + m_run.paths.text(Paths::kPackets) +
-                                         ", " + m_run.paths.text(Paths::kReplies) + " or " +
-                                         m_run.paths.text(Paths::kBackups) + ".",
-                                     "Quorvale", Buttons::Ok);
+            m_services.ui.messageBox(
+                "There are no packets to import in\r\n" + m_run.paths.text(Paths::kPackets) + ", " +
+                    m_run.paths.text(Paths::kReplies) + " or " + m_run.paths.text(Paths::kBackups) + ".",
+                "Quorvale", Buttons::Ok);
             return;
         }
         m_filesRunning = true;

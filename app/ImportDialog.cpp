@@ -19,12 +19,13 @@ void ImportDialog::progress(const messagebase::FilesProgress& p) {
                                      : (static_cast<double>(p.file) + std::clamp(p.done, 0.0, 1.0)) /
                                            static_cast<double>(p.files);
     control(r::kImportText)
-        .setText("Packet " + std::to_string(std::min(p.file + 1, p.files)) + " of " + std::to_string(p.files) +
-                 ": " + std::to_string(p.added) + " new messages");
+        .setText("Packet " + std::to_string(std::min(p.file + 1, p.files)) + " of " +
+                 std::to_string(p.files) + ": " + std::to_string(p.added) + " new messages");
     if (platform::DialogSurface* s = surface()) {
         const int width = static_cast<int>(part * r::kImportBarWidth);
-        s->canvas().fillRect({r::kImportBarLeft, r::kImportBarTop, r::kImportBarLeft + width, r::kImportBarBottom},
-                             kBarColour);
+        s->canvas().fillRect(
+            {r::kImportBarLeft, r::kImportBarTop, r::kImportBarLeft + width, r::kImportBarBottom},
+            kBarColour);
         s->present();
     }
 }

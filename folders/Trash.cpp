@@ -140,9 +140,10 @@ void trash(const packet::CurrentSource& run, const platform::Services& services,
            platform::WindowHost& window, FolderHost& host) {
     cues.play(resources::cue::kTrash);
     if (run.place.source == packet::SourceKind::Base) {
-        services.ui.messageBox("A message of the message base stays in it: Trash deletes messages\r\n"
-                               "of the inbox, the outbox and the folders.",
-                               "Quorvale", Buttons::Ok);
+        services.ui.messageBox(
+            "A message of the message base stays in it: Trash deletes messages\r\n"
+            "of the inbox, the outbox and the folders.",
+            "Quorvale", Buttons::Ok);
         return;
     }
     if (run.place.messageCount() <= 0) {

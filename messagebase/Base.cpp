@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -629,8 +629,8 @@ class Preparer {
         std::string dictionary;  // to store before these messages
     };
 
-    Preparer(const PacketHead& head, MessageFeed& feed, std::int64_t dictionaryId, const std::string& dictionary,
-             std::int64_t nextDictionary)
+    Preparer(const PacketHead& head, MessageFeed& feed, std::int64_t dictionaryId,
+             const std::string& dictionary, std::int64_t nextDictionary)
         : m_head(head), m_feed(feed), m_nextDictionary(nextDictionary) {
         if (!dictionary.empty()) m_codec.useDictionary(dictionaryId, dictionary);
         m_thread = std::thread([this] { run(); });
@@ -672,10 +672,10 @@ class Preparer {
 
     void prepare(const Message& m, Prepared& p) {
         text::Body body = text::splitBody(m.body.bytes, m.body.encoding);
-        m_content.messageId =
-            m.messageId.empty() ? std::move(body.messageId) : text::toUtf8(m.messageId, platform::Encoding::Utf8);
-        m_content.inReplyTo =
-            m.inReplyTo.empty() ? std::move(body.inReplyTo) : text::toUtf8(m.inReplyTo, platform::Encoding::Utf8);
+        m_content.messageId = m.messageId.empty() ? std::move(body.messageId)
+                                                  : text::toUtf8(m.messageId, platform::Encoding::Utf8);
+        m_content.inReplyTo = m.inReplyTo.empty() ? std::move(body.inReplyTo)
+                                                  : text::toUtf8(m.inReplyTo, platform::Encoding::Utf8);
         for (auto [out, in] : {std::pair{&p.from, &m.from}, {&p.to, &m.to}, {&p.subject, &m.subject}}) {
             out->clear();
             text::appendUtf8(*out, in->bytes, in->encoding);
@@ -944,7 +944,8 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
             if (!storeDictionary(batch.dictionary)) return sqlFail();
             // The preparer compressed with it under the number it was to get.
             if (dictionaryId != nextDictionary)
-                return fail(ImportResult::Status::Failed, "the compression dictionary was not stored as planned");
+                return fail(ImportResult::Status::Failed,
+                            "the compression dictionary was not stored as planned");
         }
         for (Prepared& m : batch.items) {
             ++r.messages;
@@ -1194,10 +1195,11 @@ namespace {
 class PlaceLookup {
   public:
     PlaceLookup(sqlite3* db, const std::string& board) {
-        m_st.prepare(db,
-                     "SELECT m.id, m.read FROM messages m WHERE m.conference = (SELECT c.id FROM conferences c "
-                     "JOIN boards b ON b.id = c.board WHERE b.name = ?1 AND c.number = ?2) AND m.number = ?3 "
-                     "AND m.flags & 1 = 0 ORDER BY m.id DESC LIMIT 1");
+        m_st.prepare(
+            db,
+            "SELECT m.id, m.read FROM messages m WHERE m.conference = (SELECT c.id FROM conferences c "
+            "JOIN boards b ON b.id = c.board WHERE b.name = ?1 AND c.number = ?2) AND m.number = ?3 "
+            "AND m.flags & 1 = 0 ORDER BY m.id DESC LIMIT 1");
         m_board = board;
     }
     bool ready() const { return m_st.ready(); }
@@ -1251,7 +1253,8 @@ bool Base::setRead(const std::string& board, const std::vector<MarkChange>& mark
             if (rc == SQLITE_ROW) ok = st->step() == SQLITE_DONE;
         }
         if (ok && conference >= 0) {
-            ok = s.countRead.bind(1, conference).bind(2, std::int64_t{change.read ? -1 : 1}).run() == SQLITE_DONE;
+            ok = s.countRead.bind(1, conference).bind(2, std::int64_t{change.read ? -1 : 1}).run() ==
+                 SQLITE_DONE;
             s.countRead.reset();
         }
         if (!ok) break;

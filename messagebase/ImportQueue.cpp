@@ -107,7 +107,7 @@ ImportDone ImportQueue::work(ImportJob& job) {
         }
         case ImportJob::Kind::Marks:
             done.result.status = m_base.setRead(job.board, job.marks) ? ImportResult::Status::Done
-                                                                       : ImportResult::Status::Failed;
+                                                                      : ImportResult::Status::Failed;
             if (!done.result.ok()) done.result.error = m_base.lastError();
             break;
         case ImportJob::Kind::Files: {
@@ -129,14 +129,15 @@ ImportDone ImportQueue::work(ImportJob& job) {
                 }
                 return true;
             };
-            done.files = importFiles(m_base, files, job.paths, m_unpack, m_scratch, options,
-                                     [&](const FileImport& f) {
-                                         ++where.file;
-                                         where.done = 0;
-                                         where.added += f.result.added;
-                                         if (m_progress) m_progress(where);
-                                     });
-            done.result.status = done.files.stopped ? ImportResult::Status::Stopped : ImportResult::Status::Done;
+            done.files =
+                importFiles(m_base, files, job.paths, m_unpack, m_scratch, options, [&](const FileImport& f) {
+                    ++where.file;
+                    where.done = 0;
+                    where.added += f.result.added;
+                    if (m_progress) m_progress(where);
+                });
+            done.result.status =
+                done.files.stopped ? ImportResult::Status::Stopped : ImportResult::Status::Done;
             for (const FileImport& f : done.files.files) {
                 if (f.result.status == ImportResult::Status::DiskFull ||
                     f.result.status == ImportResult::Status::Damaged) {

@@ -20,7 +20,8 @@ HeaderLists::~HeaderLists() {
 }
 
 platform::ListMark UnreadLines::markAt(platform::ListIndex entry) const {
-    const bool marked = m_place.source == SourceKind::Base || (m_place.source == SourceKind::Inbox && m_marks.isOpen());
+    const bool marked =
+        m_place.source == SourceKind::Base || (m_place.source == SourceKind::Inbox && m_marks.isOpen());
     if (!marked || entry >= m_index.size()) {
         return platform::mark::kNone;
     }

@@ -65,9 +65,9 @@ Launcher::Started WaitingLauncher::start(const std::vector<std::string>& argv, b
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &all);
     ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes,
-                               static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                  POSIX_SPAWN_SETPGROUP));
+    ::posix_spawnattr_setflags(
+        &attributes,
+        static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
     pid_t pid = -1;
     const int failed = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);

@@ -46,8 +46,8 @@ void listBase(messagebase::Base& base, std::int64_t conference, const std::vecto
     if (conference == 0 && !listing.conferences.empty()) conference = listing.conferences.front();
     listing.conference = conference;
     listing.messages.clear();
-    const std::vector<messagebase::Listed> listed = conference ? base.messages(conference)
-                                                               : std::vector<messagebase::Listed>{};
+    const std::vector<messagebase::Listed> listed =
+        conference ? base.messages(conference) : std::vector<messagebase::Listed>{};
     lists.index.reserve(listed.size());
     std::uint32_t block = 1;
     for (const messagebase::Listed& m : listed) {

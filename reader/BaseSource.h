@@ -16,7 +16,6 @@
 // beside each its id in the base, from which a message is loaded.
 namespace reader {
 
-
 // What the header lists show of the base.
 struct BaseListing {
     // The conference list's entries, each a conference of the base.

@@ -16,11 +16,11 @@
 #include "platform/Fatal.h"
 #include "platform/Text.h"
 #include "reader/MessageView.h"
-#include "settings/OtherNames.h"
 #include "reader/ViewRows.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/Reader.h"
+#include "settings/OtherNames.h"
 
 namespace reader {
 
@@ -130,8 +130,8 @@ void Reader::loadFromBase() {
     takeStored(*stored, m_run.current);
     m_run.current.baseBoard = stored->board;
     m_run.current.conferenceDescription =
-        (stored->board + ": " + (stored->conferenceName.empty() ? std::to_string(stored->conference)
-                                                                : stored->conferenceName))
+        (stored->board + ": " +
+         (stored->conferenceName.empty() ? std::to_string(stored->conference) : stored->conferenceName))
             .substr(0, packet::ConferenceTable::kDescriptionMax);
     CurrentMessage& cur = m_run.current;
     cur.seen = stored->head.read ? CurrentMessage::Seen::Read : CurrentMessage::Seen::New;
@@ -353,8 +353,8 @@ void Reader::chooseSource() {
         st.source = packet::SourceKind::Base;
         st.currentFile.clear();
         if (!m_run.base.isOpen()) {
-            m_services.ui.messageBox("The message base is not open: its messages cannot be read.",
-                                     "Quorvale", Buttons::Ok);
+            m_services.ui.messageBox("The message base is not open: its messages cannot be read.", "Quorvale",
+                                     Buttons::Ok);
             return;
         }
         listBaseConference(0);
@@ -505,7 +505,8 @@ void Reader::nextUnread() {
         return !index[ordinal].has(packet::flag::kRead);
     };
     platform::ListIndex found = -1;
-    if ((st.source == packet::SourceKind::Inbox && m_run.marks.isOpen()) || st.source == packet::SourceKind::Base) {
+    if ((st.source == packet::SourceKind::Inbox && m_run.marks.isOpen()) ||
+        st.source == packet::SourceKind::Base) {
         const platform::ListIndex count = st.personalView() ? st.personalCount() : index.size();
         for (platform::ListIndex e = std::max(st.entry() + 1, 0); e < count && found < 0; ++e) {
             if (unread(index.ordinal(st.personalView(), e))) found = e;

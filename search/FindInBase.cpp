@@ -119,7 +119,8 @@ void FindInBaseDialog::find() {
     }
     for (std::size_t i = 0; i < m_found.hits.size(); ++i) {
         const messagebase::Hit& h = m_found.hits[i];
-        hits.insert(-1, h.board + "  " + h.date + "  " + h.from + " : " + h.subject, platform::Encoding::Utf8);
+        hits.insert(-1, h.board + "  " + h.date + "  " + h.from + " : " + h.subject,
+                    platform::Encoding::Utf8);
         m_entries.push_back(static_cast<int>(i));
         if (!h.line.empty()) {
             hits.insert(-1, "      " + h.line, platform::Encoding::Utf8);

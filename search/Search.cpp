@@ -3,17 +3,17 @@
 
 #include <tuple>
 
-#include "folders/FolderFiles.h"
 #include <set>
+#include "folders/FolderFiles.h"
 
 #include "packet/Scanner.h"
 #include "packet/SourceList.h"
-#include "search/FindInBase.h"
 #include "platform/Cp437.h"
 #include "platform/Text.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/Search.h"
+#include "search/FindInBase.h"
 #include "search/Threads.h"
 
 namespace search {

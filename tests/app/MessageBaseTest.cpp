@@ -40,7 +40,8 @@ struct MessageBase : ::testing::Test {
     // An unpacked packet of `board` in WORK, made by the board at `created`.
     void packet(const std::string& board, const std::vector<Msg>& msgs,
                 const std::string& created = "12-22-2026,09:00:00") {
-        std::string control = controlFile("JOHN DOE", {{"0", "Main"}, {"1", "Chat"}}, "Test Board", "1234," + board);
+        std::string control =
+            controlFile("JOHN DOE", {{"0", "Main"}, {"1", "Chat"}}, "Test Board", "1234," + board);
         control.replace(control.find("12-22-2026,09:00:00"), 19, created);
         writeInbox(h.home, control, messageFile(msgs));
     }
@@ -71,7 +72,8 @@ struct MessageBase : ::testing::Test {
     packet::SourceKind source() { return h.window().run().place.source; }
     // Two packets of two boards, the older one first.
     void twoBoards() {
-        packet("OTHERBRD", {message("1", "Old one", "ANNE", {"the quick brown fox"}), message("2", "Old two")},
+        packet("OTHERBRD",
+               {message("1", "Old one", "ANNE", {"the quick brown fox"}), message("2", "Old two")},
                "12-01-2026,09:00:00");
         run();
         packet("MYBOARD", {message("7", "New", "ANNE", {"a quick reply"})});
@@ -125,7 +127,8 @@ TEST_F(MessageBase, TheBaseSourceReadsEveryBoardsConferencesWithNextAndLast) {
     EXPECT_EQ(subject(), "Old two");
     std::vector<std::string> expected = inboxShows;
     expected.front() = "Hello there.";
-    EXPECT_EQ(h.window().run().reader.shown.lines, expected) << "what the colour view shows, as the inbox shows one";
+    EXPECT_EQ(h.window().run().reader.shown.lines, expected)
+        << "what the colour view shows, as the inbox shows one";
     EXPECT_EQ(h.window().run().reader.shown.encoding, platform::Encoding::Utf8);
     EXPECT_EQ(h.window().run().current.conferenceDescription, "OTHERBRD: Main");
     const auto cues = h.sound.played().size();
@@ -190,7 +193,8 @@ TEST_F(MessageBase, AQueryThatCannotBeReadIsAPlainMessage) {
         d.control(r::kFindWords).setText("quick");
         d.control(r::kFindSince).setText("2026-13-01");
         d.clicked(r::kFindGo);
-        EXPECT_EQ(d.control(r::kFindStatus).text(), "Since is a day written as YYYY-MM-DD, such as 2026-03-01.");
+        EXPECT_EQ(d.control(r::kFindStatus).text(),
+                  "Since is a day written as YYYY-MM-DD, such as 2026-03-01.");
         d.clicked(Dialog::kCancel);
     });
     h.host->command(r::cmd::kFindInBase);
@@ -277,7 +281,8 @@ TEST_F(MessageBase, AFullDiskIsToldOnceAndTheWindowGoesOn) {
     std::vector<std::string> lines;
     for (int i = 0; i < 2000; ++i) lines.push_back("line " + std::to_string(i * 7919 % 100003) + " of many");
     std::vector<Msg> big;
-    for (int i = 0; i < 5; ++i) big.push_back(message(std::to_string(100 + i), "Big " + std::to_string(i), "SYSOP", lines));
+    for (int i = 0; i < 5; ++i)
+        big.push_back(message(std::to_string(100 + i), "Big " + std::to_string(i), "SYSOP", lines));
     packet("MYBOARD", big, "12-23-2026,09:00:00");
     h.restart();
     h.settleBase();
@@ -333,7 +338,8 @@ TEST_F(MessageBase, ImportOldPacketsTakesThePacketsKeptWithABarAndAStop) {
         EXPECT_TRUE(d.ended());
         const auto& drawn = platform::test::ScriptedUi::canvasOf(d).entries();
         EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const auto& e) {
-            return e.op == platform::test::RecordingCanvas::Op::Fill && e.colour == app::ImportDialog::kBarColour &&
+            return e.op == platform::test::RecordingCanvas::Op::Fill &&
+                   e.colour == app::ImportDialog::kBarColour &&
                    e.rect.right == r::kImportBarLeft + r::kImportBarWidth;
         })) << "the bar, full";
     });

@@ -582,8 +582,8 @@ TEST_F(Intake, FoldersJoinTheSourceListInOrderWithInboxSelected) {
     h.home.write("zzz.db", packet::titleBlock("archive"));
     unpackedInbox(sampleMessages());
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(lists().sources.items(),
-              (std::vector<std::string>{"archive", "INBOX", "My Mail Folder", "OUTBOX", "Work", "MESSAGE BASE"}));
+    EXPECT_EQ(lists().sources.items(), (std::vector<std::string>{"archive", "INBOX", "My Mail Folder",
+                                                                 "OUTBOX", "Work", "MESSAGE BASE"}));
     EXPECT_EQ(lists().sources.selectedText(), "INBOX");
 }
 

@@ -491,5 +491,6 @@ TEST_F(Folders, TheSourceListFollowsTheFolderDialog) {
         d.selected(r::kFolderList, indexOf(d, "Work"));
         d.clicked(r::kFolderDelete);
     });
-    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "MESSAGE BASE"})) << "a deleted one goes";
+    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "MESSAGE BASE"}))
+        << "a deleted one goes";
 }

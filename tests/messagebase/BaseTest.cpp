@@ -383,8 +383,9 @@ TEST_F(MessageBase, MarksByPlaceGoToTheBoardsMessagesAndLocateFindsThem) {
 TEST_F(MessageBase, APacketLargeEnoughToTrainTheDictionaryReadsBackWhole) {
     std::vector<Msg> msgs;
     for (int i = 1; i <= 4500; ++i) {
-        msgs.push_back(msg(std::to_string(i), "USER " + std::to_string(i % 7), "ALL", "Subject " + std::to_string(i),
-                           {"Message number " + std::to_string(i) + " of the packet,", "with a second line."}));
+        msgs.push_back(
+            msg(std::to_string(i), "USER " + std::to_string(i % 7), "ALL", "Subject " + std::to_string(i),
+                {"Message number " + std::to_string(i) + " of the packet,", "with a second line."}));
     }
     writePacketDir(home, "in", kControl, msgs);
     const messagebase::ImportResult r = importDir(base, home / "in");
@@ -396,11 +397,13 @@ TEST_F(MessageBase, APacketLargeEnoughToTrainTheDictionaryReadsBackWhole) {
     for (std::uint32_t n : {1u, 3999u, 4000u, 4001u, 4500u}) {
         const auto stored = other.message(idOf(n));
         ASSERT_TRUE(stored) << n;
-        EXPECT_EQ(stored->text, "Message number " + std::to_string(n) + " of the packet,\nwith a second line.");
+        EXPECT_EQ(stored->text,
+                  "Message number " + std::to_string(n) + " of the packet,\nwith a second line.");
         EXPECT_EQ(base.message(idOf(n))->text, stored->text);
     }
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(base.handle(), "SELECT count(*) FROM dictionaries", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(base.handle(), "SELECT count(*) FROM dictionaries", -1, &st, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(st, 0), 1);
     sqlite3_finalize(st);

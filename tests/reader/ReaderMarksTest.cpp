@@ -103,7 +103,8 @@ TEST_F(Marks, EveryPacketKeepsItsMarksAndAMessageSeenAgainIsRead) {
     std::string carried = "2";
     for (int p = 1; p <= 20; ++p) {
         std::vector<Msg> msgs(4);
-        for (int i = 0; i < 3; ++i) msgs[static_cast<std::size_t>(i)].number = std::to_string(p * 100 + i + 1);
+        for (int i = 0; i < 3; ++i)
+            msgs[static_cast<std::size_t>(i)].number = std::to_string(p * 100 + i + 1);
         msgs[3].number = carried;
         for (Msg& m : msgs) m.subject = "Message " + m.number;
         h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
