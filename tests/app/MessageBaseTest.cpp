@@ -13,6 +13,8 @@
 #include "platform/Text.h"
 #include "resources/Ids.h"
 #include "resources/templates/App.h"
+#include "resources/templates/Folders.h"
+#include "resources/templates/Platform.h"
 #include "resources/templates/Search.h"
 #include "search/FindInBase.h"
 #include "search/Search.h"
@@ -137,6 +139,57 @@ TEST_F(MessageBase, TheBaseSourceReadsEveryBoardsConferencesWithNextAndLast) {
     h.host->command(r::ctl::kLast);
     EXPECT_EQ(subject(), "Old one");
     EXPECT_TRUE(h.ui.boxTexts().empty());
+}
+
+TEST_F(MessageBase, ABaseMessageGoesIntoAFolderPrintsAndHasItsPersonalView) {
+    // In the PC's character set, as the packet holds it; the base keeps it in UTF-8.
+    Msg toMe = message("2", "For John", "ANNE", {"Just for you: \x8E\x99."});
+    toMe.to = "JOHN DOE";
+    packet("OTHERBRD", {message("1", "Old one"), toMe}, "12-01-2026,09:00:00");
+    run();
+    packet("MYBOARD", {message("7", "New")});
+    run();
+    choose(r::ctl::kSourceList, "MESSAGE BASE");
+    choose(r::ctl::kConferenceList, "OTHERBRD: Main");
+    EXPECT_EQ(h.window().run().place.personalCount(), 1) << "mail to the user's name";
+    h.host->command(r::cmd::kPersonal);
+    EXPECT_EQ(subject(), "For John");
+    EXPECT_EQ(h.window().run().current.shown(packet::LongFields::kFrom), "ANNE");
+
+    // Mess+ into a new folder, which then reads it as the packet had it.
+    h.ui.onDialog("INPUT", [](Dialog& d) {
+        d.edited(r::kInputEdit, "Kept");
+        d.clicked(Dialog::kOk);
+    });
+    h.ui.onDialog("DATABASE", [](Dialog& d) {
+        d.clicked(r::kFolderNew);
+        d.clicked(r::kFolderAppend);
+        d.clicked(Dialog::kOk);
+    });
+    h.host->command(r::ctl::kUnk);
+    EXPECT_EQ(h.ui.boxTexts(), std::vector<std::string>{"Message appended to folder:\r\nKept"});
+    choose(r::ctl::kSourceList, "Kept");
+    EXPECT_EQ(subject(), "For John");
+    EXPECT_EQ(h.window().run().reader.shown.lines.front(), "Just for you: ÄÖ.");
+
+    // Print Buffer prints the base message as it is shown.
+    choose(r::ctl::kSourceList, "MESSAGE BASE");
+    choose(r::ctl::kConferenceList, "OTHERBRD: Main");
+    h.host->command(r::ctl::kNext);
+    ASSERT_EQ(subject(), "For John");
+    h.ui.onDialog("PRINT", [](Dialog& d) { d.clicked(Dialog::kOk); });
+    h.host->command(r::cmd::kPrintBuffer);
+    ASSERT_EQ(h.spooler.printed().size(), 1u);
+    const auto& part = h.spooler.printed()[0].document.parts.at(0);
+    EXPECT_TRUE(std::any_of(part.begin(), part.end(), [](const platform::Spooler::Line& l) {
+        return l.bytes.find("Just for you: ÄÖ.") != std::string::npos && l.encoding == platform::Encoding::Utf8;
+    }));
+
+    h.ui.forget();
+    h.host->command(r::ctl::kTrash);
+    ASSERT_EQ(h.ui.boxTexts().size(), 1u);
+    EXPECT_EQ(h.ui.boxTexts()[0].rfind("A message of the message base stays in it", 0), 0u);
+    EXPECT_EQ(base().messageCount(), 3);
 }
 
 TEST_F(MessageBase, AReplyToAnotherBoardsMessageSaysWhichPacketToOpen) {
