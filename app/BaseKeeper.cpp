@@ -62,24 +62,10 @@ void BaseKeeper::bind(platform::CommandTable& commands) {
 
 void BaseKeeper::open() {
     const std::string home = m_run.paths.home();
-    messagebase::OpenOptions options;
+    // The base's thread opens it, and makes it when it is new: the start goes on meanwhile.
+    messagebase::OpenOptions options = importOptions;
     options.oldMarks = platform::joinPath(home, packet::ReadMarks::kFileName);
     const std::string path = platform::joinPath(home, messagebase::Base::kFileName);
-    const messagebase::OpenResult opened = m_run.base.open(path, options);
-    if (!opened.movedAside.empty()) {
-        m_services.ui.messageBox(
-            "The message base " + path + "\r\nwas moved to " + opened.movedAside + ":\r\n" + opened.whyMoved +
-                ".\r\nA new one is made from the packets kept in\r\n" + m_run.paths.text(Paths::kPackets) +
-                ", " + m_run.paths.text(Paths::kReplies) + " and " + m_run.paths.text(Paths::kBackups) + ".",
-            "Quorvale", Buttons::Ok);
-    }
-    if (!opened.ok) {
-        m_services.ui.messageBox(opened.error + ".\r\nQuorvale goes on without it: read marks are kept in " +
-                                     packet::ReadMarks::kFileName + " as before.",
-                                 "Quorvale", Buttons::Ok);
-        return;
-    }
-    m_created = opened.created;
     m_queue = std::make_unique<messagebase::ImportQueue>(
         path, unpackWith(m_run.paths.text(Paths::kUnarchiver)), besideWork(m_run.paths),
         [this, alive = m_alive](const messagebase::ImportDone& d) {
@@ -92,10 +78,43 @@ void BaseKeeper::open() {
                 if (*alive) filesProgress(p);
             });
         },
-        importOptions);
+        options,
+        [this, alive = m_alive](const messagebase::OpenResult& r) {
+            m_host.post([this, alive, r] {
+                if (*alive) opened(r);
+            });
+        });
+}
+
+void BaseKeeper::opened(const messagebase::OpenResult& r) {
+    const std::string path = platform::joinPath(m_run.paths.home(), messagebase::Base::kFileName);
+    if (!r.movedAside.empty()) {
+        m_services.ui.messageBox(
+            "The message base " + path + "\r\nwas moved to " + r.movedAside + ":\r\n" + r.whyMoved +
+                ".\r\nA new one is made from the packets kept in\r\n" + m_run.paths.text(Paths::kPackets) +
+                ", " + m_run.paths.text(Paths::kReplies) + " and " + m_run.paths.text(Paths::kBackups) + ".",
+            "Quorvale", Buttons::Ok);
+    }
+    std::string error = r.error;
+    if (r.ok) {
+        const messagebase::OpenResult mine = m_run.base.open(path);
+        if (!mine.ok) error = mine.error;
+    }
+    if (!error.empty()) {
+        m_services.ui.messageBox(
+            error + ".\r\nQuorvale goes on without it: the read marks of this run are not kept.", "Quorvale",
+            Buttons::Ok);
+        m_run.base.close();
+        // What it was given fails at once; its thread ends with it.
+        m_queue.reset();
+        return;
+    }
+    m_created = r.created;
+    if (m_startedUp) rebuildIfNew();
 }
 
 void BaseKeeper::rebuildIfNew() {
+    m_startedUp = true;
     if (!m_queue || !m_created) return;
     m_created = false;
     messagebase::ImportJob job;

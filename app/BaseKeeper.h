@@ -28,8 +28,11 @@ class BaseKeeper {
 
     void bind(platform::CommandTable& commands);
 
-    // At start-up, before the packet step: the window's connection, and the queue's thread.
+    // At start-up, before the packet step: the queue's thread, which opens the base (and makes
+    // it); the window's own connection opens once it is there.
     void open();
+    // Whether the base keeps the read marks: it is there, or on its way.
+    bool keepsMarks() const { return m_queue != nullptr; }
     // After the start-up's packet step: a base made anew takes in the packets kept.
     void rebuildIfNew();
     // A packet was opened into the work directory: its files as they are now go to the base,
@@ -52,6 +55,7 @@ class BaseKeeper {
     messagebase::OpenOptions importOptions;
 
   private:
+    void opened(const messagebase::OpenResult& result);
     void done(const messagebase::ImportDone& done);
     void filesProgress(const messagebase::FilesProgress& progress);
     // A private copy of an unpacked packet's files (hard links where it can): later changes to
@@ -65,6 +69,7 @@ class BaseKeeper {
     platform::WindowHost& m_host;
     std::unique_ptr<messagebase::ImportQueue> m_queue;
     bool m_created = false;
+    bool m_startedUp = false;
     bool m_toldFull = false;
     bool m_toldFailed = false;
     int m_snapshots = 0;

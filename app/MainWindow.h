@@ -139,6 +139,7 @@ class MainWindow final : public platform::WindowEvents,
     void loadCurrentMessage() override;
     packet::ScanResult scanShown() override;
     void packetRead() override;
+    bool baseKeepsMarks() override { return m_base->keepsMarks(); }
     void twitsChanged() override;
     void showPacketInformation() override;
     void applySelectionMode() override;

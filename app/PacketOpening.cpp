@@ -281,7 +281,7 @@ void PacketOpening::openPacket() {
                                  "Quorvale", Buttons::Ok);
     }
     std::string why;
-    if (m_run.base.isOpen()) {
+    if (m_host.baseKeepsMarks()) {
         // The base keeps the marks; they come from it once it has taken the packet.
         m_run.marks.openKept(m_run.info.boardId, m_run.info.texts[PacketInfo::kCreation]);
     } else if (!m_run.marks.open(m_services.files, m_run.paths.home(), m_run.info.boardId,

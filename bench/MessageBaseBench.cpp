@@ -127,9 +127,10 @@ int main() {
     const double floorMs = readAlone(files, dir, read);
     std::int64_t walked = 0;
     const double windowMs = readAsTheWindow(files, dir, walked);
-    std::printf("the packet read by the import's own walk in %.0f ms; scanned and walked as the window reads it "
-                "in %.0f ms (%.2f times)\n",
-                floorMs, windowMs, windowMs / floorMs);
+    std::printf(
+        "the packet read by the import's own walk in %.0f ms; scanned and walked as the window reads it "
+        "in %.0f ms (%.2f times)\n",
+        floorMs, windowMs, windowMs / floorMs);
 
     const std::string basePath = bench::dataDir() + "/bench.base";
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(basePath + suffix);

@@ -327,6 +327,8 @@ Found look(const std::string& path, std::string& why) {
         sqlite3_close_v2(db);
         return meansDamaged(rc) ? Found::Aside : Found::Unreadable;
     }
+    // A reader of a base that another connection writes waits a moment when that one commits.
+    sqlite3_busy_timeout(db, 10000);
     int rc = SQLITE_OK;
     const auto failed = [&](const char* what) {
         why = meansDamaged(rc) ? "it is damaged (" + std::string(what ? what : sqlite3_errstr(rc)) + ")"

@@ -9,13 +9,14 @@
 namespace messagebase {
 
 ImportQueue::ImportQueue(std::string basePath, Unpack unpack, std::string scratch, Done done,
-                         Progress progress, OpenOptions options)
+                         Progress progress, OpenOptions options, Opened opened)
     : m_basePath(std::move(basePath)),
       m_unpack(std::move(unpack)),
       m_scratch(std::move(scratch)),
       m_done(std::move(done)),
       m_progress(std::move(progress)),
-      m_options(std::move(options)) {
+      m_options(std::move(options)),
+      m_opened(std::move(opened)) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -54,6 +55,15 @@ void ImportQueue::waitIdle() {
 }
 
 void ImportQueue::run() {
+    const OpenResult opened = m_base.open(m_basePath, m_options);
+    // Its marks are taken; a base made again later takes none a second time.
+    m_options.oldMarks.clear();
+    if (m_opened) m_opened(opened);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_busy = false;
+    }
+    m_idle.notify_all();
     for (;;) {
         ImportJob job;
         {

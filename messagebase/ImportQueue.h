@@ -60,11 +60,13 @@ class ImportQueue {
     // Both are called on the queue's thread; a window hands them on to its own.
     using Done = std::function<void(const ImportDone&)>;
     using Progress = std::function<void(const FilesProgress&)>;
+    using Opened = std::function<void(const OpenResult&)>;
 
-    // The thread opens its own connection to the base at `basePath` (made by the window's
-    // already) and unpacks packet files with `unpack` into directories under `scratch`.
+    // The thread opens its own connection to the base at `basePath` first, with `options` (it
+    // makes the base, or moves a damaged one aside), and tells `opened` how that went; it unpacks
+    // packet files with `unpack` into directories under `scratch`.
     ImportQueue(std::string basePath, Unpack unpack, std::string scratch, Done done, Progress progress = {},
-                OpenOptions options = {});
+                OpenOptions options = {}, Opened opened = {});
     // Stops an import of files, finishes the other jobs, and ends the thread.
     ~ImportQueue();
     ImportQueue(const ImportQueue&) = delete;
@@ -88,13 +90,15 @@ class ImportQueue {
     Done m_done;
     Progress m_progress;
     OpenOptions m_options;
+    Opened m_opened;
     Base m_base;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<ImportJob> m_jobs;
-    bool m_busy = false;
+    // From the start: the first open is work that is waited for.
+    bool m_busy = true;
     bool m_ending = false;
     std::atomic<bool> m_stopFiles{false};
     std::thread m_thread;

@@ -102,6 +102,8 @@ TEST_F(MessageBase, APacketOpenedGoesInWholeAsItWasWhenOpened) {
     blocker.close();
     h.settleBase();
 
+    for (const std::string& box : h.ui.boxTexts())
+        EXPECT_EQ(box.find("message base"), std::string::npos) << "waited for, not refused: " << box;
     EXPECT_EQ(base().messageCount(), 3);
     const auto boards = base().boards();
     ASSERT_EQ(boards.size(), 1u);
@@ -182,7 +184,8 @@ TEST_F(MessageBase, ABaseMessageGoesIntoAFolderPrintsAndHasItsPersonalView) {
     ASSERT_EQ(h.spooler.printed().size(), 1u);
     const auto& part = h.spooler.printed()[0].document.parts.at(0);
     EXPECT_TRUE(std::any_of(part.begin(), part.end(), [](const platform::Spooler::Line& l) {
-        return l.bytes.find("Just for you: ÄÖ.") != std::string::npos && l.encoding == platform::Encoding::Utf8;
+        return l.bytes.find("Just for you: ÄÖ.") != std::string::npos &&
+               l.encoding == platform::Encoding::Utf8;
     }));
 
     h.ui.forget();
@@ -312,12 +315,18 @@ TEST_F(MessageBase, ADamagedBaseIsMovedAsideAndMadeAgainFromThePacketsKept) {
     h.home.write("BACKUPS/old/MESSAGES.DAT", messageFile({message("1", "Kept"), message("2", "Kept too")}));
     packet("MYBOARD", {message("1", "Today")});
     ASSERT_TRUE(h.start());
-    ASSERT_FALSE(h.ui.boxTexts().empty());
-    const std::string box = h.ui.boxTexts()[0];
+    const auto movedBox = [this] {
+        for (const std::string& b : h.ui.boxTexts()) {
+            if (b.find("was moved to") != std::string::npos) return b;
+        }
+        return std::string();
+    };
+    EXPECT_EQ(movedBox(), "") << "the base is opened beside the start, not in its way";
+    h.settleBase();
+    const std::string box = movedBox();
     EXPECT_NE(box.find("was moved to " + (h.home / "qv.base.damaged")), std::string::npos) << box;
     EXPECT_NE(box.find("A new one is made from the packets kept"), std::string::npos) << box;
     EXPECT_EQ(h.home.read("qv.base.damaged"), std::string(8192, 'x')) << "never removed";
-    h.settleBase();
     EXPECT_EQ(base().messageCount(), 3) << "today's packet and the one kept";
 }
 

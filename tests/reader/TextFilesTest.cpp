@@ -58,7 +58,10 @@ struct TextFiles : ::testing::Test {
         });
         press(r::cmd::kPrintBuffer);
     }
+    // The temporary files in the home, once the message base has taken in the packet (and
+    // removed its private copy of it).
     std::vector<std::string> leftovers() {
+        h.settleBase();
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(h.home.path())) {
             const std::string n = e.path().filename().string();
@@ -201,8 +204,6 @@ TEST_F(TextFiles, SaveAsciiWritesEveryLineAndATypedLastLineToo) {
 
 TEST_F(TextFiles, AFailingSaveSaysWhyAndLeavesTheOldFileWhole) {
     openSample();
-    // The base's copy of the packet is gone once it has taken it in.
-    h.settleBase();
     h.home.write("out.txt", "the old file\r\n");
     h.files.failWritesAfter(3);
     chooseFile("out.txt");
