@@ -2,7 +2,7 @@
 #include "app/BaseKeeper.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
 #include "app/ImportDialog.h"
 #include "packet/Intake.h"
@@ -172,18 +172,11 @@ void BaseKeeper::packetOpened() {
                                  "Quorvale", Buttons::Ok);
         return;
     }
-    m_run.inboxPlaces.clear();
-    const packet::MessageIndex& index = m_run.lists.index;
-    if (m_run.place.source == packet::SourceKind::Inbox) {
-        for (packet::MessageIndex::Index i = 0; i < index.size(); ++i)
-            m_run.inboxPlaces.push_back({index[i].conference, index[i].number});
-    }
     messagebase::ImportJob job;
     job.kind = messagebase::ImportJob::Kind::Packet;
     job.tag = ++m_packetTag;
     job.directory = dir;
     job.board = m_run.info.boardId;
-    job.places = m_run.inboxPlaces;
     m_queue->add(std::move(job));
     // Marks set while it was opened go in after it.
     passMarks();
@@ -273,14 +266,12 @@ void BaseKeeper::done(const messagebase::ImportDone& d) {
             Buttons::Ok);
         return;
     }
-    if (d.kind != messagebase::ImportJob::Kind::Packet || d.tag != m_packetTag || d.located.empty()) return;
+    if (d.kind != messagebase::ImportJob::Kind::Packet || d.tag != m_packetTag || d.read.empty()) return;
     // The marks the base holds for the packet's messages (read in this packet or an earlier
     // one) join those set since it was opened.
     if (m_run.place.source != packet::SourceKind::Inbox || !m_run.marks.kept()) return;
-    std::map<std::pair<int, std::uint32_t>, bool> read;
-    for (std::size_t i = 0; i < d.located.size() && i < m_run.inboxPlaces.size(); ++i) {
-        if (d.located[i].read) read[{m_run.inboxPlaces[i].conference, m_run.inboxPlaces[i].number}] = true;
-    }
+    std::set<std::pair<int, std::uint32_t>> read;
+    for (const messagebase::Place& p : d.read) read.insert({p.conference, p.number});
     packet::MessageIndex& index = m_run.lists.index;
     for (packet::MessageIndex::Index i = 0; i < index.size(); ++i) {
         if (index[i].has(packet::flag::kRead) || !read.count({index[i].conference, index[i].number}))

@@ -47,8 +47,6 @@ struct RunState {
     packet::ReadMarks marks;
     // The window's own connection to the message base; imports have theirs, on their thread.
     messagebase::Base base;
-    // The places of the inbox's messages when it was opened, in its order.
-    std::vector<messagebase::Place> inboxPlaces;
     packet::UnreadLines unreadLines{lists.index, place, marks};
 
     // The parts each subsystem works on.
@@ -59,7 +57,7 @@ struct RunState {
     reply::ReplyRun forReply() {
         return {paths, info, lists, place, current, draft, spelling, reader.showKludges};
     }
-    search::SearchRun forSearch() { return {paths, info, lists, place, current, query, base, inboxPlaces}; }
+    search::SearchRun forSearch() { return {paths, info, lists, place, current, query, base}; }
 };
 
 }  // namespace app

@@ -1235,6 +1235,31 @@ std::vector<Located> Base::locate(const std::string& board, const std::vector<Pl
     return out;
 }
 
+std::vector<Place> Base::readIn(const std::string& board, const std::vector<Span>& spans) {
+    std::vector<Place> out;
+    if (!m_db) return out;
+    sql::Statement st;
+    if (!st.prepare(
+            m_db,
+            "SELECT m.number FROM messages m WHERE m.conference = (SELECT c.id FROM conferences c JOIN "
+            "boards b ON b.id = c.board WHERE b.name = ?1 AND c.number = ?2) AND m.number BETWEEN ?3 AND ?4 "
+            "AND m.read = 1 AND m.flags & 1 = 0"))
+        return out;
+    std::string ignored;
+    exec(m_db, "BEGIN", ignored);
+    for (const Span& span : spans) {
+        st.bind(1, std::string_view(board))
+            .bind(2, std::int64_t{span.conference})
+            .bind(3, std::int64_t{span.first})
+            .bind(4, std::int64_t{span.last});
+        while (st.step() == SQLITE_ROW)
+            out.push_back({span.conference, static_cast<std::uint32_t>(st.integer(0))});
+        st.reset();
+    }
+    exec(m_db, "COMMIT", ignored);
+    return out;
+}
+
 bool Base::setRead(const std::string& board, const std::vector<MarkChange>& marks) {
     if (!m_db) return false;
     if (marks.empty()) return true;

@@ -120,6 +120,12 @@ struct Located {
     MessageId id = 0;
     bool read = false;
 };
+// Numbers from `first` to `last` of a conference.
+struct Span {
+    int conference = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
 struct MarkChange {
     Place place;
     bool read = true;
@@ -216,6 +222,8 @@ class Base {
     bool setRead(MessageId id, bool read);
     // The board's messages at these places, in their order (of two at one place, the latest).
     std::vector<Located> locate(const std::string& board, const std::vector<Place>& places);
+    // The board's messages marked read whose numbers lie in these spans (a packet's, say).
+    std::vector<Place> readIn(const std::string& board, const std::vector<Span>& spans);
     // Marks of the board's messages, by their places, in one transaction; a place the base
     // does not hold is passed over. False when they could not be written.
     bool setRead(const std::string& board, const std::vector<MarkChange>& marks);

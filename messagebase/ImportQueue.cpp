@@ -1,12 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "messagebase/ImportQueue.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "messagebase/PacketDirectory.h"
 #include "platform/DiskFiles.h"
 
 namespace messagebase {
+
+namespace {
+
+// A packet's messages passed on as they come, with the span of numbers each conference has.
+class SpansOf final : public MessageFeed {
+  public:
+    explicit SpansOf(MessageFeed& feed) : m_feed(feed) {}
+    bool next(Message& m) override {
+        if (!m_feed.next(m)) return false;
+        if (m.number != 0) {
+            auto [it, fresh] = m_spans.try_emplace(m.conference, Span{m.conference, m.number, m.number});
+            if (!fresh) {
+                it->second.first = std::min(it->second.first, m.number);
+                it->second.last = std::max(it->second.last, m.number);
+            }
+        }
+        return true;
+    }
+    double done() const override { return m_feed.done(); }
+    std::string error() const override { return m_feed.error(); }
+    std::vector<Span> spans() const {
+        std::vector<Span> out;
+        for (const auto& [conference, span] : m_spans) out.push_back(span);
+        return out;
+    }
+
+  private:
+    MessageFeed& m_feed;
+    std::map<int, Span> m_spans;
+};
+
+}  // namespace
 
 ImportQueue::ImportQueue(std::string basePath, Unpack unpack, std::string scratch, Done done,
                          Progress progress, OpenOptions options, Opened opened)
@@ -106,13 +140,15 @@ ImportDone ImportQueue::work(ImportJob& job) {
         case ImportJob::Kind::Packet: {
             PacketDirectory packet;
             if (packet.open(files, job.directory, job.packetName, why)) {
-                done.result = m_base.import(packet.head(), packet);
+                SpansOf spans(packet);
+                done.result = m_base.import(packet.head(), spans);
+                if (done.result.ok() && !job.board.empty())
+                    done.read = m_base.readIn(job.board, spans.spans());
             } else {
                 done.result.status = ImportResult::Status::Failed;
                 done.result.error = why;
             }
             files.removeTree(job.directory, why);
-            if (done.result.ok() && !job.places.empty()) done.located = m_base.locate(job.board, job.places);
             break;
         }
         case ImportJob::Kind::Marks:

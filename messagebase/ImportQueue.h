@@ -28,10 +28,9 @@ struct ImportJob {
     // of it), and its file's name for the base.
     std::string directory;
     std::string packetName;
-    // Packet: the board's places to find in the base after the import (ImportDone::located).
-    // Marks: the board the marks are of.
+    // Marks: the board the marks are of. Packet: when given, the packet's messages of this board
+    // that the base has marked read are told after the import (ImportDone::read).
     std::string board;
-    std::vector<Place> places;
     std::vector<MarkChange> marks;
     // Files: QWK and reply packets, or directories of unpacked ones.
     std::vector<std::string> paths;
@@ -44,7 +43,7 @@ struct ImportDone {
     ImportResult result;
     FilesImported files;
     std::size_t filesGiven = 0;  // Files: how many the job named
-    std::vector<Located> located;
+    std::vector<Place> read;
 };
 
 // Where an import of files stands.

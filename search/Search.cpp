@@ -3,9 +3,12 @@
 
 #include <tuple>
 
+#include <array>
+#include <memory>
 #include <set>
 #include "folders/FolderFiles.h"
 
+#include "packet/HeaderRecord.h"
 #include "packet/Scanner.h"
 #include "packet/SourceList.h"
 #include "platform/Cp437.h"
@@ -69,7 +72,34 @@ namespace {
 
 // The base's messages that the query's texts find, by the base's own matching (words in their
 // field, capitals and accents not counting), after the sources' hits.
-void addBaseHits(const SearchRun& run, const Query& q, Results& r) {
+// The conference and number of each message the inbox's hits name: the base holds them too.
+std::set<std::pair<int, std::uint32_t>> inboxHits(const SearchRun& run, platform::Files& files,
+                                                  const Results& r) {
+    std::set<std::pair<int, std::uint32_t>> out;
+    std::unique_ptr<platform::InFile> file;
+    for (const Hit& hit : r.found.hits) {
+        const Source& source = r.sources[static_cast<std::size_t>(hit.source)];
+        if (source.kind != SourceKind::Inbox) continue;
+        if (hit.source == 0) {
+            // The current source: listed, its index has the message.
+            const platform::ListIndex at = run.lists.index.find(hit.offset);
+            if (at >= 0) out.insert({run.lists.index[at].conference, run.lists.index[at].number});
+            continue;
+        }
+        std::string why;
+        if (!file) file = files.openRead(sourcePath(run, files, source), why);
+        std::array<unsigned char, packet::header::kSize> header{};
+        if (!file || !file->seek(hit.offset) ||
+            file->read(reinterpret_cast<char*>(header.data()), packet::header::kSize) !=
+                packet::header::kSize)
+            continue;
+        out.insert({packet::header::conference(header.data()),
+                    packet::header::number(header.data(), packet::header::kNumber)});
+    }
+    return out;
+}
+
+void addBaseHits(const SearchRun& run, platform::Files& files, const Query& q, Results& r) {
     const auto taking = [&q](bool ticked, const std::string& text, platform::Encoding encoding) {
         if (text.empty() || !(q.all || ticked)) return std::string();
         return encoding == platform::Encoding::Utf8 ? text : platform::cp437::toUtf8(text);
@@ -81,8 +111,7 @@ void addBaseHits(const SearchRun& run, const Query& q, Results& r) {
     if (query.text.empty() && query.from.empty() && query.to.empty() && query.subject.empty()) return;
     const messagebase::SearchResult found = run.base.search(query);
     if (found.hits.empty()) return;
-    std::set<std::pair<int, std::uint32_t>> inbox;
-    for (const messagebase::Place& p : run.inboxPlaces) inbox.insert({p.conference, p.number});
+    const std::set<std::pair<int, std::uint32_t>> inbox = inboxHits(run, files, r);
     const int source = static_cast<int>(r.found.sources.size());
     r.found.sources.push_back(packet::kBaseSourceEntry);
     r.sources.push_back({packet::kBaseSourceEntry, SourceKind::Base, {}});
@@ -120,7 +149,12 @@ Results find(const SearchRun& run, platform::Files& files, const Query& query) {
         }
     }
     r.found = Finder(files, query).run(&listed, others);
-    if (query.everySource && run.base.isOpen()) addBaseHits(run, query, r);
+    if (query.everySource && run.base.isOpen()) {
+        // Read as the current source, the base is searched whole instead, by its own index.
+        if (current.kind == SourceKind::Base)
+            std::erase_if(r.found.hits, [](const Hit& h) { return h.source == 0; });
+        addBaseHits(run, files, query, r);
+    }
     return r;
 }
 

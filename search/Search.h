@@ -47,10 +47,8 @@ struct SearchRun {
     packet::Place& place;
     const packet::CurrentMessage& current;
     QueryTexts& query;
-    // The window's connection to the message base, and the places of the inbox's messages (which
-    // the base holds too).
+    // The window's connection to the message base.
     messagebase::Base& base;
-    const std::vector<messagebase::Place>& inboxPlaces;
 };
 
 // The Query and Results buttons.

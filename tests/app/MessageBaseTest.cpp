@@ -266,7 +266,7 @@ TEST_F(MessageBase, EverySourceFindsTheBaseButNotTheInboxTwice) {
         d.edited(r::kSearchFrom, "ANNE");
         d.edited(r::kSearchTo, "");
         d.edited(r::kSearchSubject, "");
-        d.clicked(r::kSearchEverySource);
+        if (d.control(r::kSearchEverySource).checked() == 0) d.clicked(r::kSearchEverySource);
         d.clicked(Dialog::kOk);
     });
     h.ui.onDialog("RESULTS", [](Dialog& d) {
@@ -282,6 +282,24 @@ TEST_F(MessageBase, EverySourceFindsTheBaseButNotTheInboxTwice) {
     h.host->command(r::ctl::kQuery);
     EXPECT_EQ(source(), packet::SourceKind::Base);
     EXPECT_EQ(subject(), "Old one");
+
+    // From the base itself: the inbox is read from its file, and each message is found once.
+    h.ui.onDialog("SEARCH", [](Dialog& d) {
+        d.edited(r::kSearchFrom, "ANNE");
+        d.edited(r::kSearchTo, "");
+        d.edited(r::kSearchSubject, "");
+        if (d.control(r::kSearchEverySource).checked() == 0) d.clicked(r::kSearchEverySource);
+        d.clicked(Dialog::kOk);
+    });
+    h.ui.onDialog("RESULTS", [](Dialog& d) {
+        const auto& results = static_cast<search::ResultsDialog&>(d).results();
+        std::vector<std::string> where;
+        for (const search::Hit& hit : results.found.hits)
+            where.push_back(results.sources[static_cast<std::size_t>(hit.source)].name);
+        EXPECT_EQ(where, (std::vector<std::string>{"INBOX", "MESSAGE BASE"}));
+        d.clicked(Dialog::kCancel);
+    });
+    h.host->command(r::ctl::kQuery);
 }
 
 TEST_F(MessageBase, AReplyLinksToWhatItAnswersInAnEarlierPacket) {
