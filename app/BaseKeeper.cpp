@@ -246,6 +246,8 @@ void BaseKeeper::reopenDamaged(const std::string& error) {
 
 void BaseKeeper::done(const messagebase::ImportDone& d) {
     using Status = messagebase::ImportResult::Status;
+    // A base that could not be opened was told of once; what was given it meanwhile failed.
+    if (!m_queue) return;
     if (d.kind == messagebase::ImportJob::Kind::Files) {
         m_filesRunning = false;
         if (m_importShown) m_importShown->finished(d);

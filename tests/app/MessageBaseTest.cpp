@@ -326,6 +326,28 @@ TEST_F(MessageBase, AReplyLinksToWhatItAnswersInAnEarlierPacket) {
     EXPECT_EQ(subject(), "Re: Question");
 }
 
+TEST_F(MessageBase, TheOutboxGoesInAsSentMailBeforeTheProgramEnds) {
+    packet("MYBOARD", {message("1", "Question")});
+    run();
+    Msg reply = message("1", "Re: Question", "JOHN DOE", {"My answer."});
+    reply.to = "SYSOP";
+    h.home.write("WORK/MYBOARD.MSG", packet::titleBlock("MYBOARD") + encode(reply));
+    h.ui.answer(platform::answer::kNo);  // the outbox is not packed
+    h.window().destroy();
+    h.restart();
+    h.settleBase();
+    const auto boards = base().boards();
+    ASSERT_EQ(boards.size(), 1u);
+    const auto conferences = base().conferences(boards[0].id);
+    ASSERT_FALSE(conferences.empty());
+    const auto listed = base().messages(conferences[0].id);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_FALSE(listed[0].sent);
+    EXPECT_TRUE(listed[1].sent) << "as sent mail";
+    EXPECT_EQ(listed[1].subject, "Re: Question");
+    EXPECT_EQ(base().message(listed[1].id)->text, "My answer.");
+}
+
 TEST_F(MessageBase, ADamagedBaseIsMovedAsideAndMadeAgainFromThePacketsKept) {
     h.home.write("qv.base", std::string(8192, 'x'));
     h.home.write("BACKUPS/old/CONTROL.DAT",
