@@ -632,12 +632,13 @@ class Preparer {
     };
 
     Preparer(const PacketHead& head, MessageFeed& feed, std::int64_t dictionaryId,
-             const std::string& dictionary, std::int64_t nextDictionary)
-        : m_head(head), m_feed(feed), m_nextDictionary(nextDictionary) {
+             const std::string& dictionary, std::int64_t nextDictionary, bool ahead)
+        : m_head(head), m_feed(feed), m_nextDictionary(nextDictionary), m_ahead(ahead) {
         if (!dictionary.empty()) m_codec.useDictionary(dictionaryId, dictionary);
-        m_thread = std::thread([this] { run(); });
+        if (m_ahead) m_thread = std::thread([this] { run(); });
     }
     ~Preparer() {
+        if (!m_ahead) return;
         {
             const std::lock_guard lock(m_mutex);
             m_abort = true;
@@ -649,6 +650,7 @@ class Preparer {
     Preparer& operator=(const Preparer&) = delete;
 
     Batch next() {
+        if (!m_ahead) return fill();
         std::unique_lock lock(m_mutex);
         m_ready.wait(lock, [this] { return !m_batches.empty(); });
         Batch b = std::move(m_batches.front());
@@ -721,33 +723,40 @@ class Preparer {
                   std::int64_t{static_cast<unsigned char>(m.status)} << kStatusShift;
     }
 
-    void run() {
+    // The next batch: up to kBatch messages, fewer when a dictionary was trained after the last of
+    // them (the one after it brings it), the last batch at the feed's end.
+    Batch fill() {
         Batch batch;
-        std::string dictionary;
-        Message m;
+        batch.dictionary = std::move(m_dictionary);
+        m_dictionary.clear();
+        Message& m = m_message;
         while (m_feed.next(m)) {
             batch.items.emplace_back();
             prepare(m, batch.items.back());
             if (m_samples.size() == kTrainSamples) {
-                // The messages after these are compressed with it; the writer stores it first.
-                dictionary = ContentCodec::train(m_samples);
+                m_dictionary = ContentCodec::train(m_samples);
                 m_trained = true;
                 m_samples.clear();
                 m_samples.shrink_to_fit();
-                if (!dictionary.empty()) m_codec.useDictionary(m_nextDictionary, dictionary);
+                if (!m_dictionary.empty()) m_codec.useDictionary(m_nextDictionary, m_dictionary);
             }
-            if (batch.items.size() == kBatch || !dictionary.empty()) {
+            if (batch.items.size() == kBatch || !m_dictionary.empty()) {
                 batch.done = m_feed.done();
-                if (!push(std::move(batch))) return;
-                batch = {};
-                batch.dictionary = std::move(dictionary);
-                dictionary.clear();
+                return batch;
             }
         }
         batch.done = 1;
         batch.last = true;
         batch.error = m_feed.error();
-        push(std::move(batch));
+        return batch;
+    }
+
+    void run() {
+        for (;;) {
+            Batch batch = fill();
+            const bool last = batch.last;
+            if (!push(std::move(batch)) || last) return;
+        }
     }
 
     const PacketHead& m_head;
@@ -758,6 +767,9 @@ class Preparer {
     std::string m_date, m_time;
     std::vector<std::string> m_samples;
     bool m_trained = false;
+    std::string m_dictionary;  // trained, for the next batch
+    Message m_message;
+    bool m_ahead;
 
     std::mutex m_mutex;
     std::condition_variable m_ready, m_room;
@@ -937,7 +949,7 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
 
     // The messages are read, split, hashed and compressed on a thread of their own, a batch at a
     // time, while this one writes them.
-    Preparer preparer(head, feed, dictionaryId, dictionary, nextDictionary);
+    Preparer preparer(head, feed, dictionaryId, dictionary, nextDictionary, options.prepareAhead);
     bool stopped = false;
     std::int64_t nextProgress = kProgressEvery;
     for (;;) {

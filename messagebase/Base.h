@@ -52,6 +52,9 @@ struct ImportOptions {
     std::function<bool(const ImportProgress&)> progress;
     // Set from anywhere to stop the import.
     const std::atomic<bool>* stop = nullptr;
+    // The messages are read, split and compressed on a thread of their own beside the one that
+    // writes them; false does it all on the caller's thread (to compare).
+    bool prepareAhead = true;
 };
 
 struct ImportResult {

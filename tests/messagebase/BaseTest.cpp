@@ -401,6 +401,20 @@ TEST_F(MessageBase, APacketLargeEnoughToTrainTheDictionaryReadsBackWhole) {
                   "Message number " + std::to_string(n) + " of the packet,\nwith a second line.");
         EXPECT_EQ(base.message(idOf(n))->text, stored->text);
     }
+    // Done on one thread, the same import stores the same.
+    Base oneThread;
+    ASSERT_TRUE(oneThread.open(home / "one.base").ok);
+    messagebase::ImportOptions options;
+    options.prepareAhead = false;
+    ASSERT_TRUE(importDir(oneThread, home / "in", options).ok());
+    EXPECT_EQ(oneThread.messageCount(), 4500);
+    for (std::uint32_t n : {1u, 4001u, 4500u}) {
+        const auto listed = oneThread.messages(oneThread.conferences(oneThread.boards().at(0).id).at(0).id);
+        const auto at =
+            std::find_if(listed.begin(), listed.end(), [n](const auto& l) { return l.number == n; });
+        ASSERT_NE(at, listed.end());
+        EXPECT_EQ(oneThread.message(at->id)->text, base.message(idOf(n))->text);
+    }
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(base.handle(), "SELECT count(*) FROM dictionaries", -1, &st, nullptr),
               SQLITE_OK);
