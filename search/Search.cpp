@@ -416,6 +416,17 @@ class Following {
     void thread() {
         const platform::ListIndex shown = shownMessage();
         if (shown < 0) return;
+        // Where the base holds more of the thread than this source (from other packets), the
+        // base's is shown, and the message chosen there.
+        if (const messagebase::MessageId id = m_run.base.isOpen() ? m_host.shownBaseId() : 0; id != 0) {
+            std::vector<BaseThreadEntry> across = baseThread(m_run.base, id);
+            if (across.size() > links().thread(shown).size()) {
+                BaseThreadDialog dialog(std::move(across), id);
+                if (m_services.ui.execute(dialog) == platform::Dialog::kOk && dialog.chosen() != 0)
+                    m_host.showBaseMessage(dialog.chosen());
+                return;
+            }
+        }
         ThreadDialog dialog(links(), m_run.lists, shown);
         if (m_services.ui.execute(dialog) == platform::Dialog::kOk && dialog.chosen() >= 0)
             go(dialog.chosen());

@@ -311,6 +311,21 @@ TEST_F(MessageBase, AReplyLinksToWhatItAnswersInAnEarlierPacket) {
     run();
     h.host->command(r::ctl::kNext);
     ASSERT_EQ(subject(), "Re: Question");
+    // View, Thread shows the thread through the base, and goes to the message chosen there.
+    h.ui.onDialog("THREAD", [](Dialog& d) {
+        const platform::ListModel& l = d.list(r::kThreadList);
+        EXPECT_EQ(l.items(), (std::vector<std::string>{"MYBOARD  SYSOP > ALL : Question",
+                                                       "  MYBOARD  SYSOP > ALL : Re: Question"}));
+        EXPECT_EQ(l.selectedIndex(), 1) << "the message shown";
+        d.list(r::kThreadList).setSelection(0);
+        d.clicked(Dialog::kOk);
+    });
+    h.host->command(r::cmd::kThread);
+    EXPECT_EQ(source(), packet::SourceKind::Base);
+    EXPECT_EQ(subject(), "Question");
+    choose(r::ctl::kSourceList, "INBOX");
+    h.host->command(r::ctl::kNext);
+    ASSERT_EQ(subject(), "Re: Question");
     h.host->command(r::cmd::kReferenced);
     EXPECT_EQ(source(), packet::SourceKind::Base) << "what it answers is in no file open";
     EXPECT_EQ(subject(), "Question");
