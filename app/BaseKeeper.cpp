@@ -61,6 +61,7 @@ void BaseKeeper::bind(platform::CommandTable& commands) {
 }
 
 void BaseKeeper::open() {
+    if (leftOut) return;
     const std::string home = m_run.paths.home();
     // The base's thread opens it, and makes it when it is new: the start goes on meanwhile.
     messagebase::OpenOptions options = importOptions;

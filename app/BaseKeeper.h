@@ -53,6 +53,8 @@ class BaseKeeper {
     messagebase::ImportQueue* queue() { return m_queue.get(); }
     // How the queue's thread opens the base (a size limit stands for a full disk).
     messagebase::OpenOptions importOptions;
+    // No base at all, as before there was one: for the start-up benchmark's peer.
+    bool leftOut = false;
 
   private:
     void opened(const messagebase::OpenResult& result);

@@ -123,6 +123,8 @@ std::vector<BaseThreadEntry> baseThread(messagebase::Base& base, messagebase::Me
         if (!up || !seen.insert(*up).second) break;
         root = *up;
     }
+    const std::optional<messagebase::Stored> own = base.message(shown);
+    const std::string board = own ? own->board : std::string();
     std::vector<BaseThreadEntry> out;
     std::set<messagebase::MessageId> listed;
     std::vector<std::pair<messagebase::MessageId, int>> todo{{root, 0}};
@@ -132,8 +134,10 @@ std::vector<BaseThreadEntry> baseThread(messagebase::Base& base, messagebase::Me
         if (!listed.insert(id).second) continue;
         const std::optional<messagebase::Stored> m = base.message(id);
         if (!m) continue;
-        out.push_back(
-            {id, depth, m->board + "  " + m->head.from + " > " + m->head.to + " : " + m->head.subject});
+        // A Message-ID may name a message of another board: only then is the board said.
+        out.push_back({id, depth,
+                       (m->board == board ? std::string() : m->board + ": ") + m->head.date + "  " +
+                           m->head.from + " > " + m->head.to + " : " + m->head.subject});
         const std::vector<messagebase::MessageId> replies = base.replies(id);
         for (auto it = replies.rbegin(); it != replies.rend(); ++it) todo.push_back({*it, depth + 1});
     }

@@ -72,7 +72,7 @@ class ThreadDialog final : public platform::Dialog {
 struct BaseThreadEntry {
     messagebase::MessageId id = 0;
     int depth = 0;
-    std::string line;  // UTF-8: board, From > To : Subject
+    std::string line;  // UTF-8: date, From > To : Subject (the board first when not the shown one's)
 };
 std::vector<BaseThreadEntry> baseThread(messagebase::Base& base, messagebase::MessageId shown);
 

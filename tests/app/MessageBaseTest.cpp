@@ -314,8 +314,8 @@ TEST_F(MessageBase, AReplyLinksToWhatItAnswersInAnEarlierPacket) {
     // View, Thread shows the thread through the base, and goes to the message chosen there.
     h.ui.onDialog("THREAD", [](Dialog& d) {
         const platform::ListModel& l = d.list(r::kThreadList);
-        EXPECT_EQ(l.items(), (std::vector<std::string>{"MYBOARD  SYSOP > ALL : Question",
-                                                       "  MYBOARD  SYSOP > ALL : Re: Question"}));
+        EXPECT_EQ(l.items(), (std::vector<std::string>{"12-22-26  SYSOP > ALL : Question",
+                                                       "  12-22-26  SYSOP > ALL : Re: Question"}));
         EXPECT_EQ(l.selectedIndex(), 1) << "the message shown";
         d.list(r::kThreadList).setSelection(0);
         d.clicked(Dialog::kOk);
