@@ -195,6 +195,10 @@ int main() {
         floorMs, ratios[0], ratios[1]);
     pass &= report("import, messages a second on the writing thread's core",
                    static_cast<double>(last.messages) / importMs * 1000, "msg/s", 100000, true);
+    // The same on one thread, every step of it on one core.
+    pass &= report("import on one thread, messages a second on its core",
+                   static_cast<double>(last.messages) / std::min(oneThread[0], oneThread[1]) * 1000, "msg/s",
+                   100000, true);
 
     sqlite3_exec(base.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     const double baseSize = static_cast<double>(fs::file_size(basePath));

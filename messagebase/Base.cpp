@@ -267,7 +267,12 @@ struct Base::Caches {
     }
 };
 
-Base::Base() = default;
+Base::Base() {
+    // Before SQLite's first use in the process (later it is refused, and changes nothing): the
+    // count of its memory in use takes a lock on every allocation, and nothing here reads it.
+    static const int kQuiet = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)kQuiet;
+}
 
 Base::~Base() {
     close();
@@ -409,8 +414,9 @@ OpenResult Base::open(const std::string& path, const OpenOptions& options) {
         }
         result.whyMoved = why;
     }
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // One thread at a time uses a connection: it needs no lock of its own.
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         result.error = "The message base " + path + " cannot be opened: " + lastError();
         close();
         return result;
