@@ -338,8 +338,8 @@ void MainWindow::wordListCheck() {
     m_speller->checkWordList();
 }
 
-void MainWindow::walkWords() {
-    m_walk->run();
+void MainWindow::walkWords(int end) {
+    m_walk->run(end);
 }
 
 void MainWindow::openTaglineManager() {

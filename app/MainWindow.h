@@ -148,7 +148,7 @@ class MainWindow final : public platform::WindowEvents,
     void redrawHeader() override;
     void redrawText() override;
     void openTaglineManager() override;
-    void walkWords() override;
+    void walkWords(int end) override;
     void outboxChanged(bool replacedShown) override;
     int shownConference() override;
     taglines::ShownMessage shownMessage() override;

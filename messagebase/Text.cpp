@@ -17,24 +17,6 @@ namespace messagebase::text {
 
 namespace {
 
-void putUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // The code point of the well-formed sequence of `n` bytes at `p`.
 char32_t decode(const char* p, std::size_t n) {
     const auto lead = static_cast<unsigned char>(p[0]);
@@ -89,7 +71,7 @@ void foldOne(char32_t c, std::string& out) {
     const int32_t n =
         U_SUCCESS(status) ? unorm2_normalize(nfkd, folded, foldedLength, decomposed, 64, &status) : 0;
     if (U_FAILURE(status)) {
-        putUtf8(out, c);
+        platform::utf8::append(out, c);
         return;
     }
     for (int32_t i = 0; i < n;) {
@@ -102,7 +84,7 @@ void foldOne(char32_t c, std::string& out) {
         if (const char* plain = plainLetter(static_cast<char32_t>(d))) {
             out += plain;
         } else {
-            putUtf8(out, static_cast<char32_t>(d));
+            platform::utf8::append(out, static_cast<char32_t>(d));
         }
     }
 }
@@ -256,7 +238,7 @@ void appendUtf8(std::string& out, std::string_view bytes, platform::Encoding enc
             at += n;
             continue;
         }
-        putUtf8(out, platform::cp437::kUnicode[static_cast<unsigned char>(bytes[at])]);
+        platform::utf8::append(out, platform::cp437::kUnicode[static_cast<unsigned char>(bytes[at])]);
         ++at;
     }
 }
@@ -320,18 +302,6 @@ int tokenize(std::string_view utf8, void* context,
 
 namespace {
 
-// The text after a kludge's word ("@MSGID:" or "\x01MSGID:"), its blanks trimmed; false when the
-// line is not that kludge.
-bool kludgeValue(std::string_view line, std::string_view word, std::string& value) {
-    if (line.size() <= word.size() + 1 || (line[0] != '@' && line[0] != '\x01')) return false;
-    if (line.compare(1, word.size(), word) != 0 || line[word.size() + 1] != ':') return false;
-    std::string_view v = line.substr(word.size() + 2);
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
-    value.assign(v);
-    return true;
-}
-
 void addLine(std::string& to, std::string_view line, platform::Encoding encoding, bool& first) {
     if (!first) to.push_back('\n');
     first = false;
@@ -354,11 +324,10 @@ Body splitBody(std::string_view bytes, platform::Encoding encoding) {
             continue;
         }
         addLine(out.kludges, line, encoding, firstKludge);
-        std::string value;
-        if (out.messageId.empty() && kludgeValue(line, "MSGID", value))
-            out.messageId = toUtf8(value, encoding);
-        if (out.inReplyTo.empty() && kludgeValue(line, "REPLY", value))
-            out.inReplyTo = toUtf8(value, encoding);
+        if (const auto id = packet::kludgeValue(line, "MSGID"); id && out.messageId.empty())
+            out.messageId = toUtf8(*id, encoding);
+        if (const auto id = packet::kludgeValue(line, "REPLY"); id && out.inReplyTo.empty())
+            out.inReplyTo = toUtf8(*id, encoding);
     }
     return out;
 }

@@ -486,31 +486,15 @@ void HeadersDat::findAnswers(const Ids& ids, const BlockOf& blockOf, const Answe
     }
 }
 
-bool HeadersDat::readIds(platform::InFile& file, std::int64_t messagesSize, std::vector<IdTexts>& ids) {
-    ids.clear();
+namespace {
+
+// Calls `take` with each line of the file from its start, cut to kLineMax, until it returns
+// false. False on a read error.
+template <typename Take>
+bool eachLine(platform::InFile& file, const Take& take) {
     if (!file.seek(0)) return false;
-    std::int64_t offset = -1;  // of the section the lines belong to; -1 for none kept
     std::vector<char> piece(std::size_t{1} << 20);
     std::string line;
-    const auto take = [&](std::string_view raw) {
-        const std::string_view l = trimmed(raw);
-        if (l.empty() || l.front() == ';' || l.front() == '#') return;
-        if (l.front() == '[') {
-            const std::int64_t block = sectionBlock(l, messagesSize);
-            offset = block >= 0 ? block * header::kBlockSize : -1;
-            return;
-        }
-        std::size_t colon = 0;
-        while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
-        if (offset < 0 || colon == l.size()) return;
-        const Key key = keyOf(trimmed(l.substr(0, colon)));
-        if (key != Key::kMessageId && key != Key::kInReplyTo) return;
-        const std::string_view value =
-            platform::fitBytes(trimmed(l.substr(colon + 1)), platform::Encoding::Utf8, kTextMax);
-        if (ids.empty() || ids.back().offset != offset) ids.push_back({offset, {}, {}});
-        std::string& text = key == Key::kMessageId ? ids.back().messageId : ids.back().inReplyTo;
-        if (text.empty()) text = value;
-    };
     for (;;) {
         const std::int64_t got = file.read(piece.data(), static_cast<std::int64_t>(piece.size()));
         if (got < 0) return false;
@@ -518,16 +502,54 @@ bool HeadersDat::readIds(platform::InFile& file, std::int64_t messagesSize, std:
         std::string_view text(piece.data(), static_cast<std::size_t>(got));
         for (std::size_t nl; (nl = text.find('\n')) != std::string_view::npos; text.remove_prefix(nl + 1)) {
             if (line.empty()) {
-                take(text.substr(0, std::min(nl, kLineMax)));
+                if (!take(text.substr(0, std::min(nl, kLineMax)))) return true;
             } else {
                 line.append(text.substr(0, nl));
-                take(std::string_view(line).substr(0, kLineMax));
+                if (!take(std::string_view(line).substr(0, kLineMax))) return true;
                 line.clear();
             }
         }
         if (line.size() < kLineMax) line.append(text.substr(0, kLineMax - line.size()));
     }
     if (!line.empty()) take(line);
+    return true;
+}
+
+// A line of the file as the ids see it: a section's name sets `offset` to the header offset it
+// names (-1 for none) and gives true; a Message-ID or In-Reply-To line of a section named so
+// goes to `id(key, value)`, the value cut to HeadersDat::kTextMax.
+template <typename Id>
+bool idLine(std::string_view raw, std::int64_t messagesSize, std::int64_t& offset, const Id& id) {
+    const std::string_view l = trimmed(raw);
+    if (l.empty() || l.front() == ';' || l.front() == '#') return false;
+    if (l.front() == '[') {
+        const std::int64_t block = sectionBlock(l, messagesSize);
+        offset = block >= 0 ? block * header::kBlockSize : -1;
+        return true;
+    }
+    std::size_t colon = 0;
+    while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
+    if (offset < 0 || colon == l.size()) return false;
+    const Key key = keyOf(trimmed(l.substr(0, colon)));
+    if (key != Key::kMessageId && key != Key::kInReplyTo) return false;
+    id(key, platform::fitBytes(trimmed(l.substr(colon + 1)), platform::Encoding::Utf8, HeadersDat::kTextMax));
+    return false;
+}
+
+}  // namespace
+
+bool HeadersDat::readIds(platform::InFile& file, std::int64_t messagesSize, std::vector<IdTexts>& ids) {
+    ids.clear();
+    std::int64_t offset = -1;  // of the section the lines belong to; -1 for none kept
+    const bool read = eachLine(file, [&](std::string_view line) {
+        idLine(line, messagesSize, offset, [&](Key key, std::string_view value) {
+            if (ids.empty() || ids.back().offset != offset) ids.push_back({offset, {}, {}});
+            std::string& text = key == Key::kMessageId ? ids.back().messageId : ids.back().inReplyTo;
+            if (text.empty()) text = value;
+        });
+        return true;
+    });
+    if (!read) return false;
     // By offset; of two sections for one offset the first in the file counts.
     std::stable_sort(ids.begin(), ids.end(),
                      [](const IdTexts& a, const IdTexts& b) { return a.offset < b.offset; });
@@ -535,6 +557,20 @@ bool HeadersDat::readIds(platform::InFile& file, std::int64_t messagesSize, std:
                           [](const IdTexts& a, const IdTexts& b) { return a.offset == b.offset; }),
               ids.end());
     return true;
+}
+
+std::string HeadersDat::messageIdAt(platform::InFile& file, std::int64_t messagesSize, std::int64_t at) {
+    std::string found;
+    std::int64_t offset = -1;
+    eachLine(file, [&](std::string_view line) {
+        const bool wasInside = offset == at;
+        const bool section = idLine(line, messagesSize, offset, [&](Key key, std::string_view value) {
+            if (offset == at && key == Key::kMessageId && found.empty()) found = value;
+        });
+        // Only the first section for the offset counts: the file is read to that section's end.
+        return !(section && wasInside);
+    });
+    return found;
 }
 
 bool HeadersDat::writeMoved(std::string_view text, const std::vector<Moved>& moved, platform::OutFile& out) {

@@ -115,6 +115,10 @@ class HeadersDat {
         std::string inReplyTo;
     };
     static bool readIds(platform::InFile& file, std::int64_t messagesSize, std::vector<IdTexts>& ids);
+    // The Message-ID of the section for the message whose header starts at `offset`, read up to
+    // that section alone: for the one message answered. Empty when it gives none (or on a read
+    // error).
+    static std::string messageIdAt(platform::InFile& file, std::int64_t messagesSize, std::int64_t offset);
 
     // A message's header offset before and after its file was written anew.
     struct Moved {

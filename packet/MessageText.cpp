@@ -147,6 +147,15 @@ bool isKludgeLine(std::string_view line) {
     return false;
 }
 
+std::optional<std::string_view> kludgeValue(std::string_view line, std::string_view word) {
+    if (line.size() <= word.size() + 1 || (line[0] != '@' && line[0] != '\x01')) return std::nullopt;
+    if (line.compare(1, word.size(), word) != 0 || line[word.size() + 1] != ':') return std::nullopt;
+    std::string_view v = line.substr(word.size() + 2);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+}
+
 namespace {
 
 // How many lines at the start of `lines` the QWKE block takes with what ends it: the kludges

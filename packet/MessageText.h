@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ QwkeLines qwkeLinesOf(std::string_view body, platform::Encoding encoding);
 // "@REPLY:", "@TZ:", "@VIA:", "@PID:", "@SUBJECT:" and FidoNet's other kludge words), a line
 // that begins with the byte 0x01, and "SEEN-BY:" and "PATH:" lines.
 bool isKludgeLine(std::string_view line);
+// The text of a kludge line for `word` ("MSGID" of "@MSGID: 1:2/3 abcd", or after the byte 0x01),
+// its blanks trimmed; nullopt when the line is no such kludge.
+std::optional<std::string_view> kludgeValue(std::string_view line, std::string_view word);
 
 // How many lines at a body's start the QWKE block takes, with the kludge lines that end it and
 // the blank line after them: what visibleLines() hides there.

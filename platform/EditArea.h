@@ -20,8 +20,8 @@ class EditArea {
   public:
     static constexpr int kLimit = 1 << 20;
     // A line longer than this many columns is shown wrapped onto the next at a blank (or where
-    // the area ends, when it is narrower): a soft wrap, not in the text, that Send writes as
-    // the lines shown.
+    // the area ends, when it is narrower): a soft wrap for the eye, never in the text nor in
+    // what is stored.
     static constexpr int kWrapColumns = 79;
 
     struct Selection {
@@ -47,7 +47,8 @@ class EditArea {
     virtual Selection selection() const = 0;
     virtual void setSelection(int start, int end) = 0;
     // The line as the area shows it: the pieces its soft wrap makes, each without the blanks
-    // at which it was wrapped; one piece for a line that fits.
+    // at which it was wrapped; one piece for a line that fits. What the eye sees, for checking
+    // the wrap; nothing stores it.
     virtual std::vector<std::string> wrapped(int line) const = 0;
 
     // Replaces the selection (or inserts at the caret); what would pass the limit is left out.

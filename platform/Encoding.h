@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -19,6 +20,8 @@ namespace utf8 {
 std::size_t sequenceAt(std::string_view text, std::size_t at);
 // Well-formed throughout.
 bool isValid(std::string_view text);
+// Appends the character's UTF-8 form.
+void append(std::string& out, char32_t c);
 // Well-formed throughout and holding at least one character beyond ASCII.
 bool isValidMultiByte(std::string_view text);
 

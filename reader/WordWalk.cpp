@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reader/WordWalk.h"
 
+#include <algorithm>
+
 #include "resources/Ids.h"
 #include "spelling/SpellDialog.h"
 #include "spelling/Words.h"
@@ -21,11 +23,11 @@ void WordWalk::outline(int line, std::string_view text, int column, int length) 
     area.outline(at, at + length);
 }
 
-void WordWalk::run() {
+void WordWalk::run(int end) {
     platform::EditArea& area = m_window.editArea();
     // The frames follow the colour view as it is painted: painted now, from the text as it is.
     if (m_run.reader.colourView) m_reader.paintColourView();
-    for (int i = 0; i < spelling::examinedLineCount(area); ++i) {
+    for (int i = 0; i < std::min(end, spelling::examinedLineCount(area)); ++i) {
         // Lines of any length are looked at whole.
         std::string line = area.line(i);
         const platform::Encoding encoding = area.encoding();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <limits>
 #include <string_view>
 
 #include "platform/CommandTable.h"
@@ -24,7 +25,8 @@ class WordWalk {
         : m_run(run), m_services(services), m_window(window), m_speller(speller), m_reader(reader) {}
 
     void bind(platform::CommandTable& commands);
-    void run();
+    // Over the lines before line `end`.
+    void run(int end = std::numeric_limits<int>::max());
 
   private:
     // Frames the word at byte `column` of line `line`, whose text is `text`.

@@ -13,8 +13,8 @@ class ComposeHost {
     virtual void redrawText() = 0;
     // The Send Message dialog's Tagline button.
     virtual void openTaglineManager() = 0;
-    // The word walk over the message area, before a reply is sent.
-    virtual void walkWords() = 0;
+    // The word walk over the message area's lines before line `end`, before a reply is sent.
+    virtual void walkWords(int end) = 0;
     // A reply went into the outbox. Where the outbox is the source shown, its lists must
     // describe it anew; a queued reply stored in its own place is shown again as stored.
     virtual void outboxChanged(bool replacedShown) = 0;

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <ctime>
 
+#include "packet/HeadersDat.h"
+#include "packet/Intake.h"
 #include "packet/MessageBody.h"
 #include "packet/MessageLine.h"
 #include "packet/MessageText.h"
+#include "packet/Scanner.h"
 #include "platform/Cp437.h"
 #include "platform/DiscardQuestion.h"
 #include "platform/Text.h"
@@ -91,9 +94,10 @@ void Composer::begin(bool isNew) {
     d.subject = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kSubject)),
                        cur.shownEncoding(packet::LongFields::kSubject));
     if (cur.serial != 0) {
-        // A reply answers the message read in: its number becomes the reference, and private
-        // mail gets a private reply.
+        // A reply answers the message read in: its number becomes the reference, its
+        // Message-ID the one answered, and private mail gets a private reply.
         d.reference = platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kNumber]);
+        d.inReplyTo = shownMessageId();
         d.isPrivate = cur.fields[CurrentMessage::kStatus].find_first_of("+*") != std::string::npos;
     }
 }
@@ -192,21 +196,49 @@ char Composer::separator() const {
         settings::loadSystemSettings(m_services.files, m_run.paths.home()).taglineSeparator);
 }
 
-std::optional<std::string> Composer::shownMessageKey() const {
-    if (m_run.current.writingNew) return std::nullopt;
+std::optional<std::int64_t> Composer::shownOffset() const {
+    if (m_run.current.writingNew || m_run.current.serial == 0) return std::nullopt;
     const packet::Place& st = m_run.place;
-    const platform::ListIndex at = m_run.lists.index.ordinal(st.personalView(), st.entry());
-    if (at < 0) return std::nullopt;
-    return st.currentFile + "@" + std::to_string(m_run.lists.index[at].offset());
-}
-
-std::optional<std::int64_t> Composer::shownQueuedReply() const {
-    const packet::Place& st = m_run.place;
-    if (st.source != packet::SourceKind::Outbox || m_run.current.writingNew || m_run.current.serial == 0)
-        return std::nullopt;
     const platform::ListIndex at = m_run.lists.index.ordinal(st.personalView(), st.entry());
     if (at < 0) return std::nullopt;
     return m_run.lists.index[at].offset();
+}
+
+std::optional<std::string> Composer::shownMessageKey() const {
+    const std::optional<std::int64_t> offset = shownOffset();
+    if (!offset) return std::nullopt;
+    return m_run.place.currentFile + "@" + std::to_string(*offset);
+}
+
+std::optional<std::int64_t> Composer::shownQueuedReply() const {
+    if (m_run.place.source != packet::SourceKind::Outbox) return std::nullopt;
+    return shownOffset();
+}
+
+std::string Composer::shownKludge(std::string_view word) const {
+    const CurrentMessage& cur = m_run.current;
+    for (const std::string& line : packet::splitBody(cur.body, cur.encoding).lines) {
+        if (const auto value = packet::kludgeValue(line, word)) return utf8Of(*value, cur.encoding);
+    }
+    return {};
+}
+
+std::string Composer::shownMessageId() const {
+    // The packet's HEADERS.DAT says it of a message of the inbox; else its body's kludge line.
+    const std::optional<std::int64_t> offset = shownOffset();
+    platform::Files& files = m_services.files;
+    const std::string work = m_run.paths.text(settings::Paths::kWork);
+    if (const auto headers = files.lookup(work, kHeadersDat);
+        offset && headers && m_run.place.source == packet::SourceKind::Inbox) {
+        std::string ignored;
+        const auto messages =
+            files.openRead(packet::currentFilePath(files, m_run.paths, m_run.place), ignored);
+        if (auto in = files.openRead(*headers, ignored); in && messages) {
+            std::string id = packet::HeadersDat::messageIdAt(*in, messages->size(), *offset);
+            if (!id.empty()) return id;
+        }
+    }
+    return shownKludge("MSGID");
 }
 
 void Composer::newMessage() {
@@ -248,6 +280,7 @@ void Composer::draftFromShown() {
     const std::optional<std::int64_t> queued = shownQueuedReply();
     begin(!queued && cur.writingNew);
     Draft& d = m_run.draft;
+    d.overShownMessage = !cur.writingNew && cur.serial != 0;
     if (!queued) {
         if (!cur.writingNew) {
             // No Reply: the message goes with the addressing shown, as an answer to nothing.
@@ -258,43 +291,51 @@ void Composer::draftFromShown() {
         }
         return;
     }
-    // The queued reply shown: Send stores it anew in its own place.
+    // The queued reply shown: Send stores it anew in its own place, its old footer replaced.
     d.to = utf8Of(platform::text::withoutTrailingBlanks(cur.shown(packet::LongFields::kTo)),
                   cur.shownEncoding(packet::LongFields::kTo));
     d.reference = platform::text::trimTrailingBlanks(cur.fields[CurrentMessage::kReference]);
+    d.inReplyTo = shownKludge(kReplyKludge);
     d.replaces = queued;
-    removeFooter();
+}
+
+std::size_t Composer::withoutOldFooter(const std::vector<std::string>& lines) const {
+    if (!m_run.draft.replaces) return lines.size();
+    // The last lines that are not empty: the separator line and the tagline line.
+    std::size_t end = lines.size();
+    while (end > 0 && lines[end - 1].empty()) --end;
+    if (end < 2 || lines[end - 2] != "---") return lines.size();
+    const std::string tagline = utf8Of(lines[end - 1], m_area.encoding());
+    const std::string mark = utf8Of(std::string(" ") + separator() + " QV ", Encoding::Cp437);
+    if (tagline.rfind(mark, 0) != 0 && tagline.rfind(utf8Of(" \xFE QV ", Encoding::Cp437), 0) != 0)
+        return lines.size();
+    end -= 2;
+    // The empty line that the footer began with goes with it.
+    if (end > 0 && lines[end - 1].empty()) --end;
+    return end;
 }
 
 void Composer::removeFooter() {
-    // The last lines that are not empty: the separator line and the tagline line.
-    std::vector<std::string> lines = m_area.typedLines();
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.size() < 2 || lines[lines.size() - 2] != "---") return;
-    const std::string tagline = utf8Of(lines.back(), m_area.encoding());
-    const std::string mark = utf8Of(std::string(" ") + separator() + " QV ", Encoding::Cp437);
-    if (tagline.rfind(mark, 0) != 0 && tagline.rfind(utf8Of(" \xFE QV ", Encoding::Cp437), 0) != 0) return;
-    lines.resize(lines.size() - 2);
-    // The empty line that the footer began with goes with it.
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    const bool modified = m_area.modified();
-    const int end = lines.empty() ? 0
-                                  : m_area.lineIndex(static_cast<int>(lines.size()) - 1) +
-                                        m_area.lineLength(static_cast<int>(lines.size()) - 1);
-    m_area.setSelection(end, m_area.length());
+    const std::vector<std::string> lines = m_area.typedLines();
+    const std::size_t kept = withoutOldFooter(lines);
+    if (kept == lines.size()) return;
+    // The text ends where the last line kept does.
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < kept; ++i) end += lines[i].size() + (i > 0 ? 2 : 0);
+    m_area.setSelection(static_cast<int>(end), m_area.length());
     m_area.insert("");
-    m_area.setModified(modified);
 }
 
 bool Composer::mayStoreText() {
     std::vector<std::string> lines = m_area.typedLines();
+    lines.resize(withoutOldFooter(lines));
     if (blank(lines)) {
         return m_services.ui.messageBox("The message area is empty.\r\nSend an empty message?", "Quorvale",
                                         platform::Buttons::OkCancel) == platform::answer::kOk;
     }
     if (!m_area.modified()) {
         return m_services.ui.messageBox(
-                   "Nothing has been typed into this message since it was\r\nmade or last stored.\r\n"
+                   "Nothing has been typed into this message\r\nsince it was made or last stored.\r\n"
                    "Send it as it stands?",
                    "Quorvale", platform::Buttons::OkCancel) == platform::answer::kOk;
     }
@@ -304,12 +345,10 @@ bool Composer::mayStoreText() {
 bool Composer::mayStoreUtf8() {
     const std::string& board = m_run.info.boardId;
     if (m_toldUtf8.count(board) != 0) return true;
-    // A board that sent HEADERS.DAT or a message in UTF-8 reads UTF-8.
-    if (m_services.files.lookup(m_run.paths.text(settings::Paths::kWork), kHeadersDat)) return true;
-    const packet::MessageIndex& index = m_run.lists.index;
-    for (platform::ListIndex i = 0; i < index.size(); ++i) {
-        if (index[i].encoding() == Encoding::Utf8) return true;
-    }
+    // A board that sent HEADERS.DAT reads UTF-8 (a packet without one has no message in UTF-8);
+    // and one whose outbox holds a reply in UTF-8 was told so when it was stored.
+    if (m_services.files.lookup(m_run.paths.text(settings::Paths::kWork), kHeadersDat) || outboxHoldsUtf8())
+        return true;
     if (m_services.ui.messageBox("This message holds characters that the PC character set lacks,\r\n"
                                  "so it will be sent in UTF-8. Older boards may show them wrongly.",
                                  "Quorvale", platform::Buttons::OkCancel) != platform::answer::kOk) {
@@ -319,11 +358,36 @@ bool Composer::mayStoreUtf8() {
     return true;
 }
 
+bool Composer::outboxHoldsUtf8() const {
+    const std::string work = m_run.paths.text(settings::Paths::kWork);
+    const auto outbox = m_services.files.lookup(work, m_run.info.outboxName);
+    if (!outbox) return false;
+    // Which of its messages are UTF-8 is what its own scan says.
+    packet::ScanRequest request;
+    request.messageFile = *outbox;
+    request.directory = work;
+    request.inbox = false;
+    packet::Listing listing;
+    packet::scanMessageFile(m_services.files, request, listing.target());
+    for (platform::ListIndex i = 0; i < listing.index.size(); ++i) {
+        if (listing.index[i].encoding() == Encoding::Utf8) return true;
+    }
+    return false;
+}
+
 void Composer::takeText(std::size_t& footerLines) {
-    // Every line but the last, the empty one after the footer's closing line break.
+    // The area's text as it will read once the footer is appended to it: without the old
+    // footer of a queued reply, the new one after the text's last line.
     std::vector<std::string> lines = m_area.typedLines();
-    if (!lines.empty()) lines.pop_back();
+    lines.resize(withoutOldFooter(lines));
+    std::string text = joined(lines);
+    text += "\r\n---\r\n" + taglineLine(m_taglines.current(), separator(), m_area.encoding()) + "\r\n";
+    lines = platform::lines::split(text);
+    // Every line but the last, the empty one after the footer's closing line break.
+    lines.pop_back();
     Draft& d = m_run.draft;
+    // The store writes the QWKE block anew, from the addressing.
+    if (d.overShownMessage) lines = packet::quotedLines(std::move(lines), m_area.encoding(), true);
     d.lines.clear();
     for (const std::string& l : lines) d.lines.push_back(utf8Of(l, m_area.encoding()));
     footerLines = 1;
@@ -332,23 +396,30 @@ void Composer::takeText(std::size_t& footerLines) {
 void Composer::send() {
     // Without a packet there is no outbox: refused before anything of the draft changes.
     if (!outboxNamed(m_run.info, m_services.ui)) return;
+    // Neither the draft nor the area changes before the reply is stored: a Send that stores
+    // nothing leaves both as they were.
+    const Draft before = m_run.draft;
     if (!m_run.draft.inForce(m_run.current.serial)) draftFromShown();
-    if (!mayStoreText()) return;
-    if (m_run.spelling.checkWhenSending) m_host.walkWords();
+    if (!mayStoreText()) {
+        m_run.draft = before;
+        return;
+    }
+    // The old footer of a queued reply is no text of the reply's.
+    if (m_run.spelling.checkWhenSending)
+        m_host.walkWords(static_cast<int>(withoutOldFooter(m_area.typedLines())));
     m_taglines.applySelectionMode();
     Draft& d = m_run.draft;
     SendMessageDialog dialog(m_run, m_taglines, m_host);
-    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) return;
+    if (m_services.ui.execute(dialog) != platform::Dialog::kOk) {
+        m_run.draft = before;
+        return;
+    }
     d.from = utf8Of(m_run.info.userName(), Encoding::Cp437);
     d.to = utf8Of(dialog.to(), dialog.toEncoding());
     d.subject = utf8Of(dialog.subject(), dialog.subjectEncoding());
     d.isPrivate = dialog.isPrivate();
     conferenceFromName(dialog.conference());
     m_host.redrawHeader();
-    const int draftEnd = m_area.length();
-    const platform::EditArea::Selection caret = m_area.selection();
-    const bool modified = m_area.modified();
-    appendFooter();
     std::size_t footer = 0;
     takeText(footer);
     d.encoding = storedEncoding(d);
@@ -357,13 +428,13 @@ void Composer::send() {
                         saveReply(m_services.files, m_services.ui, m_run.paths, m_run.info,
                                   replyBytes(d, footer, date, time), d.replaces);
     if (!stored) {
-        // Not stored: the draft is as it was, so that the next Send adds the one footer.
-        m_area.setSelection(draftEnd, m_area.length());
-        m_area.insert("");
-        m_area.setSelection(caret.start, caret.end);
-        m_area.setModified(modified);
+        m_run.draft = before;
+        m_host.redrawHeader();
         return;
     }
+    // The area shows what was stored, with the new footer.
+    removeFooter();
+    appendFooter();
     // Once stored, the text is safe: nothing asks before it is replaced.
     m_area.setModified(false);
     const bool replaced = d.replaces.has_value();

@@ -49,8 +49,14 @@ class Composer {
   private:
     // The shown message's file and offset; none while no message is shown or after New.
     std::optional<std::string> shownMessageKey() const;
-    // The header offset of the queued reply shown, when the outbox is the source.
+    // The header offset of the message shown; none while no message is shown or after New.
+    std::optional<std::int64_t> shownOffset() const;
+    // The same of the queued reply shown, when the outbox is the source.
     std::optional<std::int64_t> shownQueuedReply() const;
+    // The text (UTF-8) of the shown message's first kludge line for `word`; empty for none.
+    std::string shownKludge(std::string_view word) const;
+    // The Message-ID of the message shown; empty for none.
+    std::string shownMessageId() const;
     // The tagline separator of Setup, System, as it stands in "qv.sys" now.
     char separator() const;
     // The pieces of the message's lines that Reply quotes; nullopt on Cancel.
@@ -58,12 +64,15 @@ class Composer {
     // A draft of what Send stores when neither Reply nor New began one: the queued reply
     // shown, to be stored in its place, or a message with the shown one's addressing.
     void draftFromShown();
-    // An old footer that a queued reply shown ends with, taken off before the new one.
+    // How many of the area's lines come before the old footer that a queued reply shown ends
+    // with, which the new one replaces; all of them without one.
+    std::size_t withoutOldFooter(const std::vector<std::string>& lines) const;
     void removeFooter();
     // Empty or unchanged text, and UTF-8 for a board that showed no sign of it, ask first.
     bool mayStoreText();
     bool mayStoreUtf8();
-    // The area's text goes to the draft as typed.
+    bool outboxHoldsUtf8() const;
+    // The area's text, with the footer Send appends, goes to the draft as typed.
     void takeText(std::size_t& footerLines);
     void begin(bool isNew);
 
@@ -72,7 +81,7 @@ class Composer {
     platform::EditArea& m_area;
     taglines::TaglineStore& m_taglines;
     ComposeHost& m_host;
-    // The boards told that a message goes out in UTF-8.
+    // The boards told in this run that a message goes out in UTF-8.
     std::set<std::string> m_toldUtf8;
 };
 

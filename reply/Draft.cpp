@@ -59,7 +59,7 @@ std::string utf8Of(std::string_view bytes, Encoding encoding) {
 
 Encoding storedEncoding(const Draft& d) {
     const bool fits =
-        fitsCp437(d.to) && fitsCp437(d.from) && fitsCp437(d.subject) &&
+        fitsCp437(d.to) && fitsCp437(d.from) && fitsCp437(d.subject) && fitsCp437(d.inReplyTo) &&
         std::all_of(d.lines.begin(), d.lines.end(), [](const std::string& l) { return fitsCp437(l); });
     return fits ? Encoding::Cp437 : Encoding::Utf8;
 }
@@ -144,7 +144,14 @@ StoredReply storedReply(const Draft& d, std::size_t footer) {
             qwke.push_back(keys[i] + inEncoding(whole, s.encoding));
     }
     s.from = headerForm(platform::text::withoutTrailingBlanks(d.from));
-    if (!qwke.empty()) qwke.emplace_back();
+    // The kludge goes straight after QWKE's lines, before the blank line that ends the block.
+    const bool block = !qwke.empty();
+    // An id too long for a body line is left out: cut, it would name another message.
+    if (const std::string reply =
+            "@" + std::string(kReplyKludge) + ": " + inEncoding(d.inReplyTo, s.encoding);
+        !d.inReplyTo.empty() && reply.size() <= kLineMax)
+        qwke.push_back(reply);
+    if (block) qwke.emplace_back();
     s.lines = std::move(qwke);
     const std::size_t bodyEnd = d.lines.size() - std::min(footer, d.lines.size());
     std::vector<std::string> body;

@@ -23,6 +23,8 @@ struct Draft {
     bool isPrivate = false;
     // The number of the message it answers; empty for none.
     std::string reference;
+    // And that message's Message-ID, which the board threads by; empty for none.
+    std::string inReplyTo;
     // As the user wrote them: a line break typed (or made by the quote) ends a line, the
     // message area's soft wrap never does.
     std::vector<std::string> lines;
@@ -35,6 +37,9 @@ struct Draft {
     std::uint64_t over = 0;
     // The header offset in the outbox of the queued reply it replaces; none for a new one.
     std::optional<std::int64_t> replaces;
+    // Its text is a message's as the area shows it (Send with neither Reply nor New): the QWKE
+    // block and the kludge lines there, shown or not, are that message's data, not typed text.
+    bool overShownMessage = false;
 
     bool inForce(std::uint64_t serial) const { return writing && over == serial; }
 };
@@ -42,7 +47,8 @@ struct Draft {
 // A text in UTF-8: CP437 bytes become their characters; UTF-8 stays as it is.
 std::string utf8Of(std::string_view bytes, platform::Encoding encoding);
 
-// CP437 when every character of the lines and the three texts has a CP437 form, else UTF-8.
+// CP437 when every character of the lines, the three texts and the Message-ID answered has a
+// CP437 form, else UTF-8.
 platform::Encoding storedEncoding(const Draft& draft);
 
 // The header field's form of a text: CP437, a letter CP437 lacks as its base letter.
@@ -61,13 +67,15 @@ std::vector<std::string> storedLines(const std::vector<std::string>& lines, plat
 
 // A Draft as the outbox stores it: its texts in the stored character set, the header's 25-byte
 // fields in CP437, QWKE's lines first in the body for texts the header does not hold as typed,
-// then the body's lines wrapped for storing; the footer's tagline line (`footer` lines at the
-// end) stays whole.
+// then the Message-ID answered as the kludge line "@REPLY: " (the reply packet's HEADERS.DAT
+// is made from it), then the body's lines wrapped for storing; the footer's tagline line
+// (`footer` lines at the end) stays whole.
 struct StoredReply {
     platform::Encoding encoding = platform::Encoding::Cp437;
     std::string to, from, subject;  // the header's fields, CP437, at most 25 bytes each
     std::vector<std::string> lines;
 };
 StoredReply storedReply(const Draft& draft, std::size_t footer);
+inline constexpr std::string_view kReplyKludge = "REPLY";
 
 }  // namespace reply

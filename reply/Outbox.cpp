@@ -31,31 +31,49 @@ std::string replyHeadersDat(std::string_view outbox) {
     std::string out;
     bool needed = false;
     while (walk.next(m)) {
-        const unsigned char* whole = walk.bytes(m);
-        if (!whole) break;
-        const std::string_view body(reinterpret_cast<const char*>(whole) + h::kSize,
+        const unsigned char* record = walk.bytes(m);
+        if (!record) break;
+        const std::string_view body(reinterpret_cast<const char*>(record) + h::kSize,
                                     static_cast<std::size_t>(m.length() - h::kSize));
         const bool utf8 = packet::isUtf8Body(body);
         const platform::Encoding encoding = utf8 ? platform::Encoding::Utf8 : platform::Encoding::Cp437;
         const packet::QwkeLines qwke = packet::qwkeLinesOf(body, encoding);
-        needed = needed || utf8 || qwke.lines > 0;
+        // The Message-ID answered: a kludge line of those after QWKE's, or first in the body.
+        std::string inReplyTo;
+        const std::vector<std::string> lines = packet::splitBody(body, encoding).lines;
+        for (std::size_t i = qwke.lines; i < lines.size() && packet::isKludgeLine(lines[i]); ++i) {
+            if (const auto id = packet::kludgeValue(lines[i], kReplyKludge)) {
+                inReplyTo = utf8Of(*id, encoding);
+                break;
+            }
+        }
+        needed = needed || utf8 || qwke.lines > 0 || !inReplyTo.empty();
         char name[32];
         std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(m.offset));
         out += name;
         if (utf8) out += "Utf8: true\r\n";
-        static constexpr std::pair<const char*, h::Field> kKeys[] = {
-            {"To", h::kTo}, {"From", h::kFrom}, {"Subject", h::kSubject}};
-        for (std::size_t i = 0; i < 3; ++i) {
-            std::string text(qwke.text[i].empty()
-                                 ? platform::text::withoutTrailingBlanks(h::fieldView(whole, kKeys[i].second))
-                                 : qwke.text[i]);
-            // A UTF-8 message's header holds its texts in CP437.
-            if (utf8 && qwke.text[i].empty() && !platform::utf8::isValid(text))
-                text = platform::cp437::toUtf8(text);
-            // HEADERS.DAT is UTF-8: a text in another character set is left to the header and the body.
-            if (!text.empty() && platform::utf8::isValid(text))
-                out.append(kKeys[i].first).append(": ").append(text).append("\r\n");
+        // The sender under today's key and under the older one, which older importers read.
+        struct Key {
+            const char* name;
+            h::Field field;
+            packet::LongFields::Field text;
+        };
+        static constexpr Key kKeys[] = {{"To", h::kTo, packet::LongFields::kTo},
+                                        {"Sender", h::kFrom, packet::LongFields::kFrom},
+                                        {"From", h::kFrom, packet::LongFields::kFrom},
+                                        {"Subject", h::kSubject, packet::LongFields::kSubject}};
+        for (const Key& k : kKeys) {
+            const std::string_view whole = qwke.text[static_cast<std::size_t>(k.text)];
+            const std::string_view text =
+                whole.empty() ? platform::text::withoutTrailingBlanks(h::fieldView(record, k.field)) : whole;
+            if (text.empty()) continue;
+            // HEADERS.DAT is UTF-8; a UTF-8 message's header holds its texts in CP437.
+            const bool inUtf8 = utf8 && (!whole.empty() || platform::utf8::isValid(text));
+            out.append(k.name).append(": ").append(inUtf8 ? std::string(text)
+                                                          : platform::cp437::toUtf8(text));
+            out.append("\r\n");
         }
+        if (!inReplyTo.empty()) out.append("In-Reply-To: ").append(inReplyTo).append("\r\n");
         out += "\r\n";
     }
     return needed ? out : std::string();

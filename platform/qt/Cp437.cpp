@@ -119,24 +119,6 @@ std::size_t utf8Character(std::string_view b, std::size_t at) {
     return n;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 QString utf8ToQString(std::string_view b, bool editForm, bool reversible) {
     QString out;
     out.reserve(static_cast<qsizetype>(b.size()));
@@ -185,7 +167,7 @@ std::string qstringToUtf8(const QString& text, bool editForm) {
         if (const int b = escapedByte(c); b >= 0) {
             out.push_back(static_cast<char>(b));
         } else {
-            appendUtf8(out, c);
+            platform::utf8::append(out, c);
         }
     }
     return out;

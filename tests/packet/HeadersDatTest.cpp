@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -384,6 +385,34 @@ TEST(HeadersDat, SenderIsTheFromOfTodaysBoardProgramsAndTheFirstOfTheTwoCounts) 
     EXPECT_EQ(field(h, 128, HeadersDat::kFrom), "Bartholomew Fitzgerald-Worthington");
     EXPECT_EQ(field(h, 256, HeadersDat::kFrom), "Old Style");
     EXPECT_EQ(field(h, 384, HeadersDat::kFrom), "Lower Case");
+}
+
+// The Message-ID of one message, as a reply asks for it, is what reading all the ids says of it.
+TEST(HeadersDat, TheMessageIdOfOneMessageIsTheOneAllTheIdsGiveIt) {
+    const std::string text =
+        "; ids\r\n[80]\r\nMessage-ID: <a@b>\r\nIn-Reply-To: <x@y>\r\n"
+        "[100]\r\nIn-Reply-To: <a@b>\r\n"
+        "[180]\r\nmessage-id = <c@d>\r\n[180]\r\nMessage-ID: <second section>\r\n"
+        "[200]\r\nSubject: none\r\n"
+        "[280]\r\nMessage-ID: <first key>\r\nMessage-ID: <second key>\r\n"
+        "[3]\r\nMessage-ID: <no header>\r\n"
+        // Past the first piece read, and a line longer than any kept.
+        "[300]\r\nX-Filler: " +
+        std::string(std::size_t{3} << 19, 'f') + "\r\n[380]\r\nMessage-ID: <far>\r\n";
+    platform::MemoryInFile file{text};
+    std::vector<HeadersDat::IdTexts> ids;
+    ASSERT_TRUE(HeadersDat::readIds(file, kMessages, ids));
+    const std::pair<std::int64_t, std::string> cases[] = {
+        {0x80, "<a@b>"},        {0x100, ""}, {0x180, "<c@d>"}, {0x200, ""},
+        {0x280, "<first key>"}, {0x300, ""}, {0x380, "<far>"}, {0x400, ""},
+    };
+    for (const auto& [offset, id] : cases) {
+        EXPECT_EQ(HeadersDat::messageIdAt(file, kMessages, offset), id) << hex(offset);
+        const std::int64_t at = offset;
+        const auto all = std::find_if(ids.begin(), ids.end(),
+                                      [at](const HeadersDat::IdTexts& t) { return t.offset == at; });
+        EXPECT_EQ(all == ids.end() ? "" : all->messageId, id) << hex(offset);
+    }
 }
 
 TEST(HeadersDat, HowManyMessagesAFileDescribesWhetherStreamedOrReadWhole) {

@@ -369,7 +369,8 @@ TEST(QtUser, ANewMessageTypedInTheWindowReachesTheReplyPacketAsTyped) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].second, outbox) << "the outbox packed as stored";
     EXPECT_EQ(entries[1].first, "HEADERS.DAT");
-    EXPECT_EQ(entries[1].second, "[80]\r\nUtf8: true\r\nTo: ALL\r\nFrom: NOBODY\r\nSubject: Hello\r\n\r\n");
+    EXPECT_EQ(entries[1].second,
+              "[80]\r\nUtf8: true\r\nTo: ALL\r\nSender: NOBODY\r\nFrom: NOBODY\r\nSubject: Hello\r\n\r\n");
     const std::string body = outbox.substr(256);
     const std::string typed = "Hello abc " + polish + "\n---\n";
     EXPECT_EQ(body.substr(0, typed.size()), typed) << "the typed line, LF ended, then the footer";

@@ -418,7 +418,7 @@ TEST_F(TodaysPackets, AReplyToAUtf8MessageIsUtf8AndCarriesTheLongTextsToTheBoard
     EXPECT_EQ(entries[0].first, "MYBOARD.MSG");
     EXPECT_EQ(entries[1].first, "HEADERS.DAT");
     EXPECT_EQ(entries[1].second, "[80]\r\nUtf8: true\r\nTo: " + sixty +
-                                     "\r\nFrom: JOHN DOE\r\nSubject: Gr\xC3\xBC\xC3\x9F"
+                                     "\r\nSender: JOHN DOE\r\nFrom: JOHN DOE\r\nSubject: Gr\xC3\xBC\xC3\x9F"
                                      "e aus K\xC3\xB6ln\r\n\r\n")
         << "offsets as the outbox has them";
 }

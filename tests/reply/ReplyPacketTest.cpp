@@ -9,6 +9,8 @@
 #include "reply/Outbox.h"
 #include "resources/Ids.h"
 #include "resources/templates/Reply.h"
+#include "resources/templates/Spelling.h"
+#include "spelling/Dictionary.h"
 #include "tests/support/PacketHome.h"
 #include "tests/support/ReplyPacketReader.h"
 #include "tools/Archive.h"
@@ -112,6 +114,8 @@ struct Case {
     bool utf8;
     std::function<void(const ReadReply&)> body;
     bool private_ = false;
+    // The Message-ID of the message answered, as HEADERS.DAT and the kludge line give it.
+    std::string inReplyTo = {};
 };
 
 std::vector<Case> cases() {
@@ -123,6 +127,9 @@ std::vector<Case> cases() {
     Msg privateMail = longLines;
     privateMail.status = '+';
     privateMail.lines = {"Just between us."};
+    Msg withId = longLines;
+    withId.from = "HANS M\x9ALLER";  // in CP437
+    withId.lines = {"@MSGID: 1:2/3 cafe", "Has an id."};
     return {
         {"long quoted lines",
          false,
@@ -208,7 +215,57 @@ std::vector<Case> cases() {
              EXPECT_EQ(r.lines.back().find(" QV "), 4u) << "the footer last, its separator in UTF-8";
              EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "Dzi\xC4\x99kuj\xC4\x99! " + kPolish),
                        r.lines.end());
-         }},
+         },
+         false,
+         "<1@board>"},
+        {"a reply to a message whose section and body give ids",
+         true,
+         {},
+         [](Writer& s) {
+             s.press(r::ctl::kNext);
+             s.press(r::ctl::kReply);
+             s.area().type("Thanks.");
+         },
+         {},
+         "Another Sender With A Long Name",
+         "A subject that is much longer than the header",
+         false,
+         [](const ReadReply& r) { EXPECT_EQ(r.lines.at(0), "AS> Hello there."); },
+         false,
+         "<2@board>"},
+        {"a reply to a message whose body alone gives an id",
+         true,
+         {},
+         [](Writer& s) {
+             for (int i = 0; i < 3; ++i) s.press(r::ctl::kNext);
+             s.press(r::ctl::kReply);
+             s.area().type("Thanks.");
+         },
+         {},
+         "Wilhelmina Konstantinopolous-Smythe",
+         "Both say it",
+         false,
+         [](const ReadReply& r) { EXPECT_EQ(r.lines.at(0), "WK> Text of four."); },
+         false,
+         "1:2/3 ef01"},
+        {"a CP437 reply to a message with an id",
+         false,
+         {withId},
+         [](Writer& s) {
+             s.press(r::ctl::kReply);
+             s.area().type("Thanks.");
+         },
+         {},
+         "HANS M\xC3\x9CLLER",
+         "Long lines",
+         false,
+         [](const ReadReply& r) {
+             EXPECT_TRUE(r.hasSection) << "HEADERS.DAT made for the id alone";
+             EXPECT_EQ(r.sectionTo, "HANS M\xC3\x9CLLER") << "the header's CP437 in UTF-8";
+             EXPECT_EQ(r.lines.at(0), "HM> Has an id.");
+         },
+         false,
+         "1:2/3 cafe"},
         {"Japanese to and subject in today's packet",
          true,
          {},
@@ -284,6 +341,16 @@ TEST(Sent, WhatTheBoardReadsIsWhatWasTyped) {
             EXPECT_EQ(r.wholeTo, c.to);
             EXPECT_EQ(r.wholeSubject, c.subject);
             EXPECT_EQ(r.wholeFrom, "JOHN DOE");
+            EXPECT_EQ(r.sectionInReplyTo, c.inReplyTo);
+            EXPECT_EQ(r.kludgeReply, c.inReplyTo);
+            // A classic packet's reply packet has no HEADERS.DAT unless a reply needs one.
+            if (!c.today && !c.utf8 && c.inReplyTo.empty() && c.to.size() <= 25) {
+                EXPECT_FALSE(r.hasSection);
+            }
+            if (r.hasSection) {
+                EXPECT_EQ(r.sectionSender, "JOHN DOE");
+                EXPECT_EQ(r.sectionFrom, "JOHN DOE") << "for older importers too";
+            }
             EXPECT_EQ(r.utf8, c.utf8);
             EXPECT_EQ(r.linesEndWithLf, c.utf8) << "UTF-8 lines end with LF, CP437 ones with 0xE3";
             EXPECT_EQ(r.status, c.private_ ? '*' : ' ');
@@ -388,7 +455,11 @@ TEST(Sent, EmptyAndUnchangedMessagesAskAndNewTakesTheKeyboard) {
     w.h.ui.answer(platform::answer::kCancel);
     w.press(r::ctl::kSend);
     ASSERT_EQ(w.h.ui.boxTexts().size(), 1u);
-    EXPECT_EQ(w.h.ui.boxTexts()[0].rfind("Nothing has been typed into this message", 0), 0u);
+    // Whole phrases on each line, as the other boxes have them.
+    EXPECT_EQ(w.h.ui.boxTexts()[0],
+              "Nothing has been typed into this message\r\nsince it was made or last stored.\r\n"
+              "Send it as it stands?");
+    EXPECT_EQ(w.h.ui.boxes()[0].buttons, platform::Buttons::OkCancel);
     EXPECT_FALSE(w.h.home.exists("WORK/MYBOARD.MSG"));
     w.send();
     EXPECT_EQ(w.stored().replies.size(), 1u) << "OK stores it as it stands";
@@ -415,4 +486,244 @@ TEST(Sent, TheUtf8NoticeComesOnceAndCancelStoresNothing) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), kUtf8Notice), 2)
         << "once more after the Cancel, then never";
     EXPECT_EQ(w.stored().replies.size(), 2u);
+}
+
+// Nor does it come after a restart once the board's outbox holds a reply in UTF-8: the user
+// accepted it then. An outbox of CP437 replies alone is no such sign.
+TEST(Sent, TheUtf8NoticeStaysAwayOnceTheOutboxHoldsUtf8) {
+    Writer w;
+    w.openClassic({Msg{}});
+    const auto sendNew = [&w](const std::string& utf8) {
+        w.h.ui.forget();
+        w.press(r::ctl::kNew);
+        w.area().typeCharacters(utf8);
+        w.send();
+        const auto texts = w.h.ui.boxTexts();
+        return std::count(texts.begin(), texts.end(), kUtf8Notice);
+    };
+    // The outbox stays: neither packed at the exit nor moved to the backups at the start.
+    w.h.ui.whileBoxOpen([&w](std::string_view text) {
+        if (text.rfind("The OUTBOX contains messages.", 0) == 0) w.h.ui.answer(platform::answer::kNo);
+    });
+    EXPECT_EQ(sendNew("plain"), 0);
+    w.h.restart();
+    EXPECT_EQ(sendNew(kPolish), 1) << "the outbox holds CP437 alone";
+    w.h.restart();
+    EXPECT_EQ(sendNew(kJapanese), 0) << "the outbox holds a UTF-8 reply";
+    const ReadPacket p = w.stored();
+    ASSERT_EQ(p.replies.size(), 3u);
+    EXPECT_EQ(p.replies[2].lines.at(0), kJapanese);
+}
+
+// A folder shown whose messages are UTF-8 says nothing of the board: they may come from any.
+TEST(Sent, AFolderOfUtf8MessagesIsNoSignOfTheBoards) {
+    Writer w;
+    w.h.home.write("Other.db", packet::titleBlock("Other") + encodeWithBody(Msg{},
+                                                                            "Gr\xC3\xBC\xC3\x9F"
+                                                                            "e!\n"));
+    w.openClassic({Msg{}});
+    const auto sources = w.h.window().run().lists.sources.items();
+    const auto other = std::find(sources.begin(), sources.end(), "Other");
+    ASSERT_NE(other, sources.end());
+    w.h.host->choose(r::ctl::kSourceList, static_cast<int>(other - sources.begin()));
+    ASSERT_EQ(w.h.window().run().current.encoding, platform::Encoding::Utf8);
+    w.h.ui.forget();
+    w.press(r::ctl::kNew);
+    w.area().typeCharacters(kPolish);
+    w.send();
+    EXPECT_EQ(w.h.ui.boxTexts(), std::vector<std::string>{kUtf8Notice});
+}
+
+// A queued reply with QWKE lines, changed and sent again, holds one QWKE block, and the one
+// kludge line of the Message-ID it answers, however often it is sent and whether the area shows
+// the kludge lines or not.
+TEST(Sent, AQueuedReplyKeepsOneQwkeBlockWhateverTheView) {
+    struct Begun {
+        const char* what;
+        std::function<void(Writer&)> write;  // typing kPolish on a line of its own
+        std::string to, subject, inReplyTo;
+        std::vector<std::string> quote;  // the lines before it
+    };
+    const std::string to = "Bartholomew Fitzwilliam Longname-Smythe";
+    const std::string subject = "A subject longer than the header holds it";
+    const Begun begun[] = {
+        {"New, long texts typed",
+         [&](Writer& w) {
+             w.press(r::ctl::kNew);
+             w.area().typeCharacters(kPolish + "\r\n");
+             w.send([&](Dialog& d) {
+                 d.edited(r::kMsgTo, to);
+                 d.edited(r::kMsgSubject, subject);
+             });
+         },
+         to,
+         subject,
+         "",
+         {}},
+        {"Reply to a message with long texts and an id",
+         [](Writer& w) {
+             w.press(r::ctl::kNext);
+             w.press(r::ctl::kReply);
+             w.area().typeCharacters(kPolish + "\r\n");
+             w.send();
+         },
+         "Another Sender With A Long Name",
+         "A subject that is much longer than the header",
+         "<2@board>",
+         {"AS> Hello there.", "AS> Second line.", "AS> ", ""}},
+    };
+    for (const Begun& b : begun) {
+        for (const bool kludges : {true, false}) {
+            SCOPED_TRACE(std::string(b.what) + (kludges ? ", kludge lines shown" : ", kludge lines hidden"));
+            Writer w;
+            w.openToday();
+            b.write(w);
+            w.chooseOutbox();
+            if (kludges) w.press(r::cmd::kKludgeLines);
+            std::string expected = kPolish;
+            for (int round = 1; round <= 3; ++round) {
+                SCOPED_TRACE("sent again " + std::to_string(round) + " times");
+                // Into the body's line, wherever the area shows it.
+                int line = 0;
+                while (line < w.area().lineCount() && w.area().line(line) != expected) ++line;
+                ASSERT_LT(line, w.area().lineCount()) << w.area().text();
+                w.area().setSelection(w.area().lineIndex(line), w.area().lineIndex(line));
+                w.area().type("+");
+                expected = "+" + expected;
+                w.send();
+                const ReadPacket p = w.stored();
+                ASSERT_EQ(p.replies.size(), 1u);
+                const ReadReply& r = p.replies[0];
+                EXPECT_TRUE(r.faults.empty());
+                EXPECT_EQ(r.qwkeTo, b.to);
+                EXPECT_EQ(r.qwkeSubject, b.subject);
+                EXPECT_EQ(r.kludgeReply, b.inReplyTo);
+                EXPECT_EQ(r.sectionInReplyTo, b.inReplyTo);
+                // The body right after the one QWKE block and kludge line: the text, then the
+                // footer alone.
+                std::vector<std::string> body = b.quote;
+                body.push_back(expected);
+                body.push_back("---");
+                ASSERT_FALSE(r.lines.empty());
+                body.push_back(r.lines.back());
+                EXPECT_EQ(r.lines, body);
+            }
+        }
+    }
+}
+
+// Sent as it is shown, with neither Reply nor New, a message of the packet goes without its
+// QWKE block and kludge lines, which are the board's data of that message.
+TEST(Sent, AShownMessageGoesWithoutItsKludgeLines) {
+    for (const bool kludges : {true, false}) {
+        SCOPED_TRACE(kludges ? "kludge lines shown" : "kludge lines hidden");
+        Writer w;
+        w.openToday();
+        if (kludges) w.press(r::cmd::kKludgeLines);
+        w.press(r::ctl::kNext);
+        ASSERT_EQ(w.h.window().run().place.position(), 2);
+        w.send();
+        const ReadPacket p = w.stored();
+        ASSERT_EQ(p.replies.size(), 1u);
+        const ReadReply& r = p.replies[0];
+        EXPECT_EQ(r.qwkeTo, "Somebody With A Very Long Name Indeed");
+        EXPECT_EQ(r.qwkeSubject, "A subject that is much longer than the header");
+        // The message's own lines, its last line end, then the footer.
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines,
+                  (std::vector<std::string>{"Hello there.", "Second line.", "", "---", r.lines.back()}));
+    }
+}
+
+// A Send cancelled at any of its questions leaves the area as it was, the queued reply shown
+// with its footer; the next Send stores it with one footer.
+TEST(Sent, ACancelledSendLeavesTheAreaAsItWas) {
+    struct Cancel {
+        const char* what;
+        std::function<void(Writer&)> change;  // before Send
+        bool dialogOk;                        // else Cancel there
+        std::string box;                      // the question cancelled, or none
+    };
+    const Cancel cancels[] = {
+        {"at the question about an unchanged text", {}, true, "Nothing has been typed"},
+        {"in the Send Message dialog", [](Writer& w) { w.area().type("More. "); }, false, ""},
+        {"at the UTF-8 notice", [](Writer& w) { w.area().typeCharacters(kPolish); }, true, kUtf8Notice},
+    };
+    for (const Cancel& c : cancels) {
+        SCOPED_TRACE(c.what);
+        Writer w;
+        Msg m;
+        m.from = "JOHN SMITH";
+        m.to = "JOHN DOE";
+        w.openClassic({m});
+        w.press(r::ctl::kNew);
+        w.area().type("queued");
+        w.send();
+        w.chooseOutbox();
+        ASSERT_EQ(w.area().line(0), "queued");
+        w.area().setSelection(3, 3);
+        if (c.change) c.change(w);
+        const std::string text = w.area().text();
+        const auto selection = w.area().selection();
+        const bool modified = w.area().modified();
+        const std::string outbox = w.outbox();
+        ASSERT_NE(text.find("\r\n---\r\n"), std::string::npos) << "the queued reply's footer shown";
+
+        w.h.ui.forget();
+        if (c.box.empty()) {
+            w.h.ui.onDialog("MESSAGE", [](Dialog& d) { d.clicked(2); });
+        } else {
+            w.h.ui.onDialog("MESSAGE", [](Dialog& d) { d.clicked(1); });
+            w.h.ui.answer(platform::answer::kCancel);
+        }
+        w.press(r::ctl::kSend);
+        if (!c.box.empty()) {
+            ASSERT_EQ(w.h.ui.boxTexts().size(), 1u);
+            EXPECT_EQ(w.h.ui.boxTexts()[0].rfind(c.box, 0), 0u) << w.h.ui.boxTexts()[0];
+        }
+        EXPECT_EQ(w.outbox(), outbox) << "nothing stored";
+        EXPECT_EQ(w.area().text(), text);
+        EXPECT_EQ(w.area().selection().start, selection.start);
+        EXPECT_EQ(w.area().selection().end, selection.end);
+        EXPECT_EQ(w.area().modified(), modified);
+
+        w.send();
+        const ReadPacket p = w.stored();
+        ASSERT_EQ(p.replies.size(), 1u) << "in the queued reply's place";
+        const auto& lines = p.replies[0].lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "---"), 1) << "one footer";
+    }
+}
+
+// With Check When Sending, the walk before a queued reply is sent again looks at its text, not
+// at the footer that a new one replaces.
+TEST(Sent, TheWalkBeforeSendingAQueuedReplyLeavesItsOldFooterOut) {
+    // Knows no word: the walk asks about each.
+    struct NoWords final : spelling::DictionarySource, spelling::Dictionary {
+        std::unique_ptr<spelling::Dictionary> load(std::string&) override {
+            return std::make_unique<NoWords>();
+        }
+        bool accepts(std::string_view) const override { return false; }
+        std::vector<std::string> suggestions(std::string_view) const override { return {}; }
+    } dictionary;
+    Writer w;
+    w.h.dictionary = &dictionary;
+    Msg m;
+    m.to = "JOHN DOE";
+    w.openClassic({m});
+    w.press(r::ctl::kNew);
+    w.area().type("queued");
+    w.send();
+    w.chooseOutbox();
+    w.h.window().run().spelling.checkWhenSending = true;
+    std::vector<std::string> asked;
+    w.h.ui.byDefault("SPELL", [&asked](Dialog& d) {
+        asked.push_back(d.control(r::kSpellWord).text());
+        d.clicked(r::kSpellSkip);
+    });
+    w.area().setSelection(0, 0);
+    w.area().type("+");
+    w.send();
+    EXPECT_EQ(asked, std::vector<std::string>{"queued"});
+    EXPECT_EQ(w.stored().replies.at(0).lines.at(0), "+queued");
 }

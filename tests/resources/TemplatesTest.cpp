@@ -37,7 +37,7 @@ struct QuietHost final : reply::ComposeHost, taglines::TaglineHost, folders::Fol
     void redrawHeader() override {}
     void redrawText() override {}
     void openTaglineManager() override {}
-    void walkWords() override {}
+    void walkWords(int) override {}
     void outboxChanged(bool) override {}
     int shownConference() override { return 0; }
     taglines::ShownMessage shownMessage() override { return {}; }

@@ -121,7 +121,9 @@ ReadPacket readReplyPacket(std::string_view outbox, std::string_view headersDat)
             };
             r.utf8 = get("Utf8") == "true";
             r.sectionTo = get("To");
+            r.sectionSender = get("Sender");
             r.sectionFrom = get("From");
+            r.sectionInReplyTo = get("In-Reply-To");
             r.sectionSubject = get("Subject");
         }
         // The line end: LF in a UTF-8 body, else 0xE3.
@@ -160,7 +162,22 @@ ReadPacket readReplyPacket(std::string_view outbox, std::string_view headersDat)
             }
             ++skip;
         }
-        if (skip > 0 && skip < lines.size() && lines[skip].empty()) ++skip;
+        const bool qwkeBlock = skip > 0;
+        // Kludge lines: "@", a word in capitals, ":".
+        while (skip < lines.size()) {
+            const std::string& l = lines[skip];
+            const std::size_t colon = l.find(':');
+            if (l.size() < 3 || l[0] != '@' || colon == std::string::npos || colon < 2 ||
+                !std::all_of(l.begin() + 1, l.begin() + static_cast<std::ptrdiff_t>(colon),
+                             [](char c) { return c >= 'A' && c <= 'Z'; }))
+                break;
+            if (l.rfind("@REPLY:", 0) == 0) {
+                const std::size_t id = std::min(l.find_first_not_of(' ', 7), l.size());
+                r.kludgeReply = r.utf8 ? l.substr(id) : cp437ToUtf8(l.substr(id));
+            }
+            ++skip;
+        }
+        if (qwkeBlock && skip < lines.size() && lines[skip].empty()) ++skip;
         r.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end());
         const auto whole = [&r](const std::string& section, const std::string& qwke,
                                 const std::string& head) {
@@ -169,7 +186,7 @@ ReadPacket readReplyPacket(std::string_view outbox, std::string_view headersDat)
             return r.utf8 && wellFormedUtf8(text) && !qwke.empty() ? text : cp437ToUtf8(text);
         };
         r.wholeTo = whole(r.sectionTo, r.qwkeTo, r.to);
-        r.wholeFrom = whole(r.sectionFrom, qwkeFrom, r.from);
+        r.wholeFrom = whole(r.sectionSender.empty() ? r.sectionFrom : r.sectionSender, qwkeFrom, r.from);
         r.wholeSubject = whole(r.sectionSubject, r.qwkeSubject, r.subject);
         if (!r.utf8) {
             for (std::string& l : r.lines) l = cp437ToUtf8(l);

@@ -12,7 +12,8 @@ namespace testing_support {
 // A board's view of a reply packet, read from the format alone: the outbox file of 128-byte
 // blocks (an identity block, then each reply's header block and body blocks), its lines ended
 // by 0xE3 or, in a UTF-8 reply, by LF; QWKE's "To:", "From:" and "Subject:" lines at a body's
-// start; and HEADERS.DAT's sections, one per reply, named by its header offset in hexadecimal.
+// start, kludge lines ("@WORD: ") after them or first in the body; and HEADERS.DAT's sections,
+// one per reply, named by its header offset in hexadecimal.
 struct ReadReply {
     std::int64_t offset = 0;
     // The header block's fields as stored, blanks kept.
@@ -27,12 +28,14 @@ struct ReadReply {
     bool utf8 = false;
     // Each body line's end as found.
     bool linesEndWithLf = false;
-    // The body's lines without the QWKE block, and the whole texts in UTF-8: HEADERS.DAT's
-    // where its section gives them, else QWKE's, else the header field without its blanks.
+    // The body's lines without the QWKE block and the kludge lines, and the whole texts in
+    // UTF-8: HEADERS.DAT's where its section gives them (the sender as "Sender", else "From"),
+    // else QWKE's, else the header field without its blanks.
     std::vector<std::string> lines;
     std::string wholeTo, wholeFrom, wholeSubject;
-    // QWKE's texts and HEADERS.DAT's, as found (empty when absent).
-    std::string qwkeTo, qwkeSubject, sectionTo, sectionFrom, sectionSubject;
+    // QWKE's texts, the "@REPLY:" kludge's, and HEADERS.DAT's, as found (empty when absent).
+    std::string qwkeTo, qwkeSubject, kludgeReply, sectionTo, sectionSender, sectionFrom, sectionSubject,
+        sectionInReplyTo;
     bool hasSection = false;
     // What a board would reject: a text after the last line end other than blanks, a body
     // line ending inside a UTF-8 character, a block count that is no number.
