@@ -12,6 +12,9 @@ namespace search {
 
 namespace r = resources;
 
+// Deep threads stop moving right, so that every line keeps its text in sight.
+constexpr int kDeepest = 12;
+
 ThreadLinks::ThreadLinks(const packet::MessageIndex& index) {
     const Index n = index.size();
     const auto key = [](std::uint32_t conference, std::uint32_t number) {
@@ -93,8 +96,6 @@ ThreadDialog::ThreadDialog(const ThreadLinks& links, const packet::HeaderLists& 
 }
 
 void ThreadDialog::setUp() {
-    // Deep threads stop moving right, so that every line keeps its text in sight.
-    constexpr int kDeepest = 12;
     m_thread = m_links.thread(m_shown);
     platform::ListModel& l = list(r::kThreadList);
     for (const ThreadLinks::Entry& e : m_thread) {
@@ -150,7 +151,6 @@ BaseThreadDialog::BaseThreadDialog(std::vector<BaseThreadEntry> thread, messageb
 }
 
 void BaseThreadDialog::setUp() {
-    constexpr int kDeepest = 12;
     platform::ListModel& l = list(r::kThreadList);
     for (const BaseThreadEntry& e : m_thread) {
         l.insert(-1, std::string(static_cast<std::size_t>(2 * std::min(e.depth, kDeepest)), ' ') + e.line,
