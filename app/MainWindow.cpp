@@ -82,6 +82,7 @@ MainWindow::MainWindow(platform::WindowHost& host, const platform::Services& ser
                                                           static_cast<taglines::TaglineHost&>(*this));
     m_intake = std::make_unique<PacketOpening>(*m_run, m_services, m_host.editArea(),
                                                static_cast<IntakeHost&>(*this));
+    m_base = std::make_unique<BaseKeeper>(*m_run, m_services, m_host);
     m_reader = std::make_unique<reader::Reader>(m_run->forReader(), m_services, m_cues, m_host,
                                                 static_cast<packet::ShownScan&>(*this));
     m_textFiles = std::make_unique<reader::TextFiles>(m_run->forReader(), m_services, m_host, *m_reader);
@@ -127,6 +128,7 @@ void MainWindow::bindCommands() {
     RunState& run = *m_run;
     bindSettings(m_commands, run.paths, m_services, m_cues);
     m_intake->bind(m_commands);
+    m_base->bind(m_commands);
     m_reader->bind(m_commands);
     m_textFiles->bind(m_commands);
     m_composer->bind(m_commands);
@@ -226,12 +228,14 @@ bool MainWindow::startUp() {
     m_host.setTitle("Quorvale v" + std::string(resources::kVersion));
     if (!prepareDirectories()) return false;
     removeLeftovers(m_services.files, run.paths);
+    m_base->open();
     std::string given;
     if (!m_requests.empty()) {
         given = m_requests.front();
         m_requests.pop_front();
     }
     m_intake->openPacketAtStartup(given);
+    m_base->rebuildIfNew();
     return true;
 }
 
@@ -284,6 +288,10 @@ bool MainWindow::prepareDirectories() {
     return false;
 }
 
+void MainWindow::packetRead() {
+    m_base->packetOpened();
+}
+
 packet::ScanResult MainWindow::scanShown() {
     return runLoader(m_run->source(), m_services);
 }
@@ -294,6 +302,24 @@ void MainWindow::loadCurrentMessage() {
 
 bool MainWindow::openSource(const std::string& name, packet::SourceKind kind, const std::string& file) {
     return m_reader->openSource(name, kind, file);
+}
+
+bool MainWindow::showBaseMessage(messagebase::MessageId id) {
+    return m_reader->showBaseMessage(id);
+}
+
+messagebase::MessageId MainWindow::shownBaseId() {
+    const RunState& run = *m_run;
+    const packet::Place& st = run.place;
+    const platform::ListIndex ordinal = run.lists.index.ordinal(st.personalView(), st.entry());
+    if (ordinal < 0) return 0;
+    if (st.source == packet::SourceKind::Base) {
+        const auto& ids = run.reader.base.messages;
+        return static_cast<std::size_t>(ordinal) < ids.size() ? ids[static_cast<std::size_t>(ordinal)] : 0;
+    }
+    if (st.source != packet::SourceKind::Inbox) return 0;
+    const packet::MessageRecord& r = run.lists.index[ordinal];
+    return m_run->base.locate(run.info.boardId, {{r.conference, r.number}}).front().id;
 }
 
 void MainWindow::twitsChanged() {
@@ -396,6 +422,10 @@ void MainWindow::destroy() {
     if (m_destroyed || m_ending) return;
     // The window goes on painting while the export waits for the archiver.
     m_ending = true;
+    // As sent mail, from the outbox as it is before it is packed; the base has it before the
+    // program ends.
+    m_base->passMarks();
+    m_base->importOutbox();
     if (m_resizable) {
         // The size to open at next time; a home that cannot keep it opens at 640 x 480.
         const platform::Size outer = m_host.outerSize();
@@ -421,6 +451,7 @@ void MainWindow::command(int id) {
         Busy busy(*this);
         m_commands.run(id);
     }
+    m_base->passMarks();
     takeRequests();
 }
 
@@ -430,6 +461,7 @@ void MainWindow::listSelectionChanged(int id) {
         Busy busy(*this);
         m_commands.runList(id);
     }
+    m_base->passMarks();
     takeRequests();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BaseKeeper.h"
 #include "app/PacketOpening.h"
 #include "app/RunState.h"
 #include "dialogs/DialogsHost.h"
@@ -102,6 +103,7 @@ class MainWindow final : public platform::WindowEvents,
     PacketOpening& intake() { return *m_intake; }
     reader::Reader& reader() { return *m_reader; }
     reader::TextFiles& textFiles() { return *m_textFiles; }
+    BaseKeeper& baseKeeper() { return *m_base; }
 
   private:
     // Counts the handlers running, so that a packet asked for meanwhile waits for them.
@@ -136,6 +138,8 @@ class MainWindow final : public platform::WindowEvents,
     void makeWorkingDirectories() override;
     void loadCurrentMessage() override;
     packet::ScanResult scanShown() override;
+    void packetRead() override;
+    bool baseKeepsMarks() override { return m_base->keepsMarks(); }
     void twitsChanged() override;
     void showPacketInformation() override;
     void applySelectionMode() override;
@@ -150,6 +154,8 @@ class MainWindow final : public platform::WindowEvents,
     taglines::ShownMessage shownMessage() override;
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) override;
     bool mayReplaceText() override { return mayDiscard(); }
+    bool showBaseMessage(messagebase::MessageId id) override;
+    messagebase::MessageId shownBaseId() override;
     void systemSettingsChanged() override { applyWindowSizing(false); }
 
     platform::WindowHost& m_host;
@@ -168,6 +174,7 @@ class MainWindow final : public platform::WindowEvents,
     platform::CuePlayer m_cues;
     std::unique_ptr<taglines::TaglineStore> m_taglines;
     std::unique_ptr<PacketOpening> m_intake;
+    std::unique_ptr<BaseKeeper> m_base;
     std::unique_ptr<reader::Reader> m_reader;
     std::unique_ptr<reader::TextFiles> m_textFiles;
     std::unique_ptr<reply::Composer> m_composer;

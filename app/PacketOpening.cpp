@@ -281,8 +281,11 @@ void PacketOpening::openPacket() {
                                  "Quorvale", Buttons::Ok);
     }
     std::string why;
-    if (!m_run.marks.open(m_services.files, m_run.paths.home(), m_run.info.boardId,
-                          m_run.info.texts[PacketInfo::kCreation], why)) {
+    if (m_host.baseKeepsMarks()) {
+        // The base keeps the marks; they come from it once it has taken the packet.
+        m_run.marks.openKept(m_run.info.boardId, m_run.info.texts[PacketInfo::kCreation]);
+    } else if (!m_run.marks.open(m_services.files, m_run.paths.home(), m_run.info.boardId,
+                                 m_run.info.texts[PacketInfo::kCreation], why)) {
         m_services.ui.messageBox("The read marks cannot be read from " +
                                      std::string(packet::ReadMarks::kFileName) + ":\r\n" + why +
                                      "\r\nThis run keeps its own.",
@@ -298,6 +301,7 @@ void PacketOpening::openPacket() {
     m_host.loadCurrentMessage();
     m_run.reader.lastConference = m_run.current.conference;
     buildSourceList();
+    m_host.packetRead();
     m_host.showPacketInformation();
 }
 

@@ -31,6 +31,10 @@ class IntakeHost {
     virtual std::vector<packet::FolderFile> folders() = 0;
     // The scan of the current source under the loader box.
     virtual packet::ScanResult scanShown() = 0;
+    // A packet has been opened into the work directory and listed.
+    virtual void packetRead() {}
+    // Whether the message base keeps the read marks (else the marks file does).
+    virtual bool baseKeepsMarks() { return false; }
 };
 
 // Finding, unpacking and opening packets: the start-up decisions and File, Open QWK. The

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "messagebase/Base.h"
 #include "packet/CurrentMessage.h"
 #include "packet/CurrentScan.h"
 #include "packet/HeaderLists.h"
@@ -44,17 +45,19 @@ struct RunState {
     spelling::SpellingOptions spelling;
     search::QueryTexts query;
     packet::ReadMarks marks;
+    // The window's own connection to the message base; imports have theirs, on their thread.
+    messagebase::Base base;
     packet::UnreadLines unreadLines{lists.index, place, marks};
 
     // The parts each subsystem works on.
     packet::CurrentSource source() { return {paths, info, lists, place, marks}; }
     reader::ReaderRun forReader() {
-        return {paths, info, lists, place, current, reader, palette, colours, marks};
+        return {paths, info, lists, place, current, reader, palette, colours, marks, base};
     }
     reply::ReplyRun forReply() {
         return {paths, info, lists, place, current, draft, spelling, reader.showKludges};
     }
-    search::SearchRun forSearch() { return {paths, info, lists, place, current, query}; }
+    search::SearchRun forSearch() { return {paths, info, lists, place, current, query, base}; }
 };
 
 }  // namespace app

@@ -262,6 +262,9 @@ int main(int argc, char** argv) {
         window.setOwnSounds(platform::joinPath(data, "sounds"));
     window.setRunningCopy(&runningCopy);
     if (ahead) window.takeUnpackAhead(std::move(*ahead));
+    // For the start-up benchmark only: its peer runs with no message base, as before there was one.
+    if (const char* noBase = std::getenv("QUORVALE_TEST_NO_BASE"); noBase && *noBase)
+        window.baseKeeper().leftOut = true;
     window.setMemberReader([](const std::string& archive, const std::string& member) {
         std::string ignored;
         return tools::readZipMember(archive, member, kControlFileMost, ignored);

@@ -8,20 +8,24 @@
 //    beside each the index's own answer of the same query, counting its rows.
 // The targets are for one core: each figure is the time the working thread spent on a core (the
 // machine is shared, and a thread waiting for one is no slower for it), with the time on the clock
-// beside it.
+// beside it. The import reads, splits and compresses on a second thread: its figure is the time of
+// the thread that writes to SQLite, paired with the same import done on one thread.
 #include <sqlite3.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/BenchData.h"
 #include "bench/Timing.h"
 #include "messagebase/Base.h"
 #include "messagebase/PacketDirectory.h"
+#include "packet/Intake.h"
 #include "platform/DiskFiles.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +39,13 @@ using bench::msSince;
 double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Milliseconds all the threads of the process have spent on a core.
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
@@ -75,6 +86,23 @@ double readAlone(platform::Files& files, const std::string& dir, std::int64_t& c
     return cpuMs() - start;
 }
 
+// The same packet read as the window reads one (packet/Intake: the scan into a listing, then the
+// walk of its messages with their bodies): what the import's reading would cost through it.
+double readAsTheWindow(platform::Files& files, const std::string& dir, std::int64_t& count) {
+    const double start = cpuMs();
+    const packet::PacketContents contents = packet::readPacketDirectory(files, dir);
+    std::string why;
+    count = 0;
+    packet::walkMessages(
+        files, contents.messageFile, *contents.listing,
+        [&count](const packet::ListedMessage& m) {
+            count += m.body.empty() ? 0 : 1;
+            return true;
+        },
+        why);
+    return cpuMs() - start;
+}
+
 // The index's own count of a query's rows: the floor of a search.
 double indexAlone(sqlite3* db, const std::string& match, std::int64_t& rows) {
     sqlite3_stmt* st = nullptr;
@@ -98,29 +126,79 @@ int main() {
 
     std::int64_t read = 0;
     const double floorMs = readAlone(files, dir, read);
-
-    const std::string basePath = bench::dataDir() + "/bench.base";
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(basePath + suffix);
-    messagebase::Base base;
-    if (!base.open(basePath).ok) return 1;
-    messagebase::PacketDirectory packet;
-    std::string why;
-    packet.open(files, dir, "BENCH.QWK", why);
-    const auto start = Clock::now();
-    const double startCpu = cpuMs();
-    const messagebase::ImportResult imported = base.import(packet.head(), packet);
-    const double importMs = cpuMs() - startCpu;
-    const double importWallMs = msSince(start);
-    if (!imported.ok()) {
-        std::fprintf(stderr, "import failed: %s\n", imported.error.c_str());
-        return 1;
-    }
+    std::int64_t walked = 0;
+    const double windowMs = readAsTheWindow(files, dir, walked);
     std::printf(
-        "%lld messages imported in %.0f ms on a core (%.0f ms on the clock); the packet read alone in %.0f "
-        "ms\n",
-        static_cast<long long>(imported.added), importMs, importWallMs, floorMs);
-    pass &= report("import, messages a second on one core",
-                   static_cast<double>(imported.messages) / importMs * 1000, "msg/s", 100000, true);
+        "the packet read by the import's own walk in %.0f ms; scanned and walked as the window reads it "
+        "in %.0f ms (%.2f times)\n",
+        floorMs, windowMs, windowMs / floorMs);
+
+    // The import into a new base, with the reading beside it on a thread of its own, and paired
+    // with the same import on one thread, which of the two first alternating.
+    struct Imported {
+        double writingMs = 0;  // the writing thread's time on a core
+        double bothMs = 0;     // all threads'
+        double wallMs = 0;
+        std::int64_t messages = 0;
+    };
+    const auto importInto = [&](const std::string& path, bool ahead, messagebase::Base& base) {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+        if (!base.open(path).ok) std::exit(1);
+        messagebase::PacketDirectory packet;
+        std::string why;
+        packet.open(files, dir, "BENCH.QWK", why);
+        messagebase::ImportOptions options;
+        options.prepareAhead = ahead;
+        const auto start = Clock::now();
+        const double startCpu = cpuMs();
+        const double startProcess = processMs();
+        const messagebase::ImportResult r = base.import(packet.head(), packet, options);
+        Imported out{cpuMs() - startCpu, processMs() - startProcess, msSince(start), r.messages};
+        if (!r.ok()) {
+            std::fprintf(stderr, "import failed: %s\n", r.error.c_str());
+            std::exit(1);
+        }
+        return out;
+    };
+    const std::string basePath = bench::dataDir() + "/bench.base";
+    const std::string peerPath = bench::dataDir() + "/bench-one-thread.base";
+    messagebase::Base base;
+    std::vector<double> ahead, oneThread, ratios;
+    Imported last;
+    for (int round = 0; round < 2; ++round) {
+        messagebase::Base peer;
+        Imported a, one;
+        if (round == 0) {
+            a = importInto(basePath, true, base);
+            one = importInto(peerPath, false, peer);
+        } else {
+            one = importInto(peerPath, false, peer);
+            base.close();
+            a = importInto(basePath, true, base);
+        }
+        peer.close();
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(peerPath + suffix);
+        ahead.push_back(a.writingMs);
+        oneThread.push_back(one.writingMs);
+        ratios.push_back(one.writingMs / a.writingMs);
+        last = a;
+        std::printf(
+            "round %d: %lld messages in %.0f ms on the writing thread's core (%.0f ms on the clock, %.0f on "
+            "the cores of both threads); on one thread %.0f ms on its core (%.0f on the clock)\n",
+            round + 1, static_cast<long long>(a.messages), a.writingMs, a.wallMs, a.bothMs, one.writingMs,
+            one.wallMs);
+    }
+    const double importMs = std::min(ahead[0], ahead[1]);
+    std::printf(
+        "the packet read alone in %.0f ms; on one thread the import takes %.2f and %.2f times the "
+        "writing thread's time in the two pairs\n",
+        floorMs, ratios[0], ratios[1]);
+    pass &= report("import, messages a second on the writing thread's core",
+                   static_cast<double>(last.messages) / importMs * 1000, "msg/s", 100000, true);
+    // The same on one thread, every step of it on one core.
+    pass &= report("import on one thread, messages a second on its core",
+                   static_cast<double>(last.messages) / std::min(oneThread[0], oneThread[1]) * 1000, "msg/s",
+                   100000, true);
 
     sqlite3_exec(base.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     const double baseSize = static_cast<double>(fs::file_size(basePath));

@@ -45,6 +45,8 @@ class BenchHost final : public platform::WindowHost {
     void invalidate() override {}
     platform::EditArea& editArea() override { return m_area; }
     void destroy() override {}
+    // What the message base tells after an import has nothing to change here.
+    void post(std::function<void()>) override {}
 
   private:
     NullCanvas m_canvas;

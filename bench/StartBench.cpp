@@ -5,7 +5,8 @@
 // window's start to its first paint, which of the two comes first alternating, so that what the
 // machine does meanwhile weighs on both alike. Beside them the unpack alone and the scan alone;
 // the peak memory above a start with a packet of one message; the scan beside the header walk
-// at 100,000 and 1,000,000 messages.
+// at 100,000 and 1,000,000 messages; the start with the message base beside the same start
+// without one.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -58,8 +59,9 @@ class Bench {
     }
 
     // The program from a fresh home whose packet directory holds the packet, to the first
-    // message shown; or from an empty home, to the window's first paint.
-    Start quorvale(const std::string& packet) {
+    // message shown; or from an empty home, to the window's first paint. With `base` false it
+    // keeps no message base, as before there was one.
+    Start quorvale(const std::string& packet, bool base = true) {
         const std::string home = this->home();
         fs::remove_all(home);
         fs::create_directories(home + "/QWK");
@@ -68,8 +70,10 @@ class Bench {
             fs::create_hard_link(packet, home + "/QWK/BENCH.QWK", ec);
             if (ec) fs::copy_file(packet, home + "/QWK/BENCH.QWK");
         }
-        return run({m_bin + "/quorvale"}, home,
-                   {packet.empty() ? "QUORVALE_TEST_FIRST_MESSAGE=paint" : "QUORVALE_TEST_FIRST_MESSAGE=1"});
+        std::vector<std::string> env{packet.empty() ? "QUORVALE_TEST_FIRST_MESSAGE=paint"
+                                                    : "QUORVALE_TEST_FIRST_MESSAGE=1"};
+        if (!base) env.push_back("QUORVALE_TEST_NO_BASE=1");
+        return run({m_bin + "/quorvale"}, home, env);
     }
 
     Start bareWindow() { return run({m_bin + "/bare_window"}, m_dir, {}); }
@@ -177,6 +181,33 @@ Paired paired(Bench& b, const std::string& packet) {
             bench::median(ratios), bench::median(beyond), bench::median(peaks)};
 }
 
+// Starts with the message base (made anew in the fresh home, the packet imported on its thread)
+// paired with starts that keep none, which first alternating: the median of the pairs' ratios.
+struct WithBase {
+    double with = 0;     // median seconds
+    double without = 0;  // median seconds
+    double ratio = 0;    // median of with / without
+};
+
+WithBase pairedBase(Bench& b, const std::string& packet) {
+    std::vector<double> with, without, ratios;
+    for (int i = 0; i < kPairs; ++i) {
+        Start on;
+        Start off;
+        if (i % 2 == 0) {
+            on = b.quorvale(packet, true);
+            off = b.quorvale(packet, false);
+        } else {
+            off = b.quorvale(packet, false);
+            on = b.quorvale(packet, true);
+        }
+        with.push_back(on.seconds);
+        without.push_back(off.seconds);
+        ratios.push_back(on.seconds / off.seconds);
+    }
+    return {bench::median(with), bench::median(without), bench::median(ratios)};
+}
+
 }  // namespace
 
 int main() {
@@ -273,6 +304,18 @@ int main() {
             }
             scanRatios.push_back({n, bench::median(scans), bench::median(walks), bench::median(ratios)});
         }
+    }
+
+    // The message base's import beside the start: within 5% of a start without it.
+    constexpr double kWithBase = 1.05;
+    for (const std::int64_t n : {std::int64_t{100000}, std::int64_t{1000000}}) {
+        const WithBase w = pairedBase(b, bench::packetFile(n, false));
+        const bool ok = w.ratio <= kWithBase;
+        pass = pass && ok;
+        std::printf(
+            "Start with the message base, %lld messages: %.3f s, without it %.3f s, %.3f times (median of "
+            "%d pairs); target <= %.2f: %s\n",
+            static_cast<long long>(n), w.with, w.without, w.ratio, kPairs, kWithBase, verdict(ok));
     }
     fs::remove_all(b.home());
 

@@ -139,6 +139,13 @@ bool deleteShownMessage(const packet::CurrentSource& run, platform::Files& files
 void trash(const packet::CurrentSource& run, const platform::Services& services, platform::CuePlayer& cues,
            platform::WindowHost& window, FolderHost& host) {
     cues.play(resources::cue::kTrash);
+    if (run.place.source == packet::SourceKind::Base) {
+        services.ui.messageBox(
+            "A message of the message base stays in it: Trash deletes messages\r\n"
+            "of the inbox, the outbox and the folders.",
+            "Quorvale", Buttons::Ok);
+        return;
+    }
     if (run.place.messageCount() <= 0) {
         services.ui.messageBox("This database has no messages to delete!", "Quorvale", Buttons::Ok);
         return;

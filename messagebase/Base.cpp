@@ -3,11 +3,15 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "messagebase/Content.h"
@@ -263,7 +267,12 @@ struct Base::Caches {
     }
 };
 
-Base::Base() = default;
+Base::Base() {
+    // Before SQLite's first use in the process (later it is refused, and changes nothing): the
+    // count of its memory in use takes a lock on every allocation, and nothing here reads it.
+    static const int kQuiet = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)kQuiet;
+}
 
 Base::~Base() {
     close();
@@ -323,6 +332,8 @@ Found look(const std::string& path, std::string& why) {
         sqlite3_close_v2(db);
         return meansDamaged(rc) ? Found::Aside : Found::Unreadable;
     }
+    // A reader of a base that another connection writes waits a moment when that one commits.
+    sqlite3_busy_timeout(db, 10000);
     int rc = SQLITE_OK;
     const auto failed = [&](const char* what) {
         why = meansDamaged(rc) ? "it is damaged (" + std::string(what ? what : sqlite3_errstr(rc)) + ")"
@@ -403,8 +414,9 @@ OpenResult Base::open(const std::string& path, const OpenOptions& options) {
         }
         result.whyMoved = why;
     }
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // One thread at a time uses a connection: it needs no lock of its own.
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         result.error = "The message base " + path + " cannot be opened: " + lastError();
         close();
         return result;
@@ -426,6 +438,10 @@ OpenResult Base::open(const std::string& path, const OpenOptions& options) {
         result.error = "The message base " + path + " cannot be opened: " + why;
         close();
         return result;
+    }
+    if (options.maxPages > 0) {
+        const std::string limit = "PRAGMA max_page_count=" + std::to_string(options.maxPages);
+        exec(m_db, limit.c_str(), why);
     }
     const std::int64_t version = scalar(m_db, "PRAGMA user_version");
     if (version == 0) {
@@ -588,6 +604,186 @@ class VectorFeed : public MessageFeed {
     std::size_t m_at = 0;
 };
 
+// A message as it is written: everything worked out that needs no look at the base.
+struct Prepared {
+    int conference = 0;
+    std::uint32_t number = 0;
+    std::uint32_t reference = 0;
+    std::string from, to, subject;  // UTF-8
+    std::string text;               // the body's lines, for the index
+    std::int64_t digest = 0;
+    bool hasId = false;
+    std::int64_t msgid = 0;
+    bool hasReply = false;
+    std::int64_t replyto = 0;
+    std::int64_t stamp = 0;
+    std::string written;  // the header's date and time where the stamp does not say them
+    std::int64_t flags = 0;
+    std::string stored;  // the compressed content
+};
+
+// Reads a packet's messages and prepares them on a thread of its own, a batch at a time, for the
+// thread that writes them: reading, splitting, the texts in UTF-8, hashing and compression are
+// off the writer's core. A dictionary it trains on the first messages (when the base has none)
+// comes with the batch whose messages are the first compressed with it, under the number that
+// the writer stores it with.
+class Preparer {
+  public:
+    struct Batch {
+        std::vector<Prepared> items;
+        double done = 0;
+        bool last = false;
+        std::string error;       // the feed's, with the last batch
+        std::string dictionary;  // to store before these messages
+    };
+
+    Preparer(const PacketHead& head, MessageFeed& feed, std::int64_t dictionaryId,
+             const std::string& dictionary, std::int64_t nextDictionary, bool ahead)
+        : m_head(head), m_feed(feed), m_nextDictionary(nextDictionary), m_ahead(ahead) {
+        if (!dictionary.empty()) m_codec.useDictionary(dictionaryId, dictionary);
+        if (m_ahead) m_thread = std::thread([this] { run(); });
+    }
+    ~Preparer() {
+        if (!m_ahead) return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_abort = true;
+        }
+        m_room.notify_all();
+        m_thread.join();
+    }
+    Preparer(const Preparer&) = delete;
+    Preparer& operator=(const Preparer&) = delete;
+
+    Batch next() {
+        if (!m_ahead) return fill();
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_batches.empty(); });
+        Batch b = std::move(m_batches.front());
+        m_batches.pop_front();
+        lock.unlock();
+        m_room.notify_all();
+        return b;
+    }
+
+  private:
+    static constexpr std::size_t kBatch = 256;
+    static constexpr std::size_t kBatchesAhead = 8;
+
+    bool push(Batch&& b) {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_abort || m_batches.size() < kBatchesAhead; });
+        if (m_abort) return false;
+        m_batches.push_back(std::move(b));
+        lock.unlock();
+        m_ready.notify_all();
+        return true;
+    }
+
+    void prepare(const Message& m, Prepared& p) {
+        text::Body body = text::splitBody(m.body.bytes, m.body.encoding);
+        m_content.messageId = m.messageId.empty() ? std::move(body.messageId)
+                                                  : text::toUtf8(m.messageId, platform::Encoding::Utf8);
+        m_content.inReplyTo = m.inReplyTo.empty() ? std::move(body.inReplyTo)
+                                                  : text::toUtf8(m.inReplyTo, platform::Encoding::Utf8);
+        for (auto [out, in] : {std::pair{&p.from, &m.from}, {&p.to, &m.to}, {&p.subject, &m.subject}}) {
+            out->clear();
+            text::appendUtf8(*out, in->bytes, in->encoding);
+        }
+        p.conference = m.conference;
+        p.number = m.number;
+        p.reference = m.reference;
+        p.digest = Hasher()
+                       .add(std::string_view(m_head.board))
+                       .add(static_cast<std::uint64_t>(m.conference))
+                       .add(m.number)
+                       .add(m.reference)
+                       .add(std::string_view(m.date))
+                       .add(std::string_view(m.time))
+                       .add(std::string_view(p.to))
+                       .add(std::string_view(p.from))
+                       .add(std::string_view(p.subject))
+                       .add(std::string_view(m.body.bytes))
+                       .value();
+        p.hasId = !m_content.messageId.empty();
+        p.msgid = p.hasId ? idHash(m_content.messageId) : 0;
+        p.hasReply = !m_content.inReplyTo.empty();
+        p.replyto = p.hasReply ? idHash(m_content.inReplyTo) : 0;
+        p.stamp = stampOf(m.date, m.time);
+        bool writtenAsStamp = false;
+        if (p.stamp != 0) {
+            textsOf(p.stamp, m_date, m_time);
+            writtenAsStamp = m_date == m.date && m_time == m.time;
+        }
+        p.written = writtenAsStamp ? std::string() : m.date + '\t' + m.time;
+        m_content.kludges = std::move(body.kludges);
+        m_content.text = std::move(body.text);
+        if (!m_codec.hasDictionary() && !m_trained) {
+            m_samples.emplace_back();
+            ContentCodec::plainForm(m_content, m_samples.back());
+        }
+        m_codec.encode(m_content, p.stored);
+        p.text = std::move(m_content.text);
+        p.flags = (m_head.kind == Kind::Sent ? kSent : 0) |
+                  (m.body.encoding == platform::Encoding::Utf8 ? kUtf8 : 0) |
+                  std::int64_t{static_cast<unsigned char>(m.status)} << kStatusShift;
+    }
+
+    // The next batch: up to kBatch messages, fewer when a dictionary was trained after the last of
+    // them (the one after it brings it), the last batch at the feed's end.
+    Batch fill() {
+        Batch batch;
+        batch.dictionary = std::move(m_dictionary);
+        m_dictionary.clear();
+        Message& m = m_message;
+        while (m_feed.next(m)) {
+            batch.items.emplace_back();
+            prepare(m, batch.items.back());
+            if (m_samples.size() == kTrainSamples) {
+                m_dictionary = ContentCodec::train(m_samples);
+                m_trained = true;
+                m_samples.clear();
+                m_samples.shrink_to_fit();
+                if (!m_dictionary.empty()) m_codec.useDictionary(m_nextDictionary, m_dictionary);
+            }
+            if (batch.items.size() == kBatch || !m_dictionary.empty()) {
+                batch.done = m_feed.done();
+                return batch;
+            }
+        }
+        batch.done = 1;
+        batch.last = true;
+        batch.error = m_feed.error();
+        return batch;
+    }
+
+    void run() {
+        for (;;) {
+            Batch batch = fill();
+            const bool last = batch.last;
+            if (!push(std::move(batch)) || last) return;
+        }
+    }
+
+    const PacketHead& m_head;
+    MessageFeed& m_feed;
+    std::int64_t m_nextDictionary;
+    ContentCodec m_codec;
+    Content m_content;
+    std::string m_date, m_time;
+    std::vector<std::string> m_samples;
+    bool m_trained = false;
+    std::string m_dictionary;  // trained, for the next batch
+    Message m_message;
+    bool m_ahead;
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_room;
+    std::deque<Batch> m_batches;
+    bool m_abort = false;
+    std::thread m_thread;
+};
+
 }  // namespace
 
 ImportResult Base::import(const Packet& packet, const ImportOptions& options) {
@@ -684,21 +880,32 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
 
     // The compression dictionary: the base's, or one trained on the first messages of this import
     // (those before it are kept without one). Another connection may have made one meanwhile.
-    std::vector<std::string> samples;
+    std::int64_t dictionaryId = 0;
+    std::string dictionary;
+    {
+        sql::Using st(s.lastDictionary);
+        if (st->step() == SQLITE_ROW) {
+            dictionaryId = st->integer(0);
+            dictionary = st->blob(1);
+            if (!s.codec.hasDictionary()) s.codec.useDictionary(dictionaryId, dictionary);
+        }
+    }
+    // A dictionary made here takes the next number: the transaction keeps other writers out.
+    const std::int64_t nextDictionary =
+        std::max<std::int64_t>(scalar(m_db, "SELECT ifnull(max(id), 0) + 1 FROM dictionaries"), 1);
     const auto storeDictionary = [&](const std::string& bytes) {
         if (bytes.empty()) return true;
         if (failed(s.addDictionary.bindBlob(1, bytes).run())) return false;
         s.addDictionary.reset();
-        s.codec.useDictionary(sqlite3_last_insert_rowid(m_db), bytes);
+        dictionaryId = sqlite3_last_insert_rowid(m_db);
+        dictionary = bytes;
+        s.codec.useDictionary(dictionaryId, bytes);
         trainedHere = true;
         return true;
     };
-    if (!s.codec.hasDictionary()) {
-        sql::Using st(s.lastDictionary);
-        if (st->step() == SQLITE_ROW) s.codec.useDictionary(st->integer(0), st->blob(1));
-    }
-    if (!s.codec.hasDictionary() && firstNew > static_cast<std::int64_t>(kTrainSamples)) {
+    if (dictionary.empty() && firstNew > static_cast<std::int64_t>(kTrainSamples)) {
         // A base of small packets: trained on its latest messages.
+        std::vector<std::string> samples;
         sql::Statement latest;
         latest.prepare(
             m_db, "SELECT content FROM messages ORDER BY id DESC LIMIT " + std::to_string(kTrainSamples));
@@ -710,7 +917,6 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
             samples.push_back(plain);
         }
         if (!storeDictionary(ContentCodec::train(samples))) return sqlFail();
-        samples.clear();
     }
 
     const auto textId = [&](const std::string& t) -> std::int64_t {
@@ -746,122 +952,96 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
         }
         return it->second;
     };
-    Message m;
-    std::string from, to, subject, stored, date, time;
-    Content content;
-    while (feed.next(m)) {
-        ++r.messages;
-        if (r.messages % kProgressEvery == 0) {
-            if (options.stop && options.stop->load()) return fail(ImportResult::Status::Stopped, "stopped");
-            if (options.progress && !options.progress({r.messages, r.added, feed.done()}))
-                return fail(ImportResult::Status::Stopped, "stopped");
+
+    // The messages are read, split, hashed and compressed on a thread of their own, a batch at a
+    // time, while this one writes them.
+    Preparer preparer(head, feed, dictionaryId, dictionary, nextDictionary, options.prepareAhead);
+    bool stopped = false;
+    std::int64_t nextProgress = kProgressEvery;
+    for (;;) {
+        Preparer::Batch batch = preparer.next();
+        if (!batch.dictionary.empty()) {
+            if (!storeDictionary(batch.dictionary)) return sqlFail();
+            // The preparer compressed with it under the number it was to get.
+            if (dictionaryId != nextDictionary)
+                return fail(ImportResult::Status::Failed,
+                            "the compression dictionary was not stored as planned");
         }
-        const std::int64_t conference = conferenceId(m.conference);
-        if (conference < 0) return sqlFail();
-        text::Body body = text::splitBody(m.body.bytes, m.body.encoding);
-        content.messageId = m.messageId.empty() ? std::move(body.messageId)
-                                                : text::toUtf8(m.messageId, platform::Encoding::Utf8);
-        content.inReplyTo = m.inReplyTo.empty() ? std::move(body.inReplyTo)
-                                                : text::toUtf8(m.inReplyTo, platform::Encoding::Utf8);
-        for (auto [out, in] : {std::pair{&from, &m.from}, {&to, &m.to}, {&subject, &m.subject}}) {
-            out->clear();
-            text::appendUtf8(*out, in->bytes, in->encoding);
-        }
-        const std::int64_t digest = Hasher()
-                                        .add(std::string_view(head.board))
-                                        .add(static_cast<std::uint64_t>(m.conference))
-                                        .add(m.number)
-                                        .add(m.reference)
-                                        .add(std::string_view(m.date))
-                                        .add(std::string_view(m.time))
-                                        .add(std::string_view(to))
-                                        .add(std::string_view(from))
-                                        .add(std::string_view(subject))
-                                        .add(std::string_view(m.body.bytes))
-                                        .value();
-        const bool hasId = !content.messageId.empty();
-        const std::int64_t msgid = hasId ? idHash(content.messageId) : 0;
-        std::int64_t& top = highestOf(conference);
-        if (m.number == 0 || m.number <= top) {
-            sql::Using st(s.seen);
-            st->bind(1, conference).bind(2, std::int64_t{m.number}).bind(3, digest);
-            if (hasId) {
-                st->bind(4, msgid);
+        for (Prepared& m : batch.items) {
+            ++r.messages;
+            if (r.messages >= nextProgress) {
+                nextProgress += kProgressEvery;
+                if ((options.stop && options.stop->load()) ||
+                    (options.progress && !options.progress({r.messages, r.added, batch.done}))) {
+                    stopped = true;
+                    break;
+                }
+            }
+            const std::int64_t conference = conferenceId(m.conference);
+            if (conference < 0) return sqlFail();
+            std::int64_t& top = highestOf(conference);
+            if (m.number == 0 || m.number <= top) {
+                sql::Using st(s.seen);
+                st->bind(1, conference).bind(2, std::int64_t{m.number}).bind(3, m.digest);
+                if (m.hasId) {
+                    st->bind(4, m.msgid);
+                } else {
+                    st->bindNull(4);
+                }
+                const int found = st->step();
+                if (failed(found)) return sqlFail();
+                if (found == SQLITE_ROW) continue;
+            }
+            const std::int64_t sender = textId(m.from);
+            const std::int64_t recipient = textId(m.to);
+            const std::int64_t subjectId = textId(m.subject);
+            if (sender < 0 || recipient < 0 || subjectId < 0) return sqlFail();
+            sql::Statement& add = s.addMessage;
+            add.bind(1, conference)
+                .bind(2, std::int64_t{m.number})
+                .bind(3, std::int64_t{m.reference})
+                .bind(4, m.stamp);
+            if (m.written.empty()) {
+                add.bindNull(5);
             } else {
-                st->bindNull(4);
+                add.bind(5, std::string_view(m.written));
             }
-            const int found = st->step();
-            if (failed(found)) return sqlFail();
-            if (found == SQLITE_ROW) continue;
-        }
-        const std::int64_t sender = textId(from);
-        const std::int64_t recipient = textId(to);
-        const std::int64_t subjectId = textId(subject);
-        if (sender < 0 || recipient < 0 || subjectId < 0) return sqlFail();
-        const std::int64_t stamp = stampOf(m.date, m.time);
-        bool writtenAsStamp = false;
-        if (stamp != 0) {
-            textsOf(stamp, date, time);
-            writtenAsStamp = date == m.date && time == m.time;
-        }
-        const std::string written = writtenAsStamp ? std::string() : m.date + '\t' + m.time;
-        content.kludges = std::move(body.kludges);
-        content.text = std::move(body.text);
-        if (!s.codec.hasDictionary()) {
-            samples.emplace_back();
-            ContentCodec::plainForm(content, samples.back());
-            if (samples.size() == kTrainSamples) {
-                if (!storeDictionary(ContentCodec::train(samples))) return sqlFail();
-                samples.clear();
-                samples.shrink_to_fit();
+            add.bind(6, sender).bind(7, recipient).bind(8, subjectId).bind(9, m.flags).bind(10, packetId);
+            if (m.hasId) {
+                add.bind(11, m.msgid);
+            } else {
+                add.bindNull(11);
             }
+            if (m.hasReply) {
+                add.bind(12, m.replyto);
+            } else {
+                add.bindNull(12);
+            }
+            add.bind(13, m.digest).bindBlob(14, m.stored);
+            const int added = add.run();
+            add.reset();
+            if (failed(added)) return sqlFail();
+            top = std::max<std::int64_t>(top, m.number);
+            const std::int64_t id = sqlite3_last_insert_rowid(m_db);
+            const int indexed = s.addWords.bind(1, id)
+                                    .bind(2, std::string_view(m.text))
+                                    .bind(3, std::string_view(m.subject))
+                                    .bind(4, std::string_view(m.from))
+                                    .bind(5, std::string_view(m.to))
+                                    .run();
+            s.addWords.reset();
+            if (failed(indexed)) return sqlFail();
+            ++r.added;
+            auto& c = counts[conference];
+            ++c.first;
+            ++c.second;
         }
-        s.codec.encode(content, stored);
-        const std::int64_t flags = (head.kind == Kind::Sent ? kSent : 0) |
-                                   (m.body.encoding == platform::Encoding::Utf8 ? kUtf8 : 0) |
-                                   std::int64_t{static_cast<unsigned char>(m.status)} << kStatusShift;
-        sql::Statement& add = s.addMessage;
-        add.bind(1, conference)
-            .bind(2, std::int64_t{m.number})
-            .bind(3, std::int64_t{m.reference})
-            .bind(4, stamp);
-        if (writtenAsStamp) {
-            add.bindNull(5);
-        } else {
-            add.bind(5, std::string_view(written));
+        if (stopped) return fail(ImportResult::Status::Stopped, "stopped");
+        if (batch.last) {
+            if (!batch.error.empty()) return fail(ImportResult::Status::Failed, batch.error);
+            break;
         }
-        add.bind(6, sender).bind(7, recipient).bind(8, subjectId).bind(9, flags).bind(10, packetId);
-        if (hasId) {
-            add.bind(11, msgid);
-        } else {
-            add.bindNull(11);
-        }
-        if (!content.inReplyTo.empty()) {
-            add.bind(12, idHash(content.inReplyTo));
-        } else {
-            add.bindNull(12);
-        }
-        add.bind(13, digest).bindBlob(14, stored);
-        const int added = add.run();
-        add.reset();
-        if (failed(added)) return sqlFail();
-        top = std::max<std::int64_t>(top, m.number);
-        const std::int64_t id = sqlite3_last_insert_rowid(m_db);
-        const int indexed = s.addWords.bind(1, id)
-                                .bind(2, std::string_view(content.text))
-                                .bind(3, std::string_view(subject))
-                                .bind(4, std::string_view(from))
-                                .bind(5, std::string_view(to))
-                                .run();
-        s.addWords.reset();
-        if (failed(indexed)) return sqlFail();
-        ++r.added;
-        auto& c = counts[conference];
-        ++c.first;
-        ++c.second;
     }
-    if (const std::string error = feed.error(); !error.empty())
-        return fail(ImportResult::Status::Failed, error);
     if (options.stop && options.stop->load()) return fail(ImportResult::Status::Stopped, "stopped");
 
     // Marks of the old read marks file for messages that only now came.
@@ -1021,6 +1201,108 @@ bool Base::setRead(MessageId id, bool read) {
     if (ok && conference >= 0) {
         ok = s.countRead.bind(1, conference).bind(2, std::int64_t{read ? -1 : 1}).run() == SQLITE_DONE;
         s.countRead.reset();
+    }
+    if (!ok || s.commit.run() != SQLITE_DONE) {
+        s.rollback.run();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The board's message at a place: a statement made once for many places.
+class PlaceLookup {
+  public:
+    PlaceLookup(sqlite3* db, const std::string& board) {
+        m_st.prepare(
+            db,
+            "SELECT m.id, m.read FROM messages m WHERE m.conference = (SELECT c.id FROM conferences c "
+            "JOIN boards b ON b.id = c.board WHERE b.name = ?1 AND c.number = ?2) AND m.number = ?3 "
+            "AND m.flags & 1 = 0 ORDER BY m.id DESC LIMIT 1");
+        m_board = board;
+    }
+    bool ready() const { return m_st.ready(); }
+    Located at(const Place& place) {
+        Located out;
+        m_st.bind(1, std::string_view(m_board))
+            .bind(2, std::int64_t{place.conference})
+            .bind(3, std::int64_t{place.number});
+        if (m_st.step() == SQLITE_ROW) out = {m_st.integer(0), m_st.integer(1) != 0};
+        m_st.reset();
+        return out;
+    }
+
+  private:
+    sql::Statement m_st;
+    std::string m_board;
+};
+
+}  // namespace
+
+std::vector<Located> Base::locate(const std::string& board, const std::vector<Place>& places) {
+    std::vector<Located> out(places.size());
+    if (!m_db || places.empty()) return out;
+    PlaceLookup lookup(m_db, board);
+    if (!lookup.ready()) return out;
+    // One read transaction: the places are all seen as of one commit.
+    std::string ignored;
+    exec(m_db, "BEGIN", ignored);
+    for (std::size_t i = 0; i < places.size(); ++i) out[i] = lookup.at(places[i]);
+    exec(m_db, "COMMIT", ignored);
+    return out;
+}
+
+std::vector<Place> Base::readIn(const std::string& board, const std::vector<Span>& spans) {
+    std::vector<Place> out;
+    if (!m_db) return out;
+    sql::Statement st;
+    if (!st.prepare(
+            m_db,
+            "SELECT m.number FROM messages m WHERE m.conference = (SELECT c.id FROM conferences c JOIN "
+            "boards b ON b.id = c.board WHERE b.name = ?1 AND c.number = ?2) AND m.number BETWEEN ?3 AND ?4 "
+            "AND m.read = 1 AND m.flags & 1 = 0"))
+        return out;
+    std::string ignored;
+    exec(m_db, "BEGIN", ignored);
+    for (const Span& span : spans) {
+        st.bind(1, std::string_view(board))
+            .bind(2, std::int64_t{span.conference})
+            .bind(3, std::int64_t{span.first})
+            .bind(4, std::int64_t{span.last});
+        while (st.step() == SQLITE_ROW)
+            out.push_back({span.conference, static_cast<std::uint32_t>(st.integer(0))});
+        st.reset();
+    }
+    exec(m_db, "COMMIT", ignored);
+    return out;
+}
+
+bool Base::setRead(const std::string& board, const std::vector<MarkChange>& marks) {
+    if (!m_db) return false;
+    if (marks.empty()) return true;
+    Statements& s = *m_st;
+    PlaceLookup lookup(m_db, board);
+    if (!lookup.ready() || s.begin.run() != SQLITE_DONE) return false;
+    bool ok = true;
+    for (const MarkChange& change : marks) {
+        const Located found = change.id != 0 ? Located{change.id, !change.read} : lookup.at(change.place);
+        if (found.id == 0 || found.read == change.read) continue;
+        std::int64_t conference = -1;
+        {
+            sql::Using st(s.setRead);
+            st->bind(1, found.id).bind(2, std::int64_t{change.read ? 1 : 0});
+            const int rc = st->step();
+            if (rc == SQLITE_ROW) conference = st->integer(0);
+            ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+            if (rc == SQLITE_ROW) ok = st->step() == SQLITE_DONE;
+        }
+        if (ok && conference >= 0) {
+            ok = s.countRead.bind(1, conference).bind(2, std::int64_t{change.read ? -1 : 1}).run() ==
+                 SQLITE_DONE;
+            s.countRead.reset();
+        }
+        if (!ok) break;
     }
     if (!ok || s.commit.run() != SQLITE_DONE) {
         s.rollback.run();

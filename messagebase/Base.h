@@ -37,6 +37,8 @@ struct OpenOptions {
     // The file there is moved aside as damaged whatever it looks like: for a base that an import
     // or a search found damaged (ImportResult::Status::Damaged).
     bool replace = false;
+    // The most pages of 8 KiB the file may grow to, as on a disk with no more room (0: no limit).
+    std::int64_t maxPages = 0;
 };
 
 struct ImportProgress {
@@ -50,6 +52,9 @@ struct ImportOptions {
     std::function<bool(const ImportProgress&)> progress;
     // Set from anywhere to stop the import.
     const std::atomic<bool>* stop = nullptr;
+    // The messages are read, split and compressed on a thread of their own beside the one that
+    // writes them; false does it all on the caller's thread (to compare).
+    bool prepareAhead = true;
 };
 
 struct ImportResult {
@@ -106,6 +111,29 @@ struct Stored {
     char status = ' ';
     platform::Encoding encoding = platform::Encoding::Cp437;  // of the body in its packet
     std::string packet;                                       // the file it came from
+};
+
+// A message of a board's inbox as its packets name it: by conference and number.
+struct Place {
+    int conference = 0;
+    std::uint32_t number = 0;
+};
+// Where the base holds it: 0 when it holds none (a sent message is never one).
+struct Located {
+    MessageId id = 0;
+    bool read = false;
+};
+// Numbers from `first` to `last` of a conference.
+struct Span {
+    int conference = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+struct MarkChange {
+    Place place;
+    bool read = true;
+    // When given, the message itself (a sent one, or one read in the base), not the place.
+    MessageId id = 0;
 };
 
 // A day of the calendar, for date ranges.
@@ -195,6 +223,13 @@ class Base {
 
     // ---- read marks ----
     bool setRead(MessageId id, bool read);
+    // The board's messages at these places, in their order (of two at one place, the latest).
+    std::vector<Located> locate(const std::string& board, const std::vector<Place>& places);
+    // The board's messages marked read whose numbers lie in these spans (a packet's, say).
+    std::vector<Place> readIn(const std::string& board, const std::vector<Span>& spans);
+    // Marks of the board's messages, by their places, in one transaction; a place the base
+    // does not hold is passed over. False when they could not be written.
+    bool setRead(const std::string& board, const std::vector<MarkChange>& marks);
 
     // ---- threads, across packets ----
     // The message this one answers: the one its In-Reply-To names by Message-ID, else the one

@@ -52,6 +52,8 @@ struct CurrentMessage {
     std::uint8_t longUtf8 = 0;
     // New has put a message of the user's own in its place; loading a message ends it.
     bool writingNew = false;
+    // The board of a message read from the message base; empty for one read from a file.
+    std::string baseBoard;
 
     // What is shown for To, From or Subject: the long text, else the header's field as stored.
     const std::string& shown(LongFields::Field f) const {

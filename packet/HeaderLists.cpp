@@ -20,7 +20,9 @@ HeaderLists::~HeaderLists() {
 }
 
 platform::ListMark UnreadLines::markAt(platform::ListIndex entry) const {
-    if (m_place.source != SourceKind::Inbox || !m_marks.isOpen() || entry >= m_index.size()) {
+    const bool marked =
+        m_place.source == SourceKind::Base || (m_place.source == SourceKind::Inbox && m_marks.isOpen());
+    if (!marked || entry >= m_index.size()) {
         return platform::mark::kNone;
     }
     return m_index[entry].has(flag::kRead) ? platform::mark::kNone : platform::mark::kUnread;

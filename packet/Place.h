@@ -8,7 +8,8 @@
 
 namespace packet {
 
-enum class SourceKind : std::uint8_t { Folder = 0, Inbox = 1, Outbox = 2 };
+// Base: the message base, whose messages lie in no message file.
+enum class SourceKind : std::uint8_t { Folder = 0, Inbox = 1, Outbox = 2, Base = 3 };
 
 // The inbox's message file in the work directory: one spelling wherever it is named, so that
 // every command reads the same file when the directory holds it in two cases.

@@ -126,8 +126,25 @@ std::vector<ReadMarks::PacketMarks> ReadMarks::parseAll(std::string_view bytes) 
     return out;
 }
 
+void ReadMarks::openKept(const std::string& board, const std::string& created) {
+    close();
+    m_open = true;
+    m_kept = true;
+    m_board = oneField(board);
+    m_created = oneField(created);
+}
+
+void ReadMarks::takeKnown(const MessageRecord& record) {
+    if (!m_open) return;
+    const Mark m = of(record);
+    const auto at = std::lower_bound(m_marks.begin(), m_marks.end(), m);
+    if (at == m_marks.end() || *at != m) m_marks.insert(at, m);
+}
+
 void ReadMarks::close() {
     m_open = false;
+    m_kept = false;
+    m_changes.clear();
     m_writable = false;
     m_marks.clear();
     m_others.clear();
@@ -147,6 +164,7 @@ bool ReadMarks::mark(const MessageRecord& record) {
     const auto at = std::lower_bound(m_marks.begin(), m_marks.end(), m);
     if (at != m_marks.end() && *at == m) return false;
     m_marks.insert(at, m);
+    if (m_kept) m_changes.push_back({m.conference, m.number, true});
     return true;
 }
 
@@ -154,6 +172,7 @@ bool ReadMarks::unmark(const MessageRecord& record) {
     const auto at = std::lower_bound(m_marks.begin(), m_marks.end(), of(record));
     if (at == m_marks.end() || *at != of(record)) return false;
     m_marks.erase(at);
+    if (m_kept) m_changes.push_back({record.conference, record.number, false});
     return true;
 }
 

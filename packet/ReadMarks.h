@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "packet/MessageIndex.h"
@@ -38,6 +39,19 @@ class ReadMarks {
     // marks of this run are then kept in memory only, so that the file is not overwritten.
     bool open(platform::Files& files, const std::string& home, const std::string& board,
               const std::string& created, std::string& why);
+    // Marks kept elsewhere (the message base): none to begin with, no file read or written;
+    // each change waits in changes() for its keeper.
+    void openKept(const std::string& board, const std::string& created);
+    bool kept() const { return m_kept; }
+    // A mark the keeper had already: set without being a change.
+    void takeKnown(const MessageRecord& record);
+    // The marks set (true) or taken away since the keeper last took them, in their order.
+    struct Change {
+        int conference = 0;
+        std::uint32_t number = 0;
+        bool read = true;
+    };
+    std::vector<Change> takeChanges() { return std::exchange(m_changes, {}); }
     // No packet: nothing is marked or saved.
     void close();
     bool isOpen() const { return m_open; }
@@ -73,6 +87,8 @@ class ReadMarks {
     std::string path() const;
 
     bool m_open = false;
+    bool m_kept = false;
+    std::vector<Change> m_changes;
     bool m_writable = false;
     bool m_told = false;
     std::string m_home;

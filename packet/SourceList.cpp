@@ -50,6 +50,7 @@ void fillSourceList(HeaderLists& lists, const std::vector<FolderFile>& folders) 
     sources.fill(folders);
     sources.add("INBOX", {});
     sources.add("OUTBOX", {});
+    sources.append(kBaseSourceEntry, {});
 }
 
 void selectSourceInForce(HeaderLists& lists, const Place& state) {
@@ -59,7 +60,9 @@ void selectSourceInForce(HeaderLists& lists, const Place& state) {
         if (at >= 0) sources.setSelection(at);
         return;
     }
-    const char* name = state.source == SourceKind::Inbox ? "INBOX" : "OUTBOX";
+    const char* name = state.source == SourceKind::Inbox    ? "INBOX"
+                       : state.source == SourceKind::Outbox ? "OUTBOX"
+                                                            : kBaseSourceEntry;
     const FileList files(sources, lists.sourceFiles);
     for (platform::ListIndex i = 0; i < sources.count(); ++i) {
         if (sources.textAt(i) == name && files.fileAt(i).empty()) {

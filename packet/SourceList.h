@@ -39,7 +39,9 @@ class FileList {
     std::vector<std::string>& m_files;
 };
 
-// The source list: one entry per folder, then "INBOX" and "OUTBOX", each in sorted place.
+// The source list: one entry per folder, then "INBOX" and "OUTBOX", each in sorted place, and
+// "MESSAGE BASE" after them all.
+inline constexpr const char* kBaseSourceEntry = "MESSAGE BASE";
 void fillSourceList(HeaderLists& lists, const std::vector<FolderFile>& folders);
 // Selects the source list's entry of the source being read: "INBOX", "OUTBOX" or the folder
 // whose file is the current file.

@@ -98,7 +98,9 @@ void Dialog::begin(DialogSurface* surface) {
 }
 
 void Dialog::end(int result) {
-    if (m_result == 0) m_result = result;
+    if (m_result != 0) return;
+    m_result = result;
+    if (m_surface) m_surface->ended();
 }
 
 void Dialog::checkRadio(int id) {

@@ -22,6 +22,9 @@ class DialogSurface {
     virtual Canvas& canvas() = 0;
     // Bring what was drawn to the screen; cheap to call often.
     virtual void present() = 0;
+    // The dialog has ended; it closes once the events at hand are done (it may have been ended
+    // by none of its own: by work it waited for, told to the window).
+    virtual void ended() {}
 };
 
 // Values copied into bound controls when a dialog opens and back only when it ends with OK.

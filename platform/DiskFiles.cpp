@@ -356,6 +356,16 @@ bool DiskFiles::writeBytes(int fd, std::string_view bytes, std::string& why) {
     return writeAllTo(fd, bytes, why);
 }
 
+bool DiskFiles::link(const std::string& from, const std::string& to, std::string& why) {
+    if (::link(onDisk(from).c_str(), onDisk(to).c_str()) == 0) return true;
+    // A file system without hard links, or another one: a copy says the same.
+    if (errno != EXDEV && errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+        why = errnoText(errno);
+        return false;
+    }
+    return copyFile(*this, from, to, why);
+}
+
 bool DiskFiles::remove(const std::string& path, std::string& why) {
     if (::unlink(onDisk(path).c_str()) != 0) {
         why = errnoText(errno);

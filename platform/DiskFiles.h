@@ -32,6 +32,7 @@ class DiskFiles : public Files {
     bool move(const std::string& from, const std::string& to, std::string& why) override;
     bool moveUnsynced(const std::string& from, const std::string& to, std::string& why) override;
     bool remove(const std::string& path, std::string& why) override;
+    bool link(const std::string& from, const std::string& to, std::string& why) override;
 
     // Every write to the disk goes through here; a test double may fail it part way.
     virtual bool writeBytes(int fd, std::string_view bytes, std::string& why);

@@ -107,6 +107,10 @@ bool copyFile(Files& files, const std::string& from, const std::string& to, std:
     return true;
 }
 
+bool Files::link(const std::string& from, const std::string& to, std::string& why) {
+    return copyFile(*this, from, to, why);
+}
+
 std::optional<std::vector<std::string>> readLines(Files& files, const std::string& path, int capacity,
                                                   std::string& why) {
     const auto bytes = readWhole(files, path, why);

@@ -78,6 +78,9 @@ class Files {
     // is not waited for to reach the disk.
     virtual bool moveUnsynced(const std::string& from, const std::string& to, std::string& why) = 0;
     virtual bool remove(const std::string& path, std::string& why) = 0;
+    // A second name for a file's bytes as they are now (a hard link where the file system has
+    // them, else a copy): a later move over `from` leaves `to` as it was.
+    virtual bool link(const std::string& from, const std::string& to, std::string& why);
 };
 
 // "*" and "?" matching, ignoring ASCII case. "*.*" matches every name, as it always has.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ class WindowHost {
     virtual EditArea& editArea() = 0;
     // The window is gone; the message loop ends.
     virtual void destroy() = 0;
+    // Runs `action` on the window's thread once the events waiting before it are taken. Safe
+    // from any thread: work on a thread of its own tells the window this way.
+    virtual void post(std::function<void()> action) = 0;
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/Reader.h"
+#include "settings/OtherNames.h"
 
 namespace reader {
 
@@ -62,6 +63,11 @@ void Reader::loadCurrentMessage() {
     m_run.reader.writing.reset();
     area().setVisible(false);
     area().clear();
+    m_run.current.baseBoard.clear();
+    if (st.source == packet::SourceKind::Base) {
+        loadFromBase();
+        return;
+    }
     const std::string path = packet::currentFilePath(m_services.files, m_run.paths, st);
     if (path.empty()) return;
     if (!m_services.files.exists(path)) {
@@ -103,6 +109,74 @@ void Reader::loadCurrentMessage() {
     }
     selectCurrentEntries();
     afterLoadChecks();
+}
+
+void Reader::loadFromBase() {
+    packet::Place& st = m_run.place;
+    const platform::ListIndex ordinal = m_run.lists.index.ordinal(st.personalView(), st.entry());
+    const BaseListing& listing = m_run.reader.base;
+    std::optional<messagebase::Stored> stored;
+    if (ordinal >= 0 && static_cast<std::size_t>(ordinal) < listing.messages.size())
+        stored = m_run.base.message(listing.messages[static_cast<std::size_t>(ordinal)]);
+    if (!stored) {
+        m_run.current.seen = CurrentMessage::Seen::Unmarked;
+        if (m_run.reader.colourView) {
+            paintColourView();
+        } else {
+            area().setVisible(true);
+        }
+        return;
+    }
+    takeStored(*stored, m_run.current);
+    m_run.current.baseBoard = stored->board;
+    m_run.current.conferenceDescription =
+        (stored->board + ": " +
+         (stored->conferenceName.empty() ? std::to_string(stored->conference) : stored->conferenceName))
+            .substr(0, packet::ConferenceTable::kDescriptionMax);
+    CurrentMessage& cur = m_run.current;
+    cur.seen = stored->head.read ? CurrentMessage::Seen::Read : CurrentMessage::Seen::New;
+    if (!stored->head.read) {
+        m_run.lists.index.setFlags(ordinal, packet::flag::kRead, true);
+        m_run.lists.messages.marksChanged(ordinal);
+        m_run.reader.baseMarks.push_back({{}, true, stored->head.id});
+    }
+    m_run.reader.colourTop = 0;
+    showBody();
+    paintHeaderPanel();
+    if (m_run.reader.colourView) {
+        paintColourView();
+    } else {
+        area().setVisible(true);
+    }
+    selectCurrentEntries();
+    afterLoadChecks();
+}
+
+void Reader::listBaseConference(std::int64_t conference) {
+    listBase(m_run.base, conference, personalNames(), m_run.lists, m_run.place, m_run.reader.base);
+}
+
+bool Reader::showBaseMessage(messagebase::MessageId id) {
+    if (!m_run.base.isOpen() || !mayReplaceText()) return false;
+    packet::Place& st = m_run.place;
+    const packet::SourceKind was = st.source;
+    st.source = packet::SourceKind::Base;
+    st.currentFile.clear();
+    if (!listBaseAt(m_run.base, id, personalNames(), m_run.lists, st, m_run.reader.base)) {
+        st.source = was;
+        return false;
+    }
+    packet::selectSourceInForce(m_run.lists, st);
+    loadCurrentMessage();
+    return true;
+}
+
+std::vector<std::string> Reader::personalNames() {
+    std::vector<std::string> names{m_run.info.userName()};
+    std::string ignored;
+    for (std::string& n : settings::loadOtherNames(m_services.files, m_run.paths.home(), ignored))
+        names.push_back(std::move(n));
+    return names;
 }
 
 void Reader::sayMissing(const std::string& path) {
@@ -275,6 +349,22 @@ void Reader::chooseSource() {
     packet::Place& st = m_run.place;
     st.rememberedFolder = sources.selectedIndex();
     packet::resetHeaderLists(m_run.lists, st);
+    if (text == packet::kBaseSourceEntry && file.empty()) {
+        st.source = packet::SourceKind::Base;
+        st.currentFile.clear();
+        if (!m_run.base.isOpen()) {
+            m_services.ui.messageBox("The message base is not open: its messages cannot be read.", "Quorvale",
+                                     Buttons::Ok);
+            return;
+        }
+        listBaseConference(0);
+        if (st.messageCount() == 0) {
+            m_services.ui.messageBox("That database has no messages yet!!", "Quorvale", Buttons::Ok);
+        } else {
+            loadCurrentMessage();
+        }
+        return;
+    }
     if (text.find("INBOX") != std::string::npos) {
         st.source = packet::SourceKind::Inbox;
         st.currentFile = packet::kInboxFile;
@@ -318,6 +408,19 @@ bool Reader::openSource(const std::string& name, packet::SourceKind kind, const 
 
 void Reader::goToConference() {
     packet::Place& st = m_run.place;
+    if (st.source == packet::SourceKind::Base) {
+        // Each conference of the base is listed by itself.
+        const platform::ListIndex chosen = m_run.lists.conferences.selectedIndex();
+        const std::vector<std::int64_t>& ids = m_run.reader.base.conferences;
+        if (chosen < 0 || static_cast<std::size_t>(chosen) >= ids.size()) return;
+        if (!mayReplaceText()) {
+            selectCurrentEntries();
+            return;
+        }
+        listBaseConference(ids[static_cast<std::size_t>(chosen)]);
+        if (st.messageCount() > 0) loadCurrentMessage();
+        return;
+    }
     const platform::ListIndex at = m_run.lists.index.conferenceFirst(m_run.lists.conferences.selectedIndex());
     if (at < 0) {
         // Nothing to go to: the all view, at the place it had.
@@ -402,7 +505,8 @@ void Reader::nextUnread() {
         return !index[ordinal].has(packet::flag::kRead);
     };
     platform::ListIndex found = -1;
-    if (st.source == packet::SourceKind::Inbox && m_run.marks.isOpen()) {
+    if ((st.source == packet::SourceKind::Inbox && m_run.marks.isOpen()) ||
+        st.source == packet::SourceKind::Base) {
         const platform::ListIndex count = st.personalView() ? st.personalCount() : index.size();
         for (platform::ListIndex e = std::max(st.entry() + 1, 0); e < count && found < 0; ++e) {
             if (unread(index.ordinal(st.personalView(), e))) found = e;

@@ -48,6 +48,9 @@ class Reader {
     bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file);
     void goToConference();
     void goToMessage();
+    // Makes the message base the source at this message of it (its conference listed); false when
+    // the base does not hold it, or the user keeps what he is writing.
+    bool showBaseMessage(messagebase::MessageId id);
 
     // Navigation. Next and Last step over the messages the twit list screens out.
     void viewPersonal();
@@ -109,6 +112,11 @@ class Reader {
     // The area's text in place of the lines shown, when it is no longer what they were made
     // from (a reply being written, a text file, typing).
     void takeInAreaText();
+    void loadFromBase();
+    // Lists a conference of the base (0: the first) as the source's messages.
+    void listBaseConference(std::int64_t conference);
+    // The user's name and other names: mail to them is personal.
+    std::vector<std::string> personalNames();
     // The place in the message area of the character that the colour view shows at this
     // point, or where the caret would go after it.
     int caretAt(platform::Point at);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "messagebase/Base.h"
 #include "packet/CurrentMessage.h"
 #include "packet/CurrentScan.h"
 #include "packet/HeaderLists.h"
@@ -25,6 +26,8 @@ struct ReaderRun {
     const platform::Palette& palette;
     const platform::ColourSettings& colours;
     packet::ReadMarks& marks;
+    // The window's connection to the message base, for reading; closed when there is none.
+    messagebase::Base& base;
 
     // The parts a scan of the current source reads and sets.
     packet::CurrentSource source() const { return {paths, info, lists, place, marks}; }

@@ -9,6 +9,7 @@
 #include "platform/Encoding.h"
 #include "platform/Geometry.h"
 #include "platform/ListModel.h"
+#include "reader/BaseSource.h"
 
 namespace reader {
 
@@ -70,6 +71,10 @@ struct ReaderState {
     std::vector<WordMark> wordMarks;
     // How many messages of the source the twit list screens out; the header panel tells.
     platform::ListIndex twitsHidden = 0;
+    // The message base, while it is the source.
+    BaseListing base;
+    // Read marks of base messages shown, for the base to take (it may be busy with an import).
+    std::vector<messagebase::MarkChange> baseMarks;
 };
 
 }  // namespace reader

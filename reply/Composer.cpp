@@ -134,6 +134,17 @@ std::optional<std::vector<std::string>> Composer::quotedPieces() {
 }
 
 void Composer::replyToMessage() {
+    const std::string& board = m_run.current.baseBoard;
+    if (!board.empty() && !m_run.current.writingNew && board != m_run.info.boardId) {
+        // A reply goes into the outbox of the packet open, which is another board's.
+        m_services.ui.messageBox(
+            "This message is from " + board + ", not from " +
+                (m_run.info.boardId.empty() ? std::string("the packet open") : m_run.info.boardId) +
+                ".\r\nTo answer it, open a packet of " + board +
+                " first (File, Open QWK);\r\nthe reply then goes into " + board + "'s outbox.",
+            "Quorvale", platform::Buttons::Ok);
+        return;
+    }
     platform::EditArea& area = m_area;
     const CurrentMessage& cur = m_run.current;
     // Unmarked, the quote takes the message from its start.

@@ -12,6 +12,9 @@ inline constexpr int kPrintBuffer = 104;
 inline constexpr int kExit = 105;
 // Our own: the print of Print Buffer into a PDF file.
 inline constexpr int kPrintToPdf = 106;
+// Our own: the message base's commands.
+inline constexpr int kImportOldPackets = 107;
+inline constexpr int kFindInBase = 108;
 inline constexpr int kUndo = 201;
 inline constexpr int kCut = 202;
 inline constexpr int kCopy = 203;

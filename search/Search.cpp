@@ -3,13 +3,20 @@
 
 #include <tuple>
 
+#include <array>
+#include <memory>
+#include <set>
 #include "folders/FolderFiles.h"
+
+#include "packet/HeaderRecord.h"
 #include "packet/Scanner.h"
+#include "packet/SourceList.h"
 #include "platform/Cp437.h"
 #include "platform/Text.h"
 #include "resources/Cues.h"
 #include "resources/Ids.h"
 #include "resources/templates/Search.h"
+#include "search/FindInBase.h"
 #include "search/Threads.h"
 
 namespace search {
@@ -46,6 +53,8 @@ Source currentSource(const SearchRun& run, platform::Files& files) {
             return {"INBOX", st.source, st.currentFile};
         case SourceKind::Outbox:
             return {"OUTBOX", st.source, st.currentFile};
+        case SourceKind::Base:
+            return {packet::kBaseSourceEntry, st.source, {}};
         case SourceKind::Folder:
             break;
     }
@@ -58,6 +67,69 @@ Source currentSource(const SearchRun& run, platform::Files& files) {
 std::string sourcePath(const SearchRun& run, platform::Files& files, const Source& source) {
     return packet::sourceFilePath(files, run.paths, source.kind, source.file);
 }
+
+namespace {
+
+// The base's messages that the query's texts find, by the base's own matching (words in their
+// field, capitals and accents not counting), after the sources' hits.
+// The conference and number of each message the inbox's hits name: the base holds them too.
+std::set<std::pair<int, std::uint32_t>> inboxHits(const SearchRun& run, platform::Files& files,
+                                                  const Results& r) {
+    std::set<std::pair<int, std::uint32_t>> out;
+    std::unique_ptr<platform::InFile> file;
+    for (const Hit& hit : r.found.hits) {
+        const Source& source = r.sources[static_cast<std::size_t>(hit.source)];
+        if (source.kind != SourceKind::Inbox) continue;
+        if (hit.source == 0) {
+            // The current source: listed, its index has the message.
+            const platform::ListIndex at = run.lists.index.find(hit.offset);
+            if (at >= 0) out.insert({run.lists.index[at].conference, run.lists.index[at].number});
+            continue;
+        }
+        std::string why;
+        if (!file) file = files.openRead(sourcePath(run, files, source), why);
+        std::array<unsigned char, packet::header::kSize> header{};
+        if (!file || !file->seek(hit.offset) ||
+            file->read(reinterpret_cast<char*>(header.data()), packet::header::kSize) !=
+                packet::header::kSize)
+            continue;
+        out.insert({packet::header::conference(header.data()),
+                    packet::header::number(header.data(), packet::header::kNumber)});
+    }
+    return out;
+}
+
+void addBaseHits(const SearchRun& run, platform::Files& files, const Query& q, Results& r) {
+    const auto taking = [&q](bool ticked, const std::string& text, platform::Encoding encoding) {
+        if (text.empty() || !(q.all || ticked)) return std::string();
+        return encoding == platform::Encoding::Utf8 ? text : platform::cp437::toUtf8(text);
+    };
+    const messagebase::SearchQuery query = messagebase::plainQuery(
+        taking(q.fromTicked, q.from, q.fromEncoding), taking(q.toTicked, q.to, q.toEncoding),
+        taking(q.subjectTicked, q.subject, q.subjectEncoding),
+        taking(q.bodyTicked, q.body, platform::Encoding::Cp437), q.matchEvery);
+    if (query.text.empty() && query.from.empty() && query.to.empty() && query.subject.empty()) return;
+    const messagebase::SearchResult found = run.base.search(query);
+    if (found.hits.empty()) return;
+    const std::set<std::pair<int, std::uint32_t>> inbox = inboxHits(run, files, r);
+    const int source = static_cast<int>(r.found.sources.size());
+    r.found.sources.push_back(packet::kBaseSourceEntry);
+    r.sources.push_back({packet::kBaseSourceEntry, SourceKind::Base, {}});
+    for (const messagebase::Hit& h : found.hits) {
+        if (h.board == run.info.boardId && h.number != 0 && inbox.count({h.conference, h.number})) continue;
+        Hit hit;
+        hit.source = source;
+        hit.offset = h.id;
+        hit.line = h.board + " " + h.date + " " + h.from + " > " + h.to + " : " + h.subject;
+        hit.lineEncoding = platform::Encoding::Utf8;
+        hit.bodyHit = !h.line.empty();
+        hit.bodyLine = h.line;
+        hit.bodyEncoding = platform::Encoding::Utf8;
+        r.found.hits.push_back(std::move(hit));
+    }
+}
+
+}  // namespace
 
 Results find(const SearchRun& run, platform::Files& files, const Query& query) {
     Results r;
@@ -77,6 +149,12 @@ Results find(const SearchRun& run, platform::Files& files, const Query& query) {
         }
     }
     r.found = Finder(files, query).run(&listed, others);
+    if (query.everySource && run.base.isOpen()) {
+        // Read as the current source, the base is searched whole instead, by its own index.
+        if (current.kind == SourceKind::Base)
+            std::erase_if(r.found.hits, [](const Hit& h) { return h.source == 0; });
+        addBaseHits(run, files, query, r);
+    }
     return r;
 }
 
@@ -256,6 +334,7 @@ class Opener final : public HitOpener {
         : m_run(run), m_services(services), m_host(host) {}
 
     bool open(const Source& source, const Hit& hit) override {
+        if (source.kind == SourceKind::Base) return m_host.showBaseMessage(hit.offset);
         if (!m_host.mayReplaceText()) return false;
         if (!reach(source, hit.offset)) {
             m_services.ui.messageBox("That message is no longer in " + source.name + "!", "Quorvale",
@@ -322,6 +401,11 @@ class Following {
         }
         const std::vector<platform::ListIndex> replies = l.replies(m_answersOf);
         const auto next = std::upper_bound(replies.begin(), replies.end(), m_lastAnswer);
+        if (shown >= 0 && replies.empty() && m_lastAnswer < 0 && inBase([this](messagebase::MessageId id) {
+                const std::vector<messagebase::MessageId> all = m_run.base.replies(id);
+                return all.empty() ? messagebase::MessageId{0} : all.front();
+            }))
+            return;
         if (shown < 0 || next == replies.end()) {
             m_cues.play(resources::cue::kEndOfList);
             return;
@@ -332,6 +416,17 @@ class Following {
     void thread() {
         const platform::ListIndex shown = shownMessage();
         if (shown < 0) return;
+        // Where the base holds more of the thread than this source (from other packets), the
+        // base's is shown, and the message chosen there.
+        if (const messagebase::MessageId id = m_run.base.isOpen() ? m_host.shownBaseId() : 0; id != 0) {
+            std::vector<BaseThreadEntry> across = baseThread(m_run.base, id);
+            if (across.size() > links().thread(shown).size()) {
+                BaseThreadDialog dialog(std::move(across), id);
+                if (m_services.ui.execute(dialog) == platform::Dialog::kOk && dialog.chosen() != 0)
+                    m_host.showBaseMessage(dialog.chosen());
+                return;
+            }
+        }
         ThreadDialog dialog(links(), m_run.lists, shown);
         if (m_services.ui.execute(dialog) == platform::Dialog::kOk && dialog.chosen() >= 0)
             go(dialog.chosen());
@@ -340,14 +435,27 @@ class Following {
     // The message the shown one answers.
     void referenced() {
         const platform::ListIndex answered = links().parent(shownMessage());
-        if (answered < 0) {
-            m_cues.play(resources::cue::kEndOfList);
+        if (answered >= 0) {
+            go(answered);
             return;
         }
-        go(answered);
+        if (shownMessage() >= 0 &&
+            inBase([this](messagebase::MessageId id) { return m_run.base.answered(id).value_or(0); }))
+            return;
+        m_cues.play(resources::cue::kEndOfList);
     }
 
   private:
+    // What this source's file does not hold may be in the base, from another packet: the message
+    // `step` finds from the shown one there is shown in the base. False when there is none.
+    template <typename Step>
+    bool inBase(Step step) {
+        if (!m_run.base.isOpen()) return false;
+        const messagebase::MessageId shown = m_host.shownBaseId();
+        const messagebase::MessageId to = shown != 0 ? step(shown) : 0;
+        return to != 0 && m_host.showBaseMessage(to);
+    }
+
     platform::ListIndex shownMessage() const {
         const packet::Place& st = m_run.place;
         if (st.messageCount() <= 0) return -1;
@@ -394,6 +502,16 @@ void bind(platform::CommandTable& commands, const SearchRun& run, const platform
     commands.on(resources::ctl::kAllButton, [following] { following->answers(); });
     commands.on(resources::cmd::kThread, [following] { following->thread(); });
     commands.on(resources::cmd::kReferenced, [following] { following->referenced(); });
+    commands.on(resources::cmd::kFindInBase, [run, services, &host] {
+        if (!run.base.isOpen()) {
+            services.ui.messageBox("The message base is not open: there is nothing to find in.", "Quorvale",
+                                   Buttons::Ok);
+            return;
+        }
+        FindInBaseDialog dialog(services.ui, run.base);
+        if (services.ui.execute(dialog) == platform::Dialog::kOk && dialog.chosen() != 0)
+            host.showBaseMessage(dialog.chosen());
+    });
 }
 
 }  // namespace search

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "messagebase/Base.h"
 #include "packet/CurrentMessage.h"
 #include "packet/HeaderLists.h"
 #include "packet/PacketInfo.h"
@@ -31,6 +32,10 @@ class SearchHost {
     // Makes a source the current one, scanned into the header lists, without showing a
     // message; false when its file is not there.
     virtual bool openSource(const std::string& name, packet::SourceKind kind, const std::string& file) = 0;
+    // Makes the message base the source at this message of it; false when it is not shown.
+    virtual bool showBaseMessage(messagebase::MessageId id) = 0;
+    // The message shown, as the base holds it; 0 when it holds it not.
+    virtual messagebase::MessageId shownBaseId() = 0;
 };
 
 // What the search reads and sets, each part owned by the app: the sources and the current
@@ -42,6 +47,8 @@ struct SearchRun {
     packet::Place& place;
     const packet::CurrentMessage& current;
     QueryTexts& query;
+    // The window's connection to the message base.
+    messagebase::Base& base;
 };
 
 // The Query and Results buttons.
@@ -68,7 +75,8 @@ struct Results {
     std::vector<Source> sources;
 };
 
-// The query over the current source, or over every source when the query says so.
+// The query over the current source, or over every source when the query says so: then the
+// message base's messages too, but for those of the inbox, which are found there.
 Results find(const SearchRun& run, platform::Files& files, const Query& query);
 
 // The message-list lines that match the From, To and Subject texts (case counts, an empty

@@ -2,6 +2,7 @@
 #include "search/Threads.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,6 +11,9 @@
 namespace search {
 
 namespace r = resources;
+
+// Deep threads stop moving right, so that every line keeps its text in sight.
+constexpr int kDeepest = 12;
 
 ThreadLinks::ThreadLinks(const packet::MessageIndex& index) {
     const Index n = index.size();
@@ -92,8 +96,6 @@ ThreadDialog::ThreadDialog(const ThreadLinks& links, const packet::HeaderLists& 
 }
 
 void ThreadDialog::setUp() {
-    // Deep threads stop moving right, so that every line keeps its text in sight.
-    constexpr int kDeepest = 12;
     m_thread = m_links.thread(m_shown);
     platform::ListModel& l = list(r::kThreadList);
     for (const ThreadLinks::Entry& e : m_thread) {
@@ -110,6 +112,58 @@ bool ThreadDialog::canClose() {
     m_chosen = selected >= 0 && static_cast<std::size_t>(selected) < m_thread.size()
                    ? m_thread[static_cast<std::size_t>(selected)].ordinal
                    : -1;
+    return true;
+}
+
+std::vector<BaseThreadEntry> baseThread(messagebase::Base& base, messagebase::MessageId shown) {
+    constexpr std::size_t kMost = 2000;
+    std::set<messagebase::MessageId> seen{shown};
+    messagebase::MessageId root = shown;
+    while (seen.size() < kMost) {
+        const std::optional<messagebase::MessageId> up = base.answered(root);
+        if (!up || !seen.insert(*up).second) break;
+        root = *up;
+    }
+    const std::optional<messagebase::Stored> own = base.message(shown);
+    const std::string board = own ? own->board : std::string();
+    std::vector<BaseThreadEntry> out;
+    std::set<messagebase::MessageId> listed;
+    std::vector<std::pair<messagebase::MessageId, int>> todo{{root, 0}};
+    while (!todo.empty() && out.size() < kMost) {
+        const auto [id, depth] = todo.back();
+        todo.pop_back();
+        if (!listed.insert(id).second) continue;
+        const std::optional<messagebase::Stored> m = base.message(id);
+        if (!m) continue;
+        // A Message-ID may name a message of another board: only then is the board said.
+        out.push_back({id, depth,
+                       (m->board == board ? std::string() : m->board + ": ") + m->head.date + "  " +
+                           m->head.from + " > " + m->head.to + " : " + m->head.subject});
+        const std::vector<messagebase::MessageId> replies = base.replies(id);
+        for (auto it = replies.rbegin(); it != replies.rend(); ++it) todo.push_back({*it, depth + 1});
+    }
+    return out;
+}
+
+BaseThreadDialog::BaseThreadDialog(std::vector<BaseThreadEntry> thread, messagebase::MessageId shown)
+    : Dialog("THREAD"), m_thread(std::move(thread)), m_shown(shown) {
+    onDoubleClick(r::kThreadList, [this] { clicked(kOk); });
+}
+
+void BaseThreadDialog::setUp() {
+    platform::ListModel& l = list(r::kThreadList);
+    for (const BaseThreadEntry& e : m_thread) {
+        l.insert(-1, std::string(static_cast<std::size_t>(2 * std::min(e.depth, kDeepest)), ' ') + e.line,
+                 platform::Encoding::Utf8);
+        if (e.id == m_shown) l.setSelection(l.count() - 1);
+    }
+}
+
+bool BaseThreadDialog::canClose() {
+    const int selected = list(r::kThreadList).selectedIndex();
+    m_chosen = selected >= 0 && static_cast<std::size_t>(selected) < m_thread.size()
+                   ? m_thread[static_cast<std::size_t>(selected)].id
+                   : 0;
     return true;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "messagebase/Base.h"
 #include "packet/HeaderLists.h"
 #include "packet/MessageIndex.h"
 #include "platform/Dialog.h"
@@ -62,6 +64,32 @@ class ThreadDialog final : public platform::Dialog {
     ThreadLinks::Index m_shown;
     std::vector<ThreadLinks::Entry> m_thread;
     ThreadLinks::Index m_chosen = -1;
+};
+
+// A thread through the message base, across packets: the top of the shown message's thread
+// (up through what each answers) and every reply under it, oldest first, each under what it
+// answers. A circle of answers ends where it would come round again.
+struct BaseThreadEntry {
+    messagebase::MessageId id = 0;
+    int depth = 0;
+    std::string line;  // UTF-8: date, From > To : Subject (the board first when not the shown one's)
+};
+std::vector<BaseThreadEntry> baseThread(messagebase::Base& base, messagebase::MessageId shown);
+
+// The same dialog for a thread of the base: OK gives the message chosen, or 0.
+class BaseThreadDialog final : public platform::Dialog {
+  public:
+    BaseThreadDialog(std::vector<BaseThreadEntry> thread, messagebase::MessageId shown);
+    messagebase::MessageId chosen() const { return m_chosen; }
+
+  protected:
+    void setUp() override;
+    bool canClose() override;
+
+  private:
+    std::vector<BaseThreadEntry> m_thread;
+    messagebase::MessageId m_shown;
+    messagebase::MessageId m_chosen = 0;
 };
 
 }  // namespace search

@@ -371,6 +371,15 @@ void QtMainWindow::invalidate() {
     if (m_client) m_client->invalidateAll();
 }
 
+void QtMainWindow::post(std::function<void()> action) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, action = std::move(action)] {
+            if (!m_destroyed) action();
+        },
+        Qt::QueuedConnection);
+}
+
 void QtMainWindow::destroy() {
     m_destroyed = true;
     hide();

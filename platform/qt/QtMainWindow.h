@@ -34,6 +34,7 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
     void setMenuChecked(int id, bool checked) override;
     EditArea& editArea() override { return *m_edit; }
     void destroy() override;
+    void post(std::function<void()> action) override;
 
     bool isDestroyed() const { return m_destroyed; }
     QWidget* client() const;

@@ -143,6 +143,14 @@ class Surface final : public QWidget, public DialogSurface {
     }
     Canvas& canvas() override { return m_canvas; }
     void present() override { m_canvas.present(); }
+    void ended() override {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_dialog.ended() && m_window->isVisible()) m_window->done(m_dialog.result());
+            },
+            Qt::QueuedConnection);
+    }
 
   protected:
     void paintEvent(QPaintEvent* e) override {

@@ -30,6 +30,26 @@ void ScriptedHost::command(int id) {
     m_events->command(id);
 }
 
+void ScriptedHost::post(std::function<void()> action) {
+    const std::lock_guard lock(m_postedMutex);
+    m_posted.push_back(std::move(action));
+}
+
+int ScriptedHost::runPosted() {
+    int ran = 0;
+    for (;;) {
+        std::function<void()> action;
+        {
+            const std::lock_guard lock(m_postedMutex);
+            if (m_posted.empty()) return ran;
+            action = std::move(m_posted.front());
+            m_posted.pop_front();
+        }
+        action();
+        ++ran;
+    }
+}
+
 void ScriptedHost::invalidate() {
     // Paint at once: without a message loop there is no later.
     ++m_paints;

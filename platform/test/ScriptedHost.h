@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,8 @@ class ScriptedHost final : public WindowHost {
     void setMenuChecked(int id, bool checked) override { m_checked[id] = checked; }
     EditArea& editArea() override { return m_edit; }
     void destroy() override { m_destroyed = true; }
+    // Kept until the test runs them (runPosted), as a message loop would take them.
+    void post(std::function<void()> action) override;
 
     // ---- the user ----
     // A menu command or a button; a button takes the keyboard from the message area.
@@ -44,6 +49,8 @@ class ScriptedHost final : public WindowHost {
     void wheel(Point at, int notches) { m_events->wheelTurned(at, notches); }
     void key(Key key) { m_events->keyPressed(key); }
     void close() { m_events->closeRequested(); }
+    // Runs what other threads posted, in order, and what those post in turn; returns how many.
+    int runPosted();
     // Drags the frame to this size, or maximises the window to it: only while it can be
     // resized, and never below 640 x 480.
     void resize(Size outer);
@@ -73,6 +80,8 @@ class ScriptedHost final : public WindowHost {
     const std::vector<Control*>& controls() const { return m_controls; }
 
   private:
+    std::mutex m_postedMutex;
+    std::deque<std::function<void()>> m_posted;
     WindowEvents* m_events = nullptr;
     std::vector<Control*> m_controls;
     TextEditBuffer m_edit;

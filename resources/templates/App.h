@@ -100,6 +100,21 @@ inline constexpr std::array kSoundsControls{
 };
 inline constexpr DialogTemplate kSounds{"SOUNDS", "Setup Sounds", {20, 20, 194, 172}, kSoundsControls};
 
-inline constexpr std::array kAppTemplates{&kSetup, &kSounds};
+// ---- "IMPORT": File, Import Old Packets (our own) -----------------------------
+inline constexpr int kImportText = 101;
+inline constexpr int kImportBar = 102;
+// The bar inside its frame, in pixels.
+inline constexpr int kImportBarLeft = 22;
+inline constexpr int kImportBarTop = 46;
+inline constexpr int kImportBarWidth = 436;
+inline constexpr int kImportBarBottom = 70;
+inline constexpr std::array kImportControls{
+    ControlRow{kImportText, ControlKind::Static, "Looking for the packets...", {10, 8, 220, 10}},
+    ControlRow{kImportBar, ControlKind::Shade, "", {10, 22, 220, 14}},
+    ControlRow{kIdCancel, ControlKind::PushButton, "Stop", {100, 42, 40, 16}, style::kDefault},
+};
+inline constexpr DialogTemplate kImport{"IMPORT", "Import Old Packets", {40, 60, 240, 64}, kImportControls};
+
+inline constexpr std::array kAppTemplates{&kSetup, &kSounds, &kImport};
 
 }  // namespace resources

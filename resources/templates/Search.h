@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "resources/Ids.h"
 #include "resources/TemplateTypes.h"
@@ -106,6 +107,61 @@ inline constexpr std::array kThreadControls{
 };
 inline constexpr DialogTemplate kThread{"THREAD", "Thread", {20, 20, 200, 130}, kThreadControls};
 
-inline constexpr std::array kSearchTemplates{&kSearch, &kResults, &kThread};
+// ---- "FINDBASE": Find in Base (our own) --------------------------------------
+inline constexpr int kFindWords = 101;
+inline constexpr int kFindFrom = 102;
+inline constexpr int kFindTo = 103;
+inline constexpr int kFindSubject = 104;
+inline constexpr int kFindBoard = 105;
+inline constexpr int kFindConference = 106;
+inline constexpr int kFindSince = 107;
+inline constexpr int kFindUntil = 108;
+inline constexpr int kFindGo = 109;
+inline constexpr int kFindStatus = 110;
+inline constexpr int kFindHits = 111;
+inline constexpr int kFindHelp = 112;
+inline constexpr int kFindRule = 113;
+namespace tpl_detail {
+constexpr ControlRow findLabel(int y, int x, std::string_view text) {
+    return {0, ControlKind::Static, text, {x, y + 2, 40, 8}};
+}
+constexpr ControlRow findEdit(int id, int y, int x, int width, int limit) {
+    return {id, ControlKind::Edit, "", {x, y, width, 12}, style::kBorder, limit};
+}
+}  // namespace tpl_detail
+inline constexpr std::array kFindControls{
+    tpl_detail::findLabel(6, 6, "Words"),
+    tpl_detail::findEdit(kFindWords, 6, 48, 190, 255),
+    ControlRow{kFindGo, ControlKind::PushButton, "Find", {246, 5, 48, 14}, style::kDefault},
+    tpl_detail::findLabel(22, 6, "From"),
+    tpl_detail::findEdit(kFindFrom, 22, 48, 90, 80),
+    tpl_detail::findLabel(22, 146, "To"),
+    tpl_detail::findEdit(kFindTo, 22, 168, 70, 80),
+    ControlRow{kFindHelp, ControlKind::PushButton, "Help", {246, 21, 48, 14}},
+    tpl_detail::findLabel(38, 6, "Subject"),
+    tpl_detail::findEdit(kFindSubject, 38, 48, 190, 80),
+    tpl_detail::findLabel(54, 6, "Board"),
+    ControlRow{kFindBoard, ControlKind::DropList, "", {48, 54, 90, 80}},
+    tpl_detail::findLabel(54, 146, "Conf."),
+    tpl_detail::findEdit(kFindConference, 54, 176, 30, 5),
+    tpl_detail::findLabel(70, 6, "Since"),
+    tpl_detail::findEdit(kFindSince, 70, 48, 56, 10),
+    tpl_detail::findLabel(70, 112, "Until"),
+    tpl_detail::findEdit(kFindUntil, 70, 136, 56, 10),
+    ControlRow{0, ControlKind::Static, "(YYYY-MM-DD)", {198, 72, 60, 8}},
+    ControlRow{kFindStatus, ControlKind::Static, "", {6, 87, 288, 8}},
+    // The messages found, newest first; the line under one is where its words stand.
+    ControlRow{kFindHits,
+               ControlKind::ListBox,
+               "",
+               {12, 196, 576, 200},
+               style::kPixels | style::kBorder | style::kVScroll | style::kNotify},
+    ControlRow{kFindRule, ControlKind::Shade, "", {0, 198, 300, 2}},
+    ControlRow{kIdOk, ControlKind::PushButton, "Open", {190, 203, 48, 16}},
+    ControlRow{kIdCancel, ControlKind::PushButton, "Close", {246, 203, 48, 16}},
+};
+inline constexpr DialogTemplate kFindInBase{"FINDBASE", "Find in Base", {20, 10, 300, 222}, kFindControls};
+
+inline constexpr std::array kSearchTemplates{&kSearch, &kResults, &kThread, &kFindInBase};
 
 }  // namespace resources

@@ -92,7 +92,7 @@ TEST(MainWindow, EveryMenuItemButtonAndListHasAHandlerOfItsOwn) {
             EXPECT_TRUE(w.handles(item.id)) << "menu item " << item.text << " (" << item.id << ")";
         }
     }
-    EXPECT_EQ(menuItems, 38);
+    EXPECT_EQ(menuItems, 40);
     int buttons = 0;
     for (const r::MainControl& c : r::kMainLayout) {
         if (c.kind == r::ControlKind::BitmapButton) {

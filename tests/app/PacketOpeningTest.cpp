@@ -79,7 +79,7 @@ TEST_F(Intake, APacketDroppedInIsUnpackedScannedAndListed) {
     EXPECT_EQ(lists().personal.items(), (std::vector<std::string>{"128", "640"}));
     EXPECT_EQ(w.run().place.personalCount(), 2);
     EXPECT_TRUE(w.run().place.personalView());
-    EXPECT_EQ(lists().sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX"}));
+    EXPECT_EQ(lists().sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "MESSAGE BASE"}));
     EXPECT_EQ(lists().sources.selectedText(), "INBOX");
     EXPECT_TRUE(h.home.exists("QWK/MYBOARD.QWK")) << "the packet itself stays";
     EXPECT_TRUE(h.ui.unscripted().empty());
@@ -582,8 +582,8 @@ TEST_F(Intake, FoldersJoinTheSourceListInOrderWithInboxSelected) {
     h.home.write("zzz.db", packet::titleBlock("archive"));
     unpackedInbox(sampleMessages());
     ASSERT_TRUE(h.start());
-    EXPECT_EQ(lists().sources.items(),
-              (std::vector<std::string>{"archive", "INBOX", "My Mail Folder", "OUTBOX", "Work"}));
+    EXPECT_EQ(lists().sources.items(), (std::vector<std::string>{"archive", "INBOX", "My Mail Folder",
+                                                                 "OUTBOX", "Work", "MESSAGE BASE"}));
     EXPECT_EQ(lists().sources.selectedText(), "INBOX");
 }
 

@@ -432,7 +432,7 @@ TEST_F(Folders, TwoFoldersOfOneTitleAreBothListedAndNeitherIsOverwritten) {
     EXPECT_EQ(h.window().run().place.messageCount(), 2);
     // The source list holds both as well, each with its file.
     auto& sources = h.window().run().lists.sources;
-    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "Work", "Work"}));
+    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "Work", "Work", "MESSAGE BASE"}));
     h.host->choose(r::ctl::kSourceList, 2);
     EXPECT_EQ(h.window().run().place.currentFile, "a.db");
     EXPECT_EQ(subjectShown(), "in a");
@@ -478,7 +478,8 @@ TEST_F(Folders, TheSourceListFollowsTheFolderDialog) {
     auto& sources = h.window().run().lists.sources;
     typeName("Work");
     folderDialog([](Dialog& d) { d.clicked(r::kFolderNew); });
-    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "Work"})) << "a new folder";
+    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "Work", "MESSAGE BASE"}))
+        << "a new folder";
     EXPECT_EQ(sources.selectedText(), "INBOX");
     folderDialog([&](Dialog& d) {
         d.selected(r::kFolderList, indexOf(d, "Work"));
@@ -490,5 +491,6 @@ TEST_F(Folders, TheSourceListFollowsTheFolderDialog) {
         d.selected(r::kFolderList, indexOf(d, "Work"));
         d.clicked(r::kFolderDelete);
     });
-    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX"})) << "a deleted one goes";
+    EXPECT_EQ(sources.items(), (std::vector<std::string>{"INBOX", "OUTBOX", "MESSAGE BASE"}))
+        << "a deleted one goes";
 }

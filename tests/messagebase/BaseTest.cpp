@@ -361,6 +361,68 @@ TEST_F(MessageBase, ReadMarksAreKeptPerMessageAndCounted) {
     EXPECT_EQ(base.boards().at(0).unread, 2) << "no such message: nothing counted";
 }
 
+TEST_F(MessageBase, MarksByPlaceGoToTheBoardsMessagesAndLocateFindsThem) {
+    writePacketDir(home, "in", kControl,
+                   {msg("1", "A", "ALL", "One", {"1"}), msg("2", "B", "ALL", "Two", {"2"}),
+                    msg("3", "C", "ALL", "Three", {"3"})});
+    ASSERT_TRUE(importDir(base, home / "in").ok());
+    EXPECT_TRUE(base.setRead("MYBOARD", {{{0, 1}, true}, {{0, 3}, true}, {{0, 99}, true}, {{0, 1}, true}}));
+    EXPECT_TRUE(base.setRead("OTHER", {{{0, 2}, true}})) << "a board it does not hold: nothing to mark";
+    const auto found = base.locate("MYBOARD", {{0, 1}, {0, 2}, {0, 3}, {1, 1}});
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].id, idOf(1));
+    EXPECT_TRUE(found[0].read);
+    EXPECT_FALSE(found[1].read);
+    EXPECT_TRUE(found[2].read);
+    EXPECT_EQ(found[3].id, 0) << "no such place";
+    EXPECT_EQ(base.boards().at(0).unread, 1) << "each counted once";
+    EXPECT_TRUE(base.setRead("", {{{}, false, idOf(3)}})) << "by its id";
+    EXPECT_FALSE(base.locate("MYBOARD", {{0, 3}}).front().read);
+}
+
+TEST_F(MessageBase, APacketLargeEnoughToTrainTheDictionaryReadsBackWhole) {
+    std::vector<Msg> msgs;
+    for (int i = 1; i <= 4500; ++i) {
+        msgs.push_back(
+            msg(std::to_string(i), "USER " + std::to_string(i % 7), "ALL", "Subject " + std::to_string(i),
+                {"Message number " + std::to_string(i) + " of the packet,", "with a second line."}));
+    }
+    writePacketDir(home, "in", kControl, msgs);
+    const messagebase::ImportResult r = importDir(base, home / "in");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.added, 4500);
+    // Those before the dictionary and those compressed with it, in this connection and another.
+    Base other;
+    ASSERT_TRUE(other.open(home / "qv.base").ok);
+    for (std::uint32_t n : {1u, 3999u, 4000u, 4001u, 4500u}) {
+        const auto stored = other.message(idOf(n));
+        ASSERT_TRUE(stored) << n;
+        EXPECT_EQ(stored->text,
+                  "Message number " + std::to_string(n) + " of the packet,\nwith a second line.");
+        EXPECT_EQ(base.message(idOf(n))->text, stored->text);
+    }
+    // Done on one thread, the same import stores the same.
+    Base oneThread;
+    ASSERT_TRUE(oneThread.open(home / "one.base").ok);
+    messagebase::ImportOptions options;
+    options.prepareAhead = false;
+    ASSERT_TRUE(importDir(oneThread, home / "in", options).ok());
+    EXPECT_EQ(oneThread.messageCount(), 4500);
+    for (std::uint32_t n : {1u, 4001u, 4500u}) {
+        const auto listed = oneThread.messages(oneThread.conferences(oneThread.boards().at(0).id).at(0).id);
+        const auto at =
+            std::find_if(listed.begin(), listed.end(), [n](const auto& l) { return l.number == n; });
+        ASSERT_NE(at, listed.end());
+        EXPECT_EQ(oneThread.message(at->id)->text, base.message(idOf(n))->text);
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(base.handle(), "SELECT count(*) FROM dictionaries", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+}
+
 TEST(MessageBaseMarks, TheOldMarksFileIsTakenOnceByANewBaseAndLeftAsItWas) {
     TempHome home;
     const std::string marks =

@@ -9,6 +9,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/DiskFiles.h"
 #include "platform/Files.h"
+#include "platform/WaitingLauncher.h"
 #include "platform/test/FaultyFiles.h"
 #include "tests/support/TempHome.h"
 
@@ -71,6 +72,37 @@ TEST(DiskFiles, CreateReplacesOnlyOnCommit) {
     EXPECT_EQ(home.read("qv.pth"), "old");
     EXPECT_TRUE(platform::writeWhole(files, home / "qv.pth", "new contents", why));
     EXPECT_EQ(home.read("qv.pth"), "new contents");
+}
+
+TEST(DiskFiles, ALinkKeepsTheBytesAFileHadWhenAnotherIsMovedOverIt) {
+    TempHome home;
+    home.write("WORK/MESSAGES.DAT", "the packet opened");
+    home.write("WORK/new", "the next packet");
+    platform::DiskFiles files;
+    std::string why;
+    ASSERT_TRUE(files.link(home / "WORK/MESSAGES.DAT", home / "copy", why)) << why;
+    ASSERT_TRUE(files.move(home / "WORK/new", home / "WORK/MESSAGES.DAT", why)) << why;
+    EXPECT_EQ(home.read("copy"), "the packet opened");
+    EXPECT_FALSE(files.link(home / "WORK/none", home / "copy2", why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(files.link(home / "WORK/MESSAGES.DAT", home / "copy", why)) << "never over a file";
+}
+
+TEST(WaitingLauncher, WaitsOnTheCallersThreadAndTellsHowTheProgramEnded) {
+    platform::WaitingLauncher launcher;
+    const auto failing = launcher.start({"sh", "-c", "echo 'sh: it went wrong' >&2; exit 3"}, false);
+    ASSERT_TRUE(failing.ok());
+    const platform::Launcher::Ended ended = launcher.waitForEnd(failing.handle);
+    EXPECT_EQ(ended.how, platform::Launcher::Ended::How::Exited);
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_EQ(platform::endReason(ended, "sh"), "it went wrong");
+    const auto endless = launcher.start({"sh", "-c", "sleep 30 & wait"}, false);
+    ASSERT_TRUE(endless.ok());
+    EXPECT_FALSE(launcher.hasEnded(endless.handle));
+    launcher.stop(endless.handle);
+    EXPECT_FALSE(launcher.waitForEnd(endless.handle).ok()) << "stopped, with what it started";
+    EXPECT_FALSE(launcher.start({"no-such-program-of-quorvale"}, false).ok());
+    EXPECT_FALSE(launcher.start({"sh", "-c", "true"}, true).ok()) << "nothing would collect a detached one";
 }
 
 TEST(FaultyFiles, FailedWritesLeaveTheOldFileWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <thread>
 
 #include "platform/qt/Cp437.h"
 #include "platform/qt/QtMainWindow.h"
@@ -31,6 +32,8 @@ struct ScriptedMaker {
     platform::test::MemoryClipboard clipboard;
     platform::test::ScriptedHost host{&clipboard};
     void settle() {}
+    // What was posted runs when the test takes it, as a message loop would.
+    void takePosted() { host.runPosted(); }
     // The user drags the frame to this outer size.
     void drag(platform::Size outer) { host.resize(outer); }
 };
@@ -39,6 +42,7 @@ struct QtMaker {
     platform::test::MemoryClipboard clipboard;
     platform::qt::QtMainWindow host{clipboard};
     void settle() { QApplication::processEvents(); }
+    void takePosted() { QApplication::processEvents(); }
     void drag(platform::Size outer) {
         const QSize frame = host.frameGeometry().size() - host.size();
         host.resize(QSize(outer.width, outer.height) - frame);
@@ -74,6 +78,31 @@ TYPED_TEST(WindowHostContract, BuildsShowsPaintsAndEnds) {
     host.destroy();
     this->maker.settle();
     EXPECT_EQ(this->events.closes, 0) << "destroying is not a close request";
+}
+
+TYPED_TEST(WindowHostContract, WhatAnotherThreadPostsRunsOnTheWindowsThreadInOrder) {
+    auto& host = this->maker.host;
+    host.create(this->events, {&this->button, &this->list}, {64, 128, 64});
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<int> ran;
+    std::vector<std::thread::id> on;
+    std::thread other([&] {
+        for (int i = 0; i < 3; ++i) {
+            host.post([&, i] {
+                ran.push_back(i);
+                on.push_back(std::this_thread::get_id());
+                // What runs may post in turn; it runs after.
+                if (i == 0) host.post([&] { ran.push_back(10); });
+            });
+        }
+    });
+    other.join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the window takes its events";
+    this->maker.takePosted();
+    this->maker.takePosted();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 10}));
+    for (const std::thread::id& t : on) EXPECT_EQ(t, windowThread);
+    host.destroy();
 }
 
 // Fixed, the frame keeps its size; resizable, the user's new size is told, and the frame never

@@ -340,6 +340,22 @@ TEST(QtLauncher, StopEndsTheProgramAndItsChildren) {
 }
 
 // The wait box closes by itself when the program ends; Return does not stop it, Escape does.
+TEST(QtUi, ADialogEndedByWorkOutsideItsEventsCloses) {
+    testing_support::qtApp();
+    platform::qt::QtUi ui;
+    // Ended from the event loop, as the window's posted work ends the import's dialog.
+    struct Waiting final : platform::Dialog {
+        Waiting() : Dialog("IMPORT") {}
+        void setUp() override {
+            QTimer::singleShot(50, [this] { end(kOk); });
+        }
+    } dialog;
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(ui.execute(dialog), platform::Dialog::kOk);
+    EXPECT_LT(took.elapsed(), 20000);
+}
+
 TEST(QtUi, TheWaitBoxClosesByItselfAndOnlyEscapeOrAClickStopsIt) {
     testing_support::qtApp();
     platform::qt::QtUi ui;

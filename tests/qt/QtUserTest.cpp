@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <set>
 
 #include "platform/Dialog.h"
@@ -294,6 +295,16 @@ TEST(QtUser, EveryBarButtonHasAKeyThatClashesWithNothing) {
         EXPECT_EQ(events.commands, std::vector<int>{b.id}) << b.keys;
     }
     EXPECT_EQ(withKeys, bar) << "every button of the bar";
+    // The menu items' keys clash with nothing either: each is in `taken` once, as its own.
+    for (const r::MenuPopup& popup : r::kMainMenu) {
+        for (const r::MenuItem& item : popup.items) {
+            if (item.shortcut.empty()) continue;
+            const QKeySequence keys(
+                QString::fromLatin1(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size())));
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), keys), 1) << item.shortcut << " is taken";
+            EXPECT_FALSE(used.count(keys)) << item.shortcut << " is a button's";
+        }
+    }
     EXPECT_EQ(edit->text(), "Some text\r\nof the message") << "the area took none of the keys";
 }
 

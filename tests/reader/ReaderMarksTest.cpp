@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Read marks: a message of the inbox is read once it has been shown, and a packet seen again,
-// in this run or a later one, shows what was read of it.
+// Read marks: a message of the inbox is read once it has been shown, and the message base keeps
+// it so; a packet seen again, in this run or a later one, shows what was read of it, and so does a
+// later packet that brings the same message again.
 #include <gtest/gtest.h>
 
 #include "platform/Text.h"
@@ -27,6 +28,13 @@ struct Marks : ::testing::Test {
         h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
         writeControl(created);
         ASSERT_TRUE(h.start());
+        h.settleBase();
+        h.ui.forget();
+    }
+    // A new run, once the base has taken in the packet and given its marks.
+    void restart() {
+        h.restart();
+        h.settleBase();
         h.ui.forget();
     }
     void writeControl(const std::string& created) {
@@ -67,12 +75,11 @@ TEST_F(Marks, AShownMessageIsReadAndAPacketSeenAfterARestartShowsItsMarks) {
     EXPECT_EQ(unread(), "--UUU");
     press(r::ctl::kLast);
     EXPECT_EQ(seen(), "Read");
-    EXPECT_EQ(h.home.read("qv.mrk"),
-              "Quorvale read marks 1\nP\tMYBOARD\t12-22-2026,09:00:00\n0 1 128\n0 2 384\n");
+    EXPECT_FALSE(h.home.exists("qv.mrk")) << "the base keeps them";
 
-    h.restart();
-    h.ui.forget();
+    restart();
     EXPECT_EQ(unread(), "--UUU") << "kept between runs";
+    EXPECT_EQ(seen(), "Read") << "the message shown at start had been read";
     press(r::cmd::kNextUnread);
     EXPECT_EQ(subject(), "Message 3");
     EXPECT_EQ(seen(), "New");
@@ -88,16 +95,38 @@ TEST_F(Marks, AShownMessageIsReadAndAPacketSeenAfterARestartShowsItsMarks) {
     EXPECT_EQ(unread(), "-----");
 }
 
-TEST_F(Marks, AnotherPacketOfTheBoardStartsUnreadAndTheOldMarksStay) {
+TEST_F(Marks, EveryPacketKeepsItsMarksAndAMessageSeenAgainIsRead) {
     open();
-    press(r::ctl::kNext);
-    const std::string kept = h.home.read("qv.mrk");
-    writeControl("12-29-2026,09:00:00");
-    h.restart();
-    h.ui.forget();
-    EXPECT_EQ(unread(), "-UUUU") << "the new packet's first message only";
-    EXPECT_NE(h.home.read("qv.mrk").find(kept.substr(kept.find("P\t"))), std::string::npos)
-        << "the other packet's marks are kept";
+    press(r::ctl::kNext);  // 1 and 2 read
+    // Twenty more packets of the board, more than the old marks file kept: three new messages
+    // each, and last the one read second in the packet before, which the board sends again.
+    std::string carried = "2";
+    for (int p = 1; p <= 20; ++p) {
+        std::vector<Msg> msgs(4);
+        for (int i = 0; i < 3; ++i)
+            msgs[static_cast<std::size_t>(i)].number = std::to_string(p * 100 + i + 1);
+        msgs[3].number = carried;
+        for (Msg& m : msgs) m.subject = "Message " + m.number;
+        h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
+        writeControl("01-" + std::string(p < 10 ? "0" : "") + std::to_string(p) + "-2027,09:00:00");
+        restart();
+        EXPECT_EQ(unread(), "-UU-") << "packet " << p << ": the first shown, the last read before";
+        press(r::ctl::kNext);
+        carried = std::to_string(p * 100 + 2);
+    }
+    restart();
+    EXPECT_EQ(unread(), "--U-") << "the last packet as it was left";
+    // The first packet again: its marks are in the base still.
+    std::vector<Msg> first(5);
+    for (int i = 0; i < 5; ++i) {
+        first[static_cast<std::size_t>(i)].subject = "Message " + std::to_string(i + 1);
+        first[static_cast<std::size_t>(i)].number = std::to_string(i + 1);
+        first[static_cast<std::size_t>(i)].conference = i < 3 ? 0 : 1;
+    }
+    h.home.write("WORK/MESSAGES.DAT", messageFile(first));
+    writeControl("12-22-2026,09:00:00");
+    restart();
+    EXPECT_EQ(unread(), "--UUU");
 }
 
 TEST_F(Marks, TrashTakesTheMarkWithItAndTheOthersKeepTheirsAsTheyMoveUp) {
@@ -109,11 +138,8 @@ TEST_F(Marks, TrashTakesTheMarkWithItAndTheOthersKeepTheirsAsTheyMoveUp) {
     press(r::ctl::kTrash);
     EXPECT_EQ(subject(), "Message 3") << "the one after the deleted one";
     EXPECT_EQ(unread(), "--UU");
-    EXPECT_EQ(h.home.read("qv.mrk"),
-              "Quorvale read marks 1\nP\tMYBOARD\t12-22-2026,09:00:00\n0 1 128\n0 3 384\n")
-        << "message 3 now lies where message 2 was";
-    h.restart();
-    EXPECT_EQ(unread(), "--UU");
+    restart();
+    EXPECT_EQ(unread(), "--UU") << "message 3 keeps its mark where message 2 was";
 }
 
 TEST_F(Marks, TheOutboxAndFoldersHaveNoMarks) {
@@ -137,5 +163,35 @@ TEST_F(Marks, ADamagedMarksFileIsNoObstacle) {
     open();
     EXPECT_EQ(unread(), "-UUUU");
     EXPECT_TRUE(h.ui.boxTexts().empty());
-    EXPECT_EQ(h.home.read("qv.mrk").substr(0, 22), "Quorvale read marks 1\n") << "written anew";
+    EXPECT_EQ(h.home.read("qv.mrk"), "\x01\x02 not a marks file\n\n\n") << "left alone";
+}
+
+TEST_F(Marks, TheOldMarksFileIsTakenOnceByANewBaseAndLeftAlone) {
+    const std::string old =
+        "Quorvale read marks 1\nP\tMYBOARD\t12-22-2026,09:00:00\n0 2 384\n1 4 1024\nP\tOTHER\tx\n0 1 128\n";
+    h.home.write("qv.mrk", old);
+    open();
+    EXPECT_EQ(unread(), "--U-U") << "the first shown, 2 and 4 from the old file";
+    EXPECT_EQ(h.home.read("qv.mrk"), old);
+    // Taken once: a mark taken away in the base stays away though the old file still says it.
+    h.home.write("qv.mrk", old + "0 3 640\n");
+    restart();
+    EXPECT_EQ(unread(), "--U-U") << "the old file is not read again";
+}
+
+TEST_F(Marks, MarksSetWhileThePacketGoesIntoTheBaseAreNotLost) {
+    open();
+    // A packet whose import has not been taken in yet when the user reads on.
+    std::vector<Msg> msgs(3);
+    for (int i = 0; i < 3; ++i) msgs[static_cast<std::size_t>(i)].number = std::to_string(11 + i);
+    h.home.write("WORK/MESSAGES.DAT", messageFile(msgs));
+    writeControl("12-23-2026,09:00:00");
+    h.restart();
+    press(r::ctl::kNext);
+    press(r::ctl::kNext);
+    EXPECT_EQ(unread(), "---") << "marked at once in the window";
+    h.settleBase();
+    EXPECT_EQ(unread(), "---");
+    restart();
+    EXPECT_EQ(unread(), "---") << "and in the base";
 }

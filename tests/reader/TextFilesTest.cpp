@@ -58,7 +58,10 @@ struct TextFiles : ::testing::Test {
         });
         press(r::cmd::kPrintBuffer);
     }
+    // The temporary files in the home, once the message base has taken in the packet (and
+    // removed its private copy of it).
     std::vector<std::string> leftovers() {
+        h.settleBase();
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(h.home.path())) {
             const std::string n = e.path().filename().string();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "app/ImportDialog.h"
 #include "app/LoaderDialog.h"
 #include "app/PacketChoiceDialog.h"
 #include "app/Settings.h"
@@ -20,6 +21,7 @@
 #include "reader/BulletinsDialog.h"
 #include "reader/PrintDialog.h"
 #include "reply/SendMessageDialog.h"
+#include "search/FindInBase.h"
 #include "search/Search.h"
 #include "search/Threads.h"
 #include "settings/NamesDialog.h"
@@ -105,6 +107,8 @@ TEST(Templates, EveryTemplateADialogAsksForIsFound) {
         {"TWITS", [&] { return std::make_unique<dialogs::TwitsDialog>(services, run.paths.home()); }},
         // The about dialog is one of no class of its own.
         {"ABOUT", [] { return std::make_unique<platform::Dialog>("ABOUT"); }},
+        {"IMPORT", [&] { return std::make_unique<app::ImportDialog>(*h.window().baseKeeper().queue()); }},
+        {"FINDBASE", [&] { return std::make_unique<search::FindInBaseDialog>(h.ui, run.base); }},
     };
     std::set<std::string> asked;
     for (const auto& [name, make] : dialogs) {

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "resources/Ids.h"
 #include "resources/templates/Search.h"
+#include "tests/messagebase/BasePackets.h"
 #include "tests/support/PacketHome.h"
 
 using packet::CurrentMessage;
@@ -354,6 +355,42 @@ TEST(ThreadLinks, ACircleOfReferencesEndsAndEachMessageIsListedOnce) {
     EXPECT_TRUE(links.replies(6).empty());
     EXPECT_EQ(links.parent(99), -1);
     EXPECT_TRUE(links.thread(-1).empty());
+}
+
+TEST(BaseThread, ACircleOfAnswersThroughTheBaseEndsAndEachMessageIsListedOnceUnderWhatItAnswers) {
+    TempHome home;
+    messagebase::Base base;
+    ASSERT_TRUE(base.open(home / "qv.base").ok);
+    const auto ref = [](Msg m, const std::string& reference) {
+        m.reference = reference;
+        return m;
+    };
+    // 1 answers 2 and 2 answers 1; 3 answers 2 and 4 answers 3, in a later packet; on another
+    // board, 9 answers 4 by its Message-ID.
+    writePacketDir(
+        home, "one", controlFile(),
+        {ref(msg("1", "ANNE", "ALL", "A", {"a"}), "2"), ref(msg("2", "BOB", "ANNE", "B", {"b"}), "1")});
+    const std::vector<Msg> two{ref(msg("3", "CAROL", "BOB", "C", {"c"}), "2"),
+                               ref(msg("4", "DAN", "CAROL", "D", {"d"}), "3")};
+    writePacketDir(home, "two", controlFile(), two, headersFor(two, {{1, {"Message-ID: <d@x>"}}}));
+    const std::vector<Msg> other{msg("9", "EVE", "DAN", "E", {"e"})};
+    writePacketDir(home, "other", controlFile("JOHN DOE", {{"0", "Main"}}, "Other Board", "1,OTHER"), other,
+                   headersFor(other, {{0, {"In-Reply-To: <d@x>"}}}));
+    for (const char* dir : {"one", "two", "other"}) ASSERT_TRUE(importDir(base, home / dir).ok());
+    const auto listed = base.messages(base.conferences(base.boards().at(0).id).at(0).id);
+    messagebase::MessageId last = 0;
+    for (const auto& l : listed) {
+        if (l.number == 4) last = l.id;
+    }
+    ASSERT_NE(last, 0);
+    std::vector<std::pair<int, std::string>> got;
+    for (const search::BaseThreadEntry& e : search::baseThread(base, last)) got.emplace_back(e.depth, e.line);
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{0, "12-22-26  ANNE > ALL : A"},
+                                                             {1, "12-22-26  BOB > ANNE : B"},
+                                                             {2, "12-22-26  CAROL > BOB : C"},
+                                                             {3, "12-22-26  DAN > CAROL : D"},
+                                                             {4, "OTHER: 12-22-26  EVE > DAN : E"}}))
+        << "the board said only where it is not the shown message's";
 }
 
 TEST_F(ThreadsById, AHeadersDatThatListsThePostsBackwardsLinksThemTheSame) {

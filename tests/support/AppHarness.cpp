@@ -29,7 +29,14 @@ app::MainWindow& AppHarness::window() {
 }
 
 bool AppHarness::start() {
+    if (beforeStart) beforeStart(window());
     return window().setUp();
+}
+
+void AppHarness::settleBase() {
+    do {
+        if (m_window && m_window->baseKeeper().queue()) m_window->baseKeeper().queue()->waitIdle();
+    } while (host && host->runPosted() > 0);
 }
 
 void AppHarness::restart() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,9 @@ class AppHarness {
     app::MainWindow& window();
     // Ends this run and starts a new one in the same home directory.
     void restart();
+    // Until the message base's thread has done all it was given and the window has taken in what
+    // it told (which may give it more to do).
+    void settleBase();
 
     TempHome home;
     platform::test::ScriptedUi ui;
@@ -44,6 +48,8 @@ class AppHarness {
     platform::SoundService* realSound = nullptr;
     platform::test::RecordingHelp help;
     std::unique_ptr<platform::test::ScriptedHost> host;
+    // Runs on each new window before its set-up.
+    std::function<void(app::MainWindow&)> beforeStart;
     // What the start-up is told of other running copies.
     platform::InstanceCheck instance;
     // The spell check's dictionary; the system's when none is set before the window is made.
