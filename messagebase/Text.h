@@ -29,6 +29,9 @@ void appendFolded(std::string& out, std::string_view utf8);
 // The words of a text, folded and in lower case: runs of letters and digits. The search index
 // cuts its texts and its queries into these same words.
 std::vector<std::string> words(std::string_view utf8);
+// The same words with every character folded on its own by ICU, ASCII too, as slowly as that
+// is: what the quick walk of words() and tokenize() must always agree with.
+std::vector<std::string> wordsOneByOne(std::string_view utf8);
 // The same for the index's tokenizer: each word told to `token` with the byte range it came from;
 // a result of `token` other than 0 stops the walk and is returned.
 int tokenize(std::string_view utf8, void* context,
