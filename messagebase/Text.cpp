@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "packet/MessageBody.h"
@@ -28,6 +29,11 @@ char32_t decode(const char* p, std::size_t n) {
 
 // Where the next byte beyond ASCII is, from `at`; the text's size when there is none.
 std::size_t nextHigh(std::string_view text, std::size_t at) {
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + at, 8);
+        if ((eight & 0x8080808080808080u) != 0) break;
+    }
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
     return at;
 }
@@ -358,25 +364,35 @@ void addLine(std::string& to, std::string_view line, platform::Encoding encoding
 
 }  // namespace
 
-Body splitBody(std::string_view bytes, platform::Encoding encoding) {
-    const std::vector<std::string> lines = packet::splitBody(bytes, encoding).lines;
+void splitBody(std::string_view bytes, platform::Encoding encoding, Body& out) {
+    static thread_local std::vector<std::string_view> lines;
+    static thread_local std::string cleaned;
+    packet::splitBodyViews(bytes, encoding, lines, cleaned);
     const std::size_t qwke = packet::qwkeBlock(lines, encoding);
-    Body out;
+    out.text.clear();
+    out.kludges.clear();
+    out.messageId.clear();
+    out.inReplyTo.clear();
     out.text.reserve(bytes.size());
     bool firstText = true;
     bool firstKludge = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         if (i >= qwke && !packet::isKludgeLine(line)) {
             addLine(out.text, line, encoding, firstText);
             continue;
         }
         addLine(out.kludges, line, encoding, firstKludge);
         if (const auto id = packet::kludgeValue(line, "MSGID"); id && out.messageId.empty())
-            out.messageId = toUtf8(*id, encoding);
+            appendUtf8(out.messageId, *id, encoding);
         if (const auto id = packet::kludgeValue(line, "REPLY"); id && out.inReplyTo.empty())
-            out.inReplyTo = toUtf8(*id, encoding);
+            appendUtf8(out.inReplyTo, *id, encoding);
     }
+}
+
+Body splitBody(std::string_view bytes, platform::Encoding encoding) {
+    Body out;
+    splitBody(bytes, encoding, out);
     return out;
 }
 

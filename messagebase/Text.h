@@ -47,6 +47,8 @@ struct Body {
     std::string inReplyTo;
 };
 Body splitBody(std::string_view bytes, platform::Encoding encoding);
+// The same into `out`, whose texts keep the room they had.
+void splitBody(std::string_view bytes, platform::Encoding encoding, Body& out);
 
 // The first line of `text` ("\n" between lines) that holds one of the phrases (each a list of
 // words as words() makes them, the last a prefix when `prefix` says so); empty when none does.
