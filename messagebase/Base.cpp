@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -119,9 +120,14 @@ class Hasher {
         word(bytes.size());
         std::size_t i = 0;
         for (; i + 8 <= bytes.size(); i += 8) {
+            // The eight bytes as a little-endian number, whatever the machine's order.
             std::uint64_t w = 0;
-            for (int k = 7; k >= 0; --k)
-                w = w << 8 | static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(&w, bytes.data() + i, 8);
+            } else {
+                for (int k = 7; k >= 0; --k)
+                    w = w << 8 | static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            }
             word(w);
         }
         std::uint64_t w = 0;
