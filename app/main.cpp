@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -146,6 +147,28 @@ class FirstMessageProbe final : public QObject {
     bool m_done = false;
 };
 
+// Runs `work` once, after the first paint of `widget` is done: for what the first sight of the
+// window need not wait on.
+class AfterFirstPaint final : public QObject {
+  public:
+    AfterFirstPaint(QWidget& widget, std::function<void()> work) : QObject(&widget), m_work(std::move(work)) {
+        widget.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_work) {
+            object->removeEventFilter(this);
+            QTimer::singleShot(0, this, [work = std::move(m_work)] { work(); });
+            m_work = nullptr;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> m_work;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +213,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvale"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvale.Quorvale"));
     QApplication::setWindowIcon(platform::qt::quorvaleIcon());
+    platform::qt::useOwnStyle();
 
     // The home directory is these services' current directory; the process's stays as it was.
     platform::DiskFiles files(home);
@@ -215,7 +239,6 @@ int main(int argc, char** argv) {
 
     platform::qt::QtUi ui;
     platform::qt::LoadedSound sound;
-    sound.preload();
     platform::qt::QtSpooler spooler;
     platform::qt::QtHelpViewer help({platform::dataDirectory()});
     platform::qt::QtMainWindow host(ui.clipboard());
@@ -232,6 +255,9 @@ int main(int argc, char** argv) {
     if (const char* probe = std::getenv("QUORVALE_TEST_FIRST_MESSAGE"); probe && *probe)
         new FirstMessageProbe(host, started, std::string_view(probe) == "paint");
     app::MainWindow window(host, platform::Services{ui, files, sound, launcher, spooler, help}, lock.check());
+    // The sound module and the libraries it needs are linked in beside the start, once the window
+    // shows: linking them while it is made slowed its making more than the first cue needs them.
+    new AfterFirstPaint(*host.client(), [&sound] { sound.preload(); });
     if (const std::string data = platform::dataDirectory(); !data.empty())
         window.setOwnSounds(platform::joinPath(data, "sounds"));
     window.setRunningCopy(&runningCopy);

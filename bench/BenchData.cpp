@@ -158,6 +158,17 @@ void writeHeadersDat(const std::string& messagesPath, std::ostream& out) {
     }
 }
 
+std::string headersDatFile(std::int64_t messages) {
+    const std::string path = dataDir() + "/headers-" + std::to_string(messages) + ".dat";
+    if (std::filesystem::exists(path)) return path;
+    {
+        std::ofstream out(path + ".part", std::ios::binary);
+        writeHeadersDat(messageFile(messages), out);
+    }
+    std::filesystem::rename(path + ".part", path);
+    return path;
+}
+
 std::int64_t walkHeaders(const std::string& path) {
     platform::DiskFiles files;
     std::string why;

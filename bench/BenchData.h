@@ -27,6 +27,8 @@ std::string controlFile();
 // A HEADERS.DAT for a message file, as a board writes it: a section for every message, with
 // its Message-ID, its fields and a subject longer than the header's; half of them UTF-8.
 void writeHeadersDat(const std::string& messagesPath, std::ostream& out);
+// The HEADERS.DAT of messageFile(messages), made once and kept. Returns its path.
+std::string headersDatFile(std::int64_t messages);
 
 // The floor of a scan: every header of the file read and the bodies stepped over, listing
 // nothing. Returns the number of headers.

@@ -25,9 +25,9 @@ std::vector<char*> pointers(const std::vector<std::string>& texts) {
     return out;
 }
 
-bool exitedWell(pid_t pid) {
+bool exitedWell(pid_t pid, bool anyStatus = false) {
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && (anyStatus || WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ long long monotonicNow() {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-double timed(const std::vector<std::string>& args) {
+double timed(const std::vector<std::string>& args, bool anyStatus) {
     std::vector<char*> argv = pointers(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -48,7 +48,7 @@ double timed(const std::vector<std::string>& args) {
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0 || !exitedWell(pid)) return -1;
+    if (spawned != 0 || !exitedWell(pid, anyStatus)) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -19,8 +19,10 @@ struct Probe {
 // The monotonic clock that every process of the machine shares, in nanoseconds.
 long long monotonicNow();
 
-// Runs a program with its output thrown away; the seconds it took, or -1 when it failed.
-double timed(const std::vector<std::string>& args);
+// Runs a program with its output thrown away; the seconds it took, or -1 when it failed (or,
+// with `anyStatus`, only when it could not run or was killed: grep ends with 1 when it found
+// nothing).
+double timed(const std::vector<std::string>& args, bool anyStatus = false);
 
 // Runs a program in `dir` with `env` added to the environment, and reads the probe line
 // ("started N shown N peak N") it prints; false when it failed or printed none. Its errors go

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search: a body search over a packet of 1,000,000 messages beside a plain memory scan of
-// the same bytes on as many threads; every source (the packet and ten folders of 10,000)
+// the same bytes on as many threads, and beside GNU grep -F -i over its message file, as does
+// `qvtool search --body` (a process that opens the file as the window does, the scan included),
+// with and without a HEADERS.DAT; every source (the packet and ten folders of 10,000)
 // beside the packet alone; the header rows over the message list; and the results dialog
 // opened on 100,000 hits in the Qt backend, offscreen, beside it opened on none.
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 
 #include "app/RunState.h"
 #include "bench/BenchData.h"
+#include "bench/BenchProcess.h"
 #include "bench/Timing.h"
 #include "packet/ControlFile.h"
 #include "packet/Scanner.h"
@@ -102,6 +105,37 @@ void verdict(const char* what, double figure, double target) {
                 figure <= target ? "PASS" : "FAIL");
 }
 
+// A figure beside its peer, in pairs measured together, which of the two first alternating; the
+// medians of each and of the pairs' ratios.
+struct Paired {
+    double figure = 0, peer = 0, ratio = 0;
+};
+template <typename Figure, typename Peer>
+Paired paired(int pairs, Figure&& figure, Peer&& peer) {
+    std::vector<double> figures, peers, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        if (i % 2 == 0) {
+            figures.push_back(figure());
+            peers.push_back(peer());
+        } else {
+            peers.push_back(peer());
+            figures.push_back(figure());
+        }
+        ratios.push_back(figures.back() / peers.back());
+    }
+    return {bench::median(figures), bench::median(peers), bench::median(ratios)};
+}
+
+// A program's run in ms; the benchmark ends when it fails.
+double runMs(const std::vector<std::string>& args) {
+    const double seconds = bench::timed(args, true);
+    if (seconds < 0) {
+        std::fprintf(stderr, "search_bench: %s could not be run\n", args.front().c_str());
+        std::exit(1);
+    }
+    return seconds * 1000;
+}
+
 struct NoOpener final : search::HitOpener {
     bool open(const search::Source&, const search::Hit&) override { return false; }
 };
@@ -171,6 +205,39 @@ int main(int argc, char** argv) {
     line("body search, the packet", body, "memory scan, same bytes", floor, n);
     line("body search, every source (+10 x 10,000)", every, "the packet alone", body, n + 100000);
 
+    // GNU grep over the same bytes, a process of its own, beside the search of the packet listed
+    // and beside qvtool's search, which opens the file first; with a HEADERS.DAT beside it too.
+    const std::string grep = "/usr/bin/grep";
+    const std::string qvtool = fs::canonical("/proc/self/exe").parent_path().string() + "/qvtool";
+    const fs::path withHeaders = home / "WORKH";
+    fs::create_directories(withHeaders);
+    fs::create_symlink(packet, withHeaders / "MESSAGES.DAT");
+    fs::create_symlink(bench::headersDatFile(1000000), withHeaders / "HEADERS.DAT");
+    const auto grepMs = [&] { return runMs({grep, "-F", "-i", "-c", q.body, packet}); };
+    const auto qvtoolMs = [&](const fs::path& dir) {
+        return runMs({qvtool, "search", (dir / "MESSAGES.DAT").string(), "--body", q.body});
+    };
+    q.everySource = false;
+    grepMs();  // the file in the page cache for both
+    qvtoolMs(withHeaders);
+    constexpr int kPairs = 9;
+    const Paired windowGrep = paired(
+        kPairs,
+        [&] {
+            const auto start = Clock::now();
+            search::find(w.run.forSearch(), files, q);
+            return msSince(start);
+        },
+        grepMs);
+    const Paired toolGrep = paired(
+        kPairs, [&] { return qvtoolMs(work); }, grepMs);
+    const Paired headersGrep = paired(
+        kPairs, [&] { return qvtoolMs(withHeaders); }, grepMs);
+    line("body search, the packet listed", windowGrep.figure, "grep -F -i, same bytes", windowGrep.peer, n);
+    line("qvtool search --body, the packet", toolGrep.figure, "grep -F -i, same bytes", toolGrep.peer, n);
+    line("qvtool search --body, with HEADERS.DAT", headersGrep.figure, "grep -F -i, same bytes",
+         headersGrep.peer, n);
+
     // A text whose first two letters stand everywhere: each place must be looked at.
     q.body = "wwwwwwwwwx";
     q.everySource = false;
@@ -214,6 +281,13 @@ int main(int argc, char** argv) {
 
     std::printf("\n");
     verdict("body search over 1,000,000 messages", body, 300.0);
+    const auto ratioVerdict = [](const char* what, double ratio, double target) {
+        std::printf("  %-44s %8.2f      target %6.2f      %s\n", what, ratio, target,
+                    ratio <= target ? "PASS" : "FAIL");
+    };
+    ratioVerdict("body search / grep (median of pairs)", windowGrep.ratio, 1.0);
+    ratioVerdict("qvtool search / grep", toolGrep.ratio, 1.0);
+    ratioVerdict("qvtool search with HEADERS.DAT / grep", headersGrep.ratio, 1.2);
     verdict("every source, more than the packet alone", every - body, 100.0);
     verdict("results list of 100,000 hits opens", results, 50.0);
     fs::remove_all(home);

@@ -4,8 +4,9 @@
 // and from an empty home to the window's first paint. Each start is paired with a bare Qt
 // window's start to its first paint, which of the two comes first alternating, so that what the
 // machine does meanwhile weighs on both alike. Beside them the unpack alone and the scan alone;
-// the peak memory above a start with a packet of one message; the scan beside the header walk;
-// the start with the message base beside the same start without one.
+// the peak memory above a start with a packet of one message; the scan beside the header walk
+// at 100,000 and 1,000,000 messages; the start with the message base beside the same start
+// without one.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -33,6 +34,10 @@ constexpr int kPairs = 9;
 // What a start may take beyond a bare window's: an empty home's first paint and 10,000 messages
 // this much more, 100,000 messages 1.5 times the bare window's start and this.
 constexpr double kBeyondBare = 0.010;
+// A million messages from start to the first message shown, at most.
+constexpr double kMillionStart = 0.45;
+// The scan, at most this many times the walk over the headers alone.
+constexpr double kScanOverWalk = 3;
 
 struct Start {
     double seconds = 0;
@@ -230,9 +235,11 @@ int main() {
         bool headers;
     };
     double emptyStart = 0;
-    double millionScan = 0;
-    double millionWalk = 0;
-    double millionRatio = 0;
+    struct ScanRatio {
+        std::int64_t messages;
+        double scan, walk, ratio;
+    };
+    std::vector<ScanRatio> scanRatios;
     std::vector<std::pair<std::string, double>> millionPeaks;
     for (const Row row : {Row{0, false}, Row{1, false}, Row{10000, false}, Row{100000, false},
                           Row{1000000, false}, Row{1000000, true}}) {
@@ -270,29 +277,32 @@ int main() {
         } else if (row.headers) {
             verdictText = "(the memory below)";
         } else {
-            const bool ok = p.start <= 0.8;
+            const bool ok = p.start <= kMillionStart;
             pass = pass && ok;
-            std::snprintf(text, sizeof text, "<= 0.800 s: %s", verdict(ok));
+            std::snprintf(text, sizeof text, "<= %.3f s: %s", kMillionStart, verdict(ok));
             verdictText = text;
         }
         std::printf("  %-27s %6.3f s %7.3f s %6.3f s %+7.3f %6.2f %8s %8s %6.1f MiB  %s\n", name.c_str(),
                     p.start, p.toMain, p.bare, p.over, p.ratio, unpackText, scanText, p.peakMiB,
                     verdictText.c_str());
-        if (n == 1000000) {
-            millionPeaks.emplace_back(name, p.peakMiB);
-            if (!row.headers) {
-                // The scan and the walk in turn, each pair measured together: a shared machine
-                // slows both alike, and the ratio is the median of the pairs'.
-                std::vector<double> scans, walks, ratios;
-                for (int i = 0; i < kRuns; ++i) {
+        if (n == 1000000) millionPeaks.emplace_back(name, p.peakMiB);
+        if ((n == 100000 || n == 1000000) && !row.headers) {
+            // The scan and the walk in turn, each pair measured together, which of the two first
+            // alternating: a shared machine slows both alike, and the ratio is the median of the
+            // pairs'.
+            std::vector<double> scans, walks, ratios;
+            for (int i = 0; i < 2 * kRuns + 1; ++i) {
+                const std::string messages = work + "/MESSAGES.DAT";
+                if (i % 2 == 0) {
                     scans.push_back(Bench::scan(work));
-                    walks.push_back(Bench::headerWalk(work + "/MESSAGES.DAT"));
-                    ratios.push_back(scans.back() / walks.back());
+                    walks.push_back(Bench::headerWalk(messages));
+                } else {
+                    walks.push_back(Bench::headerWalk(messages));
+                    scans.push_back(Bench::scan(work));
                 }
-                millionScan = bench::median(scans);
-                millionWalk = bench::median(walks);
-                millionRatio = bench::median(ratios);
+                ratios.push_back(scans.back() / walks.back());
             }
+            scanRatios.push_back({n, bench::median(scans), bench::median(walks), bench::median(ratios)});
         }
     }
 
@@ -319,11 +329,13 @@ int main() {
             "<= 64: %s\n",
             name.c_str(), peak, peak - emptyStart, perMessage, verdict(memoryOk));
     }
-    const bool scanOk = millionRatio <= 4;
-    pass = pass && scanOk;
-    std::printf(
-        "Scan of 1,000,000 messages: %.3f s, the header walk %.3f s, %.2f times (median of the pairs); "
-        "target <= 4: %s\n",
-        millionScan, millionWalk, millionRatio, verdict(scanOk));
+    for (const ScanRatio& r : scanRatios) {
+        const bool scanOk = r.ratio <= kScanOverWalk;
+        pass = pass && scanOk;
+        std::printf(
+            "Scan of %lld messages: %.4f s, the header walk %.4f s, %.2f times (median of the pairs); "
+            "target <= %.0f: %s\n",
+            static_cast<long long>(r.messages), r.scan, r.walk, r.ratio, kScanOverWalk, verdict(scanOk));
+    }
     return pass ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any bytes as a message file: scanned twice, with personal mail counted.
+// Any bytes as a message file: scanned twice, with personal mail counted, and once more in small
+// pieces on threads, which must list the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +8,40 @@
 #include "packet/Scanner.h"
 #include "platform/MemoryFile.h"
 
+namespace {
+
+// What a scan listed, whole.
+std::string listed(packet::StandaloneLists& own, const packet::ScanResult& result) {
+    std::string out = std::to_string(result.messages) + " " + std::to_string(result.skippedBlocks) +
+                      (result.cutShort ? " cut" : "") + (result.readError ? " error" : "") + "\n";
+    const packet::MessageIndex& index = own.lists.index;
+    std::string line;
+    for (packet::MessageIndex::Index i = 0; i < index.size(); ++i) {
+        const packet::MessageRecord& r = index[i];
+        own.lists.lines.text(i, line);
+        out += std::to_string(r.block) + " " + std::to_string(r.blocks) + " " + std::to_string(r.flags) +
+               " " + std::to_string(r.conference) + " " + line + "\n";
+    }
+    for (const std::string& c : own.lists.listedConferences) out += c + "\n";
+    return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    {
+        packet::StandaloneLists whole;
+        packet::StandaloneLists pieces;
+        const auto scan = [&bytes](packet::StandaloneLists& own, const packet::Scanner::Reading& reading) {
+            packet::Scanner scanner(own.lists.target());
+            scanner.setReading(reading);
+            return listed(own, scanner.scan(std::make_shared<platform::MemoryInFile>(bytes), "JOHN DOE", {}));
+        };
+        const std::size_t piece = 128 + (size > 0 ? data[0] : 0) * 8;
+        if (scan(whole, {std::size_t{1} << 30, std::int64_t{1} << 62}) != scan(pieces, {piece, 0}))
+            __builtin_trap();
+    }
     packet::StandaloneLists own;
     packet::Place state;
     for (int round = 0; round < 2; ++round) {

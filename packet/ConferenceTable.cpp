@@ -28,12 +28,6 @@ void ConferenceTable::clearCounts() {
     for (Conference& c : m_entries) c.messages = c.personal = 0;
 }
 
-void ConferenceTable::count(Entry entry, bool personal) {
-    Conference& c = m_entries[static_cast<std::size_t>(entry)];
-    ++c.messages;
-    if (personal) ++c.personal;
-}
-
 ConferenceTable::Entry ConferenceTable::find(int number) const {
     const std::string text = std::to_string(number);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {

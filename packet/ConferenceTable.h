@@ -35,7 +35,11 @@ class ConferenceTable {
     void add(std::string numberText, std::string name);
     void clear();
     void clearCounts();
-    void count(Entry entry, bool personal);
+    void count(Entry entry, bool personal) {
+        Conference& c = m_entries[static_cast<std::size_t>(entry)];
+        ++c.messages;
+        if (personal) ++c.personal;
+    }
 
     // The first entry of this conference number written in its own decimal form (conference 1
     // is never found under "01" nor under "10"); -1 for a number the control file does not list.

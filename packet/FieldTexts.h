@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/Prefetch.h"
 
 namespace packet {
 
@@ -20,15 +22,21 @@ class FieldTexts {
     // A text of at most this many bytes (a header field's 25) is all in its probe.
     static constexpr std::size_t kKey = 25;
 
+    FieldTexts() = default;
+    // The table is kept at hand by where it lies.
+    FieldTexts(const FieldTexts&) = delete;
+    FieldTexts& operator=(const FieldTexts&) = delete;
+
     // A text hashed, and its slot on its way from memory: the fields of many messages are
     // prepared before they are added, so that their lookups wait on memory together.
     struct Probe {
-        std::uint64_t key[3];
+        std::uint64_t key[3];  // its first 24 bytes, zeros after its end
+        // Its 25th byte, its length (at most 255), its character set and eight bits of its hash,
+        // as slots keep them: a slot of another text is mostly told apart by this alone.
+        std::uint32_t tail;
         std::uint64_t hash;
-        std::uint8_t last;
-        std::uint8_t length;
-        std::uint8_t utf8;
         bool operator==(const Probe&) const = default;
+        std::size_t length() const { return (tail >> 8) & 0xFF; }
     };
     // `readable` says that 32 bytes may be read from the text's start (a field inside a header
     // record), which spares a copy.
@@ -45,20 +53,34 @@ class FieldTexts {
     // The probe alone, which needs no table: another thread can make it.
     static void hash(Probe& probe, std::string_view text, platform::Encoding encoding, bool readable = false);
     // The slot of a probe made elsewhere, on its way from memory.
-    void expect(const Probe& probe) const {
-        if (!m_slots.empty()) __builtin_prefetch(&m_slots[probe.hash & (m_slots.size() - 1)]);
-    }
+    void expect(const Probe& probe) const { platform::prefetch(m_table + (probe.hash & m_mask)); }
     // The number of the text prepared, byte for byte and in its character set; a text met for
     // the first time gets the next one. A longer text than kKey bytes is given again as `text`.
-    Id add(const Probe& probe, std::string_view text = {});
+    [[gnu::always_inline]] Id add(const Probe& probe, std::string_view text = {}) {
+        if (m_count == m_growAt) grow();
+        for (std::size_t at = probe.hash & m_mask;; at = (at + 1) & m_mask) {
+            const Slot& s = m_table[at];
+            if (s.idPlusOne == 0) return insert(at, probe, text);
+            if (s.tail == probe.tail && s.key[0] == probe.key[0] && s.key[1] == probe.key[1] &&
+                s.key[2] == probe.key[2] && (probe.length() <= kKey || sameRest(s.idPlusOne - 1, text)))
+                return s.idPlusOne - 1;
+        }
+    }
     // For a text longer than kKey, what add() will compare it with on its way from memory:
     // where the text of the same start is kept, or (`text`) that text itself.
     void fetch(const Probe& probe, bool text) const {
-        if (probe.length <= kKey || m_slots.empty()) return;
-        const Slot& s = m_slots[probe.hash & (m_slots.size() - 1)];
+        if (probe.length() <= kKey || !m_table) return;
+        const Slot& s = m_table[probe.hash & m_mask];
         if (s.idPlusOne == 0 || s.key[0] != probe.key[0]) return;
         const std::uint32_t* start = &m_starts[s.idPlusOne - 1];
-        __builtin_prefetch(text ? static_cast<const void*>(m_chars.data() + *start) : start);
+        if (!text) {
+            platform::prefetch(start);
+            return;
+        }
+        // What sameRest() reads of it: from its kKey-th byte, as long as the probe says.
+        const char* rest = m_chars.data() + *start + kKey;
+        platform::prefetch(rest);
+        platform::prefetch(rest + (probe.length() - kKey) - 1);
     }
 
     std::string_view text(Id id) const {
@@ -75,19 +97,42 @@ class FieldTexts {
     // tell a header field apart without a look at the texts; a longer text is compared whole.
     struct alignas(32) Slot {
         std::uint64_t key[3];
-        std::uint8_t last;
-        std::uint8_t length;
-        std::uint8_t utf8;
-        std::uint8_t unused;
+        std::uint32_t tail;
         Id idPlusOne;  // 0: a free slot
     };
 
+    Id insert(std::size_t slot, const Probe& probe, std::string_view text);
+    // Whether text `id`, whose probe is that of `text`, longer than kKey, is `text`: of the same
+    // length and start, it is compared from its kKey-th byte on, a word at a time.
+    bool sameRest(Id id, std::string_view text) const {
+        const char* kept = m_chars.data() + m_starts[id];
+        if (m_starts[id + 1] - m_starts[id] != text.size()) return false;
+        std::size_t at = kKey;
+        for (; at + 8 <= text.size(); at += 8) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, kept + at, 8);
+            std::memcpy(&b, text.data() + at, 8);
+            if (a != b) return false;
+        }
+        for (; at < text.size(); ++at) {
+            if (kept[at] != text[at]) return false;
+        }
+        return true;
+    }
     void grow();
 
     std::string m_chars;
     std::vector<std::uint32_t> m_starts{0};
     std::vector<bool> m_utf8;
+    std::vector<std::uint64_t> m_hashes;  // by number, so that a table grows without hashing again
     std::vector<Slot> m_slots;
+    // Of m_slots, kept at hand for the lookups: its first slot (null when it has none), its size
+    // less one, and the number of texts that makes it grow.
+    Slot* m_table = nullptr;
+    std::size_t m_mask = 0;
+    Id m_count = 0;
+    Id m_growAt = 0;
 };
 
 }  // namespace packet

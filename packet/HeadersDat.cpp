@@ -20,12 +20,17 @@
 #include "platform/MemoryFile.h"
 #include "platform/Text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace packet {
 
 namespace {
 
 constexpr std::size_t kLineMax = 64 * 1024;  // a longer line is cut there
 constexpr std::size_t kFetchAhead = 16;      // sections whose texts a find() fetches ahead
+constexpr std::size_t kKeyMax = 11;          // the longest key of use: "In-Reply-To"
 
 inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -140,8 +145,22 @@ namespace {
 // The block a section line (trimmed) names, or -1 when it is not a header offset of the message
 // file.
 std::int64_t sectionBlock(std::string_view l, std::int64_t messagesSize) {
-    const std::size_t close = l.find(']');
-    const std::int64_t offset = close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1));
+    // Mostly hexadecimal digits and the bracket straight after them.
+    std::int64_t offset = 0;
+    std::size_t i = 1;
+    for (; i < l.size() && i <= 15; ++i) {
+        const char c = l[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) break;
+        offset = offset * 16 + digit;
+    }
+    if (i == 1 || i >= l.size() || l[i] != ']') {
+        const std::size_t close = l.find(']');
+        offset = close == std::string_view::npos ? -1 : hexOffset(l.substr(1, close - 1));
+    }
     const bool kept = offset >= header::kSize && offset % header::kBlockSize == 0 &&
                       offset + header::kSize <= messagesSize &&
                       offset / header::kBlockSize <= std::numeric_limits<std::uint32_t>::max();
@@ -161,19 +180,43 @@ struct HeadersDat::Part {
 
     void lines(std::string_view text, std::int64_t messagesSize) {
         sections.reserve(text.size() / 128);  // a board's section is some hundred bytes
-        for (std::size_t pos = 0; pos < text.size();) {
-            const char* nl =
-                static_cast<const char*>(std::memchr(text.data() + pos, '\n', text.size() - pos));
-            const std::size_t end = nl ? static_cast<std::size_t>(nl - text.data()) : text.size();
-            line(text.substr(pos, std::min(end - pos, kLineMax)), messagesSize);
-            pos = end + 1;
+        std::size_t start = 0;                // of the line not yet parsed
+        const auto endsAt = [&](std::size_t end) {
+            line(text.substr(start, std::min(end - start, kLineMax)), messagesSize);
+            start = end + 1;
+        };
+        std::size_t at = 0;
+#if defined(__SSE2__)
+        // The line ends of sixteen bytes at a time: most lines are short, and a search for each
+        // costs more than the line.
+        const __m128i newline = _mm_set1_epi8('\n');
+        for (; at + 16 <= text.size(); at += 16) {
+            auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), newline)));
+            for (; ends != 0; ends &= ends - 1) endsAt(at + static_cast<std::size_t>(__builtin_ctz(ends)));
         }
+#endif
+        for (; at < text.size(); ++at) {
+            if (text[at] == '\n') endsAt(at);
+        }
+        if (start < text.size()) endsAt(text.size());
     }
 
     void line(std::string_view raw, std::int64_t messagesSize) {
-        const std::string_view l = trimmed(raw);
-        if (l.empty() || l.front() == ';' || l.front() == '#') return;
-        if (l.front() == '[') {
+        // As trimmed() does, on pointers: every line of a large file passes here.
+        const char* b = raw.data();
+        const char* e = b + raw.size();
+        while (b < e && (*b == ' ' || *b == '\t')) ++b;
+        // A padded value's blanks eight at a time.
+        if (e > b && e[-1] == '\r') --e;
+        for (std::uint64_t word; e - b >= 8; e -= 8) {
+            std::memcpy(&word, e - 8, 8);
+            if (word != 0x2020202020202020ull) break;
+        }
+        while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\r')) --e;
+        if (b == e || *b == ';' || *b == '#') return;
+        const std::string_view l(b, static_cast<std::size_t>(e - b));
+        if (*b == '[') {
             sawSection = true;
             const std::int64_t block = sectionBlock(l, messagesSize);
             lastKept = inKept = block >= 0;
@@ -183,14 +226,47 @@ struct HeadersDat::Part {
             return;
         }
         if (sawSection && !inKept) return;
-        // By hand: find_first_of with a set of two searches that set once for every byte.
-        std::size_t colon = 0;
-        while (colon < l.size() && l[colon] != ':' && l[colon] != '=') ++colon;
-        if (colon == l.size()) return;
-        Raw& s = sawSection ? sections.back() : prefix;
-        const Key key = keyOf(trimmed(l.substr(0, colon)));
+        // Every key of use begins with one of these letters (the line's first byte, as it is
+        // trimmed): most lines of a board's file are passed at this.
+        switch (*b | 0x20) {
+            case 't':
+            case 'f':
+            case 's':
+            case 'u':
+            case 'm':
+            case 'i':
+                break;
+            default:
+                return;
+        }
+        // By hand: find_first_of with a set of two searches that set once for every byte. A key
+        // of use is at most kKeyMax bytes, blanks after it aside.
+        const char* colon = b;
+#if defined(__SSE2__)
+        // The key's end among the line's first sixteen bytes at once, when they are there.
+        if (e - b >= 16) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(first, _mm_set1_epi8(':')), _mm_cmpeq_epi8(first, _mm_set1_epi8('=')))));
+            if (ends != 0 && static_cast<std::size_t>(__builtin_ctz(ends)) <= kKeyMax)
+                colon = b + __builtin_ctz(ends);
+        }
+#endif
+        for (; colon < e; ++colon) {
+            const char c = *colon;
+            if (c == ':' || c == '=') break;
+            if (colon - b >= static_cast<std::ptrdiff_t>(kKeyMax) && c != ' ' && c != '\t' && c != '\r')
+                return;
+        }
+        if (colon == e) return;
+        const char* keyEnd = colon;
+        while (keyEnd > b && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t' || keyEnd[-1] == '\r')) --keyEnd;
+        const Key key = keyOf(std::string_view(b, static_cast<std::size_t>(keyEnd - b)));
         if (key == Key::kNone) return;
-        const std::string_view value = trimmed(l.substr(colon + 1));
+        const char* v = colon + 1;
+        while (v < e && (*v == ' ' || *v == '\t')) ++v;
+        const std::string_view value(v, static_cast<std::size_t>(e - v));
+        Raw& s = sawSection ? sections.back() : prefix;
         // The first of two keys counts.
         if (const int f = fieldOf(key); f >= 0 && (s.given & (1u << f)) == 0) {
             s.given = static_cast<std::uint8_t>(s.given | (1u << f));

@@ -133,9 +133,10 @@ bool besideTheFile(platform::Files& files, const std::string& dir, bool inbox, s
     if (const auto dat = files.lookup(dir, "HEADERS.DAT")) {
         auto in = files.openRead(*dat, why);
         auto again = in ? files.openRead(*dat, why) : nullptr;
-        // A message file that cannot be opened again is looked at by the scan alone.
+        // A message file that cannot be opened again is looked at by the scan alone; so is one
+        // that the scan reads on threads, which look at each message beside its section.
         HeadersDat::Opener messages;
-        if (!messagesPath.empty()) {
+        if (!messagesPath.empty() && !Scanner::readsOnThreads(messagesSize)) {
             messages = [&files, &messagesPath] {
                 std::string ignored;
                 return files.openRead(messagesPath, ignored);

@@ -8,11 +8,6 @@ namespace packet {
 
 static_assert(sizeof(MessageRecord) == 20, "a record per message of a million: keep it small");
 
-void MessageIndex::add(const MessageRecord& record) {
-    m_records.push_back(record);
-    ++m_revision;
-}
-
 void MessageIndex::insertConferenceFirst(Index entry, Index ordinal) {
     const auto at = std::min(static_cast<std::size_t>(std::max(entry, 0)), m_conferenceFirst.size());
     m_conferenceFirst.insert(m_conferenceFirst.begin() + static_cast<std::ptrdiff_t>(at), ordinal);

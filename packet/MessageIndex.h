@@ -73,7 +73,10 @@ class MessageIndex {
     }
 
     // ---- built by the scan ----
-    void add(const MessageRecord& record);
+    void add(const MessageRecord& record) {
+        m_records.push_back(record);
+        ++m_revision;
+    }
     void reserve(std::size_t records) { m_records.reserve(records); }
     // The first message of each entry of the conference list, kept parallel to that list.
     void insertConferenceFirst(Index entry, Index ordinal);

@@ -2,6 +2,8 @@
 #include "packet/MessageLines.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 #include "packet/MessageLine.h"
 #include "platform/Cp437.h"
@@ -22,55 +24,67 @@ void MessageLines::hash(const Shown& shown, Probes& out) {
     for (std::size_t f = 0; f < 3; ++f) hashField(out[f], shown, f);
 }
 
-void MessageLines::add(const Shown& shown, const Probes* hashed) {
-    if (m_added - m_committed == kAhead) commit(m_waiting[m_committed++ % kAhead]);
-    // A long text is compared whole with its twin: what the comparison reads is fetched over
-    // the next two messages, where the twin's text starts first, then the text.
-    if (m_added - m_committed == kAhead - 1) {
-        for (std::size_t f = 0; f < 3; ++f) {
-            texts(f).fetch(m_waiting[(m_committed + 1) % kAhead].probe[f], false);
-            texts(f).fetch(m_waiting[m_committed % kAhead].probe[f], true);
-        }
+void MessageLines::hash(const Shown& shown, Hashed& out, std::string& longerTexts, const Probes* hashed) {
+    if (hashed) {
+        out.probes = *hashed;
+    } else {
+        hash(shown, out.probes);
     }
+    constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
+    if (longerTexts.size() > std::numeric_limits<std::uint32_t>::max() - 3 * kMost)
+        throw std::length_error("the longer texts of a piece hold at most 4 GiB");
+    out.longerAt = static_cast<std::uint32_t>(longerTexts.size());
+    out.bits = shown.line == platform::Encoding::Utf8 ? Hashed::kUtf8Bit : 0;
     // As long as its line, which shows To and From up to their second blank.
-    const std::size_t length = upToSecondBlank(shown.text[LongFields::kFrom]).size() +
-                               upToSecondBlank(shown.text[LongFields::kTo]).size() +
-                               shown.text[LongFields::kSubject].size();
-    if (m_longest < 0 || length > m_longestLength) {
-        m_longest = static_cast<platform::ListIndex>(m_added);
-        m_longestLength = length;
-    }
-    Waiting& next = m_waiting[m_added++ % kAhead];
+    out.length = static_cast<std::uint32_t>(upToSecondBlank(shown.text[LongFields::kFrom]).size() +
+                                            upToSecondBlank(shown.text[LongFields::kTo]).size() +
+                                            shown.text[LongFields::kSubject].size());
     for (std::size_t f = 0; f < 3; ++f) {
-        const std::string_view text = shown.text[f];
-        if (hashed) {
-            next.probe[f] = (*hashed)[f];
-        } else {
-            hashField(next.probe[f], shown, f);
-        }
-        texts(f).expect(next.probe[f]);
-        if (text.size() <= FieldTexts::kKey) {
-            next.longText[f].clear();
-        } else {
-            next.longText[f] = text;
-        }
-        next.bits[f] = shown.isLong[f] ? kLong : 0;
+        const std::string_view t = shown.text[f];
+        const bool longer = t.size() > FieldTexts::kKey;
+        if (t.size() > kMost) throw std::length_error("a text of a line holds at most 64 KiB");
+        out.longer[f] = static_cast<std::uint16_t>(longer ? t.size() : 0);
+        if (longer) longerTexts.append(t);
+        if (shown.isLong[f]) out.bits = static_cast<std::uint8_t>(out.bits | (1u << f));
     }
-    if (shown.line == platform::Encoding::Utf8) next.bits[LongFields::kSubject] |= kUtf8Line;
 }
 
-void MessageLines::flush() {
-    while (m_committed < m_added) commit(m_waiting[m_committed++ % kAhead]);
-}
-
-void MessageLines::commit(const Waiting& w) {
-    // To before From: the names come in the order the names list takes them.
-    Fields f = w.bits;
-    f[LongFields::kTo] |= m_names.add(w.probe[LongFields::kTo], w.longText[LongFields::kTo]);
-    f[LongFields::kFrom] |= m_names.add(w.probe[LongFields::kFrom], w.longText[LongFields::kFrom]);
-    f[LongFields::kSubject] |=
-        m_subjects.add(w.probe[LongFields::kSubject], w.longText[LongFields::kSubject]);
-    m_messages.push_back(f);
+void MessageLines::add(std::span<const Hashed> lines, std::string_view longerTexts) {
+    const auto hasLonger = [](const Hashed& h) { return (h.longer[0] | h.longer[1] | h.longer[2]) != 0; };
+    const auto expect = [this](const Hashed& h) {
+        for (std::size_t f = 0; f < 3; ++f) texts(f).expect(h.probes[f]);
+    };
+    const std::size_t n = lines.size();
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) expect(lines[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The slots of the lines a few on, so that their lookups do not wait on memory; and for a
+        // long text, compared whole with its twin, where the twin's text starts (once its slot is
+        // here), then the text (once that is).
+        if (i + kAhead < n) expect(lines[i + kAhead]);
+        if (i + kAhead / 2 < n && hasLonger(lines[i + kAhead / 2])) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + kAhead / 2].probes[f], false);
+        }
+        if (i + kAhead / 4 < n && hasLonger(lines[i + kAhead / 4])) {
+            for (std::size_t f = 0; f < 3; ++f) texts(f).fetch(lines[i + kAhead / 4].probes[f], true);
+        }
+        const Hashed& h = lines[i];
+        std::array<std::string_view, 3> longer;
+        for (std::size_t at = h.longerAt, f = 0; f < 3; at += h.longer[f], ++f)
+            longer[f] = longerTexts.substr(at, h.longer[f]);
+        // To before From: the names come in the order the names list takes them.
+        Fields f{(h.bits & 1u) != 0 ? kLong : 0, (h.bits & 2u) != 0 ? kLong : 0,
+                 (h.bits & 4u) != 0 ? kLong : 0};
+        f[LongFields::kTo] |= m_names.add(h.probes[LongFields::kTo], longer[LongFields::kTo]);
+        f[LongFields::kFrom] |= m_names.add(h.probes[LongFields::kFrom], longer[LongFields::kFrom]);
+        f[LongFields::kSubject] |=
+            m_subjects.add(h.probes[LongFields::kSubject], longer[LongFields::kSubject]);
+        if ((h.bits & Hashed::kUtf8Bit) != 0) f[LongFields::kSubject] |= kUtf8Line;
+        if (m_longest < 0 || h.length > m_longestLength) {
+            m_longest = static_cast<platform::ListIndex>(m_messages.size());
+            m_longestLength = h.length;
+        }
+        m_messages.push_back(f);
+    }
     ++m_revision;
 }
 
@@ -79,7 +93,6 @@ void MessageLines::clear() {
     m_subjects.clear();
     m_messages.clear();
     m_messages.shrink_to_fit();
-    m_added = m_committed = 0;
     m_longest = -1;
     m_longestLength = 0;
     ++m_revision;

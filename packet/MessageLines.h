@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,12 +38,26 @@ class MessageLines final : public platform::ListSource {
     using Probes = std::array<FieldTexts::Probe, 3>;
     // A line's fields hashed as add() hashes them; another thread can do it.
     static void hash(const Shown& shown, Probes& out);
+    // A line as add() takes it, made on any thread: its fields hashed, and where its texts that
+    // are longer than a probe holds (FieldTexts::kKey) lie in a text of longer texts beside it,
+    // one after another from `longerAt`.
+    struct Hashed {
+        Probes probes;
+        std::uint32_t longerAt = 0;
+        std::array<std::uint16_t, 3> longer{};  // their lengths; 0 for a text its probe holds
+        std::uint8_t bits = 0;                  // kLongBits: which texts are long; kUtf8Bit
+        std::uint32_t length = 0;               // of its line, as longestEntry() measures it
+        static constexpr std::uint8_t kUtf8Bit = 1u << 3;
+    };
+    // Its fields as `hashed` gives them, when given (hash() made them of this line elsewhere);
+    // its longer texts are added to `longerTexts`.
+    static void hash(const Shown& shown, Hashed& out, std::string& longerTexts,
+                     const Probes* hashed = nullptr);
 
-    // The next message listed, its fields `hashed` already (by hash()) where given. They are
-    // looked up while the scan reads the next few messages, so that the lookups do not wait on
-    // memory: the list has it a few messages later, or once flush() has run.
-    void add(const Shown& shown, const Probes* hashed = nullptr);
-    void flush();
+    // The next messages listed, in order, their longer texts in `longerTexts`. The fields of each
+    // are looked up while those of the few before it are, so that the lookups wait on memory
+    // together.
+    void add(std::span<const Hashed> lines, std::string_view longerTexts);
     // Room for this many messages in all; what is not used is never touched.
     void reserve(std::size_t messages) { m_messages.reserve(messages); }
     // No lines.
@@ -77,27 +92,16 @@ class MessageLines final : public platform::ListSource {
     static constexpr FieldTexts::Id kLong = 1u << 31;
     static constexpr FieldTexts::Id kUtf8Line = 1u << 30;
     static constexpr FieldTexts::Id kId = (1u << 30) - 1;
-    // A message whose fields are on their way: a short text is all in its probe, a longer one
-    // is copied.
-    struct Waiting {
-        Probes probe;
-        std::array<std::string, 3> longText;
-        Fields bits{};
-    };
-
     const FieldTexts& texts(std::size_t field) const {
         return field == LongFields::kSubject ? m_subjects : m_names;
     }
-    void commit(const Waiting& w);
-    static constexpr std::size_t kAhead = 4;
+    // Lines whose slots are fetched ahead of the one looked up.
+    static constexpr std::size_t kAhead = 16;
 
     FieldTexts m_names;
     FieldTexts m_subjects;
     std::vector<Fields> m_messages;
     std::uint64_t m_revision = 0;
-    std::array<Waiting, kAhead> m_waiting;
-    std::size_t m_added = 0;      // messages given to add()
-    std::size_t m_committed = 0;  // of them, those in m_messages
     platform::ListIndex m_longest = -1;
     std::size_t m_longestLength = 0;
 };

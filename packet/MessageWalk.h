@@ -14,8 +14,10 @@ namespace packet {
 // block count is filler between messages and is stepped over; a message that would run past
 // the end of the file ends the walk, as cut short, and so does a last piece shorter than a
 // block. The scan, the folder copy (and so Trash)
-// and whatever reads the bodies walk with it.
-class MessageWalk {
+// and whatever reads the bodies walk with it. `Blocks` gives the file's bytes: its size(),
+// at(offset, n) (the n bytes there, or nullptr) and failed() (a read failed).
+template <typename Blocks>
+class BasicMessageWalk {
   public:
     struct Message {
         std::int64_t offset = 0;  // of its header
@@ -25,10 +27,10 @@ class MessageWalk {
         std::int64_t length() const { return std::int64_t{blocks} * header::kBlockSize; }
     };
 
-    explicit MessageWalk(BlockStream& in) : m_in(in) {}
+    explicit BasicMessageWalk(Blocks& in) : m_in(in) {}
     // A walk over part of the file, from a header that a walk from the start gave before (the
     // index keeps them), so that parts of one file can be walked side by side.
-    MessageWalk(BlockStream& in, std::int64_t fromHeader) : m_in(in), m_position(fromHeader) {}
+    BasicMessageWalk(Blocks& in, std::int64_t fromHeader) : m_in(in), m_position(fromHeader) {}
 
     // The next message lying whole in the file; false when the walk has ended.
     bool next(Message& message);
@@ -44,13 +46,14 @@ class MessageWalk {
     bool readError() const { return m_in.failed(); }
 
   private:
-    BlockStream& m_in;
+    Blocks& m_in;
     std::int64_t m_position = header::kSize;  // block 0 is the file's own
     bool m_cutShort = false;
     std::int64_t m_skipped = 0;
 };
 
-inline bool MessageWalk::next(Message& message) {
+template <typename Blocks>
+bool BasicMessageWalk<Blocks>::next(Message& message) {
     while (m_position + header::kSize <= m_in.size()) {
         const unsigned char* record = m_in.at(m_position, header::kSize);
         if (!record) return false;
@@ -74,5 +77,7 @@ inline bool MessageWalk::next(Message& message) {
     if (m_position < m_in.size()) m_cutShort = true;
     return false;
 }
+
+using MessageWalk = BasicMessageWalk<BlockStream>;
 
 }  // namespace packet

@@ -49,7 +49,18 @@ class Scanner {
     using Progress = std::function<void(int width)>;
     static constexpr int kBarWidth = 517;
 
+    // How the file is read: a piece of about `pieceBytes` at a time; from a file of `threadsFrom`
+    // bytes on, the pieces are walked and looked at on threads of their own while the scan
+    // lists those before them. Tests give small pieces, so that they end anywhere.
+    struct Reading {
+        std::size_t pieceBytes = std::size_t{1} << 20;
+        std::int64_t threadsFrom = std::int64_t{8} << 20;
+    };
+    // Whether a file of this size is read so on this machine, as a scan reads it unless told.
+    static bool readsOnThreads(std::int64_t fileSize);
+
     explicit Scanner(const ScanTarget& target) : m_target(target) {}
+    void setReading(const Reading& reading) { m_reading = reading; }
 
     // `userName` decides which messages count personal mail finds later. The file is read
     // during the call only: nothing listed needs it afterwards.
@@ -58,6 +69,7 @@ class Scanner {
 
   private:
     ScanTarget m_target;
+    Reading m_reading;
 };
 
 // The scan into the header lists of the window (or of a tool) at its place: the conference

@@ -85,6 +85,20 @@ class DiskInFile final : public InFile {
         }
         return got;
     }
+    bool readsAt() const override { return true; }
+    std::int64_t readAt(std::int64_t offset, char* buffer, std::int64_t n) const override {
+        std::int64_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(m_fd, buffer + got, static_cast<std::size_t>(n - got), offset + got);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return -1;
+            }
+            if (r == 0) break;
+            got += r;
+        }
+        return got;
+    }
 
   private:
     int m_fd;

@@ -18,6 +18,13 @@ class InFile {
     virtual bool seek(std::int64_t offset) = 0;
     // Up to n bytes; fewer only at the end of the file; -1 on a read error.
     virtual std::int64_t read(char* buffer, std::int64_t n) = 0;
+    // Whether readAt() serves: then threads may read the file at once.
+    virtual bool readsAt() const { return false; }
+    // Up to n bytes from `offset` on, as read() gives them, leaving the place that seek() set
+    // as it is; -1 on a read error, and from a file that does not read so.
+    virtual std::int64_t readAt(std::int64_t /*offset*/, char* /*buffer*/, std::int64_t /*n*/) const {
+        return -1;
+    }
 };
 
 // A file being written whole. It replaces the named file only on commit; dropped

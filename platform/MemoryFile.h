@@ -24,6 +24,13 @@ class MemoryInFile final : public InFile {
         m_at += got;
         return got;
     }
+    bool readsAt() const override { return true; }
+    std::int64_t readAt(std::int64_t offset, char* buffer, std::int64_t n) const override {
+        if (offset < 0) return -1;
+        const std::int64_t got = std::clamp<std::int64_t>(size() - offset, 0, n);
+        std::copy_n(m_bytes.data() + offset, got, buffer);
+        return got;
+    }
 
   private:
     std::string m_bytes;

@@ -50,6 +50,16 @@ void listBase(messagebase::Base& base, std::int64_t conference, const std::vecto
         conference ? base.messages(conference) : std::vector<messagebase::Listed>{};
     lists.index.reserve(listed.size());
     std::uint32_t block = 1;
+    // The lines are hashed and added a few thousand at a time.
+    constexpr std::size_t kLinesAtOnce = 4096;
+    std::vector<packet::MessageLines::Hashed> hashed;
+    hashed.reserve(std::min(listed.size(), kLinesAtOnce));
+    std::string longer;
+    const auto addLines = [&] {
+        lists.lines.add(hashed, longer);
+        hashed.clear();
+        longer.clear();
+    };
     for (const messagebase::Listed& m : listed) {
         packet::MessageRecord r;
         r.block = block++;
@@ -68,10 +78,11 @@ void listBase(messagebase::Base& base, std::int64_t conference, const std::vecto
         // Whole, as long texts: the base's are UTF-8, not a header's 25 bytes.
         shown.isLong.fill(true);
         shown.line = platform::Encoding::Utf8;
-        lists.lines.add(shown);
+        packet::MessageLines::hash(shown, hashed.emplace_back(), longer);
+        if (hashed.size() == kLinesAtOnce) addLines();
         listing.messages.push_back(m.id);
     }
-    lists.lines.flush();
+    if (!hashed.empty()) addLines();
     const auto at = std::find(listing.conferences.begin(), listing.conferences.end(), conference);
     if (at != listing.conferences.end())
         lists.conferences.setSelection(static_cast<platform::ListIndex>(at - listing.conferences.begin()));

@@ -102,12 +102,38 @@ bool damaged(const std::string& path, const packet::ScanResult& result) {
     return result.cutShort || result.skippedBlocks > 0;
 }
 
+// Lines "offset TAB line" of listed messages, gathered and written a large piece at a time.
+class OffsetLines {
+  public:
+    OffsetLines() { m_out.reserve(kPiece + 4096); }
+    ~OffsetLines() { printBytes(m_out); }
+    OffsetLines(const OffsetLines&) = delete;
+    OffsetLines& operator=(const OffsetLines&) = delete;
+    void add(std::int64_t offset, std::string_view line) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+        m_out.append(digits, end).append(1, '\t').append(line).append(1, '\n');
+        if (m_out.size() >= kPiece) {
+            printBytes(m_out);
+            m_out.clear();
+        }
+    }
+
+  private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string m_out;
+};
+
 int list(const std::string& path) {
     Scanned s;
     if (!s.open(path)) return 1;
-    for (int i = 0; i < s.own.lists.index.size(); ++i) {
-        printBytes(std::to_string(s.own.lists.index[i].offset()) + "\t" +
-                   std::string(s.own.messages.textAt(i)) + "\n");
+    {
+        OffsetLines out;
+        std::string line;
+        for (int i = 0; i < s.own.lists.index.size(); ++i) {
+            s.own.lists.lines.text(i, line);
+            out.add(s.own.lists.index[i].offset(), line);
+        }
     }
     if (s.result.readError) return 1;
     return damaged(path, s.result) ? kDamaged : 0;
@@ -239,7 +265,10 @@ int searchFile(const std::string& path, const search::Query& query) {
     }
     const search::ListedSource listed{path, path, s.own.messages, s.own.lists.index};
     const search::Found found = search::Finder(s.files, query).run(&listed, {});
-    for (const search::Hit& hit : found.hits) printBytes(std::to_string(hit.offset) + "\t" + hit.line + "\n");
+    {
+        OffsetLines out;
+        for (const search::Hit& hit : found.hits) out.add(hit.offset, hit.line);
+    }
     const bool damage = damaged(path, s.result);
     if (!found.error.empty() || !found.missing.empty()) {
         std::fprintf(stderr, "qvtool: %s cannot be read\n", path.c_str());

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -25,6 +26,36 @@
 namespace platform::qt {
 
 namespace r = resources;
+
+namespace {
+
+class OwnStyle final : public QProxyStyle {
+  public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        // Two chevrons, pointing right (or down) to the menus that are not shown.
+        const bool across = which == SP_ToolBarHorizontalExtensionButton;
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(widget ? widget->palette().color(QPalette::WindowText) : QColor(Qt::black), 1));
+        for (const int at : {4, 8}) {
+            if (across) {
+                p.drawLine(at, 4, at + 3, 7);
+                p.drawLine(at + 3, 8, at, 11);
+            } else {
+                p.drawLine(4, at, 7, at + 3);
+                p.drawLine(8, at + 3, 11, at);
+            }
+        }
+        return QIcon(pm);
+    }
+};
+
+}  // namespace
 
 class ClientArea final : public QWidget {
   public:
@@ -381,6 +412,10 @@ QWidget* QtMainWindow::child(int id) const {
 
 QImage QtMainWindow::clientImage() const {
     return m_client->grab().toImage();
+}
+
+void useOwnStyle() {
+    QApplication::setStyle(new OwnStyle);
 }
 
 QIcon quorvaleIcon() {

@@ -82,4 +82,9 @@ class QtMainWindow final : public QMainWindow, public WindowHost, private Contro
 // The program's icon, drawn here.
 QIcon quorvaleIcon();
 
+// The application's style, with the arrows of a menu bar's button for the menus that do not
+// fit drawn here: the style's own are pictures whose reading loads every image format plugin,
+// which made each start wait. Set before the first window is made.
+void useOwnStyle();
+
 }  // namespace platform::qt
