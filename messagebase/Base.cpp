@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -119,9 +120,14 @@ class Hasher {
         word(bytes.size());
         std::size_t i = 0;
         for (; i + 8 <= bytes.size(); i += 8) {
+            // The eight bytes as a little-endian number, whatever the machine's order.
             std::uint64_t w = 0;
-            for (int k = 7; k >= 0; --k)
-                w = w << 8 | static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(&w, bytes.data() + i, 8);
+            } else {
+                for (int k = 7; k >= 0; --k)
+                    w = w << 8 | static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            }
             word(w);
         }
         std::uint64_t w = 0;
@@ -630,7 +636,9 @@ struct Prepared {
 class Preparer {
   public:
     struct Batch {
+        // The first `count` of them; those after, of a batch before, keep their texts' room.
         std::vector<Prepared> items;
+        std::size_t count = 0;
         double done = 0;
         bool last = false;
         std::string error;       // the feed's, with the last batch
@@ -665,6 +673,11 @@ class Preparer {
         m_room.notify_all();
         return b;
     }
+    // A batch written, to fill again: its messages' texts are not made anew for each message.
+    void giveBack(Batch&& b) {
+        const std::lock_guard lock(m_mutex);
+        if (m_spare.size() < kBatchesAhead) m_spare.push_back(std::move(b));
+    }
 
   private:
     static constexpr std::size_t kBatch = 256;
@@ -680,12 +693,19 @@ class Preparer {
         return true;
     }
 
+    // The header's id, else the body's.
+    static std::string_view idOf(const std::string& given, const std::string& inBody, std::string& utf8) {
+        if (given.empty()) return inBody;
+        utf8.clear();
+        text::appendUtf8(utf8, given, platform::Encoding::Utf8);
+        return utf8;
+    }
+
     void prepare(const Message& m, Prepared& p) {
-        text::Body body = text::splitBody(m.body.bytes, m.body.encoding);
-        m_content.messageId = m.messageId.empty() ? std::move(body.messageId)
-                                                  : text::toUtf8(m.messageId, platform::Encoding::Utf8);
-        m_content.inReplyTo = m.inReplyTo.empty() ? std::move(body.inReplyTo)
-                                                  : text::toUtf8(m.inReplyTo, platform::Encoding::Utf8);
+        text::splitBody(m.body.bytes, m.body.encoding, m_body);
+        const ContentParts content{idOf(m.messageId, m_body.messageId, m_messageId),
+                                   idOf(m.inReplyTo, m_body.inReplyTo, m_inReplyTo), m_body.kludges,
+                                   m_body.text};
         for (auto [out, in] : {std::pair{&p.from, &m.from}, {&p.to, &m.to}, {&p.subject, &m.subject}}) {
             out->clear();
             text::appendUtf8(*out, in->bytes, in->encoding);
@@ -705,25 +725,25 @@ class Preparer {
                        .add(std::string_view(p.subject))
                        .add(std::string_view(m.body.bytes))
                        .value();
-        p.hasId = !m_content.messageId.empty();
-        p.msgid = p.hasId ? idHash(m_content.messageId) : 0;
-        p.hasReply = !m_content.inReplyTo.empty();
-        p.replyto = p.hasReply ? idHash(m_content.inReplyTo) : 0;
+        p.hasId = !content.messageId.empty();
+        p.msgid = p.hasId ? idHash(content.messageId) : 0;
+        p.hasReply = !content.inReplyTo.empty();
+        p.replyto = p.hasReply ? idHash(content.inReplyTo) : 0;
         p.stamp = stampOf(m.date, m.time);
         bool writtenAsStamp = false;
         if (p.stamp != 0) {
             textsOf(p.stamp, m_date, m_time);
             writtenAsStamp = m_date == m.date && m_time == m.time;
         }
-        p.written = writtenAsStamp ? std::string() : m.date + '\t' + m.time;
-        m_content.kludges = std::move(body.kludges);
-        m_content.text = std::move(body.text);
+        p.written.clear();
+        if (!writtenAsStamp) p.written.append(m.date).append(1, '\t').append(m.time);
         if (!m_codec.hasDictionary() && !m_trained) {
             m_samples.emplace_back();
-            ContentCodec::plainForm(m_content, m_samples.back());
+            ContentCodec::plainForm(content, m_samples.back());
         }
-        m_codec.encode(m_content, p.stored);
-        p.text = std::move(m_content.text);
+        m_codec.encode(content, p.stored);
+        // The text goes with the message; the one it had comes back to be filled next.
+        p.text.swap(m_body.text);
         p.flags = (m_head.kind == Kind::Sent ? kSent : 0) |
                   (m.body.encoding == platform::Encoding::Utf8 ? kUtf8 : 0) |
                   std::int64_t{static_cast<unsigned char>(m.status)} << kStatusShift;
@@ -733,12 +753,23 @@ class Preparer {
     // them (the one after it brings it), the last batch at the feed's end.
     Batch fill() {
         Batch batch;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                batch = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        batch.count = 0;
+        batch.done = 0;
+        batch.last = false;
+        batch.error.clear();
         batch.dictionary = std::move(m_dictionary);
         m_dictionary.clear();
         Message& m = m_message;
         while (m_feed.next(m)) {
-            batch.items.emplace_back();
-            prepare(m, batch.items.back());
+            if (batch.count == batch.items.size()) batch.items.emplace_back();
+            prepare(m, batch.items[batch.count++]);
             if (m_samples.size() == kTrainSamples) {
                 m_dictionary = ContentCodec::train(m_samples);
                 m_trained = true;
@@ -746,7 +777,7 @@ class Preparer {
                 m_samples.shrink_to_fit();
                 if (!m_dictionary.empty()) m_codec.useDictionary(m_nextDictionary, m_dictionary);
             }
-            if (batch.items.size() == kBatch || !m_dictionary.empty()) {
+            if (batch.count == kBatch || !m_dictionary.empty()) {
                 batch.done = m_feed.done();
                 return batch;
             }
@@ -769,7 +800,8 @@ class Preparer {
     MessageFeed& m_feed;
     std::int64_t m_nextDictionary;
     ContentCodec m_codec;
-    Content m_content;
+    text::Body m_body;
+    std::string m_messageId, m_inReplyTo;
     std::string m_date, m_time;
     std::vector<std::string> m_samples;
     bool m_trained = false;
@@ -780,6 +812,7 @@ class Preparer {
     std::mutex m_mutex;
     std::condition_variable m_ready, m_room;
     std::deque<Batch> m_batches;
+    std::vector<Batch> m_spare;
     bool m_abort = false;
     std::thread m_thread;
 };
@@ -967,7 +1000,8 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
                 return fail(ImportResult::Status::Failed,
                             "the compression dictionary was not stored as planned");
         }
-        for (Prepared& m : batch.items) {
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            Prepared& m = batch.items[i];
             ++r.messages;
             if (r.messages >= nextProgress) {
                 nextProgress += kProgressEvery;
@@ -1041,6 +1075,7 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
             if (!batch.error.empty()) return fail(ImportResult::Status::Failed, batch.error);
             break;
         }
+        preparer.giveBack(std::move(batch));
     }
     if (options.stop && options.stop->load()) return fail(ImportResult::Status::Stopped, "stopped");
 

@@ -84,11 +84,11 @@ bool ContentCodec::useDictionary(std::int64_t id, std::string_view bytes) {
     return true;
 }
 
-void ContentCodec::plainForm(const Content& c, std::string& plain) {
+void ContentCodec::plainForm(const ContentParts& c, std::string& plain) {
     plain.clear();
-    for (const std::string* part : {&c.messageId, &c.inReplyTo, &c.kludges}) {
-        putVarint(plain, part->size());
-        plain += *part;
+    for (const std::string_view part : {c.messageId, c.inReplyTo, c.kludges}) {
+        putVarint(plain, part.size());
+        plain += part;
     }
     plain += c.text;
 }
@@ -108,7 +108,7 @@ std::string ContentCodec::train(const std::vector<std::string>& samples) {
     return dictionary;
 }
 
-void ContentCodec::encode(const Content& c, std::string& stored) {
+void ContentCodec::encode(const ContentParts& c, std::string& stored) {
     plainForm(c, m_plain);
     stored.clear();
     if (m_encodeWith != 0) {

@@ -24,6 +24,19 @@ struct Content {
     std::string text;
 };
 
+// The same as views of texts kept elsewhere, to encode without copying them first.
+struct ContentParts {
+    ContentParts(std::string_view id, std::string_view reply, std::string_view kludgeLines,
+                 std::string_view lines)
+        : messageId(id), inReplyTo(reply), kludges(kludgeLines), text(lines) {}
+    ContentParts(const Content& c)  // NOLINT: a content is its parts
+        : ContentParts(c.messageId, c.inReplyTo, c.kludges, c.text) {}
+    std::string_view messageId;
+    std::string_view inReplyTo;
+    std::string_view kludges;
+    std::string_view text;
+};
+
 // The stored form of a content. Its plain form is the message id, the In-Reply-To and the kludges,
 // each after its length as a varint, then the text to the end. Stored: a byte that says how (0 as
 // it is; 1 a zstd frame; 2 a zstd frame made with a dictionary, whose number follows as a varint),
@@ -50,9 +63,9 @@ class ContentCodec {
     // A dictionary trained on these plain forms (as plainForm() makes them); empty when there
     // are too few of them to train one.
     static std::string train(const std::vector<std::string>& samples);
-    static void plainForm(const Content& content, std::string& plain);
+    static void plainForm(const ContentParts& content, std::string& plain);
 
-    void encode(const Content& content, std::string& stored);
+    void encode(const ContentParts& content, std::string& stored);
     // False for bytes that are no stored content (a damaged base).
     bool decode(std::string_view stored, Content& content);
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "packet/MessageBody.h"
@@ -28,6 +29,11 @@ char32_t decode(const char* p, std::size_t n) {
 
 // Where the next byte beyond ASCII is, from `at`; the text's size when there is none.
 std::size_t nextHigh(std::string_view text, std::size_t at) {
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + at, 8);
+        if ((eight & 0x8080808080808080u) != 0) break;
+    }
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
     return at;
 }
@@ -94,8 +100,9 @@ bool isWordChar(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK)) != 0;
 }
 
-// What a character's folded form holds: letters and digits only, none of them, or both.
-enum Kind : std::uint32_t { kSeparator = 0, kWord = 1, kMixed = 2 };
+// What a character's folded form holds: letters and digits only, none of them, or both; or
+// nothing at all (a mark), which neither is part of a word nor stands between two.
+enum Kind : std::uint32_t { kSeparator = 0, kWord = 1, kMixed = 2, kNothing = 3 };
 
 // The folded forms of the Basic Multilingual Plane, made once: each entry the offset of its
 // text in the pool (high 20 bits), its length (6 bits) and its kind (2 bits).
@@ -120,6 +127,7 @@ struct FoldTable {
     }
 
     static std::uint32_t kindOf(std::string_view piece) {
+        if (piece.empty()) return kNothing;
         bool word = false;
         bool other = false;
         for (std::size_t at = 0; at < piece.size();) {
@@ -142,10 +150,35 @@ const FoldTable& foldTable() {
     return table;
 }
 
+// What an ASCII byte is to a word: none of it, a letter or digit as it stands, or a capital; and
+// every other byte, which begins a character beyond ASCII.
+enum AsciiClass : unsigned char { kApart = 0, kAsIs = 1, kCapital = 2, kBeyond = 3 };
+constexpr std::array<unsigned char, 256> kAsciiClasses = [] {
+    std::array<unsigned char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const bool digit = b >= '0' && b <= '9';
+        const bool lower = b >= 'a' && b <= 'z';
+        const bool upper = b >= 'A' && b <= 'Z';
+        table[static_cast<std::size_t>(b)] = b >= 0x80        ? kBeyond
+                                             : upper          ? kCapital
+                                             : lower || digit ? kAsIs
+                                                              : kApart;
+    }
+    return table;
+}();
+
+unsigned char asciiClass(char b) {
+    return kAsciiClasses[static_cast<unsigned char>(b)];
+}
+
+// How a walk folds: through the table of the plane's folded forms, a word of ASCII straight from
+// the text; or every character on its own by ICU, the slow and plain way the table was made.
+enum class Folding { Fast, OneByOne };
+
 // The folded words of a text, each told to `emit(word, start, end)` with the byte range of the
 // text it came from; `emit` returns false to stop. One walk for the index's tokenizer, the query's
 // and the lines of a hit, so that the three always agree.
-template <typename Emit>
+template <Folding kFolding = Folding::Fast, typename Emit>
 void forEachWord(std::string_view text, Emit&& emit) {
     static thread_local std::string word;
     word.clear();
@@ -166,24 +199,36 @@ void forEachWord(std::string_view text, Emit&& emit) {
         word.append(piece);
     };
     for (std::size_t at = 0; at < text.size();) {
-        const auto b = static_cast<unsigned char>(text[at]);
-        if (b < 0x80) {
-            if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')) {
-                if (!in) {
-                    in = true;
-                    start = at;
-                }
-                word.push_back(static_cast<char>(b));
-            } else if (b >= 'A' && b <= 'Z') {
-                if (!in) {
-                    in = true;
-                    start = at;
-                }
-                word.push_back(static_cast<char>(b - 'A' + 'a'));
-            } else if (!end(at)) {
-                return;
+        if (kFolding == Folding::Fast && asciiClass(text[at]) != kBeyond) {
+            if (asciiClass(text[at]) == kApart) {
+                if (!end(at)) return;
+                ++at;
+                continue;
             }
-            ++at;
+            // A run of ASCII letters and digits: a word of its own, told as the text has it,
+            // unless a character beyond ASCII runs on from it or it holds capitals.
+            std::size_t stop = at;
+            bool capitals = false;
+            unsigned char c;
+            while (stop < text.size() && ((c = asciiClass(text[stop])) == kAsIs || c == kCapital)) {
+                capitals |= c == kCapital;
+                ++stop;
+            }
+            const bool whole = stop == text.size() || asciiClass(text[stop]) == kApart;
+            if (whole && !in && !capitals) {
+                if (!emit(text.substr(at, stop - at), at, stop)) return;
+                at = stop;
+                continue;
+            }
+            if (!in) {
+                in = true;
+                start = at;
+            }
+            for (std::size_t k = at; k < stop; ++k) {
+                const char b = text[k];
+                word.push_back(asciiClass(b) == kCapital ? static_cast<char>(b - 'A' + 'a') : b);
+            }
+            at = stop;
             continue;
         }
         const std::size_t n = platform::utf8::sequenceAt(text, at);
@@ -196,7 +241,7 @@ void forEachWord(std::string_view text, Emit&& emit) {
         std::string other;
         std::uint32_t kind = kMixed;
         std::string_view piece;
-        if (c < 0x10000) {
+        if (kFolding == Folding::Fast && c < 0x10000) {
             piece = foldTable().piece(c, kind);
         } else {
             foldOne(c, other);
@@ -206,7 +251,7 @@ void forEachWord(std::string_view text, Emit&& emit) {
             add(piece, at);
         } else if (kind == kSeparator) {
             if (!end(at)) return;
-        } else {
+        } else if (kind == kMixed) {
             for (std::size_t k = 0; k < piece.size();) {
                 std::size_t m = platform::utf8::sequenceAt(piece, k);
                 if (m == 0) m = 1;
@@ -221,6 +266,16 @@ void forEachWord(std::string_view text, Emit&& emit) {
         at += n;
     }
     end(text.size());
+}
+
+template <Folding kFolding>
+std::vector<std::string> wordsOf(std::string_view utf8) {
+    std::vector<std::string> out;
+    forEachWord<kFolding>(utf8, [&out](std::string_view w, std::size_t, std::size_t) {
+        out.emplace_back(w);
+        return true;
+    });
+    return out;
 }
 
 }  // namespace
@@ -281,12 +336,11 @@ std::string fold(std::string_view utf8) {
 }
 
 std::vector<std::string> words(std::string_view utf8) {
-    std::vector<std::string> out;
-    forEachWord(utf8, [&out](std::string_view w, std::size_t, std::size_t) {
-        out.emplace_back(w);
-        return true;
-    });
-    return out;
+    return wordsOf<Folding::Fast>(utf8);
+}
+
+std::vector<std::string> wordsOneByOne(std::string_view utf8) {
+    return wordsOf<Folding::OneByOne>(utf8);
 }
 
 int tokenize(std::string_view utf8, void* context,
@@ -310,25 +364,35 @@ void addLine(std::string& to, std::string_view line, platform::Encoding encoding
 
 }  // namespace
 
-Body splitBody(std::string_view bytes, platform::Encoding encoding) {
-    const std::vector<std::string> lines = packet::splitBody(bytes, encoding).lines;
+void splitBody(std::string_view bytes, platform::Encoding encoding, Body& out) {
+    static thread_local std::vector<std::string_view> lines;
+    static thread_local std::string cleaned;
+    packet::splitBodyViews(bytes, encoding, lines, cleaned);
     const std::size_t qwke = packet::qwkeBlock(lines, encoding);
-    Body out;
+    out.text.clear();
+    out.kludges.clear();
+    out.messageId.clear();
+    out.inReplyTo.clear();
     out.text.reserve(bytes.size());
     bool firstText = true;
     bool firstKludge = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         if (i >= qwke && !packet::isKludgeLine(line)) {
             addLine(out.text, line, encoding, firstText);
             continue;
         }
         addLine(out.kludges, line, encoding, firstKludge);
         if (const auto id = packet::kludgeValue(line, "MSGID"); id && out.messageId.empty())
-            out.messageId = toUtf8(*id, encoding);
+            appendUtf8(out.messageId, *id, encoding);
         if (const auto id = packet::kludgeValue(line, "REPLY"); id && out.inReplyTo.empty())
-            out.inReplyTo = toUtf8(*id, encoding);
+            appendUtf8(out.inReplyTo, *id, encoding);
     }
+}
+
+Body splitBody(std::string_view bytes, platform::Encoding encoding) {
+    Body out;
+    splitBody(bytes, encoding, out);
     return out;
 }
 

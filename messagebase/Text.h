@@ -29,6 +29,9 @@ void appendFolded(std::string& out, std::string_view utf8);
 // The words of a text, folded and in lower case: runs of letters and digits. The search index
 // cuts its texts and its queries into these same words.
 std::vector<std::string> words(std::string_view utf8);
+// The same words with every character folded on its own by ICU, ASCII too, as slowly as that
+// is: what the quick walk of words() and tokenize() must always agree with.
+std::vector<std::string> wordsOneByOne(std::string_view utf8);
 // The same for the index's tokenizer: each word told to `token` with the byte range it came from;
 // a result of `token` other than 0 stops the walk and is returned.
 int tokenize(std::string_view utf8, void* context,
@@ -44,6 +47,8 @@ struct Body {
     std::string inReplyTo;
 };
 Body splitBody(std::string_view bytes, platform::Encoding encoding);
+// The same into `out`, whose texts keep the room they had.
+void splitBody(std::string_view bytes, platform::Encoding encoding, Body& out);
 
 // The first line of `text` ("\n" between lines) that holds one of the phrases (each a list of
 // words as words() makes them, the last a prefix when `prefix` says so); empty when none does.

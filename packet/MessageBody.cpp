@@ -22,23 +22,43 @@ struct LineEnds {
         if (text[i] != end) return false;
         return end != kLineSeparator || !utf8 || platform::utf8::sequenceAt(text, i) != 3;
     }
-    // Like strchr on a zero-terminated text: the next line end at or after `from`, or npos
-    // when a zero byte or the end comes first.
-    std::size_t next(std::string_view text, std::size_t from) const {
-        for (std::size_t i = from; i < text.size(); ++i) {
+    // The first line end in text[from, to), or npos.
+    std::size_t find(std::string_view text, std::size_t from, std::size_t to) const {
+        while (from < to) {
+            const void* hit = std::memchr(text.data() + from, end, to - from);
+            if (!hit) return std::string::npos;
+            const auto i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
             if (endsAt(text, i)) return i;
-            if (text[i] == '\0') return std::string::npos;
+            from = i + 1;
         }
         return std::string::npos;
     }
 };
 
+// Like strchr on a zero-terminated text: the next line end of a text at or after `from`, or npos
+// when a zero byte or the end comes first. Asked with `from` never smaller than before.
+class LineFinder {
+  public:
+    LineFinder(std::string_view text, const LineEnds& ends) : m_text(text), m_ends(ends) {}
+    std::size_t next(std::size_t from) {
+        if (from > m_zero || m_zero == kUnknown) {
+            const std::size_t zero = m_text.find('\0', from);
+            m_zero = zero == std::string_view::npos ? m_text.size() : zero;
+        }
+        return m_ends.find(m_text, from, m_zero);
+    }
+
+  private:
+    static constexpr std::size_t kUnknown = std::string::npos;
+    std::string_view m_text;
+    const LineEnds& m_ends;
+    std::size_t m_zero = kUnknown;  // the first zero byte at or after the last `from`, or the end
+};
+
 LineEnds lineEndsOf(std::string_view body, platform::Encoding encoding) {
     LineEnds ends;
     ends.utf8 = encoding == platform::Encoding::Utf8;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        if (ends.endsAt(body, i)) return ends;
-    }
+    if (ends.find(body, 0, body.size()) != std::string::npos) return ends;
     if (body.find('\n') != std::string_view::npos) {
         ends.end = '\n';
         ends.firstFrom = 0;
@@ -46,42 +66,53 @@ LineEnds lineEndsOf(std::string_view body, platform::Encoding encoding) {
     return ends;
 }
 
-void split(std::string_view text, const LineEnds& ends, std::vector<std::string>& lines) {
+void split(std::string_view text, const LineEnds& ends, std::vector<std::string_view>& lines) {
+    LineFinder finder(text, ends);
     std::size_t at = 0;
-    for (std::size_t next = ends.next(text, ends.firstFrom); next != std::string::npos;
-         next = ends.next(text, at)) {
+    for (std::size_t next = finder.next(ends.firstFrom); next != std::string::npos; next = finder.next(at)) {
         std::string_view line = text.substr(at, next - at);
         if (ends.end == '\n' && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
+        lines.push_back(line);
         at = next + 1;
     }
     if (ends.end != '\n' || at >= text.size()) return;
     // A last line without its LF is text, unless it is the blanks that fill the last block.
     std::string_view rest = text.substr(at);
     rest = rest.substr(0, rest.find('\0'));
-    if (rest.find_first_not_of(' ') != std::string_view::npos) lines.emplace_back(rest);
+    if (rest.find_first_not_of(' ') != std::string_view::npos) lines.push_back(rest);
 }
 
 }  // namespace
 
-BodyLines splitBody(std::string_view body, platform::Encoding encoding) {
-    BodyLines out;
+bool splitBodyViews(std::string_view body, platform::Encoding encoding, std::vector<std::string_view>& lines,
+                    std::string& cleaned) {
+    lines.clear();
     const LineEnds ends = lineEndsOf(body, encoding);
-    if (ends.next(body, ends.firstFrom) != std::string::npos) {
-        split(body, ends, out.lines);
-        return out;
+    if (LineFinder(body, ends).next(ends.firstFrom) != std::string::npos) {
+        split(body, ends, lines);
+        return false;
     }
     // No line end before the first zero byte (or at all): clean the body and show that.
-    std::string cleaned(body);
-    out.cleaned = std::memchr(cleaned.data(), 0, cleaned.size()) != nullptr;
+    cleaned.assign(body);
+    const bool zeros = std::memchr(cleaned.data(), 0, cleaned.size()) != nullptr;
     for (std::size_t i = 0; i < cleaned.size(); ++i) {
         if (cleaned[i] == '\0') cleaned[i] = (i + 1 == cleaned.size()) ? ends.end : ' ';
     }
-    if (ends.next(cleaned, ends.firstFrom) != std::string::npos) {
-        split(cleaned, ends, out.lines);
+    if (LineFinder(cleaned, ends).next(ends.firstFrom) != std::string::npos) {
+        split(cleaned, ends, lines);
     } else if (!cleaned.empty()) {
-        out.lines.push_back(std::move(cleaned));
+        lines.push_back(cleaned);
     }
+    return zeros;
+}
+
+BodyLines splitBody(std::string_view body, platform::Encoding encoding) {
+    std::vector<std::string_view> views;
+    std::string cleaned;
+    BodyLines out;
+    out.cleaned = splitBodyViews(body, encoding, views, cleaned);
+    out.lines.reserve(views.size());
+    for (const std::string_view line : views) out.lines.emplace_back(line);
     return out;
 }
 

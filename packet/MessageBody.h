@@ -29,6 +29,10 @@ struct BodyLines {
 // A body with no separator is shown cleaned: zero bytes made blanks (a zero in the last
 // place ends the line), and a text that still has no separator is one line.
 BodyLines splitBody(std::string_view body, platform::Encoding encoding = platform::Encoding::Cp437);
+// The same lines as views, of the body or of `cleaned` when it was shown cleaned, for a caller
+// that keeps none of them; what BodyLines::cleaned says is returned.
+bool splitBodyViews(std::string_view body, platform::Encoding encoding, std::vector<std::string_view>& lines,
+                    std::string& cleaned);
 
 // Whether a body reads as UTF-8: its lines well-formed UTF-8 with at least one character
 // beyond ASCII.

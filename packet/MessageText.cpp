@@ -67,9 +67,8 @@ QwkeLines readQwke(Next next, platform::Encoding encoding) {
     return out;
 }
 
-}  // namespace
-
-QwkeLines qwkeLines(const std::vector<std::string>& bodyLines, platform::Encoding encoding) {
+template <typename Line>
+QwkeLines qwkeLinesIn(const std::vector<Line>& bodyLines, platform::Encoding encoding) {
     std::size_t i = 0;
     return readQwke(
         [&](std::string_view& line) {
@@ -78,6 +77,21 @@ QwkeLines qwkeLines(const std::vector<std::string>& bodyLines, platform::Encodin
             return true;
         },
         encoding);
+}
+
+template <typename Line>
+std::size_t qwkeBlockOf(const std::vector<Line>& lines, platform::Encoding encoding) {
+    const QwkeLines qwke = qwkeLinesIn(lines, encoding);
+    std::size_t end = qwke.lines;
+    if (!qwke.kludgesFollow) return end;
+    while (end < lines.size() && isKludgeLine(lines[end])) ++end;
+    return end < lines.size() && blank(lines[end]) ? end + 1 : end;
+}
+
+}  // namespace
+
+QwkeLines qwkeLines(const std::vector<std::string>& bodyLines, platform::Encoding encoding) {
+    return qwkeLinesIn(bodyLines, encoding);
 }
 
 namespace {
@@ -172,11 +186,11 @@ std::vector<std::string> withoutKludges(std::vector<std::string> lines, std::siz
 }  // namespace
 
 std::size_t qwkeBlock(const std::vector<std::string>& lines, platform::Encoding encoding) {
-    const QwkeLines qwke = qwkeLines(lines, encoding);
-    std::size_t end = qwke.lines;
-    if (!qwke.kludgesFollow) return end;
-    while (end < lines.size() && isKludgeLine(lines[end])) ++end;
-    return end < lines.size() && blank(lines[end]) ? end + 1 : end;
+    return qwkeBlockOf(lines, encoding);
+}
+
+std::size_t qwkeBlock(const std::vector<std::string_view>& lines, platform::Encoding encoding) {
+    return qwkeBlockOf(lines, encoding);
 }
 
 std::vector<std::string> visibleLines(std::vector<std::string> lines, platform::Encoding encoding,

@@ -43,6 +43,7 @@ std::optional<std::string_view> kludgeValue(std::string_view line, std::string_v
 // How many lines at a body's start the QWKE block takes, with the kludge lines that end it and
 // the blank line after them: what visibleLines() hides there.
 std::size_t qwkeBlock(const std::vector<std::string>& lines, platform::Encoding encoding);
+std::size_t qwkeBlock(const std::vector<std::string_view>& lines, platform::Encoding encoding);
 
 // The lines the message area shows of a body's lines: without the QWKE block and the kludge
 // lines unless `showKludges`. A blank line after the kludges that end a QWKE block ends the

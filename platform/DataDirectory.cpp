@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DataDirectory.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -25,6 +28,17 @@ std::string dataDirectory() {
 
 std::string helperDirectory() {
     return directoryFromProgram(QV_HELPERS_FROM_BIN);
+}
+
+std::string helperProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    if (const std::string helpers = helperDirectory(); !helpers.empty()) {
+        const std::string own = helpers + "/" + program;
+        struct stat st {};
+        if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(own.c_str(), X_OK) == 0)
+            return own;
+    }
+    return program;
 }
 
 }  // namespace platform

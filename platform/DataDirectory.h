@@ -15,4 +15,8 @@ std::string dataDirectory();
 // there is none.
 std::string helperDirectory();
 
+// Where a bare program name is found: among Quorvale's own programs (helperDirectory()), else
+// it is left bare for the search of PATH. A name with a slash is kept as it is.
+std::string helperProgram(const std::string& program);
+
 }  // namespace platform

@@ -25,6 +25,22 @@ std::string errnoText(int err) {
     return std::strerror(err);
 }
 
+// Reads up to n bytes by calls of `once(got)` until n are in, the end comes or an error (-1).
+template <typename Once>
+std::int64_t readAll(std::int64_t n, Once once) {
+    std::int64_t got = 0;
+    while (got < n) {
+        const ssize_t r = once(got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (r == 0) break;
+        got += r;
+    }
+    return got;
+}
+
 bool writeAllTo(int fd, std::string_view bytes, std::string& why) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -73,31 +89,15 @@ class DiskInFile final : public InFile {
     std::int64_t size() const override { return m_size; }
     bool seek(std::int64_t offset) override { return ::lseek(m_fd, offset, SEEK_SET) == offset; }
     std::int64_t read(char* buffer, std::int64_t n) override {
-        std::int64_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(m_fd, buffer + got, static_cast<std::size_t>(n - got));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                return -1;
-            }
-            if (r == 0) break;
-            got += r;
-        }
-        return got;
+        return readAll(n, [&](std::int64_t got) {
+            return ::read(m_fd, buffer + got, static_cast<std::size_t>(n - got));
+        });
     }
     bool readsAt() const override { return true; }
     std::int64_t readAt(std::int64_t offset, char* buffer, std::int64_t n) const override {
-        std::int64_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(m_fd, buffer + got, static_cast<std::size_t>(n - got), offset + got);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                return -1;
-            }
-            if (r == 0) break;
-            got += r;
-        }
-        return got;
+        return readAll(n, [&](std::int64_t got) {
+            return ::pread(m_fd, buffer + got, static_cast<std::size_t>(n - got), offset + got);
+        });
     }
 
   private:

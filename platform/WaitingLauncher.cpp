@@ -21,17 +21,6 @@ namespace {
 
 constexpr std::size_t kErrorsKept = 4096;
 
-std::string resolved(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
-    if (const std::string helpers = helperDirectory(); !helpers.empty()) {
-        const std::string own = helpers + "/" + program;
-        struct stat st {};
-        if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(own.c_str(), X_OK) == 0)
-            return own;
-    }
-    return program;
-}
-
 }  // namespace
 
 WaitingLauncher::~WaitingLauncher() {
@@ -46,7 +35,7 @@ WaitingLauncher::~WaitingLauncher() {
 
 Launcher::Started WaitingLauncher::start(const std::vector<std::string>& argv, bool detached) {
     if (argv.empty() || detached) return {kNotFound, 0};
-    const std::string program = resolved(argv.front());
+    const std::string program = helperProgram(argv.front());
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

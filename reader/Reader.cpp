@@ -78,11 +78,7 @@ void Reader::loadCurrentMessage() {
     if (ordinal < 0) {
         // No message at this place: nothing is read and the area stays empty.
         m_run.current.seen = CurrentMessage::Seen::Unmarked;
-        if (m_run.reader.colourView) {
-            paintColourView();
-        } else {
-            area().setVisible(true);
-        }
+        showView();
         return;
     }
     const std::int64_t offset = m_run.lists.index[ordinal].offset();
@@ -99,16 +95,24 @@ void Reader::loadCurrentMessage() {
     m_run.current.encoding = m_run.lists.index[ordinal].encoding();
     m_run.current.setLongFields(m_run.lists.lines.longFields(ordinal));
     setConferenceDescription();
+    presentLoaded();
+}
+
+void Reader::presentLoaded() {
     m_run.reader.colourTop = 0;
     showBody();
     paintHeaderPanel();
+    showView();
+    selectCurrentEntries();
+    afterLoadChecks();
+}
+
+void Reader::showView() {
     if (m_run.reader.colourView) {
         paintColourView();
     } else {
         area().setVisible(true);
     }
-    selectCurrentEntries();
-    afterLoadChecks();
 }
 
 void Reader::loadFromBase() {
@@ -120,11 +124,7 @@ void Reader::loadFromBase() {
         stored = m_run.base.message(listing.messages[static_cast<std::size_t>(ordinal)]);
     if (!stored) {
         m_run.current.seen = CurrentMessage::Seen::Unmarked;
-        if (m_run.reader.colourView) {
-            paintColourView();
-        } else {
-            area().setVisible(true);
-        }
+        showView();
         return;
     }
     takeStored(*stored, m_run.current);
@@ -140,16 +140,7 @@ void Reader::loadFromBase() {
         m_run.lists.messages.marksChanged(ordinal);
         m_run.reader.baseMarks.push_back({{}, true, stored->head.id});
     }
-    m_run.reader.colourTop = 0;
-    showBody();
-    paintHeaderPanel();
-    if (m_run.reader.colourView) {
-        paintColourView();
-    } else {
-        area().setVisible(true);
-    }
-    selectCurrentEntries();
-    afterLoadChecks();
+    presentLoaded();
 }
 
 void Reader::listBaseConference(std::int64_t conference) {

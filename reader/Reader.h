@@ -67,6 +67,8 @@ class Reader {
     void viewEditBox(std::optional<platform::Point> clickedAt = std::nullopt);
     void paintHeaderPanel();
     void paintColourView();
+    // The message area or the colour view, whichever is the view.
+    void showView();
     void paint();
     // View, Kludge Lines: shows the message again with its kludge lines, or without them.
     void toggleKludgeLines();
@@ -113,6 +115,8 @@ class Reader {
     // from (a reply being written, a text file, typing).
     void takeInAreaText();
     void loadFromBase();
+    // The loaded message shown: its body, the panel, the view, the lists' entries, the checks after.
+    void presentLoaded();
     // Lists a conference of the base (0: the first) as the source's messages.
     void listBaseConference(std::int64_t conference);
     // The user's name and other names: mail to them is personal.

@@ -340,11 +340,7 @@ void TextFiles::showTextFile(const std::string& path) {
     area().setEncoding(platform::Encoding::Cp437);
     insertLines(path, *lines, false);
     m_run.reader.colourTop = 0;
-    if (m_run.reader.colourView) {
-        m_reader.paintColourView();
-    } else {
-        area().setVisible(true);
-    }
+    m_reader.showView();
 }
 
 }  // namespace reader

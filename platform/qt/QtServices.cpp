@@ -47,17 +47,6 @@ QtLauncher::~QtLauncher() {
     collect(m_detached);
 }
 
-std::string QtLauncher::resolve(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
-    if (const std::string helpers = helperDirectory(); !helpers.empty()) {
-        const std::string own = helpers + "/" + program;
-        struct stat st {};
-        if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(own.c_str(), X_OK) == 0)
-            return own;
-    }
-    return program;
-}
-
 void QtLauncher::drain(Running& running) {
     if (running.errorsFd < 0) return;
     char buffer[4096];
@@ -98,7 +87,7 @@ bool QtLauncher::reap(Running& running) {
 Launcher::Started QtLauncher::start(const std::vector<std::string>& argv, bool detached) {
     collect(m_detached);
     if (argv.empty()) return {kNotFound, 0};
-    const std::string program = resolve(argv.front());
+    const std::string program = helperProgram(argv.front());
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -25,9 +25,6 @@ class QtLauncher final : public Launcher {
     bool hasEnded(int handle) override;
     void stop(int handle) override;
     Ended waitForEnd(int handle) override;
-    // Where a bare program name is found: among Quorvale's own programs (helperDirectory()),
-    // else it is left bare for the search of PATH.
-    static std::string resolve(const std::string& program);
 
   private:
     struct Running {

@@ -134,6 +134,25 @@ TEST_F(MessageBase, AMessageSeenInALaterPacketIsStoredOnce) {
     EXPECT_EQ(importDir(base, home / "renumbered").added, 1);
 }
 
+TEST_F(MessageBase, TheHashesThatFindAMessageAgainAreTheSameInEveryBase) {
+    // A base made before keeps its hashes: a message must hash to them again on any machine.
+    Msg m = msg("42", "ANNE", "ALL", "Hashed", {"The same bytes,", "the same hash."});
+    m.date = "12-24-26";
+    m.time = "08:15";
+    writePacketDir(home, "in", kControl, {m},
+                   headersFor({m}, {{0, {"Message-ID: <42@board>", "In-Reply-To: <41@board>"}}}));
+    ASSERT_TRUE(importDir(base, home / "in").ok());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(base.handle(), "SELECT digest, msgid, replyto FROM messages", -1, &st, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 8635041483550523349) << "of its header and body";
+    EXPECT_EQ(sqlite3_column_int64(st, 1), 743663907681255482) << "of its Message-ID";
+    EXPECT_EQ(sqlite3_column_int64(st, 2), -1320170455415108826) << "of its In-Reply-To";
+    sqlite3_finalize(st);
+}
+
 TEST_F(MessageBase, ACp437PacketAndAUtf8PacketBothBecomeUtf8) {
     // CP437: 0x82 é, 0x9C £, 0x81 ü; the header's own bytes too.
     writePacketDir(home, "pc", kControl,

@@ -71,6 +71,48 @@ TEST(BaseText, FoldingFindsLettersWithoutTheirMarks) {
                        "e: e-mail 2\xC2\xBD!"),
               (V{"lodz", "strasse", "e", "mail", "21", "2"}))
         << "½ is 1⁄2, whose slash is no letter";
+    EXPECT_EQ(t::words("Cafe\xCC\x81s na\xC3\xAFve"), (V{"cafes", "naive"}))
+        << "a mark after its letter, as a decomposed text writes it, leaves the word whole";
+}
+
+TEST(BaseText, TheQuickWalkCutsTheWordsThatIcuFoldsOneByOne) {
+    // Words of ASCII are told straight from the text and the plane's characters folded by a
+    // table; folding every character by ICU on its own must give the same words.
+    const std::string table[] = {
+        "mail",
+        "MAIL",
+        "Mail2027 v1.2",
+        "off-line, on_line; (reader)",
+        "x² H₂O",
+        "café éclair naïve",
+        "CAFÉ Cafés",
+        "e\xCC\x81t\xCC\x81 E\xCC\x81",  // marks after ASCII letters
+        "Straße Łódź Øresund",
+        "ﬁle Ａｂｃ",
+        "Москва Οδός",
+        "中文abc 日本",
+        "𝐀𝐁c 😀smile",
+        "№5 Ⅻth 2½",
+        "a\x80z b\xC3 c\xED\xA0\x80 d",  // stray bytes, a surrogate
+        std::string("nul\0byte", 8),
+        "",
+        "   ",
+        "trailing ",
+    };
+    for (const std::string& text : table) EXPECT_EQ(t::words(text), t::wordsOneByOne(text)) << text;
+    // And texts of those pieces in every order.
+    const std::string pieces[] = {"a", "Z",    "7", " ", "-", "\n", "é", "É", "\xCC\x81",
+                                  "ß", "\x80", "ﬁ", "𝐀", "—", "²",  "Ж", "'"};
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        const int length = 1 + n % 12;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            text += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        ASSERT_EQ(t::words(text), t::wordsOneByOne(text)) << text;
+    }
 }
 
 TEST(BaseText, AMessageBodyKeepsItsKludgesApart) {

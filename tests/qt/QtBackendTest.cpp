@@ -273,9 +273,9 @@ TEST(QtLauncher, FindsItsOwnArchiversFirstAndOtherProgramsOnPath) {
     ::chmod((decoys / "pkunzip").c_str(), 0755);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (decoys.path() + ":" + path).c_str(), 1);
-    const std::string unzip = platform::qt::QtLauncher::resolve("pkunzip");
-    const std::string zip = platform::qt::QtLauncher::resolve("pkzip");
-    const std::string sh = platform::qt::QtLauncher::resolve("sh");
+    const std::string unzip = platform::helperProgram("pkunzip");
+    const std::string zip = platform::helperProgram("pkzip");
+    const std::string sh = platform::helperProgram("sh");
     ::setenv("PATH", path.c_str(), 1);
     const std::string helpers = platform::helperDirectory();
     ASSERT_FALSE(helpers.empty());
@@ -283,7 +283,7 @@ TEST(QtLauncher, FindsItsOwnArchiversFirstAndOtherProgramsOnPath) {
     EXPECT_EQ(zip, helpers + "/pkzip");
     EXPECT_FALSE(sh.empty());
     EXPECT_NE(sh.rfind(helpers, 0), 0u);
-    EXPECT_EQ(platform::qt::QtLauncher::resolve("./pkunzip"), "./pkunzip");
+    EXPECT_EQ(platform::helperProgram("./pkunzip"), "./pkunzip");
 }
 
 // An archiver that asks a question reads the end of its input at once instead of waiting for
