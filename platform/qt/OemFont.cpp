@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QPaintEngine>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
@@ -232,38 +233,23 @@ const QImage& cellPicture(char16_t ch, const QColor& colour, qreal ratio) {
     return at->second;
 }
 
-// Whether pictures of the cells draw what drawing the characters would: the painter moves by
-// whole pixels, or not at all, and paints opaquely over what is there.
+// Whether pictures of the cells draw what drawing the characters would: the painter draws
+// pixels (a printer keeps text as text), moves by whole pixels or not at all, and paints
+// opaquely over what is there.
 bool takesCellPictures(const QPainter& painter) {
     const QTransform& t = painter.worldTransform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-           t.dy() == std::floor(t.dy()) && painter.opacity() == 1.0 &&
-           painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.device() != nullptr;
+    return painter.device() != nullptr && painter.paintEngine() != nullptr &&
+           painter.paintEngine()->type() == QPaintEngine::Raster && t.type() <= QTransform::TxTranslate &&
+           t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) && painter.opacity() == 1.0 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 }  // namespace
 
 void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& colour,
                    const std::optional<QColor>& background, Encoding encoding) {
-    if (takesCellPictures(painter)) {
-        if (background)
-            painter.fillRect(QRect(x, y, cells(bytes, encoding) * kCellWidth, kCellHeight), *background);
-        const qreal ratio = painter.device()->devicePixelRatioF();
-        int i = 0;
-        forEachCharacter(bytes, encoding, [&](int byte, char32_t ch) {
-            const int width = byte >= 0 ? 1 : cellWidth(ch);
-            if (width == 0) return;
-            const QRect cell(x + i * kCellWidth, y, width * kCellWidth, kCellHeight);
-            i += width;
-            if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
-            if (byte < 0 && !inCp437(ch)) {
-                drawCell(painter, cell, ch, colour, std::nullopt);
-                return;
-            }
-            painter.drawImage(cell.topLeft(), cellPicture(static_cast<char16_t>(ch), colour, ratio));
-        });
-        return;
-    }
+    const bool pictures = takesCellPictures(painter);
+    const qreal ratio = pictures ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
     painter.setFont(font());
     painter.setPen(colour);
@@ -280,6 +266,10 @@ void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, cons
         if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
         if (byte < 0 && !inCp437(ch)) {
             drawCell(painter, cell, ch, colour, std::nullopt);
+            return;
+        }
+        if (pictures) {
+            painter.drawImage(cell.topLeft(), cellPicture(static_cast<char16_t>(ch), colour, ratio));
             return;
         }
         painter.setClipRect(cell);
