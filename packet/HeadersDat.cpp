@@ -704,16 +704,14 @@ struct HeadersDat::Stream {
     std::size_t step = 0;
     std::size_t firstStep = std::size_t{32} << 10;  // the reader's: how much the next piece reads first
 
-    // Shared with the reader, the parsers and the walk.
+    // Shared with the reader and the parsers.
     std::mutex lock;
-    std::condition_variable changed;  // for the scan: a piece ready, the walk done, the reader done
+    std::condition_variable changed;  // for the scan: a piece ready, the reader done
     std::condition_variable toDo;     // for the parsers: a piece to parse, or no more
     std::condition_variable parsed;   // for the reader: a piece parsed, or room in `ready`
     std::deque<std::unique_ptr<Piece>> ready;
     std::vector<std::unique_ptr<Piece>> spares;  // those the scan is done with, to be filled again
     std::deque<Piece*> unparsed;                 // of `reading`, those no parser has taken yet
-    bool walked = false;                         // whether the sections ascend is known
-    bool ascend = false;                         // they do
     bool done = false;                           // the reader has stopped
     bool stop = false;                           // asked to stop
     // The reader's: the pieces read and not yet ready, in file order.
@@ -729,19 +727,15 @@ struct HeadersDat::Stream {
     std::unique_ptr<Piece> current;
     std::size_t next = 0;         // the first section in `current` not yet passed by a find()
     std::uint32_t lastAsked = 0;  // the block find() was last asked for
+    bool walked = false;          // whether the sections ascend is known
+    bool ascend = false;          // they do
     std::thread reader;
     std::vector<std::thread> parsers;
     std::unique_ptr<platform::InFile> walkFile;  // the same file, for the walk
-    std::thread walker;
     // The message file for each parser, or none.
     std::vector<std::unique_ptr<platform::InFile>> messageFiles;
 
     ~Stream() { stopReading(); }
-
-    bool stopping() {
-        const std::lock_guard<std::mutex> hold(lock);
-        return stop;
-    }
 
     void stopReading() {
         {
@@ -752,22 +746,8 @@ struct HeadersDat::Stream {
         toDo.notify_all();
         parsed.notify_all();
         if (reader.joinable()) reader.join();
-        if (walker.joinable()) walker.join();
         for (std::thread& t : parsers) t.join();
         parsers.clear();
-    }
-
-    // Whether the sections the file keeps ascend, each once: a walk over its section lines
-    // alone. Until it is known, no message can be said to have no section, since one could
-    // come later in the file.
-    void walk() {
-        const bool inOrder = ascending();
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            walked = true;
-            ascend = inOrder;
-        }
-        changed.notify_all();
     }
 
     bool ascending() {
@@ -777,7 +757,7 @@ struct HeadersDat::Stream {
         std::size_t length = 0;
         std::int64_t last = -1;
         for (bool ended = false; !ended;) {
-            if (length >= step || stopping()) return false;  // a line longer than a piece
+            if (length >= step) return false;  // a line longer than a piece
             const std::int64_t got = walkFile->read(bytes + length, static_cast<std::int64_t>(step));
             if (got < 0) return false;  // the reading proper says so
             ended = static_cast<std::size_t>(got) < step;
@@ -1017,10 +997,15 @@ struct HeadersDat::Stream {
         return piece;
     }
 
-    // Whether the sections ascend, once the walk knows.
-    bool waitForWalk() {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [this] { return walked; });
+    // Whether the sections the file keeps ascend, each once: a walk over its section lines
+    // alone, made when a message is first found without a section. Until it is known, no message
+    // can be said to have none, since one could come later in the file; a board that writes a
+    // section for every message is never walked so, and its file is read once.
+    bool walk() {
+        if (!walked) {
+            ascend = ascending();
+            walked = true;
+        }
         return ascend;
     }
 
@@ -1060,7 +1045,6 @@ bool HeadersDat::stream(std::unique_ptr<platform::InFile> file, std::unique_ptr<
     }
     st.step = std::clamp<std::size_t>(m_pieceSize, 1, Stream::kPiece);
     st.reader = std::thread([&st] { st.read(); });
-    st.walker = std::thread([&st] { st.walk(); });
     // The first piece, so that a file that cannot be read at all says so now.
     if (!nextPiece() && m_readError) {
         clear();
@@ -1149,7 +1133,7 @@ const HeadersDat::Section* HeadersDat::find(std::int64_t offset) {
                                ? &st.current->sections[st.next]
                                : nullptr;
             // A section further on could still name it, unless the sections ascend.
-            if (streaming && !r && !st.waitForWalk()) readWhole();
+            if (streaming && !r && !st.walk()) readWhole();
             if (m_stream) {
                 if (!r) return nullptr;
                 // The sections a few messages on, and their texts, were parsed on another core:
