@@ -77,9 +77,9 @@ class HeadersDat {
     // Streams the file as find() is asked, keeping it until answers(); false (with nothing
     // given) when its first piece cannot be read. `again` is the same file opened once more,
     // for a walk over its section lines alone that tells whether they ascend, made only once a
-    // message is asked for that has no section. `messages`, when
-    // given, opens the message file once for each thread that parses, which then looks at each
-    // section's message too (Section::blocks); it may give nullptr.
+    // message is asked for that has no section. `messages`, when given, opens the message file
+    // once for each thread that parses, which then looks at each section's message too
+    // (Section::blocks); it may give nullptr.
     using Opener = std::function<std::unique_ptr<platform::InFile>()>;
     bool stream(std::unique_ptr<platform::InFile> file, std::unique_ptr<platform::InFile> again,
                 std::int64_t messagesSize, const Opener& messages = {});
