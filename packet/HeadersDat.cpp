@@ -857,7 +857,10 @@ struct HeadersDat::Stream {
                 hold.lock();
                 if (unordered) break;
                 ready.push_back(std::move(piece));
+                // Told with the lock let go, so that the thread woken does not wait for it at once.
+                hold.unlock();
                 changed.notify_all();
+                hold.lock();
             }
             if (stop || unordered) break;
             // As many pieces read as there are parsers, and one more, so that none waits; the
@@ -883,7 +886,9 @@ struct HeadersDat::Stream {
             piece->parsed = false;
             unparsed.push_back(piece.get());
             reading.push_back(std::move(piece));
+            hold.unlock();
             toDo.notify_one();
+            hold.lock();
         }
         done = true;
         hold.unlock();

@@ -335,7 +335,10 @@ class Pieces {
             findSections(*piece, m_work.extras.headers, m_asked);
             hold.lock();
             piece->sectioned = true;
+            // Told with the lock let go, so that the thread woken does not wait for it at once.
+            hold.unlock();
             m_toLook.notify_one();
+            hold.lock();
         }
     }
 
@@ -375,7 +378,11 @@ class Pieces {
             if (m_work.extras.headers) m_rooms.emplace_back().swap(*piece);
             piece->ready = true;
             // The scan waits for the first piece alone.
-            if (piece == m_queue.front().get()) m_ready.notify_one();
+            if (piece == m_queue.front().get()) {
+                hold.unlock();
+                m_ready.notify_one();
+                hold.lock();
+            }
         }
     }
 
