@@ -38,6 +38,10 @@ constexpr double kBeyondBare = 0.010;
 constexpr double kMillionStart = 0.45;
 // The scan, at most this many times the walk over the headers alone.
 constexpr double kScanOverWalk = 3;
+// Pairs of the scan and the walk: the scan works on threads and the walk on one, so that what
+// else the machine runs weighs more on the scan; many pairs keep the median of their ratios
+// where it is from one run to the next.
+constexpr int kScanPairs = 41;
 
 struct Start {
     double seconds = 0;
@@ -291,7 +295,7 @@ int main() {
             // alternating: a shared machine slows both alike, and the ratio is the median of the
             // pairs'.
             std::vector<double> scans, walks, ratios;
-            for (int i = 0; i < 2 * kRuns + 1; ++i) {
+            for (int i = 0; i < kScanPairs; ++i) {
                 const std::string messages = work + "/MESSAGES.DAT";
                 if (i % 2 == 0) {
                     scans.push_back(Bench::scan(work));
@@ -333,9 +337,10 @@ int main() {
         const bool scanOk = r.ratio <= kScanOverWalk;
         pass = pass && scanOk;
         std::printf(
-            "Scan of %lld messages: %.4f s, the header walk %.4f s, %.2f times (median of the pairs); "
+            "Scan of %lld messages: %.4f s, the header walk %.4f s, %.2f times (median of %d pairs); "
             "target <= %.0f: %s\n",
-            static_cast<long long>(r.messages), r.scan, r.walk, r.ratio, kScanOverWalk, verdict(scanOk));
+            static_cast<long long>(r.messages), r.scan, r.walk, r.ratio, kScanPairs, kScanOverWalk,
+            verdict(scanOk));
     }
     return pass ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,11 +35,22 @@
 namespace {
 
 constexpr std::int64_t kMessages = 100000;
+// Pairs of opens, with and without HEADERS.DAT: the open with it works on more threads than the
+// scan without it, so that what else the machine runs weighs more on it; many pairs keep the
+// median of their ratios where it is from one run to the next.
+constexpr int kPairs = 61;
 
 double secondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The time the process's threads have spent on a core, in seconds.
+double processSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double medianOf(int runs, const std::function<void()>& work) {
@@ -118,11 +130,19 @@ int main(int argc, char** argv) {
     // Taken in turns, each pair measured together, so that what else a shared machine does
     // weighs on both alike: the ratio is the median of the pairs'. Which one comes first
     // alternates, so that neither always finds the caches as the other left them.
-    std::vector<double> withoutRuns, withRuns, ratios;
-    for (int i = 0; i < 22; ++i) {
-        const auto plainOpen = [&] { withoutRuns.push_back(secondsOf([&] { openPacket(plain, control); })); };
+    std::vector<double> withoutRuns, withRuns, ratios, coreRatios;
+    double withCore = 0;
+    double withoutCore = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        const auto plainOpen = [&] {
+            const double core = processSeconds();
+            withoutRuns.push_back(secondsOf([&] { openPacket(plain, control); }));
+            withoutCore = processSeconds() - core;
+        };
         const auto headersOpen = [&] {
+            const double core = processSeconds();
             withRuns.push_back(secondsOf([&] { openPacket(withHeaders, control); }));
+            withCore = processSeconds() - core;
         };
         if (i % 2 == 0) {
             plainOpen();
@@ -132,6 +152,7 @@ int main(int argc, char** argv) {
             plainOpen();
         }
         ratios.push_back(withRuns.back() / withoutRuns.back());
+        coreRatios.push_back(withCore / withoutCore);
     }
     const double without = bench::median(withoutRuns);
     const double with = bench::median(withRuns);
@@ -139,8 +160,10 @@ int main(int argc, char** argv) {
     std::printf("open %lld messages with HEADERS.DAT  %8.1f ms\n", static_cast<long long>(kMessages),
                 with * 1e3);
     std::printf("scan of the same without it         %8.1f ms\n", without * 1e3);
-    std::printf("ratio (median of the pairs)         %8.2f   (target <= 1.20)  %s\n", ratio,
+    std::printf("ratio (median of %d pairs)          %8.2f   (target <= 1.20)  %s\n", kPairs, ratio,
                 ratio <= 1.2 ? "PASS" : "FAIL");
+    std::printf("time on the cores, ratio            %8.2f   (for comparison: the work of all the threads)\n",
+                bench::median(coreRatios));
 
     const std::string body = ansiBody();
     platform::ColourSettings colours;

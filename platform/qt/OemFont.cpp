@@ -3,12 +3,16 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QPaintEngine>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/DataDirectory.h"
 #include "platform/qt/Cp437.h"
@@ -204,8 +208,48 @@ void OemFont::drawLine(QPainter& painter, const QPointF& origin, const QSizeF& c
     painter.restore();
 }
 
+namespace {
+
+// A character of the OEM font in its colour, as it is drawn clipped to its cell, the rest of the
+// cell clear; at the device's pixels. Laying out a character for each cell drawn was the most of
+// a paint of the window; a copy of its picture costs next to nothing, and its glyph is drawn
+// without antialiasing, so that the copy is the same pixels.
+const QImage& cellPicture(char16_t ch, const QColor& colour, qreal ratio) {
+    thread_local std::unordered_map<std::uint64_t, QImage> pictures;
+    const auto scale = static_cast<std::uint64_t>(std::lround(ratio * 16));
+    const std::uint64_t key = (scale << 48) | (std::uint64_t{colour.rgba()} << 16) | ch;
+    auto [at, added] = pictures.try_emplace(key);
+    if (added) {
+        QImage& picture = at->second;
+        picture = QImage(QSize(OemFont::kCellWidth, OemFont::kCellHeight) * ratio,
+                         QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setFont(OemFont::font());
+        p.setPen(colour);
+        p.drawText(QPoint(0, OemFont::kBaseline), QString(QChar(ch)));
+    }
+    return at->second;
+}
+
+// Whether pictures of the cells draw what drawing the characters would: the painter draws
+// pixels (a printer keeps text as text), moves by whole pixels or not at all, and paints
+// opaquely over what is there.
+bool takesCellPictures(const QPainter& painter) {
+    const QTransform& t = painter.worldTransform();
+    return painter.device() != nullptr && painter.paintEngine() != nullptr &&
+           painter.paintEngine()->type() == QPaintEngine::Raster && t.type() <= QTransform::TxTranslate &&
+           t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) && painter.opacity() == 1.0 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+}  // namespace
+
 void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& colour,
                    const std::optional<QColor>& background, Encoding encoding) {
+    const bool pictures = takesCellPictures(painter);
+    const qreal ratio = pictures ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
     painter.setFont(font());
     painter.setPen(colour);
@@ -222,6 +266,10 @@ void OemFont::draw(QPainter& painter, int x, int y, std::string_view bytes, cons
         if (byte == 0 || byte == ' ' || byte == 0xFF || ch == u' ') return;
         if (byte < 0 && !inCp437(ch)) {
             drawCell(painter, cell, ch, colour, std::nullopt);
+            return;
+        }
+        if (pictures) {
+            painter.drawImage(cell.topLeft(), cellPicture(static_cast<char16_t>(ch), colour, ratio));
             return;
         }
         painter.setClipRect(cell);

@@ -92,7 +92,20 @@ BitmapButton::BitmapButton(const QString& label, QWidget* parent) : QAbstractBut
 }
 
 void BitmapButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    // The face is drawn once for each look it takes and kept: the window repaints its buttons
+    // after every box, and laying out the label again each time cost the most of a repaint.
+    const Look look{size(), devicePixelRatioF(), isDown(), isEnabled(), hasFocus(), text(), font()};
+    if (m_face.isNull() || !(look == m_look)) {
+        m_face = QPixmap(size() * look.ratio);
+        m_face.setDevicePixelRatio(look.ratio);
+        QPainter p(&m_face);
+        drawFace(p);
+        m_look = look;
+    }
+    QPainter(this).drawPixmap(0, 0, m_face);
+}
+
+void BitmapButton::drawFace(QPainter& p) const {
     const QRect r = rect();
     const QColor face(192, 192, 192);
     const QColor shadow(128, 128, 128);

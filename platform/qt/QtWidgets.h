@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QListView>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -47,6 +48,23 @@ class BitmapButton final : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+
+  private:
+    // What the face shows depends on.
+    struct Look {
+        QSize size;
+        qreal ratio = 1;
+        bool down = false;
+        bool enabled = true;
+        bool focus = false;
+        QString text;
+        QFont font;
+        bool operator==(const Look&) const = default;
+    };
+    void drawFace(QPainter& p) const;
+
+    Look m_look;
+    QPixmap m_face;
 };
 
 // A drop-down list, with an edit field when editable. The list drops down in a popup of
