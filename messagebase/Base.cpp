@@ -262,10 +262,85 @@ struct Base::Statements {
     ContentCodec codec;
 };
 
+namespace {
+
+// The numbers of texts in `texts`, by their bytes: an import looks up three of them for every
+// message. An open-addressing table of one cache line a text, which holds a short text (a name, a
+// subject) itself, so that a lookup mostly reads one line; a longer one is kept in one block of bytes.
+class TextIds {
+  public:
+    // The number of a text, or -1 when it is not held.
+    std::int64_t find(std::string_view text) const {
+        if (m_slots.empty()) return -1;
+        const std::uint64_t h = hashOf(text);
+        for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.id < 0) return -1;
+            if (s.hash == h && s.size == text.size() && bytesOf(s) == text) return s.id;
+        }
+    }
+    void add(std::string_view text, std::int64_t id) {
+        if ((m_count + 1) * 2 > m_slots.size()) grow();
+        const std::uint64_t h = hashOf(text);
+        std::size_t i = h & m_mask;
+        while (m_slots[i].id >= 0) i = (i + 1) & m_mask;
+        Slot& s = m_slots[i];
+        s.hash = h;
+        s.id = id;
+        s.size = static_cast<std::uint32_t>(text.size());
+        if (text.size() <= sizeof s.inside) {
+            std::memcpy(s.inside, text.data(), text.size());
+        } else {
+            s.at = m_bytes.size();
+            m_bytes += text;
+        }
+        ++m_count;
+    }
+    std::size_t size() const { return m_count; }
+    void clear() {
+        m_slots.clear();
+        m_bytes.clear();
+        m_count = 0;
+        m_mask = 0;
+    }
+
+  private:
+    struct alignas(64) Slot {
+        std::uint64_t hash = 0;
+        std::int64_t id = -1;  // -1: free
+        std::uint64_t at = 0;  // in m_bytes, for a text too long to be inside
+        std::uint32_t size = 0;
+        char inside[36] = {};
+    };
+    static_assert(sizeof(Slot) == 64);
+    std::string_view bytesOf(const Slot& s) const {
+        return s.size <= sizeof s.inside ? std::string_view(s.inside, s.size)
+                                         : std::string_view(m_bytes).substr(s.at, s.size);
+    }
+    static std::uint64_t hashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    void grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        m_mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.id < 0) continue;
+            std::size_t i = s.hash & m_mask;
+            while (m_slots[i].id >= 0) i = (i + 1) & m_mask;
+            m_slots[i] = s;
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::string m_bytes;
+    std::size_t m_count = 0;
+    std::size_t m_mask = 0;
+};
+
+}  // namespace
+
 struct Base::Caches {
     std::unordered_map<std::string, std::int64_t> boards;
     std::map<std::pair<std::int64_t, int>, std::int64_t> conferences;
-    std::unordered_map<std::string, std::int64_t> texts;
+    TextIds texts;
     void clear() {
         boards.clear();
         conferences.clear();
@@ -953,8 +1028,8 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
     }
 
     const auto textId = [&](const std::string& t) -> std::int64_t {
-        if (const auto it = caches.texts.find(t); it != caches.texts.end()) return it->second;
-        std::int64_t id = -1;
+        std::int64_t id = caches.texts.find(t);
+        if (id >= 0) return id;
         {
             sql::Using st(s.textId);
             st->bind(1, std::string_view(t));
@@ -967,7 +1042,7 @@ ImportResult Base::import(const PacketHead& head, MessageFeed& feed, const Impor
         }
         // Names and subjects repeat; a base of millions of distinct ones is not held whole.
         if (caches.texts.size() > (std::size_t{1} << 20)) caches.texts.clear();
-        caches.texts.emplace(t, id);
+        caches.texts.add(t, id);
         return id;
     };
 

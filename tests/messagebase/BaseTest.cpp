@@ -419,6 +419,10 @@ TEST_F(MessageBase, APacketLargeEnoughToTrainTheDictionaryReadsBackWhole) {
         EXPECT_EQ(stored->text,
                   "Message number " + std::to_string(n) + " of the packet,\nwith a second line.");
         EXPECT_EQ(base.message(idOf(n))->text, stored->text);
+        // Names and subjects by their numbers in a table of thousands of them.
+        EXPECT_EQ(stored->head.subject, "Subject " + std::to_string(n));
+        EXPECT_EQ(stored->head.from, "USER " + std::to_string(n % 7));
+        EXPECT_EQ(stored->head.to, "ALL");
     }
     // Done on one thread, the same import stores the same.
     Base oneThread;
@@ -439,6 +443,11 @@ TEST_F(MessageBase, APacketLargeEnoughToTrainTheDictionaryReadsBackWhole) {
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    // Each text once: 4,500 subjects, 7 senders and the one recipient.
+    ASSERT_EQ(sqlite3_prepare_v2(base.handle(), "SELECT count(*) FROM texts", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 4508);
     sqlite3_finalize(st);
 }
 
