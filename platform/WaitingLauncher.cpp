@@ -4,16 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/DataDirectory.h"
-
-extern char** environ;
+#include "platform/Spawn.h"
 
 namespace platform {
 
@@ -35,40 +32,11 @@ WaitingLauncher::~WaitingLauncher() {
 
 Launcher::Started WaitingLauncher::start(const std::vector<std::string>& argv, bool detached) {
     if (argv.empty() || detached) return {kNotFound, 0};
-    const std::string program = helperProgram(argv.front());
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    int errorsPipe[2] = {-1, -1};
-    if (::pipe2(errorsPipe, O_CLOEXEC) != 0) return {kNotFound, 0};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, errorsPipe[1], 2);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(
-        &attributes,
-        static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
-    pid_t pid = -1;
-    const int failed = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-    ::close(errorsPipe[1]);
-    if (failed != 0) {
-        ::close(errorsPipe[0]);
-        return {kNotFound, 0};
-    }
+    const std::optional<Spawned> spawned = spawnProgram(argv, false);
+    if (!spawned) return {kNotFound, 0};
     Running running;
-    running.pid = pid;
-    running.errorsFd = errorsPipe[0];
+    running.pid = spawned->pid;
+    running.errorsFd = spawned->errorsFd;
     const int handle = m_next++;
     m_running[handle] = std::move(running);
     return {kStarted, handle};

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +12,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "platform/DataDirectory.h"
+#include "platform/Spawn.h"
 
 namespace platform::qt {
 
@@ -87,48 +86,16 @@ bool QtLauncher::reap(Running& running) {
 Launcher::Started QtLauncher::start(const std::vector<std::string>& argv, bool detached) {
     collect(m_detached);
     if (argv.empty()) return {kNotFound, 0};
-    const std::string program = helperProgram(argv.front());
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    int errorsPipe[2] = {-1, -1};
-    if (!detached && ::pipe2(errorsPipe, O_CLOEXEC) != 0) return {kNotFound, 0};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!detached) ::posix_spawn_file_actions_adddup2(&actions, errorsPipe[1], 2);
-    if (!m_workingDirectory.empty())
-        ::posix_spawn_file_actions_addchdir_np(&actions, m_workingDirectory.c_str());
-    // A group of its own, so that Stop ends what it started too; a detached one, a session.
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes,
-                               static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                  (detached ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP)));
-    pid_t pid = -1;
-    const int failed = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-    if (!detached) ::close(errorsPipe[1]);
-    if (failed != 0) {
-        if (!detached) ::close(errorsPipe[0]);
-        return {kNotFound, 0};
-    }
+    const std::optional<Spawned> spawned = spawnProgram(argv, detached, m_workingDirectory);
+    if (!spawned) return {kNotFound, 0};
+    const pid_t pid = spawned->pid;
     if (detached) {
         m_detached.push_back(pid);
         return {kStarted, 0};
     }
     Running running;
     running.pid = pid;
-    running.errorsFd = errorsPipe[0];
+    running.errorsFd = spawned->errorsFd;
     ::fcntl(running.errorsFd, F_SETFL, ::fcntl(running.errorsFd, F_GETFL) | O_NONBLOCK);
     const int handle = m_next++;
     Running& kept = m_running[handle] = std::move(running);
