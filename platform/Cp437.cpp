@@ -56,6 +56,34 @@ int byteOf(char32_t u) {
     }
     return -1;
 }
+// The typographic dashes and quotes CP437 lacks, as the ASCII marks they stand for; 0 for others.
+char plainPunctuation(char32_t u) {
+    switch (u) {
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2015:
+        case 0x2212:
+            return '-';
+        case 0x2018:
+        case 0x2019:
+        case 0x201A:
+        case 0x201B:
+        case 0x2032:
+            return '\'';
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x201F:
+        case 0x2033:
+            return '"';
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 std::string fold(std::string_view text) {
@@ -74,6 +102,8 @@ std::string fold(std::string_view text) {
             out.push_back(static_cast<char>(b));
         } else if (u >= 0xC0 && u < 0xC0 + kBaseLetters.size()) {
             out.push_back(kBaseLetters[u - 0xC0]);
+        } else if (const char plain = plainPunctuation(u); plain != 0) {
+            out.push_back(plain);
         } else {
             out.push_back('?');
         }

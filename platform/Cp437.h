@@ -41,8 +41,9 @@ std::string toUtf8(std::string_view bytes);
 // it (below 128 as it is); nullopt when a character has none, or the text is not well-formed.
 std::optional<std::string> fromUtf8(std::string_view text);
 // A UTF-8 text as near as CP437 comes, for a field that holds nothing else: each character as
-// its byte, a Latin letter CP437 lacks as its base letter (ł as l, Ő as O), any other
-// character (and a byte that is no part of a well-formed one) as "?".
+// its byte, a Latin letter CP437 lacks as its base letter (ł as l, Ő as O), a typographic dash
+// or quote as its ASCII mark (— as -, “ as "), any other character (and a byte that is no part
+// of a well-formed one) as "?".
 std::string fold(std::string_view text);
 
 }  // namespace platform::cp437

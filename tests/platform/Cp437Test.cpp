@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace cp437 = platform::cp437;
 
@@ -33,4 +34,22 @@ TEST(Cp437, Utf8TextTakesTheByteOfEachCharacterOrNone) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(cp437::fromUtf8(c.utf8), c.cp437) << c.utf8;
+}
+
+TEST(Cp437, AFoldedFieldKeepsWhatCp437HasAndComesNearForTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Zo\xC3\xAB \xC5\x81ukasiewicz", "Zo\x89 Lukasiewicz"},  // ë has its byte, Ł its base letter
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xE2\x80\x94 trip",
+         "L\xA2"
+         "dz - trip"},  // the em dash as a hyphen
+        {"\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x98so\xE2\x80\x99", "\"quoted\" 'so'"},
+        {"1\xE2\x80\x93"
+         "2 \xE2\x88\x92"
+         "3",
+         "1-2 -3"},                     // en dash, minus sign
+        {"\xCE\xB1\xCE\xB2", "\xE0?"},  // α has its byte, β not
+        {"\xF0\x9F\x98\x80 cut \xC3", "? cut ?"},
+    };
+    for (const auto& [utf8, folded] : cases) EXPECT_EQ(cp437::fold(utf8), folded) << utf8;
 }
